@@ -1,0 +1,5 @@
+#include "FWView.h"
+
+FWView::FWView() : fSerialIndex(0), fSerialStamp(0) {}
+
+FWView::~FWView() = default;

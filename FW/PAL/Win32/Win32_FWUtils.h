@@ -63,6 +63,8 @@ void FWGetMainFrameRect(FWRect& rect);
 void FWGetMouseInFrame(FWPoint& point);
 void FWSetMouseLocation(const FWPoint& point);
 int32_t FWTickCount();
+// Milliseconds to ticks of 1/60 s, truncated (1000 ms are 60 ticks, 999 ms 59).
+int32_t FWTicksFromMilliseconds(int64_t milliseconds);
 void FWDelayTicks(int32_t ticks);
 int32_t FWGetDoubleClickTicks();
 int32_t FWGetCaretBlinkTicks();
@@ -90,10 +92,18 @@ bool FWMultiByteToWide(const char* text, int32_t byteCount, wchar_t* out, int32_
                        int32_t outCapacityBytes);
 bool FWWideToMultiByte(const wchar_t* text, int32_t byteCount, char* out, int32_t* outLength,
                        int32_t outCapacityBytes);
+// The code page of the character classification and the multi-byte conversions above; 0,
+// the default, is the system's ANSI code page. Lets the double-byte rules be exercised on
+// a system whose code page is single-byte.
+void FWSetTextCodePage(uint32_t codePage);
 
 // Folders and displays.
 void FWGetTempFolderPath(FWString& path);
 FWDisplay* FWGetDesktopBounds();
 int32_t FWGetScreenResolution();
+
+// Files: true when the system's last error says the disk is full (the two Win32 disk-full
+// codes); the file streams report such a failure as FWDiskFullException.
+bool FWLastErrorIsDiskFull();
 
 #endif

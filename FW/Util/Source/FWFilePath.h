@@ -18,10 +18,16 @@ public:
     void Set(const char* text);
     using FWString::Set;
 
+    // The text after the last separator; empty without one.
     void GetLeafName(FWString& leaf) const;
+    // Replaces the leaf, or the whole text when there is no separator. A null leaf does
+    // nothing; a leaf directly under the root (\a) keeps the root separator.
     void SetLeafName(const char* leaf);
+    // Cuts the text before its last separator; empty without one.
     void RemoveLeaf();
+    // As SetLeafName on a path with a separator; false for a null leaf.
     bool ReplaceLeaf(const char* leaf);
+    // Joins with exactly one separator between. An empty path takes the component as it is.
     void Append(const char* component);
     void Append(const FWString& component) { Append(component.CStr()); }
 
@@ -29,6 +35,8 @@ public:
     void SetSeparator(char c);
     void ConvertSeparators(char c);
 
+    // On the run time's _stat, remove and _mkdir; the empty path is never on disk. A
+    // folder named with a trailing separator counts as that folder.
     bool Exists() const;
     bool IsFile() const;
     bool IsDirectory() const;

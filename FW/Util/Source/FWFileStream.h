@@ -7,7 +7,9 @@
 #include <cstdio>
 
 // A stream on a file through the C library, with a 256 KB buffer of its own. A closed
-// stream reopens its file on the next operation.
+// stream reopens its file on the next operation, keeping what was written before. A read
+// past the end of the file fails with FWReadFailedException and leaves the position where
+// it was, as on a memory stream.
 class FWFileStream : public FWStream {
 public:
     FWFileStream(int32_t mode, int32_t byteOrder, const FWFilePath& path);
@@ -19,7 +21,13 @@ public:
     void SetPosition(int32_t position) override;
     int32_t GetStreamSize() override;
 
-    void Close();
+    // Hands the buffered bytes to the system; a failure throws FWDiskFullException or
+    // FWWriteFailedException.
+    void Flush();
+    // Closes the file; false when the system reported a failure while closing, which for a
+    // written file means its last bytes may be lost. The file is closed either way.
+    bool Close();
+    bool IsOpen() const { return fFile != nullptr; }
     const FWFilePath& GetPath() const { return fPath; }
 
     static constexpr int32_t kBufferSize = 0x40000;
@@ -31,9 +39,20 @@ private:
     FWFileStream(const FWFileStream&) = delete;
     FWFileStream& operator=(const FWFileStream&) = delete;
 
+    enum LastAccess { kNoAccess, kReading, kWriting };
+    void EnsureOpen();
+    void PrepareFor(LastAccess access);
+
     std::FILE* fFile;
     FWFilePath fPath;
     char* fBuffer;
+    // The C library needs a seek between a write and a following read on the same file,
+    // and the other way round.
+    LastAccess fLastAccess;
 };
+
+// Throws FWDiskFullException when the system's last error says the disk is full, else
+// FWWriteFailedException.
+[[noreturn]] void FWThrowWriteFailure();
 
 #endif

@@ -4,7 +4,9 @@
 #include "FWStream.h"
 
 // A stream on a growable heap buffer. A read past the end fails and reads nothing; a
-// write past the end grows the stream.
+// write past the end grows the stream. The buffer is allocated in steps of the growth
+// size (1024 bytes unless SetGrowth changes it); a stream holds at most 2^31 - 1 bytes,
+// the range of a stream position.
 class FWMemoryStream : public FWStream {
 public:
     FWMemoryStream(int32_t mode, int32_t byteOrder);
@@ -17,6 +19,8 @@ public:
     void SetPosition(int32_t position) override;
     int32_t GetStreamSize() override;
 
+    // False, with nothing changed, when the buffer cannot be had. A position beyond the
+    // new size moves back to the end.
     bool SetSize(uint32_t size);
     void SetGrowth(int32_t step);
     int32_t GetGrowth() const { return fGrowth; }
@@ -28,7 +32,7 @@ public:
 private:
     FWMemoryStream(const FWMemoryStream&) = delete;
     FWMemoryStream& operator=(const FWMemoryStream&) = delete;
-    uint32_t RoundUp(uint32_t n) const;
+    uint64_t RoundUp(uint64_t n) const;
 
     unsigned char* fData;
     uint32_t fSize;

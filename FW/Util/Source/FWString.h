@@ -24,7 +24,7 @@ public:
 
     void SetBytes(int32_t n, const void* bytes);
     void Set(const FWString& other);
-    void Set(const char* text);
+    void Set(const char* text);  // a null text empties the string
     void SetIfNotNull(const char* text);
     void CopyTo(FWString& destination) const;
 
@@ -35,17 +35,35 @@ public:
     void AppendIfNotNull(const char* text);
 
     void SetLong(int32_t value);
+    // "%d" right-aligned in width characters, '0'-filled on the left (before any minus
+    // sign). Widths above 255 count as 255, so the number itself is always kept.
     void SetLongPadded(int32_t value, int32_t width);
+    // "%*.*f" of the value; unless keepZeros, trailing zeros after the point are dropped
+    // down to one ("2.0"), and "-0.0" becomes "0.0". Widths beyond +/-255 count as
+    // +/-255; a text still longer than 255 characters (1e300, a huge precision) is cut
+    // there before the zeros are dropped.
     void SetFloat(double value, int16_t width, int16_t precision, bool keepZeros);
+    // "1 hr, 2 min, 30 sec" from ticks of 1/60 s.
     void SetDuration(int32_t ticks);
+    // "1 byte", "%d bytes", "%0.1f KB" or "%0.1f MB".
     void SetByteSize(int32_t bytes);
 
     int32_t ToLong() const;
+    // atof of the text, but 0 for the empty text, a lone '.' and a lone '-'.
     double ToFloat() const;
 
+    // Positions out of range are clamped to the text (from to [0, length], to to
+    // [from, length]); nothing outside the text is touched.
+    // Removes [from, to).
     void Delete(int32_t from, int32_t to);
+    // Replaces [from, to) by text; a null text does nothing. A fixed string keeps the first
+    // N characters of the result.
     void Insert(const FWString* text, int32_t from, int32_t to);
+    // The destination receives characters from..to, both included (clamped to the text;
+    // empty when to < from).
     void SubString(int32_t from, int32_t to, FWString& destination) const;
+    // Replaces the first "^<digit>" marker by value; false (text unchanged) when there is
+    // none or the digit is outside 0-9.
     bool ReplaceParam(const FWString& value, int digit);
 
     // Case-sensitive, locale-aware comparison of the counted texts.
