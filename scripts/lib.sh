@@ -9,7 +9,7 @@ SUITE_PACKAGES=(
   cmake ninja-build ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 wine xvfb xauth libgl1-mesa-dri
-  googletest libwxgtk3.2-dev netpbm
+  googletest libwxgtk3.2-dev netpbm lua5.4
 )
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -34,16 +34,17 @@ suite_build() {
   local dir="$SUITE_BUILD/$name"
   local launcher=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    log "configuring $name"
-    cmake -S "$SUITE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  fi
+  log "configuring $name"
+  cmake -S "$SUITE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   log "building $name"
   cmake --build "$dir" -j "$SUITE_JOBS"
 }
 
 suite_build_all() {
   suite_build native
-  suite_build win64 -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake"
-  suite_build win32 -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-i686.cmake"
+  # The Windows trees take their build tools (the resource compiler) from the native tree.
+  suite_build win64 -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
+    -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native"
+  suite_build win32 -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-i686.cmake" \
+    -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native"
 }
