@@ -25,3 +25,78 @@ function(suite_add_test name)
     set_property(TEST ${name} APPEND PROPERTY LABELS gui)
   endif()
 endfunction()
+
+# suite_compile_resources(OUTPUT out.rsrc SOURCE in.rsrcdef [FORM macbinary|applesingle]
+#                         [NAME name] [INCLUDE_DIRS dir...] [DEPENDS file...] [TARGET target])
+# Compiles a resource source with the resource compiler of the native tree
+# (${SUITE_NATIVE_BUILD}); the Windows trees cannot build the tool themselves. OUTPUT is taken
+# from the current binary folder and SOURCE from the current source folder when relative.
+# The compiler reports every file it read (includes, binary files), so edits to any of them
+# rebuild the output; DEPENDS adds further files. With TARGET, building that target (which
+# must be defined in this folder) brings the output up to date; otherwise list the output
+# as a dependency yourself.
+function(suite_compile_resources)
+  cmake_parse_arguments(R "" "OUTPUT;SOURCE;FORM;NAME;TARGET" "INCLUDE_DIRS;DEPENDS" ${ARGN})
+  if(R_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "suite_compile_resources: unknown arguments: ${R_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT R_OUTPUT OR NOT R_SOURCE)
+    message(FATAL_ERROR "suite_compile_resources needs OUTPUT and SOURCE")
+  endif()
+  if(NOT R_FORM)
+    set(R_FORM macbinary)
+  endif()
+  if(NOT R_FORM MATCHES "^(macbinary|applesingle)$")
+    message(FATAL_ERROR
+      "suite_compile_resources: FORM is macbinary or applesingle, not \"${R_FORM}\"")
+  endif()
+  if(NOT SUITE_NATIVE_BUILD)
+    message(FATAL_ERROR
+      "suite_compile_resources(${R_OUTPUT}) needs the resource compiler of a native build tree: "
+      "build the native tree first, then configure this tree with "
+      "-DSUITE_NATIVE_BUILD=<native build folder> (scripts/test.sh does both).")
+  endif()
+  set(tool "${SUITE_NATIVE_BUILD}/Tools/ResourceCompiler/rsrcc")
+  if(NOT EXISTS "${tool}")
+    message(FATAL_ERROR
+      "suite_compile_resources(${R_OUTPUT}): the resource compiler ${tool} does not exist. "
+      "Build it first: cmake --build ${SUITE_NATIVE_BUILD} --target rsrcc")
+  endif()
+
+  get_filename_component(source "${R_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(output "${R_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(outputDir "${output}" DIRECTORY)
+  get_filename_component(outputName "${output}" NAME)
+  file(RELATIVE_PATH relative "${CMAKE_BINARY_DIR}" "${output}")
+  string(MAKE_C_IDENTIFIER "${relative}" stem)
+  set(depfile "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/rsrcc/${stem}.d")
+
+  set(arguments --form ${R_FORM} -o "${output}" --depfile "${depfile}")
+  if(R_NAME)
+    list(APPEND arguments --name "${R_NAME}")
+  endif()
+  foreach(dir IN LISTS R_INCLUDE_DIRS)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND arguments -I "${dir}")
+  endforeach()
+  # The source is a plain dependency, not the main one: one source may be compiled into
+  # several outputs (both forms, say), and a file can be the main dependency of one rule only.
+  set(depends "${source}" "${tool}")
+  foreach(file IN LISTS R_DEPENDS)
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND depends "${file}")
+  endforeach()
+
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${outputDir}"
+            "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/rsrcc"
+    COMMAND "${tool}" ${arguments} "${source}"
+    DEPENDS ${depends}
+    DEPFILE "${depfile}"
+    COMMENT "Compiling resources ${outputName}"
+    VERBATIM)
+  if(R_TARGET)
+    target_sources(${R_TARGET} PRIVATE "${output}")
+  endif()
+endfunction()

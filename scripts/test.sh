@@ -41,7 +41,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
   "$WINESERVER" -w
 fi
-"$WINESERVER" -p
+# A server already running for this prefix (a test run by hand) serves as well.
+"$WINESERVER" -p 2>/dev/null || true
 # Start Wine's own service processes now, detached from every pipe: started by the first
 # test instead, they would inherit CTest's output pipes and keep them open after the test.
 setsid /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true

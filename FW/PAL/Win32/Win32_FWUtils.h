@@ -10,6 +10,7 @@ class FWString;
 class FWRect;
 class FWPoint;
 class FWDisplay;
+namespace Quarrix { class FS_Locator; }
 
 // Indices into the key table of Win32 virtual-key codes (FWKeyCode).
 enum FWKeyIndex : int {
@@ -99,11 +100,27 @@ void FWSetTextCodePage(uint32_t codePage);
 
 // Folders and displays.
 void FWGetTempFolderPath(FWString& path);
+void FWGetPreferencesFolderPath(FWString& path);  // standard folder -3, folder form
 FWDisplay* FWGetDesktopBounds();
 int32_t FWGetScreenResolution();
 
 // Files: true when the system's last error says the disk is full (the two Win32 disk-full
 // codes); the file streams report such a failure as FWDiskFullException.
 bool FWLastErrorIsDiskFull();
+
+// Processes: true when a running program's file name, without folder and extension, equals
+// the name exactly (case-sensitive; an extension in the name is not dropped).
+bool FWIsApplicationRunning(const char* name);
+
+// The open-request queue, first in first out. FWNextOpenRequest answers the oldest entry
+// (an empty locator when there is none); popping an empty queue does nothing.
+void FWQueueOpenRequest(const Quarrix::FS_Locator& locator);
+const Quarrix::FS_Locator& FWNextOpenRequest();
+void FWPopOpenRequest();
+bool FWNoOpenRequests();
+
+// The media services: true when they came up; the framework ignores the answer.
+bool FWStartQuickTime();
+void FWStopQuickTime();
 
 #endif

@@ -26,6 +26,7 @@ public:
     void Set(const FWString& other);
     void Set(const char* text);  // a null text empties the string
     void SetIfNotNull(const char* text);
+    bool SetFromStringList(int16_t listID, int16_t index);  // a 'STR#' entry (in FWApp)
     void CopyTo(FWString& destination) const;
 
     void AppendBytes(int32_t n, const void* bytes);

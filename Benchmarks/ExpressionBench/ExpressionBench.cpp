@@ -1,0 +1,407 @@
+// Measures the expression interpreter against Lua 5.4 and plain C++ on the same per-frame
+// computation: vector maths, noise, a loop and conditionals, about thirty statements, for
+// 100,000 frames. Prints the three times, their ratios and a checksum of each, which must
+// agree. A second round replaces the noise by sine and unit vectors: the interpreter calls
+// its noise natively while Lua computes it in Lua, so the first round says more about noise
+// than about interpreting.
+//
+//   ExpressionBench [frames] [lua interpreter]
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "BuiltinTable.h"
+#include "CalculatorDataRec.h"
+#include "ExpressionErrorRec.h"
+#include "Interpreter.h"
+#include "NoiseFunctions.h"
+#include "calcDataRec.h"
+#include "symbol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The language's lines end with carriage returns.
+const char* const kExpression =
+    "t = frame / fps;\r"
+    "p = vec(sin(t * 40), cos(t * 25), t * 0.1);\r"
+    "q = vec(1.5, -0.5, 2);\r"
+    "c = cross(p, q);\r"
+    "l = length(c);\r"
+    "u = unit(c);\r"
+    "n1 = noise(t * 3);\r"
+    "n2 = noise(t * 7 + 11);\r"
+    "d = dnoise(p * 0.5);\r"
+    "s = 0;\r"
+    "for (i = 0; i < 8; i++) {\r"
+    "  s = s + sin(i * 15 + frame) * n1;\r"
+    "}\r"
+    "if (s > 0) {\r"
+    "  w = u * s;\r"
+    "} else {\r"
+    "  w = u * (0 - s);\r"
+    "}\r"
+    "a = angle(p, q);\r"
+    "k = smoothstep(0, 180, a);\r"
+    "m = clamp(0, 1, k + n2);\r"
+    "r = w + p * m;\r"
+    "h = r.X * 0.5 + r.Y * 0.25 - r.Z;\r"
+    "if (h > 1) {\r"
+    "  h = 1;\r"
+    "}\r"
+    "if (h < -1) {\r"
+    "  h = -1;\r"
+    "}\r"
+    "g = distance(p, d);\r"
+    "e = sqrt(g * g + l);\r"
+    "f = max(h, n1, n2);\r"
+    "z = min(e, 10);\r"
+    "o = vec(h, f, z) + d;\r"
+    "out = length(o) + a * 0.001 + s;\r";
+
+// The same computation as a Lua program; it times its own loop and prints the seconds and
+// the checksum.
+const char* const kLuaProgram = R"LUA(
+local sin, cos, sqrt, asin, floor = math.sin, math.cos, math.sqrt, math.asin, math.floor
+local pi = math.pi
+
+local function dsin(x) return sin(x * pi / 180) end
+local function dcos(x) return cos(x * pi / 180) end
+local function vec(x, y, z) return {x, y, z} end
+local function add(a, b) return {a[1] + b[1], a[2] + b[2], a[3] + b[3]} end
+local function scale(a, s) return {a[1] * s, a[2] * s, a[3] * s} end
+local function dot(a, b) return a[1] * b[1] + a[2] * b[2] + a[3] * b[3] end
+local function len(a) return sqrt(dot(a, a)) end
+local function cross(a, b)
+  return {a[2] * b[3] - a[3] * b[2], a[3] * b[1] - a[1] * b[3], a[1] * b[2] - a[2] * b[1]}
+end
+local function unit(a)
+  local l = len(a)
+  if l == 0 then return {0, 0, 0} end
+  return scale(a, 1 / l)
+end
+local function distance(a, b) return len({a[1] - b[1], a[2] - b[2], a[3] - b[3]}) end
+local function clampunit(x)
+  if x > 1 then return 1 elseif x < -1 then return -1 end
+  return x
+end
+local function angle(a, b)
+  return (pi / 2 - asin(clampunit(dot(a, b) / (len(a) * len(b))))) * 180 / pi
+end
+local function smoothstep(s, e, x)
+  if s < e then
+    if x <= s then return 0 end
+    if x >= e then return 1 end
+  elseif s > e then
+    if x >= s then return 0 end
+    if x <= e then return 1 end
+  else
+    return 0
+  end
+  local d, span = s - x, s - e
+  return d * d * (s - 3 * e + 2 * x) / (span * span * span)
+end
+local function clamp(mn, mx, v)
+  if v > mx then return mx elseif v < mn then return mn end
+  return v
+end
+
+-- Lattice noise in wrapping 32-bit arithmetic.
+local function N(n)
+  n = n & 0xFFFFFFFF
+  local m = ((n << 13) ~ n) & 0xFFFFFFFF
+  local h = (m * ((m * m * 15731 + 789221) & 0xFFFFFFFF) + 1376312589) & 0x7FFFFFFF
+  return 1.0 - h / 1073741824.0
+end
+local function smoothed(x) return N(x - 1) / 4 + N(x) / 2 + N(x + 1) / 4 end
+local function interpolate(a, b, x)
+  local f = (1 - cos(x * 3.14159265)) * 0.5
+  return a * (1 - f) + b * f
+end
+local noise, dnoise
+function noise(x)
+  local total, frequency, amplitude = 0, 0.5, 1
+  for _ = 1, 9 do
+    frequency = frequency * 2
+    amplitude = amplitude * 0.5
+    local v = x * frequency
+    local i = floor(v)
+    total = total + amplitude * interpolate(smoothed(i), smoothed(i + 1), v - i)
+  end
+  return total
+end
+function dnoise(a) return {noise(a[1]), noise(a[2]), noise(a[3])} end
+
+-- Without noise, sine and unit stand in for noise and dnoise.
+if arg[2] ~= "noise" then noise, dnoise = dsin, unit end
+
+local frames, fps = tonumber(arg[1]), 25
+local checksum = 0
+local started = os.clock()
+for frame = 0, frames - 1 do
+  local t = frame / fps
+  local p = vec(dsin(t * 40), dcos(t * 25), t * 0.1)
+  local q = vec(1.5, -0.5, 2)
+  local c = cross(p, q)
+  local l = len(c)
+  local u = unit(c)
+  local n1 = noise(t * 3)
+  local n2 = noise(t * 7 + 11)
+  local d = dnoise(scale(p, 0.5))
+  local s = 0
+  for i = 0, 7 do
+    s = s + dsin(i * 15 + frame) * n1
+  end
+  local w
+  if s > 0 then w = scale(u, s) else w = scale(u, 0 - s) end
+  local a = angle(p, q)
+  local k = smoothstep(0, 180, a)
+  local m = clamp(0, 1, k + n2)
+  local r = add(w, scale(p, m))
+  local h = r[1] * 0.5 + r[2] * 0.25 - r[3]
+  if h > 1 then h = 1 end
+  if h < -1 then h = -1 end
+  local g = distance(p, d)
+  local e = sqrt(g * g + l)
+  local f = math.max(h, n1, n2)
+  local z = math.min(e, 10)
+  local o = add(vec(h, f, z), d)
+  checksum = checksum + len(o) + a * 0.001 + s
+end
+print(string.format("%.6f %.17g", os.clock() - started, checksum))
+)LUA";
+
+// ---- plain C++ ----
+
+double Dsin(double x) { return std::sin(x * 3.141592653589793 / 180); }
+double Dcos(double x) { return std::cos(x * 3.141592653589793 / 180); }
+double Len(const DCoordinate& a) { return std::sqrt(a * a); }
+DCoordinate CrossOf(const DCoordinate& a, const DCoordinate& b) {
+  return DCoordinate{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+DCoordinate UnitOf(const DCoordinate& a) {
+  const double l = Len(a);
+  return l == 0 ? DCoordinate{0, 0, 0} : a * (1 / l);
+}
+double AngleOf(const DCoordinate& a, const DCoordinate& b) {
+  double c = (a * b) / (Len(a) * Len(b));
+  if (c > 1) c = 1;
+  if (c < -1) c = -1;
+  return (3.141592653589793 / 2 - std::asin(c)) * 180 / 3.141592653589793;
+}
+double SmoothStep(double s, double e, double x) {
+  if (s < e) {
+    if (x <= s) return 0;
+    if (x >= e) return 1;
+  } else if (s > e) {
+    if (x >= s) return 0;
+    if (x <= e) return 1;
+  } else {
+    return 0;
+  }
+  const double d = s - x, span = s - e;
+  return d * d * (s - 3 * e + 2 * x) / (span * span * span);
+}
+double ClampOf(double mn, double mx, double v) { return v > mx ? mx : (v < mn ? mn : v); }
+
+struct NoiseChoice {
+  double (*noise)(double);
+  DCoordinate (*dnoise)(DCoordinate);
+};
+
+DCoordinate UnitByValue(DCoordinate a) { return UnitOf(a); }
+
+const NoiseChoice kWithNoise = {PerlinNoise_1D, PerlinNoiseVector};
+const NoiseChoice kWithoutNoise = {Dsin, UnitByValue};
+
+double PlainFrame(int32_t frame, double fps, const NoiseChoice& n) {
+  const double t = frame / fps;
+  const DCoordinate p{Dsin(t * 40), Dcos(t * 25), t * 0.1};
+  const DCoordinate q{1.5, -0.5, 2};
+  const DCoordinate c = CrossOf(p, q);
+  const double l = Len(c);
+  const DCoordinate u = UnitOf(c);
+  const double n1 = n.noise(t * 3);
+  const double n2 = n.noise(t * 7 + 11);
+  const DCoordinate d = n.dnoise(p * 0.5);
+  double s = 0;
+  for (int i = 0; i < 8; ++i) s = s + Dsin(i * 15 + frame) * n1;
+  const DCoordinate w = s > 0 ? u * s : u * (0 - s);
+  const double a = AngleOf(p, q);
+  const double k = SmoothStep(0, 180, a);
+  const double m = ClampOf(0, 1, k + n2);
+  const DCoordinate r = w + p * m;
+  double h = r.x * 0.5 + r.y * 0.25 - r.z;
+  if (h > 1) h = 1;
+  if (h < -1) h = -1;
+  const DCoordinate pd = p - d;
+  const double g = Len(pd);
+  const double e = std::sqrt(g * g + l);
+  const double f = std::fmax(std::fmax(h, n1), n2);
+  const double z = std::fmin(e, 10);
+  const DCoordinate o = DCoordinate{h, f, z} + d;
+  return Len(o) + a * 0.001 + s;
+}
+
+// ---- interpreter ----
+
+bool gFailed = false;
+
+void ReportError(PluginDataRec*, ExpressionErrorRec* rec) {
+  std::fprintf(stderr, "expression error %d \"%s\" at %u..%u\n", rec->ID, rec->explanationString,
+               rec->textStartOfs, rec->textEndOfs);
+  gFailed = true;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Measure {
+  double seconds = 0;
+  double checksum = 0;
+  bool ok = false;
+};
+
+// Without noise, sin and unit stand in for noise and dnoise.
+std::string ExpressionText(bool withNoise) {
+  std::string text = kExpression;
+  if (withNoise) return text;
+  for (const auto& swap : {std::make_pair(std::string("dnoise("), std::string("unit(")),
+                           std::make_pair(std::string("noise("), std::string("sin("))}) {
+    for (size_t at = text.find(swap.first); at != std::string::npos;
+         at = text.find(swap.first, at + swap.second.size()))
+      text.replace(at, swap.first.size(), swap.second);
+  }
+  return text;
+}
+
+Measure RunInterpreter(int32_t frames, double fps, bool withNoise) {
+  Measure m;
+  initSystemVars();
+  initUserVars();
+  std::string text = ExpressionText(withNoise);
+  std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
+  std::memset(calcData.get(), 0, sizeof(CalculatorDataRec));
+  calcData->validID1 = kCalculatorValidID1;
+  calcData->validID2 = kCalculatorValidID2;
+  calcData->expression = &text[0];
+  calcData->expression_size = static_cast<uint32_t>(text.size());
+  calcData->fps = fps;
+  calcData->totalFrames = frames;
+  calcData->ErrorCallback = ReportError;
+  std::unique_ptr<calcDataRec> data(new calcDataRec);
+  data->CalcData = calcData.get();
+  data->expression_size = calcData->expression_size;
+
+  const Clock::time_point started = Clock::now();
+  for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
+    calcData->frame = frame;
+    calcData->time = frame / fps;
+    if (!calc(data.get())) gFailed = true;
+    const symbol* out = symbol::findUser("out");
+    if (out != nullptr) m.checksum += out->val.getFloat();
+  }
+  m.seconds = Seconds(Clock::now() - started);
+  m.ok = !gFailed;
+  freeUserVars();
+  freeSystemVars();
+  return m;
+}
+
+Measure RunPlain(int32_t frames, double fps, bool withNoise) {
+  Measure m;
+  const Clock::time_point started = Clock::now();
+  double checksum = 0;
+  const NoiseChoice& choice = withNoise ? kWithNoise : kWithoutNoise;
+  for (int32_t frame = 0; frame < frames; ++frame) checksum += PlainFrame(frame, fps, choice);
+  m.seconds = Seconds(Clock::now() - started);
+  m.checksum = checksum;
+  m.ok = true;
+  return m;
+}
+
+Measure RunLua(int32_t frames, bool withNoise, const std::string& interpreter,
+               double* processSeconds) {
+  Measure m;
+  const std::filesystem::path script =
+      std::filesystem::temp_directory_path() / "ExpressionBench.lua";
+  {
+    std::ofstream out(script, std::ios::binary);
+    out << kLuaProgram;
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", script.string().c_str());
+      return m;
+    }
+  }
+  const std::string command =
+      interpreter + " '" + script.string() + "' " + std::to_string(frames) +
+      (withNoise ? " noise" : " plain");
+  const Clock::time_point started = Clock::now();
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    std::fprintf(stderr, "cannot start %s\n", interpreter.c_str());
+    return m;
+  }
+  char line[256] = {0};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  *processSeconds = Seconds(Clock::now() - started);
+  std::filesystem::remove(script);
+  if (!read || status != 0 || std::sscanf(line, "%lf %lf", &m.seconds, &m.checksum) != 2) {
+    std::fprintf(stderr, "%s did not run the program (status %d)\n", interpreter.c_str(), status);
+    return m;
+  }
+  m.ok = true;
+  return m;
+}
+
+bool Agree(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fmax(1, std::fabs(b)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int32_t frames = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const std::string lua = argc > 2 ? argv[2] : "lua5.4";
+  const double fps = 25;
+  if (frames < 1) {
+    std::fprintf(stderr, "usage: ExpressionBench [frames] [lua interpreter]\n");
+    return 2;
+  }
+
+  bool agree = true;
+  for (bool withNoise : {true, false}) {
+    gFailed = false;
+    const Measure interpreted = RunInterpreter(frames, fps, withNoise);
+    if (!interpreted.ok) return 1;
+    const Measure plain = RunPlain(frames, fps, withNoise);
+    double luaProcess = 0;
+    const Measure lua54 = RunLua(frames, withNoise, lua, &luaProcess);
+    if (!lua54.ok) return 1;
+
+    std::printf("%d frames of a 35-statement expression, %s\n", frames,
+                withNoise ? "with noise" : "without noise (sin and unit stand in for it)");
+    std::printf("  interpreter  %9.3f s  %8.2f us/frame  checksum %.12g\n", interpreted.seconds,
+                interpreted.seconds / frames * 1e6, interpreted.checksum);
+    std::printf("  Lua 5.4      %9.3f s  %8.2f us/frame  checksum %.12g  (process %.3f s)\n",
+                lua54.seconds, lua54.seconds / frames * 1e6, lua54.checksum, luaProcess);
+    std::printf("  plain C++    %9.3f s  %8.2f us/frame  checksum %.12g\n", plain.seconds,
+                plain.seconds / frames * 1e6, plain.checksum);
+    std::printf("  interpreter / Lua  %7.2f x\n", interpreted.seconds / lua54.seconds);
+    std::printf("  interpreter / C++  %7.2f x\n", interpreted.seconds / plain.seconds);
+    std::printf("  Lua / C++          %7.2f x\n", lua54.seconds / plain.seconds);
+    if (!Agree(interpreted.checksum, plain.checksum) || !Agree(lua54.checksum, plain.checksum)) {
+      std::printf("  the checksums differ: the three programs do not compute the same\n");
+      agree = false;
+    }
+  }
+  if (!agree) return 1;
+  return 0;
+}

@@ -1,0 +1,22 @@
+#ifndef EVALUATOR_H
+#define EVALUATOR_H
+
+#include "value.h"
+
+struct calcDataRec;
+
+// Runs statements of an expression with the operator-priority parser. A non-null expression
+// becomes the state's text from its start; null continues at the state's pos (expression_size
+// must be right). evaluate1 false runs to the end of the text; true runs one statement and
+// stops behind its ';' (outside braces), before an unmatched ')' or a top-level ',', at the end
+// of the text or behind the '}' closing braces opened in this call. The last statement's value
+// is left in data->result. False: an error was reported.
+bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
+
+// Stores a changed stack value back into its variable (assignment, ++, --, declarations):
+// error 5 "variable expected" without a variable; the variable takes the value (only the
+// selected member when one is), is marked changed, and during the setup phase a source channel
+// is written to the host at once.
+bool writeVariable(calcDataRec* data, value* v);
+
+#endif

@@ -1,0 +1,53 @@
+#ifndef EXPRSCENE_H
+#define EXPRSCENE_H
+
+#include <cstdint>
+
+class value;
+struct calcDataRec;
+
+// The object constructors, in the order of the built-in table.
+enum ExprSceneObject : int32_t {
+  sceneObject_CROSS,
+  sceneObject_BOX,
+  sceneObject_JOINT,
+  sceneObject_BONE,
+  sceneObject_CAMERA,
+  sceneObject_CAMERALIGHT,
+  sceneObject_PARALLELLIGHT,
+  sceneObject_RADIALLIGHT,
+  sceneObject_AMBIENTLIGHT,
+  sceneObject_SPOTLIGHT,
+  sceneObject_TUBELIGHT,
+  sceneObject_RADIALDOMEILLUMINATOR,
+  sceneObject_RADIALBOXILLUMINATOR,
+  sceneObject_SMOKER
+};
+
+constexpr int kSceneObjectCount = 14;
+
+// The built-ins that work on the host's scene: the object constructors, exists, lookat,
+// placeat, speed, vspeed, delta and the setup statement. Their names are in the system table
+// from the start; each call goes to the scene that the plug-in frame installs
+// (ExprSetScene), with the calling conventions of ExprFunction and ExprStatement. Without a
+// scene every one of them fails with error 23 "invalid function call".
+class ExprScene {
+ public:
+  virtual ~ExprScene() = default;
+
+  virtual bool CreateObject(ExprSceneObject kind, value* stack, int32_t argcount,
+                            calcDataRec* data);
+  virtual bool ExistsObject(value* stack, int32_t argcount, calcDataRec* data);
+  virtual bool LookAt(value* stack, int32_t argcount, calcDataRec* data);
+  virtual bool PlaceAt(value* stack, int32_t argcount, calcDataRec* data);
+  // speed and vspeed.
+  virtual bool Speed(value* stack, int32_t argcount, calcDataRec* data);
+  virtual bool Delta(value* stack, int32_t argcount, calcDataRec* data);
+  virtual bool Setup(char* text, uint32_t* position, calcDataRec* data);
+};
+
+// The installed scene; the refusing default when none is installed (or null is passed).
+ExprScene* ExprGetScene();
+void ExprSetScene(ExprScene* scene);
+
+#endif

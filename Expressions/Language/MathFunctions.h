@@ -1,0 +1,59 @@
+#ifndef MATHFUNCTIONS_H
+#define MATHFUNCTIONS_H
+
+#include <cstdint>
+
+class value;
+struct calcDataRec;
+
+// The scalar functions of the language. Trigonometry works in degrees.
+
+// Rounding and limits
+double _fabsl(double x);   // "abs"
+double _truncl(double x);  // "trunc"
+double _floorl(double x);  // "floor"
+double _ceill(double x);   // "ceil"
+double _roundl(double x);  // "round": halves go away from zero
+// The upper bound is tested first, so with min > max every v above max gives max.
+double clamp(double min, double max, double v);
+double sign(double x);  // 1, -1, or 0 (also for a value that is not a number)
+
+// Powers, logarithms and others
+double _powl(double x, double y);   // "pow"
+double _sqrl(double x);             // "sqr": x * x
+double _sqrtl(double x);            // "sqrt": of |x|, so sqrt(-4) is 2
+double _expl(double x);             // "exp"
+double _logl(double x);             // "log"
+double _log10l(double x);           // "log10"
+double _fmodl(double x, double y);  // "fmod": takes the sign of x
+// 2 x 3 x ... x n in wrapping 32-bit integers, n = x truncated; 1 for n <= 1.
+double _factorial(double x);  // "fact"
+
+// Trigonometry in degrees. asin, acos and atan clamp their argument into [-1, 1] first (so
+// atan answers within [-45, 45]); the hyperbolic ones take x as it is and answer degrees.
+double _sinl(double x);
+double _cosl(double x);
+double _tanl(double x);
+double _asinl(double x);
+double _acosl(double x);
+double _atanl(double x);
+double _sinhl(double x);
+double _coshl(double x);
+double _tanhl(double x);
+double deg(double x);
+double rad(double x);
+
+// Random numbers, from the interpreter's generator (reseeded every frame).
+// a value between the two bounds, both included, in 32768 steps.
+double _rand(double a, double b);
+// "random" and "rand": (limit) or (low, high), on floats or per component on vecs.
+bool _random(value* stack, int32_t argcount, calcDataRec* data);
+// "seed": reseeds the generator with the low 32 bits of x truncated; answers x.
+double myseed(double x);
+
+// Aggregates over any number of floats, or of vecs when the first argument is a vec.
+bool _min(value* stack, int32_t argcount, calcDataRec* data);
+bool _max(value* stack, int32_t argcount, calcDataRec* data);
+bool _average(value* stack, int32_t argcount, calcDataRec* data);  // "av"
+
+#endif

@@ -1,0 +1,247 @@
+#include "Statements.h"
+
+#include <memory>
+
+#include "Evaluator.h"
+#include "ExprError.h"
+#include "Tokenizer.h"
+#include "calcDataRec.h"
+#include "symbol.h"
+
+const char* const kStatementNestingText = "statements nested too deeply";
+
+namespace {
+
+int gNesting = 0;
+
+// The statement functions' private copy of the caller's state. It lives on the heap: the
+// record is far too large to be copied onto the stack once per nesting level.
+std::unique_ptr<calcDataRec> copyState(const calcDataRec* data, uint32_t position) {
+  std::unique_ptr<calcDataRec> copy(new calcDataRec(*data));
+  copy->pos = position;
+  copy->v_sp = 0;
+  copy->o_sp = 0;
+  return copy;
+}
+
+class NestingGuard {
+ public:
+  NestingGuard(calcDataRec* data, int32_t start, int32_t end)
+      : entered_(EnterStatement(data, start, end)) {}
+  ~NestingGuard() {
+    if (entered_) LeaveStatement();
+  }
+  bool entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
+int32_t at(uint32_t offset) { return static_cast<int32_t>(offset); }
+
+// The keyword's range: the caller's position stands right behind it.
+int32_t keywordStart(const calcDataRec* data) { return at(data->pos_before_scan); }
+
+bool isStatement(const calcDataRec* data, t_operator token, ExprStatement which) {
+  if (token != operator_FUNC || data->v_sp < 1) return false;
+  const symbol* s = data->v_stack[data->v_sp - 1].var;
+  return s != nullptr && s->tag == symbol_STRUCTFUNC && s->statement() == which;
+}
+
+const symbol* statementSymbol(const calcDataRec* data, t_operator token) {
+  if (token != operator_FUNC || data->v_sp < 1) return nullptr;
+  const symbol* s = data->v_stack[data->v_sp - 1].var;
+  return s != nullptr && s->tag == symbol_STRUCTFUNC ? s : nullptr;
+}
+
+// The next token must be t; a scan error has been reported already.
+bool expect(calcDataRec* copy, bool operand, t_operator t, const char* message, int32_t code) {
+  t_operator token = scan(copy, operand);
+  if (token == t) return true;
+  if (token != operator_ERROR)
+    error(copy, at(copy->pos_before_scan), at(copy->pos), message, code);
+  return false;
+}
+
+bool conditionHolds(const calcDataRec* copy) { return copy->result.getFloat() >= 0.5; }
+
+// Skips a nested for, while or setup as one unit: its bracketed part (whose ';' do not end
+// anything) and then its body.
+bool skipBracketsAndBody(calcDataRec* data) {
+  uint32_t resume = data->pos;
+  data->v_sp = 0;
+  data->o_sp = 0;
+  t_operator token = scan(data, false);
+  if (token != operator_LPAR) {
+    data->pos = resume;  // not a statement form; the caller sees the text as it stands
+    return true;
+  }
+  int32_t depth = 1;
+  while (depth > 0) {
+    data->v_sp = 0;
+    data->o_sp = 0;
+    uint32_t before = data->pos;
+    token = scan(data, false);
+    if (token == operator_END) {
+      data->pos = before;
+      return true;
+    }
+    if (token == operator_LPAR) ++depth;
+    else if (token == operator_RPAR) --depth;
+  }
+  return skipexpression(data, false);
+}
+
+}  // namespace
+
+bool EnterStatement(calcDataRec* data, int32_t start, int32_t end) {
+  if (gNesting >= kMaxStatementNesting) {
+    error(data, start, end, kStatementNestingText, kStatementNestingError);
+    return false;
+  }
+  ++gNesting;
+  return true;
+}
+
+void LeaveStatement() {
+  if (gNesting > 0) --gNesting;
+}
+
+bool skipexpression(calcDataRec* data, bool elseStatement) {
+  int32_t braces = 0, parens = 0;
+  for (;;) {
+    data->v_sp = 0;
+    data->o_sp = 0;
+    uint32_t before = data->pos;
+    t_operator token = scan(data, false);
+    const symbol* statement = statementSymbol(data, token);
+    if (statement != nullptr) {
+      NestingGuard guard(data, at(data->pos_before_scan), at(data->pos));
+      if (!guard.entered()) return false;
+      if (statement->statement() == &_if) {
+        if (!skipexpression(data, false)) return false;
+        data->v_sp = 0;
+        data->o_sp = 0;
+        uint32_t afterIf = data->pos;
+        t_operator next = scan(data, false);
+        if (isStatement(data, next, &_else)) {
+          if (!skipexpression(data, true)) return false;
+        } else {
+          data->pos = next == operator_END ? afterIf : data->pos_before_scan;
+        }
+      } else if (statement->statement() != &_else) {
+        if (!skipBracketsAndBody(data)) return false;
+      }
+      if (braces == 0) return true;
+      continue;
+    }
+    switch (token) {
+      case operator_END:
+        data->pos = before;
+        return true;
+      case operator_NEXTEXP:
+        if (braces == 0) {
+          if (elseStatement) data->pos = data->pos_before_scan;
+          return true;
+        }
+        break;
+      case operator_LPAR: ++parens; break;
+      case operator_RPAR:
+        if (--parens < 0) {
+          data->pos = data->pos_before_scan;
+          return true;
+        }
+        break;
+      case operator_LDEEPAR: ++braces; break;
+      case operator_RDEEPAR:
+        --braces;
+        if (braces == 0) return true;
+        if (braces < 0) {
+          data->pos = data->pos_before_scan;
+          return true;
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+bool _if(char* text, uint32_t* position, calcDataRec* data) {
+  NestingGuard guard(data, keywordStart(data), at(*position));
+  if (!guard.entered()) return false;
+  std::unique_ptr<calcDataRec> copy = copyState(data, *position);
+  copy->buf = text;
+  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return false;
+  if (!evaluate(copy.get(), nullptr, true)) return false;
+  if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
+  bool holds = conditionHolds(copy.get());
+  if (holds) {
+    if (!evaluate(copy.get(), nullptr, true)) return false;
+  } else if (!skipexpression(copy.get(), false)) {
+    return false;
+  }
+  *position = copy->pos;
+
+  copy->v_sp = 0;
+  copy->o_sp = 0;
+  t_operator next = scan(copy.get(), true);
+  if (isStatement(copy.get(), next, &_else)) {
+    if (holds) {
+      if (!skipexpression(copy.get(), true)) return false;
+    } else if (!evaluate(copy.get(), nullptr, true)) {
+      return false;
+    }
+    *position = copy->pos;
+  }
+  return true;
+}
+
+bool _else(char*, uint32_t* position, calcDataRec* data) {
+  error(data, at(*position), at(*position), "ELSE without IF", 26);
+  return false;
+}
+
+bool _for(char* text, uint32_t* position, calcDataRec* data) {
+  NestingGuard guard(data, keywordStart(data), at(*position));
+  if (!guard.entered()) return false;
+  std::unique_ptr<calcDataRec> copy = copyState(data, *position);
+  copy->buf = text;
+  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return false;
+  if (!evaluate(copy.get(), nullptr, true)) return false;
+  uint32_t conditionPos = copy->pos;
+  for (;;) {
+    copy->pos = conditionPos;
+    if (!evaluate(copy.get(), nullptr, true)) return false;
+    uint32_t stepPos = copy->pos;
+    if (!skipexpression(copy.get(), false)) return false;
+    if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
+    if (!conditionHolds(copy.get())) {
+      if (!skipexpression(copy.get(), false)) return false;
+      *position = copy->pos;
+      return true;
+    }
+    if (!evaluate(copy.get(), nullptr, true)) return false;
+    copy->pos = stepPos;
+    if (!evaluate(copy.get(), nullptr, true)) return false;
+  }
+}
+
+bool _while(char* text, uint32_t* position, calcDataRec* data) {
+  NestingGuard guard(data, keywordStart(data), at(*position));
+  if (!guard.entered()) return false;
+  std::unique_ptr<calcDataRec> copy = copyState(data, *position);
+  copy->buf = text;
+  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return false;
+  uint32_t conditionPos = copy->pos;
+  for (;;) {
+    copy->pos = conditionPos;
+    if (!evaluate(copy.get(), nullptr, true)) return false;
+    if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
+    if (!conditionHolds(copy.get())) {
+      if (!skipexpression(copy.get(), false)) return false;
+      *position = copy->pos;
+      return true;
+    }
+    if (!evaluate(copy.get(), nullptr, true)) return false;
+  }
+}

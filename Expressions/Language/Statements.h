@@ -1,0 +1,33 @@
+#ifndef STATEMENTS_H
+#define STATEMENTS_H
+
+#include <cstdint>
+
+struct calcDataRec;
+
+// The control statements (symbol_STRUCTFUNC; see ExprStatement): each works on a private copy
+// of the caller's state, parses its own brackets, evaluates conditions and bodies one statement
+// at a time and on success moves *position to where the caller goes on. A condition is true
+// when its number is at least 0.5.
+bool _if(char* text, uint32_t* position, calcDataRec* data);
+bool _else(char* text, uint32_t* position, calcDataRec* data);
+bool _for(char* text, uint32_t* position, calcDataRec* data);
+bool _while(char* text, uint32_t* position, calcDataRec* data);
+
+// Moves data->pos over one statement or bracketed part without evaluating it (names are still
+// resolved). With elseStatement an ending ';' is left unread. False when the skipped text nests
+// statements deeper than the language allows (error reported).
+bool skipexpression(calcDataRec* data, bool elseStatement);
+
+// Statements nest by recursion with a copy of the state per level. Deeper nesting than this
+// fails with error kStatementNestingError instead of exhausting the host's stack.
+constexpr int kMaxStatementNesting = 100;
+constexpr int kStatementNestingError = 62;
+extern const char* const kStatementNestingText;  // "statements nested too deeply"
+
+// Every statement function (also setup) brackets its work with these: EnterStatement answers
+// false (error reported over start..end) when the nesting limit is reached.
+bool EnterStatement(calcDataRec* data, int32_t start, int32_t end);
+void LeaveStatement();
+
+#endif

@@ -1,0 +1,498 @@
+#include "Tokenizer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "CalculatorDataRec.h"
+#include "ChannelRec.h"
+#include "ExprError.h"
+#include "ExprHost.h"
+#include "PString.h"
+#include "StringUtils.h"
+#include "calcDataRec.h"
+#include "symbol.h"
+
+namespace {
+
+constexpr int kLongestName = 127;
+
+// The name being assembled. Alias substitution may append up to 255 characters for each of at
+// most two segments before the length test, so it is bounded by room for that; nothing is
+// ever written past it.
+constexpr size_t kScanNameSize = (kLongestName + 2) + 2 * 256 + 8;
+char scanname[kScanNameSize];
+
+inline bool isBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isNameChar(unsigned char c) {
+  return isLetter(c) || isDigit(c) || c == '#' || c == '$' || c == '.' || c == '_';
+}
+
+inline unsigned char at(const calcDataRec* data, uint32_t offset) {
+  return static_cast<unsigned char>(data->buf[offset]);
+}
+
+// The next stack value, reset to a plain operand; null (error 50 reported) when the stack is
+// full.
+value* pushValue(calcDataRec* data, uint32_t start, uint32_t end) {
+  if (data->v_sp >= kValueStackSize) {
+    error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), "value stack overflow", 50);
+    return nullptr;
+  }
+  value* v = &data->v_stack[data->v_sp++];
+  v->var = nullptr;
+  v->member = 0;
+  v->rawstring = false;
+  v->pos = static_cast<int32_t>(start);
+  v->posEnd = static_cast<int32_t>(end);
+  return v;
+}
+
+// The integer reading of a number literal: decimal, 0x hexadecimal or a leading 0 octal.
+// Digits accumulate in a double, so literals beyond 32 bits keep their value.
+size_t readInteger(const unsigned char* s, double* result) {
+  size_t n = 0;
+  double v = 0.0;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    auto hex = [](unsigned char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    if (hex(s[2]) >= 0) {
+      n = 2;
+      while (hex(s[n]) >= 0) v = v * 16.0 + hex(s[n++]);
+      *result = v;
+      return n;
+    }
+    *result = 0.0;  // "0x" without digits is the 0 alone
+    return 1;
+  }
+  if (s[0] == '0') {
+    n = 1;
+    while (s[n] >= '0' && s[n] <= '7') v = v * 8.0 + (s[n++] - '0');
+    *result = v;
+    return n;
+  }
+  while (isDigit(s[n])) v = v * 10.0 + (s[n++] - '0');
+  *result = v;
+  return n;
+}
+
+// The floating reading: digits, an optional point with digits, an optional exponent that
+// counts only with digits. Converted without the locale; out-of-range values become infinity
+// or 0 as the C conversion gives them.
+size_t doubleExtent(const unsigned char* s, size_t* mantissaLength) {
+  size_t n = 0;
+  while (isDigit(s[n])) ++n;
+  if (n == 0) return 0;
+  size_t mantissaEnd = n;
+  if (s[n] == '.') {
+    ++n;
+    while (isDigit(s[n])) ++n;
+    mantissaEnd = n;
+  }
+  if (s[n] == 'e' || s[n] == 'E') {
+    size_t e = n + 1;
+    if (s[e] == '+' || s[e] == '-') ++e;
+    if (isDigit(s[e])) {
+      while (isDigit(s[e])) ++e;
+      n = e;
+    }
+  }
+  *mantissaLength = mantissaEnd;
+  return n;
+}
+
+double convertDouble(const unsigned char* s, size_t n, size_t mantissaEnd) {
+  const char* first = reinterpret_cast<const char*>(s);
+  double v = 0.0;
+  auto [end, ec] = std::from_chars(first, first + n, v, std::chars_format::general);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    // Decimal magnitude: position of the first significant digit plus the exponent.
+    long long magnitude = 0;
+    bool significant = false;
+    size_t intDigits = 0;
+    for (size_t i = 0; i < mantissaEnd && s[i] != '.'; ++i) {
+      if (s[i] != '0' || significant) { significant = true; ++intDigits; }
+    }
+    if (significant) magnitude = static_cast<long long>(intDigits) - 1;
+    else {
+      size_t i = 0;
+      while (i < mantissaEnd && s[i] != '.') ++i;
+      long long zeros = 0;
+      for (++i; i < mantissaEnd && s[i] == '0'; ++i) ++zeros;
+      magnitude = -zeros - 1;
+    }
+    if (n > mantissaEnd) {
+      size_t e = mantissaEnd + 1;
+      bool negative = s[e] == '-';
+      if (s[e] == '+' || s[e] == '-') ++e;
+      long long exponent = 0;
+      for (; e < n; ++e) exponent = exponent < 100000000 ? exponent * 10 + (s[e] - '0') : exponent;
+      magnitude += negative ? -exponent : exponent;
+    }
+    v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return v;
+}
+
+t_operator scanNumber(calcDataRec* data) {
+  uint32_t start = data->pos_before_scan;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(data->buf) + start;
+  double asInteger = 0.0, asDouble = 0.0;
+  size_t intLength = readInteger(s, &asInteger);
+  size_t mantissaEnd = 0;
+  size_t doubleLength = doubleExtent(s, &mantissaEnd);
+  if (doubleLength > intLength) asDouble = convertDouble(s, doubleLength, mantissaEnd);
+  if (intLength == 0 && doubleLength == 0) {
+    error(data, static_cast<int32_t>(start), static_cast<int32_t>(start + 1), "bad numeric constant", 4);
+    return operator_ERROR;
+  }
+  bool integerWins = intLength >= doubleLength;
+  uint32_t end = start + static_cast<uint32_t>(integerWins ? intLength : doubleLength);
+  value* v = pushValue(data, start, end);
+  if (v == nullptr) return operator_ERROR;
+  v->setFloat(integerWins ? asInteger : asDouble);
+  data->pos = end;
+  return operator_OPERAND;
+}
+
+t_operator scanString(calcDataRec* data) {
+  uint32_t start = data->pos_before_scan;
+  unsigned char text[256];
+  text[0] = 0;
+  while (data->pos < data->expression_size && at(data, data->pos) != 0 && at(data, data->pos) != '"') {
+    if (text[0] < 255) text[++text[0]] = at(data, data->pos);
+    ++data->pos;
+  }
+  if (data->pos < data->expression_size && at(data, data->pos) == '"') ++data->pos;
+  value* v = pushValue(data, start, data->pos);
+  if (v == nullptr) return operator_ERROR;
+  v->setText(text);
+  v->rawstring = true;
+  return operator_OPERAND;
+}
+
+t_operator scanMember(calcDataRec* data) {
+  uint32_t start = data->pos_before_scan;
+  unsigned char next = at(data, data->pos);
+  if (next != 0 && isNameChar(at(data, data->pos + 1))) {
+    error(data, static_cast<int32_t>(start), static_cast<int32_t>(start + 2), "variable not linked", 34);
+    return operator_ERROR;
+  }
+  if (next != 0) ++data->pos;
+  switch (next) {
+    case 'X': return operator_MEMBERX;
+    case 'Y': return operator_MEMBERY;
+    case 'Z': return operator_MEMBERZ;
+    case 'A': return operator_MEMBERA;
+    case 'R': return operator_MEMBERR;
+    case 'G': return operator_MEMBERG;
+    case 'B': return operator_MEMBERB;
+    case 'H': return operator_MEMBERH;
+    case 'S': return operator_MEMBERS;
+    case 'V': return operator_MEMBERV;
+    default:
+      error(data, static_cast<int32_t>(start), static_cast<int32_t>(data->pos), "unknown member", 60);
+      return operator_ERROR;
+  }
+}
+
+// Replaces the segment scanname[segStart, length) when it names a user variable holding a
+// text ("$" included). The first segment becomes a valid object name, later ones valid
+// channel names.
+void substituteAlias(size_t segStart, size_t* length, bool firstSegment) {
+  if (segStart >= *length || scanname[segStart] != '$') return;
+  scanname[*length] = 0;
+  symbol* s = symbol::findUser(scanname + segStart);
+  if (s == nullptr) return;
+  s = s->real_symbol;
+  if (s == nullptr || !s->val.isString()) return;
+  unsigned char text[256];
+  PStrCpy(text, s->val.string);
+  if (firstSegment) CorrectPStringObject(text);
+  else CorrectPStringVariable(text);
+  size_t room = kScanNameSize - 1 - segStart;
+  size_t n = text[0] < room ? text[0] : room;
+  std::memcpy(scanname + segStart, text + 1, n);
+  *length = segStart + n;
+  scanname[*length] = 0;
+}
+
+bool isKeyword(const char* name, t_operator* token) {
+  // Most names are no keyword; the first character rules out nearly all of them cheaply.
+  switch (name[0]) {
+    case 'f':
+      if (std::strcmp(name, "float") == 0) { *token = operator_FLOAT; return true; }
+      return false;
+    case 'd':
+      if (std::strcmp(name, "double") == 0) { *token = operator_FLOAT; return true; }
+      if (std::strcmp(name, "data") == 0) { *token = operator_DATA; return true; }
+      return false;
+    case 'i':
+      if (std::strcmp(name, "int") == 0) { *token = operator_FLOAT; return true; }
+      return false;
+    case 'l':
+      if (std::strcmp(name, "long") == 0) { *token = operator_FLOAT; return true; }
+      return false;
+    case 'b':
+      if (std::strcmp(name, "bool") == 0) { *token = operator_FLOAT; return true; }
+      return false;
+    case 'v':
+      if (std::strcmp(name, "vec") == 0) { *token = operator_VEC; return true; }
+      if (std::strcmp(name, "vec4") == 0) { *token = operator_VEC4; return true; }
+      return false;
+    case 's':
+      if (std::strcmp(name, "string") == 0) { *token = operator_STRING; return true; }
+      return false;
+    case 'o':
+      if (std::strcmp(name, "object") == 0) { *token = operator_OBJECT; return true; }
+      return false;
+    default: return false;
+  }
+}
+
+// Asks the plug-in frame to link the dotted name as a source channel of the instance: a host
+// channel of that name, or else a custom vector channel of the instance's own object.
+void linkChannel(calcDataRec* data, const char* name) {
+  CalculatorDataRec* calc = data->CalcData;
+  PluginDataRec* theData = calc != nullptr ? calc->theData : nullptr;
+  ExprHost* host = ExprGetHost();
+  unsigned char pname[256];
+  CToPString(name, pname);
+
+  ChannelRec rec;
+  std::memset(&rec, 0, sizeof rec);
+  if (host->FindChannelByName(theData, pname, &rec)) {
+    PStrCpy(rec.variablename, pname);
+    rec.changed = 0;
+    rec.type = 0;
+    rec.flags1 = rec.flags2 = 0;
+    rec.calcsymbol = nullptr;
+    host->wxAddChannel(theData, rec);
+    return;
+  }
+  const char* dot = std::strchr(name, '.');
+  if (dot == nullptr) return;
+  unsigned char objectPart[256];
+  size_t objectLength = static_cast<size_t>(dot - name);
+  if (objectLength > 255) objectLength = 255;
+  objectPart[0] = static_cast<unsigned char>(objectLength);
+  std::memcpy(objectPart + 1, name, objectLength);
+  if (!host->IsMyName(theData, objectPart)) return;
+
+  unsigned char channelName[256];
+  CToPString(dot + 1, channelName);
+  const int32_t kUnset = INT32_MIN;
+  int32_t channelnum = kUnset;
+  int32_t id = host->GetUniqueTempID(theData);
+  bool created = host->addTempChannel(theData, 2, id, channelName, &channelnum);
+  if (!created && channelnum == kUnset) return;  // the host refused the channel
+  std::memset(&rec, 0, sizeof rec);
+  PStrCpy(rec.variablename, pname);
+  const unsigned char* myName = host->MyName(theData);
+  size_t myLength = myName[0] < 63 ? myName[0] : 63;
+  rec.objectname[0] = static_cast<unsigned char>(myLength);
+  std::memcpy(rec.objectname + 1, myName + 1, myLength);
+  rec.chanID.channelnum = channelnum;
+  host->wxAddChannel(theData, rec);
+}
+
+bool strictSyntax(const calcDataRec* data) {
+  return data->CalcData != nullptr && data->CalcData->strictSyntax != 0;
+}
+
+t_operator scanName(calcDataRec* data) {
+  uint32_t start = data->pos_before_scan;
+  data->pos = start;  // the first character is part of the name
+  size_t length = 0;
+  size_t segStart = 0;
+  bool firstSegment = true;
+  bool hasDot = false;
+  while (length <= static_cast<size_t>(kLongestName + 1) && isNameChar(at(data, data->pos))) {
+    unsigned char c = at(data, data->pos++);
+    if (c == '.') {
+      substituteAlias(segStart, &length, firstSegment);
+      firstSegment = false;
+      hasDot = true;
+      if (length < kScanNameSize - 1) scanname[length++] = '.';
+      segStart = length;
+    } else if (length < kScanNameSize - 1) {
+      scanname[length++] = static_cast<char>(c);
+    }
+  }
+  if (hasDot) substituteAlias(segStart, &length, false);
+  scanname[length] = 0;
+  uint32_t end = data->pos;
+
+  if (length > static_cast<size_t>(kLongestName)) {
+    error(data, static_cast<int32_t>(start), static_cast<int32_t>(end),
+          "variablename longer than 127 chars", 35);
+    return operator_ERROR;
+  }
+  if (length == 0) {
+    data->pos = start + 1;
+    char message[32] = "bad character: ";
+    size_t n = std::strlen(message);
+    message[n] = static_cast<char>(at(data, start));
+    message[n + 1] = 0;
+    error(data, static_cast<int32_t>(start), static_cast<int32_t>(start), message, 51);
+    return operator_ERROR;
+  }
+
+  t_operator keyword;
+  if (!hasDot && isKeyword(scanname, &keyword) && next_char(data->buf, data->pos) != '(')
+    return keyword;
+
+  symbol* s = symbol::find(scanname);
+  if (s == nullptr && hasDot) {
+    char* lastDot = std::strrchr(scanname, '.');
+    if (lastDot != nullptr && std::strlen(lastDot + 1) == 1) {
+      *lastDot = 0;
+      data->pos -= 2;
+      end = data->pos;
+      s = symbol::find(scanname);
+    }
+  }
+  if (s == nullptr) {
+    if (std::strchr(scanname, '.') != nullptr) {
+      char message[256];
+      std::snprintf(message, sizeof message, "variable is not linked: %.127s", scanname);
+      error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), message, 34);
+      linkChannel(data, scanname);
+      return operator_ERROR;
+    }
+    if (strictSyntax(data)) {
+      bool afterAlias = false;
+      if (data->v_sp > 0) {
+        const symbol* top = data->v_stack[data->v_sp - 1].var;
+        afterAlias = top != nullptr && top->tag == symbol_FUNCTION && std::strcmp(top->name, "alias") == 0;
+      }
+      bool afterType = data->o_sp > 0 && data->o_stack[data->o_sp - 1] >= operator_FLOAT &&
+                       data->o_stack[data->o_sp - 1] <= operator_VOID;
+      if (!afterAlias && !afterType) {
+        char message[256];
+        std::snprintf(message, sizeof message, "variable is not defined: %.127s", scanname);
+        error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), message, 61);
+        return operator_ERROR;
+      }
+    }
+    s = symbol::addUser(symbol_VARIABLE, scanname);
+  }
+
+  value* v = pushValue(data, start, end);
+  if (v == nullptr) return operator_ERROR;
+  v->assign(s->val);
+  v->ownsData = false;
+  v->rawstring = false;
+  v->var = s;
+  switch (s->tag) {
+    case symbol_VARIABLE:
+    case symbol_INDEXEDVARIABLE:
+    case symbol_STRUCT: return operator_OPERAND;
+    default: return operator_FUNC;
+  }
+}
+
+}  // namespace
+
+char next_char(const char* text, uint32_t offset) {
+  while (isBlank(static_cast<unsigned char>(text[offset]))) ++offset;
+  return text[offset];
+}
+
+t_operator scan(calcDataRec* data, bool operand) {
+  if (data->pos >= data->expression_size) {
+    data->pos_before_scan = data->pos;
+    return operator_END;
+  }
+  for (;;) {
+    while (isBlank(at(data, data->pos))) ++data->pos;
+    data->pos_before_scan = data->pos;
+    unsigned char c = at(data, data->pos);
+    if (c == 0) return operator_END;
+    ++data->pos;
+    unsigned char n = at(data, data->pos);
+    switch (c) {
+      case '=':
+        if (n == '=') { ++data->pos; return operator_EQ; }
+        return operator_SET;
+      case '+':
+        if (n == '=') { ++data->pos; return operator_SETADD; }
+        if (n == '+') { ++data->pos; return operand ? operator_PREINC : operator_POSTINC; }
+        return operand ? operator_PLUS : operator_ADD;
+      case '-':
+        if (n == '=') { ++data->pos; return operator_SETSUB; }
+        if (n == '-') { ++data->pos; return operand ? operator_PREDEC : operator_POSTDEC; }
+        return operand ? operator_MINUS : operator_SUB;
+      case '*':
+        if (n == '=') { ++data->pos; return operator_SETMUL; }
+        return operator_MUL;
+      case '%':
+        if (n == '=') { ++data->pos; return operator_SETMOD; }
+        return operator_MOD;
+      case '^':
+        if (n == '=') { ++data->pos; return operator_SETPOW; }
+        return operator_POW;
+      case '/':
+        if (n == '/') {
+          while (at(data, data->pos) != 0 && at(data, data->pos) != '\n' && at(data, data->pos) != '\r')
+            ++data->pos;
+          continue;
+        }
+        if (n == '*') {
+          ++data->pos;
+          for (;;) {
+            unsigned char k = at(data, data->pos);
+            if (k == 0) break;
+            ++data->pos;
+            if (k == '*' && at(data, data->pos) == '/') { ++data->pos; break; }
+          }
+          continue;
+        }
+        if (n == '=') { ++data->pos; return operator_SETDIV; }
+        return operator_DIV;
+      case '<':
+        if (n == '=') { ++data->pos; return operator_LE; }
+        return operator_LT;
+      case '>':
+        if (n == '=') { ++data->pos; return operator_GE; }
+        return operator_GT;
+      case '!':
+        if (n == '=') { ++data->pos; return operator_NE; }
+        return operator_NOT;
+      case '&':
+        if (n == '&') { ++data->pos; return operator_logicAND; }
+        error(data, static_cast<int32_t>(data->pos_before_scan), static_cast<int32_t>(data->pos),
+              "use && instead of & for logical AND", 40);
+        return operator_ERROR;
+      case '|':
+        if (n == '|') { ++data->pos; return operator_logicOR; }
+        error(data, static_cast<int32_t>(data->pos_before_scan), static_cast<int32_t>(data->pos),
+              "use || instead of | for logical OR", 41);
+        return operator_ERROR;
+      case ';': return operator_NEXTEXP;
+      case ',': return operator_COMMA;
+      case '(': return operator_LPAR;
+      case ')': return operator_RPAR;
+      case '[': return operator_IDXLPAR;
+      case ']': return operator_IDXRPAR;
+      case '{': return operator_LDEEPAR;
+      case '}': return operator_RDEEPAR;
+      case '"': return scanString(data);
+      case '.': return scanMember(data);
+      default:
+        if (isDigit(c)) return scanNumber(data);
+        return scanName(data);
+    }
+  }
+}

@@ -1,0 +1,21 @@
+#ifndef TOKENIZER_H
+#define TOKENIZER_H
+
+#include <cstdint>
+
+#include "t_operator.h"
+
+struct calcDataRec;
+
+// Reads the next token of data's text. Operands are pushed straight onto the value stack (a
+// number, a string literal or a variable gives operator_OPERAND, a built-in or statement name
+// operator_FUNC). operand tells whether an operand is expected next (unary against binary + and
+// -, prefix against postfix ++ and --). Names are resolved while scanning; an unknown dotted
+// name asks the plug-in frame to link it and fails with error 34. Errors are reported through
+// error() and give operator_ERROR. Not reentrant (one shared name buffer).
+t_operator scan(calcDataRec* data, bool operand);
+
+// The first non-blank character at or after offset (NUL at the end), not consumed.
+char next_char(const char* text, uint32_t offset);
+
+#endif

@@ -1,0 +1,7 @@
+#include "Strm_Stream.h"
+
+namespace Quarrix {
+
+Strm_Stream::~Strm_Stream() = default;
+
+} // namespace Quarrix
