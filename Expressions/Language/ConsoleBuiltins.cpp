@@ -41,23 +41,17 @@ bool _consolemsg(value* stack, int32_t argcount, calcDataRec*) {
   line.append("RV: ");
   for (int32_t i = 1; i <= argcount; ++i) {
     const value& v = stack[i];
-    if (v.isVector()) {
+    if (v.isVector() || v.isVector4()) {
       line.append("<<");
       line.appendNumber(v.floatval.x);
       line.append(",");
       line.appendNumber(v.floatval.y);
       line.append(",");
       line.appendNumber(v.floatval.z);
-      line.append(">>");
-    } else if (v.isVector4()) {
-      line.append("<<");
-      line.appendNumber(v.floatval.x);
-      line.append(",");
-      line.appendNumber(v.floatval.y);
-      line.append(",");
-      line.appendNumber(v.floatval.z);
-      line.append(",");
-      line.appendNumber(v.floatval_a);
+      if (v.isVector4()) {
+        line.append(",");
+        line.appendNumber(v.floatval_a);
+      }
       line.append(">>");
     } else if (v.isFloat()) {
       line.appendNumber(v.getFloat());

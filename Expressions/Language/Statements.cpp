@@ -65,6 +65,39 @@ bool expect(calcDataRec* copy, bool operand, t_operator t, const char* message, 
 
 bool conditionHolds(const calcDataRec* copy) { return copy->result.getFloat() >= 0.5; }
 
+// The caller's state copied for a statement's text, scanned past the statement's opening
+// bracket; null after an error (reported already).
+std::unique_ptr<calcDataRec> openStatement(char* text, uint32_t position, calcDataRec* data) {
+  std::unique_ptr<calcDataRec> copy = copyState(data, position);
+  copy->buf = text;
+  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return nullptr;
+  return copy;
+}
+
+// Runs a loop from its condition on until the condition fails; the caller's position then
+// stands behind the body. A for's step follows the condition and runs after each pass of
+// the body; a while is a for without the step.
+bool runLoop(calcDataRec* copy, uint32_t* position, bool withStep) {
+  uint32_t conditionPos = copy->pos;
+  for (;;) {
+    copy->pos = conditionPos;
+    if (!evaluate(copy, nullptr, true)) return false;
+    uint32_t stepPos = copy->pos;
+    if (withStep && !skipexpression(copy, false)) return false;
+    if (!expect(copy, false, operator_RPAR, ") expected", 2)) return false;
+    if (!conditionHolds(copy)) {
+      if (!skipexpression(copy, false)) return false;
+      *position = copy->pos;
+      return true;
+    }
+    if (!evaluate(copy, nullptr, true)) return false;
+    if (withStep) {
+      copy->pos = stepPos;
+      if (!evaluate(copy, nullptr, true)) return false;
+    }
+  }
+}
+
 // Skips a nested for, while or setup as one unit: its bracketed part (whose ';' do not end
 // anything) and then its body.
 bool skipBracketsAndBody(calcDataRec* data) {
@@ -169,9 +202,8 @@ bool skipexpression(calcDataRec* data, bool elseStatement) {
 bool _if(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
-  std::unique_ptr<calcDataRec> copy = copyState(data, *position);
-  copy->buf = text;
-  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return false;
+  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  if (!copy) return false;
   if (!evaluate(copy.get(), nullptr, true)) return false;
   if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
   bool holds = conditionHolds(copy.get());
@@ -204,44 +236,16 @@ bool _else(char*, uint32_t* position, calcDataRec* data) {
 bool _for(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
-  std::unique_ptr<calcDataRec> copy = copyState(data, *position);
-  copy->buf = text;
-  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return false;
+  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  if (!copy) return false;
   if (!evaluate(copy.get(), nullptr, true)) return false;
-  uint32_t conditionPos = copy->pos;
-  for (;;) {
-    copy->pos = conditionPos;
-    if (!evaluate(copy.get(), nullptr, true)) return false;
-    uint32_t stepPos = copy->pos;
-    if (!skipexpression(copy.get(), false)) return false;
-    if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
-    if (!conditionHolds(copy.get())) {
-      if (!skipexpression(copy.get(), false)) return false;
-      *position = copy->pos;
-      return true;
-    }
-    if (!evaluate(copy.get(), nullptr, true)) return false;
-    copy->pos = stepPos;
-    if (!evaluate(copy.get(), nullptr, true)) return false;
-  }
+  return runLoop(copy.get(), position, true);
 }
 
 bool _while(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
-  std::unique_ptr<calcDataRec> copy = copyState(data, *position);
-  copy->buf = text;
-  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return false;
-  uint32_t conditionPos = copy->pos;
-  for (;;) {
-    copy->pos = conditionPos;
-    if (!evaluate(copy.get(), nullptr, true)) return false;
-    if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
-    if (!conditionHolds(copy.get())) {
-      if (!skipexpression(copy.get(), false)) return false;
-      *position = copy->pos;
-      return true;
-    }
-    if (!evaluate(copy.get(), nullptr, true)) return false;
-  }
+  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  if (!copy) return false;
+  return runLoop(copy.get(), position, false);
 }

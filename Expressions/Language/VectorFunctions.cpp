@@ -21,6 +21,18 @@ const value* FirstNonFloat(const value* stack, int32_t count) {
   return nullptr;
 }
 
+// The steps' value where x is not strictly between the bounds: 0 at or before start, 1 at
+// or past end, in whichever direction they run; 0 for equal bounds or one that is not a
+// number. Answers whether x was outside.
+bool OutsideStep(double start, double end, double x, double& edge) {
+  const bool rising = start < end;
+  edge = 0;
+  if (!rising && !(start > end)) return true;
+  if (rising ? x <= start : x >= start) return true;
+  edge = 1;
+  return rising ? x >= end : x <= end;
+}
+
 double Bezier(double s, double e, double ts, double te, double t) {
   const double u = 1 - t;
   return u * u * u * s + 3 * t * u * u * (s + ts) + 3 * t * t * u * (e - te) + t * t * t * e;
@@ -59,28 +71,14 @@ DCoordinate Cross(DCoordinate a, DCoordinate b) {
 double Spat(DCoordinate a, DCoordinate b, DCoordinate c) { return Cross(a, b) * c; }
 
 double _linstep(double start, double end, double x) {
-  if (start < end) {
-    if (x <= start) return 0;
-    if (x >= end) return 1;
-  } else if (start > end) {
-    if (x >= start) return 0;
-    if (x <= end) return 1;
-  } else {
-    return 0;  // equal bounds, or one of them not a number
-  }
+  double edge;
+  if (OutsideStep(start, end, x, edge)) return edge;
   return (x - start) / (end - start);
 }
 
 double _smoothstep(double start, double end, double x) {
-  if (start < end) {
-    if (x <= start) return 0;
-    if (x >= end) return 1;
-  } else if (start > end) {
-    if (x >= start) return 0;
-    if (x <= end) return 1;
-  } else {
-    return 0;
-  }
+  double edge;
+  if (OutsideStep(start, end, x, edge)) return edge;
   // t^2 (3 - 2t) with t = (x - s) / (e - s), written without the division inside.
   const double d = start - x;
   const double span = start - end;

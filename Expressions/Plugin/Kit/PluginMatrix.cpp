@@ -24,34 +24,36 @@ void InsertMatrix4(Matrix4* m, const Matrix4* insert)
     }
 }
 
-void XRotateMatrix4(Matrix4* m, double sine, double cosine)
+namespace {
+
+// Turns the columns from and to of every row: from' = cos from - sin to, to' = cos to +
+// sin from. A rotation about one axis turns the other two: y towards z about x, z towards x
+// about y, x towards y about z.
+void RotateColumns(Matrix4* m, int from, int to, double sine, double cosine)
 {
     for (int i = 0; i < 4; ++i) {
-        const double y = m->matrix[i][1];
-        const double z = m->matrix[i][2];
-        m->matrix[i][1] = cosine * y - sine * z;
-        m->matrix[i][2] = cosine * z + sine * y;
+        const double a = m->matrix[i][from];
+        const double b = m->matrix[i][to];
+        m->matrix[i][from] = cosine * a - sine * b;
+        m->matrix[i][to] = cosine * b + sine * a;
     }
+}
+
+}  // namespace
+
+void XRotateMatrix4(Matrix4* m, double sine, double cosine)
+{
+    RotateColumns(m, 1, 2, sine, cosine);
 }
 
 void YRotateMatrix4(Matrix4* m, double sine, double cosine)
 {
-    for (int i = 0; i < 4; ++i) {
-        const double x = m->matrix[i][0];
-        const double z = m->matrix[i][2];
-        m->matrix[i][0] = cosine * x + sine * z;
-        m->matrix[i][2] = cosine * z - sine * x;
-    }
+    RotateColumns(m, 2, 0, sine, cosine);
 }
 
 void ZRotateMatrix4(Matrix4* m, double sine, double cosine)
 {
-    for (int i = 0; i < 4; ++i) {
-        const double x = m->matrix[i][0];
-        const double y = m->matrix[i][1];
-        m->matrix[i][0] = cosine * x - sine * y;
-        m->matrix[i][1] = cosine * y + sine * x;
-    }
+    RotateColumns(m, 0, 1, sine, cosine);
 }
 
 void TransformDCoordinate(DCoordinate* p, const Matrix4* m)

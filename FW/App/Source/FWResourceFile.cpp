@@ -199,6 +199,15 @@ FWHandle Load(FWResFileRec* rec, RefEntry& ref)
     return handle;
 }
 
+// What the getters answer: the resource's handle, or null with the not-loaded error.
+FWHandle LoadForCaller(FWResFileRec* rec, RefEntry& ref)
+{
+    FWHandle handle = Load(rec, ref);
+    if (!handle)
+        gResError = kFWResNotLoaded;
+    return handle;
+}
+
 void Preload(FWResFileRec* rec)
 {
     for (int32_t t = 0; t < TypeCount(rec); ++t)
@@ -491,10 +500,7 @@ FWHandle FWResGetResource(uint32_t type, int16_t id)
         RefEntry* found = entry ? FindID(entry, id) : nullptr;
         if (!found)
             continue;
-        FWHandle handle = Load(rec, *found);
-        if (!handle)
-            gResError = kFWResNotLoaded;
-        return handle;
+        return LoadForCaller(rec, *found);
     }
     gResError = kFWResMapError;
     return nullptr;
@@ -514,10 +520,7 @@ FWHandle FWResGet1Resource(uint32_t type, int16_t id)
         gResError = kFWResMapError;
         return nullptr;
     }
-    FWHandle handle = Load(rec, *found);
-    if (!handle)
-        gResError = kFWResNotLoaded;
-    return handle;
+    return LoadForCaller(rec, *found);
 }
 
 FWHandle FWResGetNamedResource(uint32_t type, const unsigned char* name)
@@ -529,12 +532,8 @@ FWHandle FWResGetNamedResource(uint32_t type, const unsigned char* name)
     if (entry) {
         for (int32_t r = 0; r < RefCount(*entry); ++r) {
             const unsigned char* candidate = NameOf(rec, entry->refs[r]);
-            if (candidate && PStrCompare(candidate, name) == 0) {
-                FWHandle handle = Load(rec, entry->refs[r]);
-                if (!handle)
-                    gResError = kFWResNotLoaded;
-                return handle;
-            }
+            if (candidate && PStrCompare(candidate, name) == 0)
+                return LoadForCaller(rec, entry->refs[r]);
         }
     }
     gResError = kFWResMapError;
@@ -551,12 +550,8 @@ FWHandle FWResGetIndResource(uint32_t type, int16_t index)
         TypeEntry* entry = rec ? FindType(rec, type) : nullptr;
         if (!entry)
             continue;
-        if (remaining <= RefCount(*entry)) {
-            FWHandle handle = Load(rec, entry->refs[remaining - 1]);
-            if (!handle)
-                gResError = kFWResNotLoaded;
-            return handle;
-        }
+        if (remaining <= RefCount(*entry))
+            return LoadForCaller(rec, entry->refs[remaining - 1]);
         remaining -= RefCount(*entry);
     }
     return nullptr;
@@ -572,10 +567,7 @@ FWHandle FWResGet1IndResource(uint32_t type, int16_t index)
     TypeEntry* entry = FindType(rec, type);
     if (!entry || index < 1 || index > RefCount(*entry))
         return nullptr;
-    FWHandle handle = Load(rec, entry->refs[index - 1]);
-    if (!handle)
-        gResError = kFWResNotLoaded;
-    return handle;
+    return LoadForCaller(rec, entry->refs[index - 1]);
 }
 
 int16_t FWResCount1Types()

@@ -2,43 +2,30 @@
 #define FWANGLEUNITS_H
 
 #include "FWAngleUnit.h"
+#include "FWTabledUnit.h"
 
 // The angle unit singletons (FWUnit::First lists them; look them up by code or name).
 
-class FWRadian : public FWAngleUnit {
+extern template class FWTabledUnit<FWAngleUnit>;
+
+class FWRadian : public FWTabledUnit<FWAngleUnit> {
 public:
     FWRadian();
-    void Format(double value, FWString& text) const override;
-    int16_t GetUnitCode() const override;
-    const char* GetName() const override;
-    void AddPatterns(RETokenizer& tokenizer) const override;
 };
 
-class FWDegree : public FWAngleUnit {
+class FWDegree : public FWTabledUnit<FWAngleUnit> {
 public:
     FWDegree();
-    void Format(double value, FWString& text) const override;
-    int16_t GetUnitCode() const override;
-    const char* GetName() const override;
-    void AddPatterns(RETokenizer& tokenizer) const override;
 };
 
-class FWMinuteArc : public FWAngleUnit {
+class FWMinuteArc : public FWTabledUnit<FWAngleUnit> {
 public:
     FWMinuteArc();
-    void Format(double value, FWString& text) const override;
-    int16_t GetUnitCode() const override;
-    const char* GetName() const override;
-    void AddPatterns(RETokenizer& tokenizer) const override;
 };
 
-class FWSecondArc : public FWAngleUnit {
+class FWSecondArc : public FWTabledUnit<FWAngleUnit> {
 public:
     FWSecondArc();
-    void Format(double value, FWString& text) const override;
-    int16_t GetUnitCode() const override;
-    const char* GetName() const override;
-    void AddPatterns(RETokenizer& tokenizer) const override;
 };
 
 #endif

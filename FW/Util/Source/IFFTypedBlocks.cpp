@@ -26,17 +26,24 @@ void WriteValueBlock(FWStream& stream, IFFDispatcher& dispatcher, uint32_t id, u
     dispatcher.EndWriteBlock(stream, id);
 }
 
-uint32_t ReadValueBlock(FWStream& stream, IFFDispatcher& dispatcher, uint32_t expected)
+// Opens the next block, which must have the id; answers its size.
+uint32_t BeginReadBlockOf(FWStream& stream, IFFDispatcher& dispatcher, uint32_t expected)
 {
     uint32_t id = 0;
     uint32_t size = 0;
     dispatcher.BeginReadBlock(stream, id, size);
     if (id != expected)
         throw IFFUnexpectedIFF();
+    return size;
+}
+
+uint32_t ReadValueBlock(FWStream& stream, IFFDispatcher& dispatcher, uint32_t expected)
+{
+    const uint32_t size = BeginReadBlockOf(stream, dispatcher, expected);
     if (size != 4)
         throw IFFUnexpectedSize();
     const uint32_t value = stream.ReadULong();
-    dispatcher.EndReadBlock(stream, id, size);
+    dispatcher.EndReadBlock(stream, expected, size);
     return value;
 }
 
@@ -57,10 +64,7 @@ void WriteTextBlock(FWStream& stream, IFFDispatcher& dispatcher, const char* tex
 // block, so the count can be trusted for an allocation.
 int32_t BeginReadText(FWStream& stream, IFFDispatcher& dispatcher, uint32_t& size)
 {
-    uint32_t id = 0;
-    dispatcher.BeginReadBlock(stream, id, size);
-    if (id != kIFFStringID)
-        throw IFFUnexpectedIFF();
+    size = BeginReadBlockOf(stream, dispatcher, kIFFStringID);
     // Without even the version byte the count of characters would wrap around.
     if (size == 0 || size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         throw IFFUnexpectedSize();
@@ -100,11 +104,7 @@ void IFFEndWriteForm(FWStream& stream, IFFDispatcher& dispatcher)
 
 void IFFBeginReadForm(FWStream& stream, IFFDispatcher& dispatcher, uint32_t& size, uint32_t& formType)
 {
-    uint32_t id = 0;
-    uint32_t blockSize = 0;
-    dispatcher.BeginReadBlock(stream, id, blockSize);
-    if (id != kIFFFormID)
-        throw IFFUnexpectedIFF();
+    const uint32_t blockSize = BeginReadBlockOf(stream, dispatcher, kIFFFormID);
     // The form type itself must lie inside the block.
     if (blockSize < kFormTypeSize)
         throw IFFUnexpectedSize();
@@ -208,11 +208,7 @@ void IFFWriteFileRef(FWStream& stream, IFFDispatcher& dispatcher, const FWFilePa
 
 void IFFReadFileRef(FWStream& stream, IFFDispatcher& dispatcher, FWFilePath& path)
 {
-    uint32_t id = 0;
-    uint32_t size = 0;
-    dispatcher.BeginReadBlock(stream, id, size);
-    if (id != kIFFFileRefID)
-        throw IFFUnexpectedIFF();
+    const uint32_t size = BeginReadBlockOf(stream, dispatcher, kIFFFileRefID);
     if (size < kMinFileRefSize)
         throw IFFUnexpectedSize();
     if (stream.ReadUChar() != kBlockVersion)
@@ -220,7 +216,7 @@ void IFFReadFileRef(FWStream& stream, IFFDispatcher& dispatcher, FWFilePath& pat
     FWDynamicString text;
     IFFReadString(stream, dispatcher, text);
     const char separator = stream.ReadChar();
-    dispatcher.EndReadBlock(stream, id, size);
+    dispatcher.EndReadBlock(stream, kIFFFileRefID, size);
     path.Set(text.CStr());
     path.ConvertSeparators(separator);
 }

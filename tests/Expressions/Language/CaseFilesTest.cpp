@@ -1,4 +1,5 @@
-// Runs the language's case tables (cases/*.cases) through the driver's entry.
+// Runs the case tables (cases/*.cases) through the driver's entry: the language's, and the
+// built-in library's, one table per family.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@
 namespace {
 
 class CaseFile : public ::testing::TestWithParam<const char*> {};
+
+// A table's test is named after its file: "tokenizer" for tokenizer.cases.
+std::string TableName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  return name.substr(0, name.find('.'));
+}
 
 TEST_P(CaseFile, EveryCaseHolds) {
   std::string path = std::string(EXPR_CASES_DIR) + "/" + GetParam();
@@ -27,9 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Tables, CaseFile,
                          ::testing::Values("tokenizer.cases", "evaluator.cases",
                                            "operators.cases", "statements.cases",
                                            "entry.cases", "errors.cases"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+                         TableName);
+
+INSTANTIATE_TEST_SUITE_P(Families, CaseFile,
+                         ::testing::Values("builtins_table.cases", "builtins_noise.cases",
+                                           "builtins_vector.cases", "builtins_math.cases",
+                                           "builtins_conversion.cases"),
+                         TableName);
 
 }  // namespace

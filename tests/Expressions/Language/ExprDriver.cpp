@@ -34,17 +34,7 @@ std::string Text(const unsigned char* p) {
 }
 
 void RecordError(PluginDataRec* theData, ExpressionErrorRec* rec) {
-  RunState* state = reinterpret_cast<RunState*>(theData);
-  DriverError e;
-  e.code = rec->ID;
-  e.text = rec->explanationString;
-  e.start = rec->textStartOfs;
-  e.end = rec->textEndOfs;
-  e.line = rec->textLineNum;
-  e.before = Text(rec->textExpressionBefore);
-  e.middle = Text(rec->textExpressionMiddle);
-  e.after = Text(rec->textExpressionAfter);
-  state->result->errors.push_back(e);
+  reinterpret_cast<RunState*>(theData)->result->errors.push_back(ToDriverError(*rec));
 }
 
 // name[frame]: the source's value at that frame.
@@ -94,6 +84,19 @@ DriverVariable Describe(const std::string& name, const value& v) {
 }
 
 }  // namespace
+
+DriverError ToDriverError(const ExpressionErrorRec& rec) {
+  DriverError e;
+  e.code = rec.ID;
+  e.text = rec.explanationString;
+  e.start = rec.textStartOfs;
+  e.end = rec.textEndOfs;
+  e.line = rec.textLineNum;
+  e.before = Text(rec.textExpressionBefore);
+  e.middle = Text(rec.textExpressionMiddle);
+  e.after = Text(rec.textExpressionAfter);
+  return e;
+}
 
 const DriverVariable* DriverResult::variable(const std::string& name) const {
   for (const DriverVariable& v : variables)

@@ -46,6 +46,11 @@ struct DriverError {
   std::string before, middle, after;
 };
 
+struct ExpressionErrorRec;
+
+// An error report of the language, as the driver keeps it.
+DriverError ToDriverError(const ExpressionErrorRec& rec);
+
 struct DriverVariable {
   std::string name;
   std::string shown;  // as Format prints it: 7, (4, 5, 5), "text", ...

@@ -54,20 +54,7 @@ class DirectState {
 
  private:
   static void Record(PluginDataRec* theData, ExpressionErrorRec* rec) {
-    DirectState* self = reinterpret_cast<DirectState*>(theData);
-    DriverError e;
-    e.code = rec->ID;
-    e.text = rec->explanationString;
-    e.start = rec->textStartOfs;
-    e.end = rec->textEndOfs;
-    e.line = rec->textLineNum;
-    e.before = std::string(reinterpret_cast<const char*>(rec->textExpressionBefore + 1),
-                           rec->textExpressionBefore[0]);
-    e.middle = std::string(reinterpret_cast<const char*>(rec->textExpressionMiddle + 1),
-                           rec->textExpressionMiddle[0]);
-    e.after = std::string(reinterpret_cast<const char*>(rec->textExpressionAfter + 1),
-                          rec->textExpressionAfter[0]);
-    self->errors_.push_back(e);
+    reinterpret_cast<DirectState*>(theData)->errors_.push_back(ToDriverError(*rec));
   }
 
   std::vector<char> text_;

@@ -2,6 +2,7 @@
 
 #include "HandMadeResources.h"
 #include "FWMacBinary2Rec.h"
+#include "HexBytes.h"
 
 #include <functional>
 
@@ -9,28 +10,6 @@ namespace {
 
 using HandMade::Named;
 using HandMade::Unnamed;
-
-std::string FromHex(const char* hex)
-{
-    std::string bytes;
-    int high = -1;
-    for (const char* p = hex; *p; ++p) {
-        char c = *p;
-        int digit = (c >= '0' && c <= '9') ? c - '0'
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                             : -1;
-        if (digit < 0)
-            continue;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes += char(high * 16 + digit);
-            high = -1;
-        }
-    }
-    return bytes;
-}
 
 // A fork written out byte by byte: 'TEXT' 128 "Greeting" = "Hi", 'TEXT' 129 (unnamed,
 // preload) = "!".

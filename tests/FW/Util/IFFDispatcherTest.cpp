@@ -8,6 +8,8 @@
 #include "IFFInterface.h"
 #include "PersistentObj.h"
 
+#include "IFFTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,26 +23,6 @@ namespace {
 const uint32_t kOuter = IFFMakeID("OUTR");
 const uint32_t kInner = IFFMakeID("INNR");
 const uint32_t kOther = IFFMakeID("OTHR");
-
-std::string Bytes(FWMemoryStream& s)
-{
-    return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetStreamSize()));
-}
-
-std::string Header(const char* id, uint32_t size)
-{
-    std::string h(id, 4);
-    h += static_cast<char>(size >> 24);
-    h += static_cast<char>(size >> 16);
-    h += static_cast<char>(size >> 8);
-    h += static_cast<char>(size);
-    return h;
-}
-
-FWMemoryStream* ReaderOn(const std::string& bytes, int32_t order = FWStream::kBigEndian)
-{
-    return new FWMemoryStream(FWStream::kReadOnly, order, bytes.data(), static_cast<int32_t>(bytes.size()));
-}
 
 // Calls f and answers the reason text of the IFF exception it threw ("" for none).
 std::string TextOf(const std::function<void()>& f)
@@ -123,10 +105,10 @@ TEST(IFFDispatcherTest, BlockLayout)
         d.BeginWriteBlock(s, kOther);
         d.EndWriteBlock(s, kOther);
 
-        std::string expected = Header("INNR", static_cast<uint32_t>(c.payload));
+        std::string expected = BlockHeader("INNR", static_cast<uint32_t>(c.payload));
         for (int32_t i = 0; i < c.payload; ++i)
             expected += static_cast<char>(0xA0 + i);
-        expected += Header("OTHR", 0);
+        expected += BlockHeader("OTHR", 0);
         EXPECT_EQ(Bytes(s), expected);
         EXPECT_EQ(d.GetMode(), IFFDispatcher::kIdle);
         EXPECT_EQ(d.GetDepth(), 0);
@@ -150,8 +132,8 @@ TEST(IFFDispatcherTest, OuterBlockSizeCountsTheInnerBlocksAndIsPatchedLast)
     d.EndWriteBlock(s, kOther);
     d.EndWriteBlock(s, kOuter);
 
-    EXPECT_EQ(Bytes(s), Header("OUTR", 8 + 2 + 8 + 5) + Header("INNR", 2) + "\x01\x02" +
-                            Header("OTHR", 5) + std::string("\x01\x02\x03\x04\x05", 5));
+    EXPECT_EQ(Bytes(s), BlockHeader("OUTR", 8 + 2 + 8 + 5) + BlockHeader("INNR", 2) + "\x01\x02" +
+                            BlockHeader("OTHR", 5) + std::string("\x01\x02\x03\x04\x05", 5));
     EXPECT_EQ(s.GetPosition(), s.GetStreamSize());
     EXPECT_EQ(d.GetMode(), IFFDispatcher::kIdle);
 }
@@ -244,7 +226,7 @@ TEST(IFFDispatcherTest, EndWriteBlockChecksInOrder)
     }
     // Reading: the mode check precedes the id check.
     {
-        std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("INNR", 0)));
+        std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("INNR", 0)));
         IFFDispatcher d;
         uint32_t id = 0, size = 0;
         d.BeginReadBlock(*s, id, size);
@@ -269,7 +251,7 @@ TEST(IFFDispatcherTest, EndWriteBlockChecksInOrder)
 
 TEST(IFFDispatcherTest, EndReadBlockChecksInOrder)
 {
-    const std::string bytes = Header("INNR", 2) + "ab";
+    const std::string bytes = BlockHeader("INNR", 2) + "ab";
     struct Case {
         const char* name;
         int32_t consume;
@@ -285,7 +267,7 @@ TEST(IFFDispatcherTest, EndReadBlockChecksInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<FWMemoryStream> s(ReaderOn(bytes + Header("OTHR", 0)));
+        std::unique_ptr<FWMemoryStream> s(ReaderOn(bytes + BlockHeader("OTHR", 0)));
         IFFDispatcher d;
         uint32_t id = 0, size = 0;
         d.BeginReadBlock(*s, id, size);
@@ -326,7 +308,7 @@ TEST(IFFDispatcherTest, BeginInTheWrongDirectionPushesNothing)
         EXPECT_EQ(s.GetPosition(), position);
     }
     {
-        std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("OUTR", 0)));
+        std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("OUTR", 0)));
         IFFDispatcher d;
         uint32_t id = 0, size = 0;
         d.BeginReadBlock(*s, id, size);
@@ -338,7 +320,7 @@ TEST(IFFDispatcherTest, BeginInTheWrongDirectionPushesNothing)
 
 TEST(IFFDispatcherTest, TruncatedHeaderIsTheStreamsFailure)
 {
-    const std::string full = Header("OUTR", 0);
+    const std::string full = BlockHeader("OUTR", 0);
     for (size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE(n);
         std::unique_ptr<FWMemoryStream> s(ReaderOn(full.substr(0, n)));
@@ -354,10 +336,10 @@ TEST(IFFDispatcherTest, SizesPastTheirContainerAreRefused)
 {
     struct Case { const char* name; std::string bytes; int32_t depthBefore; };
     const Case cases[] = {
-        {"past the stream", Header("OUTR", 5) + "abcd", 0},
-        {"huge", Header("OUTR", 0xFFFFFFF0u) + "abcd", 0},
-        {"inner past the outer", Header("OUTR", 12) + Header("INNR", 5) + "abcd" + "more", 1},
-        {"header across the outer's end", Header("OUTR", 4) + Header("INNR", 0), 1},
+        {"past the stream", BlockHeader("OUTR", 5) + "abcd", 0},
+        {"huge", BlockHeader("OUTR", 0xFFFFFFF0u) + "abcd", 0},
+        {"inner past the outer", BlockHeader("OUTR", 12) + BlockHeader("INNR", 5) + "abcd" + "more", 1},
+        {"header across the outer's end", BlockHeader("OUTR", 4) + BlockHeader("INNR", 0), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +352,7 @@ TEST(IFFDispatcherTest, SizesPastTheirContainerAreRefused)
         EXPECT_EQ(d.GetDepth(), c.depthBefore);
     }
     // Exactly filling its container is fine.
-    std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("OUTR", 9) + Header("INNR", 1) + "x"));
+    std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("OUTR", 9) + BlockHeader("INNR", 1) + "x"));
     IFFDispatcher d;
     uint32_t outerID = 0, outerSize = 0, innerID = 0, innerSize = 0;
     d.BeginReadBlock(*s, outerID, outerSize);
@@ -383,7 +365,7 @@ TEST(IFFDispatcherTest, SizesPastTheirContainerAreRefused)
 
 TEST(IFFDispatcherTest, PeekLeavesStreamStackAndModeAlone)
 {
-    std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("OUTR", 8) + Header("INNR", 0)));
+    std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("OUTR", 8) + BlockHeader("INNR", 0)));
     IFFDispatcher d;
     uint32_t id = 0, size = 0;
     d.PeekBlockHeader(*s, id, size);
@@ -484,7 +466,7 @@ TEST(IFFDispatcherTest, WriteAndReadObjects)
     Shape hexagon(6);
     d.WriteObject(s, &triangle);
     d.WriteObject(s, &hexagon);
-    EXPECT_EQ(Bytes(s), Header("INNR", 4) + std::string("\0\0\0\x03", 4) + Header("INNR", 4) +
+    EXPECT_EQ(Bytes(s), BlockHeader("INNR", 4) + std::string("\0\0\0\x03", 4) + BlockHeader("INNR", 4) +
                             std::string("\0\0\0\x06", 4));
     EXPECT_EQ(d.GetMode(), IFFDispatcher::kIdle);
 
@@ -500,7 +482,7 @@ TEST(IFFDispatcherTest, WriteAndReadObjects)
 
 TEST(IFFDispatcherTest, ReadObjectOfAnUnknownIDLeavesNoRecord)
 {
-    std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("OTHR", 0)));
+    std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("OTHR", 0)));
     IFFDispatcher d;
     (new ShapeHandler)->Register(d, typeid(Shape), kInner);
     EXPECT_THROW(d.ReadObject(*s), IFFCantFindIFF);
@@ -538,7 +520,7 @@ TEST(IFFDispatcherTest, FailingHandlersLeaveNoRecordOfTheirBlock)
     }
     // Reading.
     {
-        std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("INNR", 4) + std::string(4, '\0')));
+        std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("INNR", 4) + std::string(4, '\0')));
         IFFDispatcher d;
         ShapeHandler* h = new ShapeHandler;
         h->fFailRead = true;
@@ -551,7 +533,7 @@ TEST(IFFDispatcherTest, FailingHandlersLeaveNoRecordOfTheirBlock)
 
 TEST(IFFDispatcherTest, ReadObjectRefusesAHandlerThatMisreads)
 {
-    std::unique_ptr<FWMemoryStream> s(ReaderOn(Header("INNR", 4) + std::string(4, '\0') + Header("OTHR", 0)));
+    std::unique_ptr<FWMemoryStream> s(ReaderOn(BlockHeader("INNR", 4) + std::string(4, '\0') + BlockHeader("OTHR", 0)));
     IFFDispatcher d;
     ShapeHandler* h = new ShapeHandler;
     h->fReadExtraByte = true;
@@ -595,5 +577,5 @@ TEST(IFFDispatcherTest, DestroyingWithOpenBlocksLeavesTheStreamAlone)
         d.BeginWriteBlock(s, kOuter);
         s.WriteUChar(1);
     }
-    EXPECT_EQ(Bytes(s), Header("OUTR", 0) + "\x01");
+    EXPECT_EQ(Bytes(s), BlockHeader("OUTR", 0) + "\x01");
 }

@@ -14,6 +14,9 @@
 #include "PersistentObj.h"
 #include "PersistentRegistry.h"
 
+#include "IFFTestBytes.h"
+#include "LinkedNode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,17 +53,11 @@ namespace {
 
 const uint32_t kNodeID = IFFMakeID("node");
 
-class Node : public PersistentObj {
+// A linked node with a text and a file reference, so that a file holds every typed block.
+class Node : public LinkedNode {
 public:
-    Node* fLink = nullptr;
     std::string fName;
     FWFilePath fFile;
-
-    void ResolveReferences() override
-    {
-        if (PersistentRegistry::IsRegistryID(fLink))
-            fLink = dynamic_cast<Node*>(PersistentRegistry::Lookup(PersistentRegistry::PointerAsID(fLink)));
-    }
 };
 
 class NodeHandler : public IFFInterface {
@@ -69,16 +66,14 @@ public:
     void Write(FWStream& stream, IFFDispatcher& dispatcher, uint32_t, PersistentObj* object) override
     {
         Node* node = static_cast<Node*>(object);
-        node->WriteID(stream, dispatcher);
-        IFFWriteObjectID(stream, dispatcher, node->fLink != nullptr ? node->fLink->GetID() : 0);
+        node->WriteIDAndLink(stream, dispatcher);
         IFFWriteString(stream, dispatcher, node->fName);
         IFFWriteFileRef(stream, dispatcher, node->fFile);
     }
     PersistentObj* Read(FWStream& stream, IFFDispatcher& dispatcher, uint32_t, uint32_t) override
     {
         std::unique_ptr<Node> node(new Node);
-        node->ReadID(stream, dispatcher);
-        node->fLink = PersistentRegistry::IDAsPointer<Node>(IFFReadObjectID(stream, dispatcher));
+        node->ReadIDAndLink(stream, dispatcher);
         IFFReadString(stream, dispatcher, node->fName);
         IFFReadFileRef(stream, dispatcher, node->fFile);
         return node.release();
@@ -107,7 +102,7 @@ std::string ValidFile()
     IFFWriteString(s, d, "end");
     IFFEndWriteForm(s, d);
     IFFPatchRegistryHeader(s);
-    return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetStreamSize()));
+    return Bytes(s);
 }
 
 enum Outcome { kRead, kIFFFailure, kStreamFailure, kOtherFailure };

@@ -12,6 +12,8 @@
 #include "IFFExceptions.h"
 #include "IFFTypedBlocks.h"
 
+#include "IFFTestBytes.h"
+
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,32 +24,6 @@
 #include <string>
 
 namespace {
-
-std::string Bytes(FWMemoryStream& s)
-{
-    return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetStreamSize()));
-}
-
-std::string BE32(uint32_t v)
-{
-    std::string b;
-    b += static_cast<char>(v >> 24);
-    b += static_cast<char>(v >> 16);
-    b += static_cast<char>(v >> 8);
-    b += static_cast<char>(v);
-    return b;
-}
-
-std::string Block(const char* id, const std::string& payload)
-{
-    return std::string(id, 4) + BE32(static_cast<uint32_t>(payload.size())) + payload;
-}
-
-std::unique_ptr<FWMemoryStream> ReaderOn(const std::string& bytes)
-{
-    return std::unique_ptr<FWMemoryStream>(new FWMemoryStream(
-        FWStream::kReadOnly, FWStream::kBigEndian, bytes.data(), static_cast<int32_t>(bytes.size())));
-}
 
 std::string StringBlock(const std::string& text)
 {

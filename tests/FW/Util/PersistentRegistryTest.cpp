@@ -13,6 +13,9 @@
 #include "PersistentObj.h"
 #include "PersistentRegistry.h"
 
+#include "IFFTestBytes.h"
+#include "LinkedNode.h"
+
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,67 +30,36 @@ namespace {
 
 const uint32_t kNodeID = IFFMakeID("node");
 
-std::string Bytes(FWMemoryStream& s)
-{
-    return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetStreamSize()));
-}
-
-std::string BE32(uint32_t v)
-{
-    std::string b;
-    b += static_cast<char>(v >> 24);
-    b += static_cast<char>(v >> 16);
-    b += static_cast<char>(v >> 8);
-    b += static_cast<char>(v);
-    return b;
-}
-
-std::string Block(const char* id, const std::string& payload)
-{
-    return std::string(id, 4) + BE32(static_cast<uint32_t>(payload.size())) + payload;
-}
-
 std::string OID(uint32_t id) { return Block("oid1", BE32(id)); }
 std::string OReg(uint32_t lowest, uint32_t highest) { return Block("oreg", "\x01" + BE32(lowest) + BE32(highest)); }
 
-std::unique_ptr<FWMemoryStream> ReaderOn(const std::string& bytes)
-{
-    return std::unique_ptr<FWMemoryStream>(new FWMemoryStream(
-        FWStream::kReadOnly, FWStream::kBigEndian, bytes.data(), static_cast<int32_t>(bytes.size())));
-}
-
-// An object with one reference to another of its kind.
-class Node : public PersistentObj {
+// A linked node that counts and reports its fix-up calls.
+class Node : public LinkedNode {
 public:
-    Node* fLink = nullptr;
     int32_t fResolveCalls = 0;
     std::function<void()> fOnResolve;
 
     void ResolveReferences() override
     {
         ++fResolveCalls;
-        if (PersistentRegistry::IsRegistryID(fLink))
-            fLink = dynamic_cast<Node*>(PersistentRegistry::Lookup(PersistentRegistry::PointerAsID(fLink)));
+        LinkedNode::ResolveReferences();
         if (fOnResolve)
             fOnResolve();
     }
 };
 
-// A node's block: its own id, then the id of the node it refers to (0 for none).
+// A node's block holds no more than its id and its link.
 class NodeHandler : public IFFInterface {
 public:
     void Initialize(void*) override {}
     void Write(FWStream& stream, IFFDispatcher& dispatcher, uint32_t, PersistentObj* object) override
     {
-        Node* node = static_cast<Node*>(object);
-        node->WriteID(stream, dispatcher);
-        IFFWriteObjectID(stream, dispatcher, node->fLink != nullptr ? node->fLink->GetID() : 0);
+        static_cast<Node*>(object)->WriteIDAndLink(stream, dispatcher);
     }
     PersistentObj* Read(FWStream& stream, IFFDispatcher& dispatcher, uint32_t, uint32_t) override
     {
         std::unique_ptr<Node> node(new Node);
-        node->ReadID(stream, dispatcher);
-        node->fLink = PersistentRegistry::IDAsPointer<Node>(IFFReadObjectID(stream, dispatcher));
+        node->ReadIDAndLink(stream, dispatcher);
         return node.release();
     }
 };

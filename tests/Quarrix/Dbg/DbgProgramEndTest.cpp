@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -61,62 +62,51 @@ ChildResult RunChild(const char* mode)
     return result;
 }
 
+// How the child must end in each of its modes.
+struct ProgramEnd {
+    const char* name;
+    const char* mode;
+    DWORD exitCode;
+    const char* output;
+};
+
+const ProgramEnd kProgramEnds[] = {
+    // The platform's hook ends the program with exit code 1 and shows nothing; the reporter
+    // never returns to its caller.
+    {"DefaultHookEndsWithExitCodeOneSilently", "assert", 1, ""},
+    // A replaced hook that returns does not let the reporter return either.
+    {"HookThatReturnsStillEndsTheProgram", "hook-returns", 1,
+     "Assertion failed on line 8 of file DbgChild.\r\n"},
+    // Counters left unbalanced report when they are destroyed, which ends the program.
+    {"UnbalancedCounterReportsAtItsEnd", "counter-left", 1,
+     "Assertion failed on line 24 of file Dbg_InitCounter: Failed to call "
+     "Dbg_InitCounter::ShouldCleanUp() enough times to balance "
+     "Dbg_InitCounter::ShouldInit().\r\n"},
+    {"UnbalancedPackageEndsAtItsEnd", "package-left", 1, ""},
+    {"CleanUpTooOftenEndsTheProgram", "cleanup-too-many", 1, ""},
+    // The environment package's report at program end goes to its hook and ends nothing.
+    {"EnvironmentReportsUsersLeftAtProgramEnd", "env-left", 0,
+     "Error: failed to call Env_Package::CleanUp() enough times.\r\n"},
+    {"BalancedPackagesEndNormally", "balanced", 0, ""},
+};
+
+void PrintTo(const ProgramEnd& end, std::ostream* os)
+{
+    *os << end.mode;
+}
+
+class DbgProgramEndTest : public testing::TestWithParam<ProgramEnd> {};
+
 } // namespace
 
-// The platform's hook ends the program with exit code 1 and shows nothing; the reporter
-// never returns to its caller.
-TEST(DbgProgramEndTest, DefaultHookEndsWithExitCodeOneSilently)
+TEST_P(DbgProgramEndTest, ChildEndsAsExpected)
 {
-    const ChildResult child = RunChild("assert");
+    const ProgramEnd& end = GetParam();
+    const ChildResult child = RunChild(end.mode);
     ASSERT_TRUE(child.ran);
-    EXPECT_EQ(child.exitCode, 1u);
-    EXPECT_EQ(child.output, "");
+    EXPECT_EQ(child.exitCode, end.exitCode);
+    EXPECT_EQ(child.output, end.output);
 }
 
-// A replaced hook that returns does not let the reporter return either.
-TEST(DbgProgramEndTest, HookThatReturnsStillEndsTheProgram)
-{
-    const ChildResult child = RunChild("hook-returns");
-    ASSERT_TRUE(child.ran);
-    EXPECT_EQ(child.exitCode, 1u);
-    EXPECT_EQ(child.output, "Assertion failed on line 8 of file DbgChild.\r\n");
-}
-
-// Counters left unbalanced report when they are destroyed, which ends the program.
-TEST(DbgProgramEndTest, UnbalancedCounterReportsAtItsEnd)
-{
-    const ChildResult counter = RunChild("counter-left");
-    ASSERT_TRUE(counter.ran);
-    EXPECT_EQ(counter.exitCode, 1u);
-    EXPECT_EQ(counter.output,
-              "Assertion failed on line 24 of file Dbg_InitCounter: Failed to call "
-              "Dbg_InitCounter::ShouldCleanUp() enough times to balance "
-              "Dbg_InitCounter::ShouldInit().\r\n");
-
-    const ChildResult package = RunChild("package-left");
-    ASSERT_TRUE(package.ran);
-    EXPECT_EQ(package.exitCode, 1u);
-    EXPECT_EQ(package.output, "");
-
-    const ChildResult extra = RunChild("cleanup-too-many");
-    ASSERT_TRUE(extra.ran);
-    EXPECT_EQ(extra.exitCode, 1u);
-    EXPECT_EQ(extra.output, "");
-}
-
-// The environment package's report at program end goes to its hook and ends nothing.
-TEST(DbgProgramEndTest, EnvironmentReportsUsersLeftAtProgramEnd)
-{
-    const ChildResult child = RunChild("env-left");
-    ASSERT_TRUE(child.ran);
-    EXPECT_EQ(child.exitCode, 0u);
-    EXPECT_EQ(child.output, "Error: failed to call Env_Package::CleanUp() enough times.\r\n");
-}
-
-TEST(DbgProgramEndTest, BalancedPackagesEndNormally)
-{
-    const ChildResult child = RunChild("balanced");
-    ASSERT_TRUE(child.ran);
-    EXPECT_EQ(child.exitCode, 0u);
-    EXPECT_EQ(child.output, "");
-}
+INSTANTIATE_TEST_SUITE_P(Modes, DbgProgramEndTest, testing::ValuesIn(kProgramEnds),
+                         [](const testing::TestParamInfo<ProgramEnd>& info) { return std::string(info.param.name); });

@@ -7,6 +7,8 @@
 #include "RCCompiler.h"
 #include "RCError.h"
 
+#include "HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,23 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 inline Bytes HexToBytes(const std::string& hex)
 {
-    Bytes bytes;
-    int high = -1;
-    for (char c : hex) {
-        int digit = (c >= '0' && c <= '9') ? c - '0'
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                             : -1;
-        if (digit < 0)
-            continue;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(uint8_t(high * 16 + digit));
-            high = -1;
-        }
-    }
-    return bytes;
+    const std::string bytes = FromHex(hex);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 inline uint32_t Be32(const Bytes& b, size_t at)
