@@ -1,0 +1,328 @@
+// Measures a file transfer through the render control protocol against the same bytes over
+// a plain TCP socket pair, both over 127.0.0.1 in one process. The protocol's run is the
+// master's SendFile to a slave dispatcher: the master reads the file and sends it in
+// put-chunk commands, each answered before the next goes, and the slave writes every chunk
+// into its job folder. The plain run sends the bytes from memory and the receiver discards
+// them, so it is the ceiling of what the loopback connection carries. A third run sends
+// them over plain sockets in the protocol's rhythm, one chunk and then a short answer, the
+// ceiling of any exchange that waits for each chunk's answer. Prints the best rate of each
+// over the rounds and the ratios.
+//
+//   RCPBench [MiB] [rounds]
+
+#include <winsock2.h>
+#include <windows.h>
+// The system headers rename these.
+#undef SetPort
+#undef GetMessage
+
+#include "Env_ExceptionX.h"
+#include "FS_DateTime.h"
+#include "FS_Locator.h"
+#include "FS_LocatorRegistry.h"
+#include "FS_Package.h"
+#include "FS_Util.h"
+#include "FWDynamicString.h"
+#include "Net_Connection.h"
+#include "RCP_Codec.h"
+#include "RCP_Dispatcher.h"
+#include "RCP_Package.h"
+#include "RCP_RenderControl.h"
+#include "RCP_SlaveFiles.h"
+#include "RTP_Request.h"
+#include "RTP_Server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Quarrix;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double MiBPerSecond(uint64_t bytes, double seconds)
+{
+    return seconds > 0 ? double(bytes) / (1024.0 * 1024.0) / seconds : 0;
+}
+
+// The slave: one listener, one transaction per connection, each request handed to the
+// dispatcher.
+class Slave {
+public:
+    Slave()
+    {
+        fListener.Listen(Net_Address(0u, uint16_t(0)));
+        fThread = std::thread([this] { Run(); });
+    }
+    ~Slave()
+    {
+        fListener.Abort();
+        for (RTP_Server* server : fServers)
+            server->Abort();
+        fThread.join();
+        for (std::thread& thread : fTransactions)
+            thread.join();
+        for (RTP_Server* server : fServers)
+            delete server;
+    }
+    Net_Address GetAddress() const
+    {
+        return Net_Address(Net_Address::kLoopback, fListener.GetBoundPort());
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            Net_Address peer;
+            std::unique_ptr<Net_Connection> connection;
+            try {
+                connection = fListener.Accept(peer);
+            } catch (...) {
+                return;
+            }
+            if (!connection)
+                return;
+            RTP_Server* server = new RTP_Server(std::move(connection));
+            fServers.push_back(server);
+            const uint32_t address = peer.GetAddress();
+            fTransactions.emplace_back([server, address] { Serve(*server, address); });
+        }
+    }
+
+    static void Serve(RTP_Server& server, uint32_t peer)
+    {
+        try {
+            for (;;) {
+                std::unique_ptr<RTP_Request> request = server.ReceiveRequest();
+                int32_t masterId;
+                FWDynamicString folderName;
+                FWDynamicString displayName;
+                uint32_t position;
+                const uint8_t code =
+                    RCP_ParseCommand(*request, masterId, folderName, displayName, position);
+                RCP_DispatchCommand(server, *request, code, masterId, folderName, displayName,
+                                    peer);
+            }
+        } catch (...) {
+            // The master left.
+        }
+    }
+
+    mutable Net_Connection fListener;
+    std::thread fThread;
+    std::vector<RTP_Server*> fServers;
+    std::vector<std::thread> fTransactions;
+};
+
+class QuietMaster : public RCP_RenderControl {
+public:
+    explicit QuietMaster(const Net_Address& slave) : RCP_RenderControl(slave) {}
+    void Progress(const char*, bool, int32_t, int32_t) override { ++fCalls; }
+    int32_t fCalls = 0;
+};
+
+bool WriteFile(const std::string& path, const std::vector<char>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Sends the bytes from one blocking socket to another over 127.0.0.1 in pieces of the
+// protocol's chunk size. Streaming, the receiver answers one byte when it has them all;
+// in lock-step it answers every chunk with as many bytes as a result header has, and the
+// sender waits for that before it sends the next, as the protocol does. Answers the seconds
+// from connecting to the last answer, or a negative number on failure.
+double PlainTransfer(const std::vector<char>& bytes, bool lockStep)
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_port = 0;
+    int length = sizeof local;
+    if (listener == INVALID_SOCKET ||
+        bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return -1;
+
+    std::atomic<bool> received{false};
+    std::thread receiver([&] {
+        SOCKET s = accept(listener, nullptr, nullptr);
+        if (s == INVALID_SOCKET)
+            return;
+        std::vector<char> buffer(kRCP_ChunkSize);
+        const char answer[kRCP_ResultDataOffset] = {};
+        size_t total = 0;
+        size_t inChunk = 0;
+        while (total < bytes.size()) {
+            const size_t left = bytes.size() - total;
+            const size_t want = lockStep ? std::min<size_t>(left, kRCP_ChunkSize - inChunk)
+                                         : std::min<size_t>(left, buffer.size());
+            const int n = recv(s, buffer.data(), int(want), 0);
+            if (n <= 0)
+                break;
+            total += size_t(n);
+            inChunk += size_t(n);
+            if (lockStep && (inChunk == kRCP_ChunkSize || total == bytes.size())) {
+                send(s, answer, int(sizeof answer), 0);
+                inChunk = 0;
+            }
+        }
+        received = total == bytes.size();
+        if (!lockStep)
+            send(s, answer, 1, 0);
+        closesocket(s);
+    });
+
+    const Clock::time_point start = Clock::now();
+    SOCKET sender = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    bool ok = sender != INVALID_SOCKET &&
+              connect(sender, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    auto receiveAnswer = [&](int length) {
+        char answer[kRCP_ResultDataOffset];
+        int got = 0;
+        while (ok && got < length) {
+            const int n = recv(sender, answer, length - got, 0);
+            ok = n > 0;
+            got += n;
+        }
+    };
+    size_t sent = 0;
+    while (ok && sent < bytes.size()) {
+        const size_t piece = std::min<size_t>(bytes.size() - sent, kRCP_ChunkSize);
+        size_t done = 0;
+        while (ok && done < piece) {
+            const int n = send(sender, bytes.data() + sent + done, int(piece - done), 0);
+            ok = n > 0;
+            done += ok ? size_t(n) : 0;
+        }
+        sent += done;
+        if (lockStep)
+            receiveAnswer(int(kRCP_ResultDataOffset));
+    }
+    if (!lockStep)
+        receiveAnswer(1);
+    const double seconds = Seconds(start);
+    if (sender != INVALID_SOCKET)
+        closesocket(sender);
+    receiver.join();
+    closesocket(listener);
+    return ok && received ? seconds : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (mib == 0 || mib > 2047 || rounds < 1 || rounds > 100) {
+        std::fprintf(stderr, "usage: RCPBench [MiB 1-2047] [rounds 1-100]\n");
+        return 2;
+    }
+    const uint64_t size = mib * 1024 * 1024;
+
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    FS_Package::Init();
+    RCP_Package::Init();
+    int status = 0;
+    {
+        std::vector<char> bytes(size);
+        uint32_t state = 12345;
+        for (char& b : bytes) {
+            state = state * 1103515245u + 12345u;
+            b = char(state >> 24);
+        }
+        char folder[MAX_PATH];
+        GetCurrentDirectoryA(sizeof folder, folder);
+        const std::string path = std::string(folder) + "\\rcpbench.dat";
+        if (!WriteFile(path, bytes)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        FS_Locator file;
+        FS_PathToLocator(file, path.c_str());
+
+        std::printf("RCPBench: %llu MiB over 127.0.0.1, chunks of %u bytes, %d rounds\n",
+                    static_cast<unsigned long long>(mib), kRCP_ChunkSize, rounds);
+        double bestRcp = 0;
+        double bestPlain = 0;
+        double bestLockStep = 0;
+        try {
+            Slave slave;
+            QuietMaster master(slave.GetAddress());
+            master.Acquire("RCPBench20240101000000", "RCPBench");
+            FS_Locator job;
+            RCP_PrepareJobFolder(job);
+            for (int round = 0; round < rounds; ++round) {
+                // A name of its own each round: a copy the slave holds already is not sent.
+                const std::string remote = "bench_" + std::to_string(round);
+                const Clock::time_point start = Clock::now();
+                master.SendFile(file, remote.c_str());
+                const double rcp = MiBPerSecond(size, Seconds(start));
+
+                FS_Locator copy(job);
+                copy.AppendComponent(remote.c_str());
+                const bool complete = FS_FileExists(copy) && FS_GetFileSize(copy) == size;
+                if (FS_FileExists(copy))
+                    FS_DeleteFile(copy);
+                const double plainSeconds = PlainTransfer(bytes, false);
+                const double lockStepSeconds = PlainTransfer(bytes, true);
+                const double plain = MiBPerSecond(size, plainSeconds);
+                const double lockStep = MiBPerSecond(size, lockStepSeconds);
+                if (!complete || plainSeconds < 0 || lockStepSeconds < 0) {
+                    std::fprintf(stderr, "round %d: a transfer failed\n", round + 1);
+                    status = 1;
+                    break;
+                }
+                std::printf("  round %d: RCP %8.1f MiB/s   plain TCP %8.1f MiB/s   "
+                            "plain TCP in lock-step %8.1f MiB/s\n",
+                            round + 1, rcp, plain, lockStep);
+                bestRcp = std::max(rcp, bestRcp);
+                bestPlain = std::max(plain, bestPlain);
+                bestLockStep = std::max(lockStep, bestLockStep);
+            }
+            master.Release();
+            // The job folder's "Temp", the job folder and the master's folder, all empty now.
+            FS_Locator folder(job);
+            folder.AppendComponent("Temp");
+            for (int level = 0; level < 3; ++level) {
+                FS_RemoveFolder(folder);
+                folder.RemoveLastComponent();
+            }
+        } catch (const Env_ExceptionX& e) {
+            std::fprintf(stderr, "failed: %s\n", e.GetName());
+            status = 1;
+        }
+        DeleteFileA(path.c_str());
+        if (status == 0) {
+            std::printf("best: RCP %.1f MiB/s, plain TCP %.1f MiB/s, ratio %.1f %%\n", bestRcp,
+                        bestPlain, bestPlain > 0 ? 100.0 * bestRcp / bestPlain : 0.0);
+            std::printf("      plain TCP in lock-step %.1f MiB/s, RCP against it %.1f %%\n",
+                        bestLockStep, bestLockStep > 0 ? 100.0 * bestRcp / bestLockStep : 0.0);
+        }
+    }
+    RCP_Package::CleanUp();
+    FS_Package::CleanUp();
+    WSACleanup();
+    return status;
+}

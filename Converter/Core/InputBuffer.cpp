@@ -1,0 +1,552 @@
+#include "InputBuffer.h"
+
+#include "ExtendedReal.h"
+#include "PString.h"
+#include "Translation.h"
+#include "TranslationReporting.h"
+#include "TranslationStreams.h"
+
+#include "FWFileStream.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Remainders of a read at least this long bypass the buffer.
+constexpr int32_t kDirectReadBytes = 0x10000;
+
+InputBuffer* gPool[kMaxInputBuffers] = {};
+int32_t gCount = 0;
+int32_t gCurrentIndex = 0;
+InputBuffer* gCurrent = nullptr;
+
+InputBuffer* CreateBuffer()
+{
+    void* block = AllocPtr(static_cast<int32_t>(sizeof(InputBuffer)) + kInputBufferBytes);
+    if (!block)
+        return nullptr;
+    InputBuffer* buffer = new (block) InputBuffer();
+    buffer->data = static_cast<unsigned char*>(block) + sizeof(InputBuffer);
+    buffer->stream = nullptr;
+    buffer->readIndex = 0;
+    buffer->fill = 0;
+    buffer->position = 0;
+    buffer->size = 0;
+    return buffer;
+}
+
+void ReleaseBuffer(InputBuffer* buffer)
+{
+    CloseStream(&buffer->stream);
+    buffer->~InputBuffer();
+    void* block = buffer;
+    FreePtr(&block);
+}
+
+// The one failure of every reader that runs out of file: zeros, one report, abort.
+void ReadPastEnd(void* destination, int32_t count)
+{
+    if (destination && count > 0)
+        std::memset(destination, 0, static_cast<size_t>(count));
+    if (IsAborted())
+        return;
+    ReportError(PS("Attempted to read past the end of the file at position"),
+                gCurrent ? gCurrent->position : 0);
+}
+
+// Takes w bytes from the buffer when they are all there and nothing aborted.
+inline const unsigned char* TakeFast(int32_t w)
+{
+    InputBuffer* b = gCurrent;
+    if (!b || IsAborted() || b->readIndex + w > b->fill)
+        return nullptr;
+    const unsigned char* p = b->data + b->readIndex;
+    b->readIndex += w;
+    b->position += w;
+    return p;
+}
+
+inline uint32_t BigEndian(const unsigned char* p, int32_t w)
+{
+    uint32_t value = 0;
+    for (int32_t i = 0; i < w; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+inline uint32_t LittleEndian(const unsigned char* p, int32_t w)
+{
+    uint32_t value = 0;
+    for (int32_t i = w - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+uint32_t ReadUnsigned(int32_t w, bool bigEndian)
+{
+    const unsigned char* p = TakeFast(w);
+    unsigned char bytes[4];
+    if (!p) {
+        if (!ReadRaw(bytes, w))
+            return 0;
+        p = bytes;
+    }
+    return bigEndian ? BigEndian(p, w) : LittleEndian(p, w);
+}
+
+uint64_t ReadUnsigned64(bool bigEndian)
+{
+    const unsigned char* p = TakeFast(8);
+    unsigned char bytes[8];
+    if (!p) {
+        if (!ReadRaw(bytes, 8))
+            return 0;
+        p = bytes;
+    }
+    uint64_t value = 0;
+    for (int32_t i = 0; i < 8; ++i)
+        value = (value << 8) | p[bigEndian ? i : 7 - i];
+    return value;
+}
+
+float FloatFromBits(uint32_t bits)
+{
+    if ((bits & 0x7F800000u) == 0x7F800000u)
+        return 0.0f;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double DoubleFromBits(uint64_t bits)
+{
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull)
+        return 0.0;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+void InitInputBuffers()
+{
+    ResizeInputPool(0);
+    gCurrentIndex = 0;
+    ResizeInputPool(1);
+    gCurrent = gCount > 0 ? gPool[0] : nullptr;
+}
+
+int32_t ResizeInputPool(int32_t count)
+{
+    if (count < 0)
+        count = 0;
+    if (count > kMaxInputBuffers)
+        count = kMaxInputBuffers;
+    while (gCount > count) {
+        InputBuffer* surplus = gPool[--gCount];
+        gPool[gCount] = nullptr;
+        if (gCurrent == surplus)
+            gCurrent = nullptr;
+        ReleaseBuffer(surplus);
+    }
+    while (gCount < count && !IsAborted()) {
+        InputBuffer* buffer = CreateBuffer();
+        if (!buffer)
+            break;
+        gPool[gCount++] = buffer;
+    }
+    return gCount;
+}
+
+void SetInputBuffer(int32_t index)
+{
+    if (index < 0 || index >= gCount) {
+        ReportError(PS("Bad input buffer index in SetInputBuffer"), index);
+        return;
+    }
+    gCurrentIndex = index;
+    gCurrent = gPool[index];
+}
+
+int32_t InputBufferCount()
+{
+    return gCount;
+}
+
+int32_t CurrentInputBufferIndex()
+{
+    return gCurrentIndex;
+}
+
+InputBuffer* CurrentInputBuffer()
+{
+    return gCurrent;
+}
+
+bool OpenInputFile(const FWFilePath& path)
+{
+    if (!gCurrent) {
+        ReportError(PS("Bad input buffer index in SetInputBuffer"), gCurrentIndex);
+        return false;
+    }
+    CloseInput();
+    gCurrent->path = path;
+    gCurrent->stream = OpenInputStream(path);
+    return ResetInput();
+}
+
+bool ResetInput()
+{
+    InputBuffer* b = gCurrent;
+    if (!b)
+        return false;
+    if (IsAborted()) {
+        CloseInput();
+        return false;
+    }
+    b->size = StreamSize(b->stream);
+    StreamSeek(b->stream, 0);
+    b->readIndex = 0;
+    b->fill = 0;
+    b->position = 0;
+    return !IsAborted();
+}
+
+void CloseInput()
+{
+    InputBuffer* b = gCurrent;
+    if (!b)
+        return;
+    CloseStream(&b->stream);
+    b->readIndex = 0;
+    b->fill = 0;
+    b->position = 0;
+}
+
+bool AtEndOfInput()
+{
+    return IsAborted() || !gCurrent || gCurrent->position >= gCurrent->size;
+}
+
+int32_t InputPosition()
+{
+    return gCurrent ? gCurrent->position : 0;
+}
+
+int32_t InputSize()
+{
+    return gCurrent ? gCurrent->size : 0;
+}
+
+int32_t SeekInput(int32_t offset)
+{
+    InputBuffer* b = gCurrent;
+    if (!b)
+        return 0;
+    if (IsAborted())
+        return b->position;
+    if (offset > b->size)
+        offset = b->size;
+    if (offset < 0)
+        offset = 0;
+    const int32_t windowStart = b->position - b->readIndex;
+    const int32_t windowEnd = windowStart + b->fill;
+    if (offset >= windowStart && offset < windowEnd) {
+        b->readIndex = offset - windowStart;
+    } else {
+        StreamSeek(b->stream, offset);
+        b->readIndex = 0;
+        b->fill = 0;
+    }
+    b->position = offset;
+    return offset;
+}
+
+void SkipInput(int32_t count)
+{
+    if (!gCurrent)
+        return;
+    // Computed wide: a count read from a damaged file must not wrap the target around.
+    const int64_t target = int64_t(gCurrent->position) + count;
+    SeekInput(target > INT32_MAX ? INT32_MAX : target < 0 ? 0 : static_cast<int32_t>(target));
+}
+
+void SyncInputStream()
+{
+    InputBuffer* b = gCurrent;
+    if (!b || IsAborted())
+        return;
+    StreamSeek(b->stream, b->position);
+    b->readIndex = 0;
+    b->fill = 0;
+}
+
+void FillInputBuffer()
+{
+    InputBuffer* b = gCurrent;
+    if (!b || IsAborted())
+        return;
+    const int32_t unread = b->fill - b->readIndex;
+    if (unread > 0 && b->readIndex > 0)
+        std::memmove(b->data, b->data + b->readIndex, static_cast<size_t>(unread));
+    b->readIndex = 0;
+    b->fill = unread;
+    int32_t count = kInputBufferBytes - unread;
+    const int32_t left = b->size - b->position - unread;
+    if (count > left)
+        count = left;
+    if (count <= 0)
+        return;
+    if (StreamRead(b->stream, b->data + unread, count))
+        b->fill += count;
+}
+
+int32_t ReadBytes(void* destination, int32_t count)
+{
+    InputBuffer* b = gCurrent;
+    if (count <= 0)
+        return 0;
+    if (!b || IsAborted()) {
+        std::memset(destination, 0, static_cast<size_t>(count));
+        return 0;
+    }
+    unsigned char* out = static_cast<unsigned char*>(destination);
+    int32_t buffered = b->fill - b->readIndex;
+    if (buffered > count)
+        buffered = count;
+    std::memcpy(out, b->data + b->readIndex, static_cast<size_t>(buffered));
+    b->readIndex += buffered;
+    b->position += buffered;
+    const int32_t remaining = count - buffered;
+    if (remaining == 0)
+        return count;
+    if (remaining < kDirectReadBytes) {
+        FillInputBuffer();
+        if (IsAborted() || b->fill - b->readIndex < remaining) {
+            ReadPastEnd(destination, count);
+            return 0;
+        }
+        std::memcpy(out + buffered, b->data + b->readIndex, static_cast<size_t>(remaining));
+        b->readIndex += remaining;
+        b->position += remaining;
+        return count;
+    }
+    // The buffer is used up here, so the stream stands at the read position.
+    if (int64_t(b->position) + remaining > b->size ||
+        !StreamRead(b->stream, out + buffered, remaining)) {
+        ReadPastEnd(destination, count);
+        return 0;
+    }
+    b->readIndex = 0;
+    b->fill = 0;
+    b->position += remaining;
+    return count;
+}
+
+bool ReadRaw(void* destination, int32_t count)
+{
+    InputBuffer* b = gCurrent;
+    if (count <= 0)
+        return true;
+    if (!b || IsAborted()) {
+        std::memset(destination, 0, static_cast<size_t>(count));
+        return false;
+    }
+    if (count > kInputBufferBytes)
+        return ReadBytes(destination, count) == count;
+    if (b->readIndex + count > b->fill)
+        FillInputBuffer();
+    if (IsAborted() || b->fill - b->readIndex < count) {
+        ReadPastEnd(destination, count);
+        return false;
+    }
+    std::memcpy(destination, b->data + b->readIndex, static_cast<size_t>(count));
+    b->readIndex += count;
+    b->position += count;
+    return true;
+}
+
+bool ReadBytesReversed(void* destination, int32_t count)
+{
+    if (!ReadRaw(destination, count))
+        return false;
+    unsigned char* bytes = static_cast<unsigned char*>(destination);
+    for (int32_t i = 0, j = count - 1; i < j; ++i, --j) {
+        const unsigned char t = bytes[i];
+        bytes[i] = bytes[j];
+        bytes[j] = t;
+    }
+    return true;
+}
+
+uint8_t ReadUInt8()
+{
+    if (const unsigned char* p = TakeFast(1))
+        return *p;
+    unsigned char byte;
+    return ReadRaw(&byte, 1) ? byte : 0;
+}
+
+uint8_t PeekUInt8()
+{
+    InputBuffer* b = gCurrent;
+    if (!b || IsAborted())
+        return 0;
+    if (b->readIndex >= b->fill) {
+        if (b->position >= b->size)
+            return 0;
+        FillInputBuffer();
+        if (b->readIndex >= b->fill)
+            return 0;
+    }
+    return b->data[b->readIndex];
+}
+
+int16_t ReadInt16BE()
+{
+    return static_cast<int16_t>(ReadUnsigned(2, true));
+}
+
+int16_t ReadInt16LE()
+{
+    return static_cast<int16_t>(ReadUnsigned(2, false));
+}
+
+uint16_t ReadUInt16BE()
+{
+    return static_cast<uint16_t>(ReadUnsigned(2, true));
+}
+
+uint16_t ReadUInt16LE()
+{
+    return static_cast<uint16_t>(ReadUnsigned(2, false));
+}
+
+int32_t ReadInt32BE()
+{
+    return static_cast<int32_t>(ReadUnsigned(4, true));
+}
+
+uint32_t ReadUInt32BE()
+{
+    return ReadUnsigned(4, true);
+}
+
+int32_t ReadLongBE()
+{
+    return static_cast<int32_t>(ReadUnsigned(4, true));
+}
+
+int32_t ReadInt32LE()
+{
+    return static_cast<int32_t>(ReadUnsigned(4, false));
+}
+
+uint32_t ReadSizedUInt(int32_t size)
+{
+    if (size >= 1 && size <= 4)
+        return ReadUnsigned(size, true);
+    if (size <= -1 && size >= -4)
+        return ReadUnsigned(-size, false);
+    ReportError(PS("Bad value size in ReadSizedUInt"), size);
+    return 0;
+}
+
+float ReadFloatBE()
+{
+    return FloatFromBits(ReadUnsigned(4, true));
+}
+
+float ReadFloatLE()
+{
+    return FloatFromBits(ReadUnsigned(4, false));
+}
+
+double ReadDoubleBE()
+{
+    return DoubleFromBits(ReadUnsigned64(true));
+}
+
+double ReadDoubleLE()
+{
+    return DoubleFromBits(ReadUnsigned64(false));
+}
+
+double ReadExtendedBE()
+{
+    // The file holds the number most significant byte first; the conversion takes it in
+    // the opposite order.
+    uint8_t extended[kExtended80Size];
+    if (!ReadBytesReversed(extended, kExtended80Size))
+        return 0.0;
+    const double value = ExtendedToDouble(extended);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+unsigned char* ReadCString(unsigned char* line)
+{
+    if (!line)
+        line = PStrNext();
+    line[0] = 0;
+    // A string that runs into the end of the file reads past it, which reports and aborts.
+    while (line[0] < 255) {
+        const uint8_t c = ReadUInt8();
+        if (c == 0)
+            return line;
+        line[++line[0]] = c;
+    }
+    // A full string still owns its terminator when one follows.
+    if (!AtEndOfInput() && PeekUInt8() == 0)
+        ReadUInt8();
+    return line;
+}
+
+unsigned char* ReadTextLine(unsigned char* line)
+{
+    if (!line)
+        line = PStrNext();
+    line[0] = 0;
+    while (line[0] < 255 && !AtEndOfInput()) {
+        const uint8_t c = ReadUInt8();
+        if (c == '\r' || c == '\n') {
+            const uint8_t partner = c == '\r' ? '\n' : '\r';
+            if (!AtEndOfInput() && PeekUInt8() == partner)
+                ReadUInt8();
+            break;
+        }
+        line[++line[0]] = c;
+    }
+    return line;
+}
+
+int32_t SkipSizedBlock()
+{
+    const int32_t n = ReadLongBE();
+    // A negative length would step backwards, and a reader walking blocks would meet the
+    // same block again and again: it can only come from a damaged file.
+    if (n < 0) {
+        ReportError(PS("Bad block size"), n);
+        return 4;
+    }
+    SkipInput(n);
+    return n > INT32_MAX - 4 ? INT32_MAX : n + 4;
+}
+
+void ReadChunkHeader(uint32_t* id, int32_t* size)
+{
+    *id = ReadUInt32BE();
+    *size = ReadLongBE();
+}
+
+bool ReadChunkLong(int32_t* remaining, uint32_t* value)
+{
+    if (*remaining <= 0)
+        return false;
+    *value = ReadUInt32BE();
+    *remaining -= 4;
+    return true;
+}

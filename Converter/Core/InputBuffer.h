@@ -1,0 +1,90 @@
+#ifndef INPUTBUFFER_H
+#define INPUTBUFFER_H
+
+#include "FWFilePath.h"
+
+#include <cstdint>
+
+class FWFileStream;
+
+// One entry of the input pool: a file read through a 0x40000-byte buffer. The stream
+// stands at position + (fill - readIndex) whenever the buffer holds data.
+struct InputBuffer {
+    unsigned char* data;
+    FWFilePath path;
+    FWFileStream* stream;  // null while closed
+    int32_t readIndex;     // next unread byte of data
+    int32_t fill;          // valid bytes in data
+    int32_t position;      // file offset of the byte at readIndex
+    int32_t size;          // the file's size, taken when it was opened
+};
+
+constexpr int32_t kInputBufferBytes = 0x40000;
+constexpr int32_t kMaxInputBuffers = 32;
+
+// Every reader works on the current input buffer and tests the abort flag first: after an
+// abort it returns zeros without touching the file. A read past the end of the file also
+// returns zeros, and reports, which aborts. Multi-byte values are assembled byte by byte
+// in the order the reader's name says (big-endian unless LE).
+
+// Pool: InitInputBuffers empties the pool and selects one new buffer.
+void InitInputBuffers();
+// Releases or creates buffers up to count (clamped to 0..32); answers the new count.
+int32_t ResizeInputPool(int32_t count);
+void SetInputBuffer(int32_t index);
+int32_t InputBufferCount();
+int32_t CurrentInputBufferIndex();
+InputBuffer* CurrentInputBuffer();
+
+// Opening raises the framework's open failure when the file cannot be opened.
+bool OpenInputFile(const FWFilePath& path);
+bool ResetInput();
+void CloseInput();
+bool AtEndOfInput();
+int32_t InputPosition();
+int32_t InputSize();
+// Clamped to the file's size; answers the offset used.
+int32_t SeekInput(int32_t offset);
+void SkipInput(int32_t count);
+// Puts the stream at the read position and empties the buffer, before direct stream use.
+void SyncInputStream();
+void FillInputBuffer();
+
+// Answers the bytes delivered (count, or 0 when the read failed and zeros were stored).
+int32_t ReadBytes(void* destination, int32_t count);
+bool ReadRaw(void* destination, int32_t count);
+bool ReadBytesReversed(void* destination, int32_t count);
+
+uint8_t ReadUInt8();
+// The next byte without consuming it; 0 at the end, without a report.
+uint8_t PeekUInt8();
+int16_t ReadInt16BE();
+int16_t ReadInt16LE();
+uint16_t ReadUInt16BE();
+uint16_t ReadUInt16LE();
+int32_t ReadInt32BE();
+uint32_t ReadUInt32BE();
+int32_t ReadLongBE();
+int32_t ReadInt32LE();
+// |size| bytes (1 to 4), big-endian for a positive size, little-endian for a negative one.
+uint32_t ReadSizedUInt(int32_t size);
+// Infinities and NaNs read as 0.
+float ReadFloatBE();
+float ReadFloatLE();
+double ReadDoubleBE();
+double ReadDoubleLE();
+double ReadExtendedBE();
+
+// Both store a length-prefixed string in line (a scratch buffer when null) and answer it.
+// ReadCString: the bytes up to a zero byte, which is consumed, at most 255 characters.
+unsigned char* ReadCString(unsigned char* line = nullptr);
+// One text line without its end (CR, LF, CR LF or LF CR); longer lines come in pieces of 255.
+unsigned char* ReadTextLine(unsigned char* line = nullptr);
+
+// Reads a 32-bit length n and skips n bytes; answers n + 4.
+int32_t SkipSizedBlock();
+void ReadChunkHeader(uint32_t* id, int32_t* size);
+// False when *remaining is 0 or less; else reads a 32-bit value and lowers *remaining by 4.
+bool ReadChunkLong(int32_t* remaining, uint32_t* value);
+
+#endif

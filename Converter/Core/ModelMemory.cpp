@@ -1,0 +1,295 @@
+#include "ModelMemory.h"
+
+#include "MacMemory.h"
+#include "Translation.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+#include "PString.h"
+
+#include <algorithm>
+#include <cstring>
+
+ModelMemory gModelMemory = {};
+
+namespace {
+
+constexpr int32_t kHashTableBytes = int32_t(kHashBuckets * sizeof(ModelCoordinate*));
+constexpr int32_t kSmallestModelMemory = 0xFFFF;
+constexpr int32_t kSmallestDetonateBuffer = 4095;
+
+const char kOutOfMemory[] =
+    "Out of memory during file import/export.  Please increase this application's memory size.";
+
+ModelMemory& M()
+{
+    return gModelMemory;
+}
+
+// Moves a pointer that lies in [from, to) by delta; others stay as they are.
+template <typename T>
+void Shift(T*& pointer, const char* from, const char* to, ptrdiff_t delta)
+{
+    char* p = reinterpret_cast<char*>(pointer);
+    if (p >= from && p < to)
+        pointer = reinterpret_cast<T*>(p + delta);
+}
+
+// The hash link may hold the address of a coordinate of the moved run, with or without its
+// chain bit; marks of the post-processing (small numbers, or values outside the run) stay.
+void ShiftLink(uintptr_t& link, const char* from, const char* to, ptrdiff_t delta)
+{
+    const uintptr_t address = link & ~kCoordinateChainBit;
+    const char* p = reinterpret_cast<const char*>(address);
+    if (p >= from && p < to && size_t(to - p) % kCoordinateRecordSize == 0)
+        link = uintptr_t(p + delta) | (link & kCoordinateChainBit);
+}
+
+// The polygons of a group that lie whole below the bottom pointer, at most the group's count.
+template <typename Visit>
+void ForEachPolygon(ModelGroup* group, Visit visit)
+{
+    char* p = reinterpret_cast<char*>(group->polygons);
+    for (int32_t i = 0; i < group->info.polygonCount; ++i) {
+        if (!p || p < M().bottomBase || size_t(M().bottom - p) < sizeof(ModelPolygon))
+            return;
+        ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(p);
+        if (polygon->vertexCount < 0 ||
+            PolygonRecordSize(polygon->vertexCount) > size_t(M().bottom - p))
+            return;
+        visit(polygon);
+        p += PolygonRecordSize(polygon->vertexCount);
+        if ((i & 0xFF) == 0xFF)
+            YieldProgress();
+    }
+}
+
+}  // namespace
+
+bool AllocModelMemory(int32_t reserve)
+{
+    // A block left from an import that was never freed goes first.
+    FreeHandle(&M().hashBlock);
+    M().hashTable = nullptr;
+    FreeHandle(&M().block);
+    ResetModelVariables();
+
+    if (AvailableMemory() <= uint32_t(kHashTableBytes))
+        ReportError(PS("Not enough memory for hashing table"), kHashTableBytes);
+    else
+        M().hashBlock = AllocHandle(kHashTableBytes);
+    if (IsAborted())
+        return false;
+
+    const int64_t size = int64_t(CurrentState()->memorySize) - reserve;
+    if (size <= kSmallestModelMemory) {
+        ReportError(PS("Not enough memory to import file"), int32_t(size));
+        return false;
+    }
+    M().block = AllocHandle(int32_t(size));
+    if (!M().block)
+        return false;
+    MacMemory_LockBlock(M().block);
+    MacMemory_LockBlock(M().hashBlock);
+    M().hashTable = reinterpret_cast<ModelCoordinate**>(*M().hashBlock);
+    std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
+    // The top end must be as aligned as the base for the coordinates that grow down from it.
+    M().blockSize = int32_t(size_t(MacMemory_BlockSize(M().block)) & ~(kArenaAlignment - 1));
+    ResetModelArena();
+    return !IsAborted();
+}
+
+void FreeModelMemory()
+{
+    FreeHandle(&M().hashBlock);
+    M().hashTable = nullptr;
+    FreeHandle(&M().block);
+    ResetModelVariables();
+}
+
+void ResetModelVariables()
+{
+    M().block = nullptr;
+    M().blockSize = 0;
+    ResetModelArena();
+}
+
+void ResetModelArena()
+{
+    ModelMemory& m = M();
+    m.bottomBase = m.block ? *m.block : nullptr;
+    m.topBase = m.bottomBase ? m.bottomBase + m.blockSize : nullptr;
+    m.bottom = m.bottomBase;
+    m.top = m.topBase;
+    m.firstGroup = nullptr;
+    m.lastGroup = nullptr;
+    UpdateComparisonLimits();
+    if (TranslationState* s = CurrentState()) {
+        s->groupCount = 0;
+        s->totalCoordinates = 0;
+        s->totalPolygons = 0;
+        s->countPoints = 0;
+        s->countLines = 0;
+        s->countTriangles = 0;
+        s->countQuads = 0;
+        s->countLarger = 0;
+    }
+}
+
+void CompactModel()
+{
+    ModelMemory& m = M();
+    if (IsAborted() || !m.block)
+        return;
+    FreeHandle(&m.hashBlock);
+    m.hashTable = nullptr;
+
+    char* const oldTop = m.top;
+    char* const oldTopBase = m.topBase;
+    const ptrdiff_t gap = m.top - m.bottom;
+    std::memmove(m.bottom, m.top, size_t(m.topBase - m.top));
+    m.top = m.bottom;
+    m.topBase -= gap;
+    m.blockSize -= int32_t(gap);
+    MacMemory_ResizeInPlace(m.block, m.blockSize);
+
+    for (char* p = m.top; p < m.topBase; p += kCoordinateRecordSize)
+        ShiftLink(reinterpret_cast<ModelCoordinate*>(p)->link, oldTop, oldTopBase, -gap);
+
+    TranslationState* s = CurrentState();
+    int32_t counts[5] = {0, 0, 0, 0, 0};
+    for (ModelGroup* group = m.firstGroup; group; group = group->next) {
+        CountPolygonKinds(group, counts);
+        // The top end of a run may be the end of the block itself.
+        char* end = reinterpret_cast<char*>(group->coordinates);
+        if (end >= oldTop && end <= oldTopBase)
+            group->coordinates = reinterpret_cast<ModelCoordinate*>(end - gap);
+        ForEachPolygon(group, [&](ModelPolygon* polygon) {
+            ModelVertex* v = PolygonVertices(polygon);
+            for (int32_t i = 0; i < polygon->vertexCount; ++i)
+                Shift(v[i].coordinate, oldTop, oldTopBase, -gap);
+        });
+    }
+    s->countPoints = counts[0];
+    s->countLines = counts[1];
+    s->countTriangles = counts[2];
+    s->countQuads = counts[3];
+    s->countLarger = counts[4];
+}
+
+bool AllocDetonateBuffer()
+{
+    TranslationState* s = CurrentState();
+    s->exportNoProgress = 0;
+    FreeDetonateBuffer();
+    if (s->memorySize > kSmallestDetonateBuffer) {
+        M().detonateBlock = AllocHandle(s->memorySize);
+        if (M().detonateBlock) {
+            MacMemory_LockBlock(M().detonateBlock);
+            M().detonateStart = *M().detonateBlock;
+            M().detonateEnd = M().detonateStart + s->memorySize;
+        }
+    } else {
+        ReportError(PS("Not enough memory to detonate polygons"), s->memorySize);
+    }
+    return !IsAborted();
+}
+
+void FreeDetonateBuffer()
+{
+    FreeHandle(&M().detonateBlock);
+    M().detonateStart = nullptr;
+    M().detonateEnd = nullptr;
+}
+
+bool AllocFromBottom(int32_t count, void** result)
+{
+    *result = nullptr;
+    if (IsAborted())
+        return false;
+    const size_t bytes = ArenaSize(size_t(count < 0 ? 0 : count));
+    if (count < 0 || !M().bottom || bytes >= FreeModelBytes()) {
+        ReportMessage(PS(kOutOfMemory));
+        return false;
+    }
+    *result = M().bottom;
+    M().bottom += bytes;
+    return true;
+}
+
+bool AllocFromTop(int32_t count, void** result)
+{
+    *result = nullptr;
+    if (IsAborted())
+        return false;
+    const size_t bytes = ArenaSize(size_t(count < 0 ? 0 : count));
+    if (count < 0 || !M().top || bytes >= FreeModelBytes()) {
+        ReportMessage(PS(kOutOfMemory));
+        return false;
+    }
+    M().top -= bytes;
+    *result = M().top;
+    return true;
+}
+
+void ReleaseFromTop(int32_t count)
+{
+    if (count <= 0 || !M().top)
+        return;
+    const size_t bytes = std::min(ArenaSize(size_t(count)), size_t(M().topBase - M().top));
+    M().top += bytes;
+}
+
+void MoveBlockDown(char* source, char* destination, int32_t length)
+{
+    ModelMemory& m = M();
+    if (IsAborted() || length <= 0 || source <= destination)
+        return;
+    if (destination < m.bottomBase || source > m.bottom ||
+        size_t(m.bottom - source) < size_t(length))
+        return;
+    // In place: the block comes first and the bytes it passed follow it, in their order.
+    std::rotate(destination, source, source + length);
+}
+
+void RelocateGroups(ModelGroup* start, int32_t offset)
+{
+    ModelMemory& m = M();
+    char* const from = reinterpret_cast<char*>(start);
+    if (IsAborted() || !start || offset > 0 || from < m.bottomBase || from >= m.bottom ||
+        from - m.bottomBase < -ptrdiff_t(offset))
+        return;
+    char* const to = m.bottom;
+    auto moved = [&](const void* p) {
+        const char* c = static_cast<const char*>(p);
+        return c >= from && c < to;
+    };
+    ModelGroup* g = start;
+    while (g && moved(g)) {
+        ModelGroup* const following = g->next;
+        ModelGroup* const moving = reinterpret_cast<ModelGroup*>(reinterpret_cast<char*>(g) + offset);
+        if (!g->previous)
+            m.firstGroup = moving;
+        else if (reinterpret_cast<char*>(g->previous) < from)
+            g->previous->next = moving;
+        else
+            Shift(g->previous, from, to, offset);
+        if (g->next)
+            Shift(g->next, from, to, offset);
+        else
+            m.lastGroup = moving;
+        ModelGroupChunk* c = g->firstChunk;
+        while (c && moved(c)) {
+            ModelGroupChunk* const next = c->next;
+            Shift(c->next, from, to, offset);
+            c = next;
+        }
+        Shift(g->firstChunk, from, to, offset);
+        Shift(g->lastChunk, from, to, offset);
+        Shift(g->polygons, from, to, offset);
+        Shift(g->parent, from, to, offset);
+        g = following;
+    }
+    std::memmove(from + offset, from, size_t(to - from));
+    m.bottom += offset;
+}

@@ -1,0 +1,125 @@
+#ifndef MODELMEMORY_H
+#define MODELMEMORY_H
+
+#include "FWHandle.h"
+#include "ModelCoordinate.h"
+#include "ModelGroup.h"
+#include "ModelGroupChunk.h"
+#include "ModelPolygon.h"
+#include "QuadPolygon.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The model memory: one block used from both ends. Group records, group chunks and polygons
+// grow up from the bottom; coordinates grow down from the top; the free space between the two
+// pointers is everybody's scratch space. Records follow this build's sizes (the constants
+// below); every count that goes into the block is checked against the free space first, and
+// every failure is reported through the translation code's reporting, which sets the abort
+// flag. Every call does nothing once the abort flag is set.
+
+struct ModelMemory {
+    FWHandle block;  // null when no model memory is allocated
+    int32_t blockSize;
+    char* bottomBase;  // start of the block
+    char* topBase;     // end of the block: coordinate i of the first group is topBase - (i+1)
+    char* bottom;      // next free byte at the bottom
+    char* top;         // lowest byte in use at the top
+    ModelGroup* firstGroup;
+    ModelGroup* lastGroup;
+    FWHandle hashBlock;
+    ModelCoordinate** hashTable;  // kHashBuckets chain heads; cleared by MakeGroup
+    FWHandle detonateBlock;
+    char* detonateStart;
+    char* detonateEnd;
+};
+
+extern ModelMemory gModelMemory;
+
+constexpr int32_t kHashBuckets = 65536;
+constexpr size_t kArenaAlignment = 8;
+constexpr size_t kGroupRecordSize = sizeof(ModelGroup);
+constexpr size_t kCoordinateRecordSize = sizeof(ModelCoordinate);
+constexpr size_t kChunkHeaderSize = sizeof(ModelGroupChunk);
+constexpr int32_t kModelMemoryReserve = 0x8000;
+
+static_assert(sizeof(ModelGroup) % kArenaAlignment == 0, "group records keep the arena aligned");
+static_assert(sizeof(ModelCoordinate) % alignof(ModelCoordinate) == 0, "coordinates tile");
+static_assert(sizeof(ModelPolygon) % kArenaAlignment == 0 &&
+                  sizeof(ModelVertex) % kArenaAlignment == 0,
+              "polygon records keep the arena aligned");
+
+// Bytes rounded up to the arena's alignment.
+constexpr size_t ArenaSize(size_t bytes)
+{
+    return (bytes + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
+}
+
+inline size_t FreeModelBytes()
+{
+    return size_t(gModelMemory.top - gModelMemory.bottom);
+}
+
+// Memory management.
+bool AllocModelMemory(int32_t reserve);
+void FreeModelMemory();
+void ResetModelVariables();
+void ResetModelArena();
+void CompactModel();
+bool AllocDetonateBuffer();
+void FreeDetonateBuffer();
+// The byte counts are rounded up to kArenaAlignment, the same way for all three, so that a
+// release gives back exactly what the matching allocation took.
+bool AllocFromBottom(int32_t count, void** result);
+bool AllocFromTop(int32_t count, void** result);
+void ReleaseFromTop(int32_t count);
+// Moves [source, source + length) down to destination and the bytes in between up behind
+// it; both ranges must lie in the bottom part of the block.
+void MoveBlockDown(char* source, char* destination, int32_t length);
+// Moves everything from start up to the bottom pointer by offset (zero or negative), with
+// the group list, chunk lists and polygons pointers of the moved groups.
+void RelocateGroups(ModelGroup* start, int32_t offset);
+
+// Building a group: MakeGroup; coordinates, polygons and chunks; CloseGroup;
+// DiscardEmptyGroup. FinishGroups after the last group.
+bool MakeGroup(ModelGroup** group, char** groupBase, ModelCoordinate** coordinateStart,
+               ModelPolygon** polygonStart, int32_t* coordinateCount, int32_t* polygonCount);
+ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float z);
+bool PtrQuadPoly(int32_t* polygonCount, const PtrQuad& quad);
+bool CoordQuadPoly(int32_t* coordinateCount, int32_t* polygonCount, const CoordQuad& quad);
+// An index outside the table is reported ("Vertex out of range") and entry 0 stands in;
+// with an empty table the vertex has no coordinate and the polygon is dropped.
+bool IndexQuadPoly(ModelCoordinate* const* table, int32_t tableLength, int32_t* polygonCount,
+                   const IndexQuad& quad);
+// Files the polygon that was just built at the bottom (its last entry ends at the bottom
+// pointer). False when it was dropped; then *polygon is null and the bytes are given back.
+bool InsertPolygon(ModelPolygon** polygon, int32_t* polygonCount);
+ModelGroupChunk* AddGroupChunk(ModelGroup* group, uint32_t id, int32_t size, void** data);
+void CloseGroup(ModelGroup* group, char* groupBase, ModelCoordinate* coordinateStart,
+                ModelPolygon* polygonStart, int32_t* coordinateCount, int32_t* polygonCount,
+                const unsigned char* defaultName);
+void DiscardEmptyGroup(ModelGroup** group);
+void FinishGroups();
+
+// The two coordinate hashes; each answers the earlier equal (or nearby) coordinate, or null
+// after chaining the new one.
+ModelCoordinate* HashCoordinateExact(ModelCoordinate* coordinate);
+ModelCoordinate* HashCoordinateWeld(ModelCoordinate* coordinate);
+
+// Coordinate and model helpers.
+ModelCoordinate* RepresentativeCoordinate(ModelCoordinate* coordinate);
+bool SameCoordinate(ModelCoordinate* a, ModelCoordinate* b);
+bool NormaliseFinite(float* value);
+// Adds the group's polygons of 1, 2, 3, 4 and more vertices to counts[0] .. counts[4].
+void CountPolygonKinds(const ModelGroup* group, int32_t counts[5]);
+void CopyVector3(float* destination, const float* source);
+// Removes spike vertices (a repeat of the predecessor, or a fold-back) in place, stopping once
+// fewer than 3 vertices are left; answers how many vertex entries were removed. The record
+// does not shrink: a caller at the bottom gives back the entries' bytes itself.
+int32_t RemoveSpikes(ModelPolygon* polygon);
+// The local and world bounds of a group (all zero without coordinates).
+void GroupBounds(ModelGroup* group);
+// The test GroupBounds uses: the position matrix needs no transform.
+bool MatrixCountsAsIdentity(const ModelMatrix& matrix);
+
+#endif

@@ -1,0 +1,63 @@
+#ifndef POSTPROCESSINGSTEPS_H
+#define POSTPROCESSINGSTEPS_H
+
+#include <cstdint>
+
+#include "ModelCoordinate.h"
+#include "ModelPolygon.h"
+
+struct ModelGroup;
+
+// The steps of ProcessGroup (PostProcessing.h), one routine each, on the group being
+// closed. Between steps the coordinates' link words carry the marks each step leaves for the
+// next; the polygons' flags words and the vertex entries' flags words are scratch while a
+// step runs.
+
+struct GroupArea {
+    ModelGroup* group;
+    ModelPolygon* firstPolygon;
+    ModelCoordinate* coordinateEnd;  // just above the oldest coordinate
+    int32_t* polygonCount;
+    int32_t* coordinateCount;
+
+    // The most recently made coordinate, at the lowest address: "first" in every walk.
+    ModelCoordinate* FirstCoordinate() const { return coordinateEnd - *coordinateCount; }
+};
+
+// Marks a step leaves in a coordinate's link word.
+constexpr uintptr_t kMarkClaimed = ~uintptr_t(0);      // -1
+constexpr uintptr_t kMarkOtherPolygons = ~uintptr_t(1);  // -2
+constexpr uintptr_t kMarkNormalKept = 0x80000000u;
+
+void ClearCoordinateMarks(const GroupArea& area);
+void RemoveDuplicatePolygons(const GroupArea& area);
+void ComputeVertexNormals(const GroupArea& area);
+void ShareEqualCoordinates(const GroupArea& area, bool normalsGiven, bool textureGiven,
+                           bool coloursGiven);
+void MergeCoplanarPolygons(const GroupArea& area);
+bool OrientByEdges(const GroupArea& area);
+void RemoveDegenerateVertices(const GroupArea& area);
+void FixCones(const GroupArea& area);
+void SmoothCoordinates(const GroupArea& area, bool consistent);
+void AverageVertexColours(const GroupArea& area);
+void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consistent);
+
+// The normal that vertex normals are built from: a triangle's plane normal, or for larger
+// polygons the weighted sum of the corner normals, each turned to agree with the corner
+// farthest from vertex 1. (0, 0, 0) for a degenerate polygon.
+void PolygonNormal(const ModelPolygon* polygon, double* nx, double* ny, double* nz);
+
+// The unit normal the merge and smoothing steps compare: PolygonAxis, and for more than
+// three vertices the edge cross product at the start vertex. Writes the axis into the
+// polygon's flags word.
+void FacetNormal(ModelPolygon* polygon, double* nx, double* ny, double* nz);
+
+// A copy of the coordinate (every field) made at the top end, directly below the group's
+// coordinates, counted in the group. Null, with the report made, when there is no room.
+ModelCoordinate* AddCoordinateCopy(const GroupArea& area, const ModelCoordinate* source,
+                                   const char* outOfMemoryText);
+
+// Unit length unless zero; a zero vector stays zero.
+void NormalizeOrZero(float normal[3]);
+
+#endif

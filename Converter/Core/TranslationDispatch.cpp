@@ -1,0 +1,233 @@
+#include "TranslationDispatch.h"
+
+#include "FormatEntries.h"
+#include "InputBuffer.h"
+#include "ModelMatrix.h"
+#include "ModelMemory.h"
+#include "OutputBuffer.h"
+#include "PString.h"
+#include "PolygonEditing.h"
+#include "Translation.h"
+#include "TranslationPaths.h"
+#include "TranslationReporting.h"
+#include "TranslationStreams.h"
+
+#include "FWFilePath.h"
+#include "FWFileStream.h"
+#include "FWResourceFile.h"
+#include "FWSafeFileWriter.h"
+#include "FWStreamExceptions.h"
+
+#include <memory>
+
+namespace {
+
+void ReportWriteFailure(const FWException& failure)
+{
+    PStr255 text;
+    CToPString("Could not write the file because ", text);
+    PStrAppend(text, PS(failure.GetMessage()));
+    PStrAppend(text, PS("."));
+    ReportMessage(text);
+}
+
+// Closes the input buffer that the import opened, whichever buffer the importer left
+// current.
+class InputCloser {
+public:
+    InputCloser() : fIndex(CurrentInputBufferIndex()) {}
+    ~InputCloser()
+    {
+        const int32_t current = CurrentInputBufferIndex();
+        if (current == fIndex) {
+            CloseInput();
+            return;
+        }
+        if (fIndex < InputBufferCount()) {
+            SetInputBuffer(fIndex);
+            CloseInput();
+            if (current < InputBufferCount())
+                SetInputBuffer(current);
+        }
+    }
+    InputCloser(const InputCloser&) = delete;
+    InputCloser& operator=(const InputCloser&) = delete;
+
+private:
+    int32_t fIndex;
+};
+
+void CopyName(const FWFilePath& path, unsigned char* name)
+{
+    FWDynamicString leaf;
+    LeafNameOf(path, leaf);
+    CToPString(leaf.CStr(), name);
+}
+
+void BakeGroupTransform(ModelGroup* group)
+{
+    const ModelMatrix& position = group->info.positionMatrix;
+    const ModelMatrix& normal = group->info.normalMatrix;
+    for (int32_t i = 0; i < group->info.coordinateCount; ++i) {
+        ModelCoordinate* c = GroupCoordinate(group, i);
+        TransformFloatPoint(&c->position[0], &c->position[1], &c->position[2], &position);
+        TransformFloatPoint(&c->normal[0], &c->normal[1], &c->normal[2], &normal);
+        TransformFloatPoint(&c->texture[0], &c->texture[1], &c->texture[2], &normal);
+    }
+}
+
+} // namespace
+
+bool ImportByType(const FWFilePath& path, int16_t code)
+{
+    if (TranslationState* state = CurrentState())
+        state->importType = code;
+    InputCloser closer;
+    OpenInputFile(path);
+    if (IsAborted())
+        return false;
+    const ImportFormat* format = FindImportFormat(code);
+    if (!format || !format->entry) {
+        ShowMessage(PS("Couldn't determine file type.  Set type manually and try again."));
+        return false;
+    }
+    return format->entry();
+}
+
+bool ExportByType(const FWFilePath& path, int16_t code)
+{
+    const ExportFormat* format = FindExportFormat(code);
+    if (!format) {
+        ReportError(PS("Unknown export file type"), code);
+        return false;
+    }
+    if (!format->entry) {
+        PStr255 text;
+        CToPString(format->format, text);
+        PStrAppend(text, PS(" files cannot be written by this version."));
+        ReportMessage(text);
+        return false;
+    }
+    if (IsAborted())
+        return false;
+
+    // The exporter writes a file of its own beside an existing target; only a complete
+    // file replaces the target, and a writer that is not committed removes what it wrote.
+    std::unique_ptr<FWSafeFileWriter> writer(OpenSafeOutput(path));
+    AttachOutputStream(writer->GetStream(), writer->GetTemporary(), false);
+    if (TranslationState* state = CurrentState()) {
+        state->exportType = code;
+        state->outputCreator = format->creator;
+        state->outputFileType = format->fileType;
+    }
+    bool written = false;
+    try {
+        written = format->entry();
+    } catch (...) {
+        CloseOutput();
+        throw;
+    }
+    // An exporter closes its output itself; this only catches one that forgot.
+    CloseOutput();
+    if (!written || IsAborted())
+        return false;
+    try {
+        writer->Commit();
+    } catch (const FWException& failure) {
+        ReportWriteFailure(failure);
+        return false;
+    }
+    // The creator and file type of the written file would be set here; this platform keeps
+    // no such codes with a file.
+    return true;
+}
+
+void DefaultExportExtension(FWString& name)
+{
+    TranslationState* state = CurrentState();
+    if (!state) {
+        name.Set("");
+        return;
+    }
+    char text[256];
+    name.Set(PToCString(state->inputName, text));
+    switch (state->exportType) {
+    case kExportDXF: name.Append(".dxf"); break;
+    case kExportFACT: name.Append(".fac"); break;
+    case kExportLightWave: name.Append(".lwo"); break;
+    case kExportWavefront: name.Append(".obj"); break;
+    default: break;
+    }
+}
+
+void NameInputFile(const FWFilePath& path)
+{
+    if (TranslationState* state = CurrentState()) {
+        CopyName(path, state->inputName);
+        state->inputFolder = FolderReferenceFor(path);
+    }
+}
+
+void NameOutputFile(const FWFilePath& path)
+{
+    if (TranslationState* state = CurrentState()) {
+        CopyName(path, state->outputName);
+        state->outputFolder = FolderReferenceFor(path);
+    }
+}
+
+void ReorientPoint(float* x, float* y, float* z, int16_t code)
+{
+    float t;
+    switch (code) {
+    case 1: t = *x; *x = *y; *y = t; break;
+    case 2: t = *x; *x = *z; *z = t; break;
+    case 3: t = *y; *y = *z; *z = t; break;
+    case 4: *x = -*x; break;
+    case 5: *y = -*y; break;
+    case 6: *z = -*z; break;
+    case 7: *x = -*x; *y = -*y; *z = -*z; break;
+    default: break;
+    }
+}
+
+void ReorientModel(int16_t code)
+{
+    if (code < 1 || code > 8)
+        return;
+    for (ModelGroup* group = gModelMemory.firstGroup; group; group = group->next) {
+        if (code == 8) {
+            ModelPolygon* polygon = group->polygons;
+            for (int32_t i = 0; i < group->info.polygonCount; ++i) {
+                if (polygon->vertexCount > 1)
+                    ReverseVertexRange(polygon, 1, polygon->vertexCount);
+                polygon = NextPolygon(polygon);
+            }
+            continue;
+        }
+        if (!MatrixCountsAsIdentity(group->info.positionMatrix))
+            BakeGroupTransform(group);
+        for (int32_t i = 0; i < group->info.coordinateCount; ++i) {
+            ModelCoordinate* c = GroupCoordinate(group, i);
+            ReorientPoint(&c->normal[0], &c->normal[1], &c->normal[2], code);
+            if (code != 7) {
+                ReorientPoint(&c->position[0], &c->position[1], &c->position[2], code);
+                ReorientPoint(&c->texture[0], &c->texture[1], &c->texture[2], code);
+            }
+        }
+        SetIdentityMatrix(&group->info.positionMatrix);
+        SetIdentityMatrix(&group->info.normalMatrix);
+        SetIdentityMatrix(&group->info.thirdMatrix);
+        SetIdentityMatrix(&group->info.fourthMatrix);
+    }
+    if (code != 8)
+        FinishGroups();
+}
+
+FWHandle GetClutResource(int16_t id)
+{
+    FWHandle table = FWResGetResource(FWResMakeType("clut"), id);
+    if (!table || FWResError() != 0)
+        return nullptr;
+    return table;
+}

@@ -1,0 +1,43 @@
+#ifndef TRANSLATIONDISPATCH_H
+#define TRANSLATIONDISPATCH_H
+
+#include "FWHandle.h"
+
+#include <cstdint>
+
+class FWFilePath;
+class FWString;
+
+// Import and export of one file by type code (FormatEntries.h).
+
+// Opens the file on the current input buffer (a file that cannot be opened raises the
+// framework's open failure) and runs the importer of the code. A code without a built
+// importer answers as an unknown code does: "Couldn't determine file type.  Set type
+// manually and try again." is shown and the answer is false. The input is closed afterwards.
+bool ImportByType(const FWFilePath& path, int16_t code);
+
+// Runs the exporter of the code on the current output buffer, writing a new file beside the
+// target that takes the target's place only when the exporter succeeds: a failed export
+// leaves an existing target as it was and no file of its own. A target that cannot be
+// created raises the framework's open failure. An exporter that is not built is refused
+// with "<format> files cannot be written by this version." before anything is written.
+bool ExportByType(const FWFilePath& path, int16_t code);
+
+// The input file's leaf name (inputName) with the extension of the export code: ".dxf",
+// ".fac", ".lwo" or ".obj", none for the other codes.
+void DefaultExportExtension(FWString& name);
+
+// Fill inputName and inputFolder, or outputName and outputFolder, from a path.
+void NameInputFile(const FWFilePath& path);
+void NameOutputFile(const FWFilePath& path);
+
+// Codes 1 to 7 bake every group's transform into its coordinates and then swap (1 x-y,
+// 2 x-z, 3 y-z) or negate (4 x, 5 y, 6 z, 7 all, normals only) their axes; code 8 reverses
+// every polygon. Bounds and display names are computed again except after code 8.
+void ReorientModel(int16_t code);
+void ReorientPoint(float* x, float* y, float* z, int16_t code);
+
+// The colour table resource of that id, or null when it is missing.
+FWHandle GetClutResource(int16_t id);
+
+#endif

@@ -1,0 +1,384 @@
+#include <cmath>
+#include <cstring>
+
+#include "ModelGeometry.h"
+#include "ModelMemory.h"
+#include "PolygonEditing.h"
+#include "PostProcessingSteps.h"
+#include "ProgressSink.h"
+#include "ScratchSpace.h"
+#include "PString.h"
+#include "Translation.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+namespace {
+
+const float* Position(const ModelPolygon* polygon, int32_t index)
+{
+    return PolygonVertexAt(polygon, index)->coordinate->position;
+}
+
+bool AllCoordinatesPresent(const ModelPolygon* polygon)
+{
+    const ModelVertex* v = PolygonVertices(polygon);
+    for (int32_t k = 0; k < polygon->vertexCount; ++k) {
+        if (!v[k].coordinate)
+            return false;
+    }
+    return true;
+}
+
+// The progress item of the normals pass. It stands in the status dialog beside the reader's
+// own item, so it keeps its own 30-tick schedule instead of the reader's.
+class NormalsProgress {
+public:
+    explicit NormalsProgress(int32_t count) : fSink(AttachedProgressSink())
+    {
+        if (fSink) {
+            fSink->BeginItem("Recomputing Vertex Normals", "Index", 1, count);
+            fSink->Refresh();
+            fNextUpdate = ProgressTickCount() + kProgressUpdateTicks;
+        }
+    }
+
+    ~NormalsProgress()
+    {
+        if (fSink)
+            fSink->EndItem();
+    }
+
+    NormalsProgress(const NormalsProgress&) = delete;
+    NormalsProgress& operator=(const NormalsProgress&) = delete;
+
+    void Update(int32_t value)
+    {
+        if (!fSink)
+            return;
+        const int32_t now = ProgressTickCount();
+        if (static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(fNextUpdate)) < 0)
+            return;
+        fSink->SetValue(value);
+        fNextUpdate = now + kProgressUpdateTicks;
+    }
+
+private:
+    ProgressSink* fSink;
+    int32_t fNextUpdate = 0;
+};
+
+constexpr uint32_t kEndOfClass = 0x7FFFFFFF;
+constexpr uint32_t kVisited = 0x80000000u;
+
+uint32_t PositionHash(const float position[3])
+{
+    // Adding 0.0f folds -0.0 into 0.0, which compare equal and so must share a bucket.
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < 3; ++i) {
+        const float value = position[i] + 0.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        h = (h ^ bits) * 16777619u;
+        h ^= h >> 15;
+    }
+    return h * 0x9E3779B1u;
+}
+
+bool SamePosition(const float a[3], const float b[3])
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+} // namespace
+
+void PolygonNormal(const ModelPolygon* polygon, double* nx, double* ny, double* nz)
+{
+    *nx = *ny = *nz = 0.0;
+    const int32_t n = polygon->vertexCount;
+    if (n < 3 || !AllCoordinatesPresent(polygon))
+        return;
+    if (n < 4) {
+        double x, y, z;
+        if (PlaneNormal(Position(polygon, 1), Position(polygon, 2), Position(polygon, 3), &x, &y, &z)) {
+            *nx = x;
+            *ny = y;
+            *nz = z;
+        }
+        return;
+    }
+
+    // The corner at the vertex farthest from vertex 1 is convex, so its normal tells which
+    // way the other corners face.
+    const float* origin = Position(polygon, 1);
+    int32_t m = 1;
+    double farthest = 0.0;
+    for (int32_t i = 2; i <= n; ++i) {
+        const float* p = Position(polygon, i);
+        const double dx = double(p[0]) - origin[0];
+        const double dy = double(p[1]) - origin[1];
+        const double dz = double(p[2]) - origin[2];
+        const double distance = dx * dx + dy * dy + dz * dz;
+        if (distance > farthest) {
+            farthest = distance;
+            m = i;
+        }
+    }
+
+    double rx, ry, rz;
+    const bool reference =
+        PlaneNormal(Position(polygon, m - 1), Position(polygon, m), Position(polygon, m + 1), &rx, &ry, &rz);
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    if (reference) {
+        sx = rx;
+        sy = ry;
+        sz = rz;
+    }
+    for (int32_t c = m + 1; c <= m + n - 1; ++c) {
+        const float* a = Position(polygon, c - 1);
+        const float* b = Position(polygon, c);
+        const float* d = Position(polygon, c + 1);
+        double x, y, z;
+        if (!PlaneNormal(a, b, d, &x, &y, &z))
+            continue;
+        double w = TriangleWeight(a[0], a[1], a[2], b[0], b[1], b[2], d[0], d[1], d[2]);
+        if (reference && x * rx + y * ry + z * rz < 0.0)
+            w = -w;
+        sx += w * x;
+        sy += w * y;
+        sz += w * z;
+    }
+    const double lengthSquared = sx * sx + sy * sy + sz * sz;
+    if (lengthSquared > 0.0) {
+        const double inverse = 1.0 / std::sqrt(lengthSquared);
+        *nx = sx * inverse;
+        *ny = sy * inverse;
+        *nz = sz * inverse;
+    }
+}
+
+void FacetNormal(ModelPolygon* polygon, double* nx, double* ny, double* nz)
+{
+    PolygonAxis(polygon, nx, ny, nz);
+    if (polygon->vertexCount > 3 && AllCoordinatesPresent(polygon)) {
+        const int32_t s = StartVertex(polygon);
+        EdgeCrossProduct(Position(polygon, s - 1), Position(polygon, s), Position(polygon, s + 1), nx, ny, nz);
+    }
+    NormalizeVector(nx, ny, nz);
+}
+
+void ComputeVertexNormals(const GroupArea& area)
+{
+    const int32_t count = *area.coordinateCount;
+    ModelCoordinate* first = area.FirstCoordinate();
+    NormalsProgress progress(count);
+
+    for (ModelCoordinate* c = first; c < area.coordinateEnd; ++c) {
+        for (int i = 0; i < 3; ++i) {
+            c->normal[i] = 0.0f;
+            c->work[i] = 0.0f;
+        }
+    }
+
+    ModelPolygon* p = area.firstPolygon;
+    for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        if (IsAborted())
+            return;
+        YieldProgress();
+        if (p->vertexCount < 3)
+            continue;
+        double x, y, z;
+        PolygonNormal(p, &x, &y, &z);
+        const float normal[3] = {float(x), float(y), float(z)};
+        ModelVertex* v = PolygonVertices(p);
+        for (int32_t k = 0; k < p->vertexCount; ++k) {
+            if (v[k].coordinate)
+                std::memcpy(v[k].coordinate->work, normal, sizeof normal);
+        }
+    }
+    if (count <= 0)
+        return;
+
+    // Coordinates of equal position form one class: every member gets the sum of the
+    // members' scratch normals, added in coordinate order, which is the order a walk over
+    // all coordinates for each one would add them in. Classes are found by hashing, so the
+    // pass stays linear in the coordinate count.
+    uint32_t buckets = 1;
+    while (buckets < uint32_t(count) * 2u)
+        buckets <<= 1;
+    ScratchSpace scratch(sizeof(uint32_t) * (size_t(buckets) + size_t(count)));
+    if (!scratch.Data()) {
+        ReportError(PS("Out of memory recomputing vertex normals"), count);
+        return;
+    }
+    uint32_t* table = static_cast<uint32_t*>(scratch.Data());  // coordinate index + 1
+    uint32_t* next = table + buckets;                            // next member of the class
+    std::memset(table, 0, sizeof(uint32_t) * buckets);
+    const uint32_t mask = buckets - 1;
+
+    // Walked from the last coordinate to the first and prepended, each class list ends up in
+    // coordinate order with its first member in the table.
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return;
+            YieldProgress();
+        }
+        const float* position = first[i].position;
+        uint32_t slot = PositionHash(position) & mask;
+        for (;;) {
+            const uint32_t entry = table[slot];
+            if (entry == 0) {
+                next[i] = kEndOfClass;
+                table[slot] = uint32_t(i) + 1;
+                break;
+            }
+            if (SamePosition(first[entry - 1].position, position)) {
+                next[i] = entry - 1;
+                table[slot] = uint32_t(i) + 1;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
+
+    for (int32_t i = 0; i < count; ++i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return;
+            YieldProgress();
+        }
+        if (!(next[i] & kVisited)) {
+            float sum[3] = {0.0f, 0.0f, 0.0f};
+            for (uint32_t j = uint32_t(i); j != kEndOfClass; j = next[j] & ~kVisited) {
+                sum[0] += first[j].work[0];
+                sum[1] += first[j].work[1];
+                sum[2] += first[j].work[2];
+            }
+            for (uint32_t j = uint32_t(i); j != kEndOfClass; j = next[j] & ~kVisited) {
+                std::memcpy(first[j].normal, sum, sizeof sum);
+                next[j] |= kVisited;
+            }
+        }
+        progress.Update(i + 1);
+    }
+
+    for (int32_t i = 0; i < count; ++i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return;
+            YieldProgress();
+        }
+        NormalizeOrZero(first[i].normal);
+        progress.Update(i + 1);
+    }
+}
+
+void SmoothCoordinates(const GroupArea& area, bool consistent)
+{
+    ClearCoordinateMarks(area);
+    const double limit = SmoothingLimit();
+    ModelPolygon* p = area.firstPolygon;
+    for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        if (IsAborted())
+            return;
+        YieldProgress();
+        if (p->vertexCount < 3)
+            continue;
+        double nx, ny, nz;
+        FacetNormal(p, &nx, &ny, &nz);
+        ModelVertex* v = PolygonVertices(p);
+        for (int32_t k = 0; k < p->vertexCount; ++k) {
+            ModelCoordinate* c = v[k].coordinate;
+            if (!c)
+                continue;
+            for (;;) {
+                if (c->link == 0) {
+                    c->link = kMarkClaimed;
+                    c->normal[0] = float(nx);
+                    c->normal[1] = float(ny);
+                    c->normal[2] = float(nz);
+                    break;
+                }
+                double s = c->normal[0] * nx + c->normal[1] * ny + c->normal[2] * nz;
+                if (!consistent && s < 0.0)
+                    s = -s;
+                if (s >= limit)
+                    break;
+                if (c->link == kMarkClaimed) {
+                    ModelCoordinate* copy =
+                        AddCoordinateCopy(area, c, "Out of memory creating smoothing coordinates");
+                    if (!copy)
+                        return;
+                    copy->normal[0] = float(nx);
+                    copy->normal[1] = float(ny);
+                    copy->normal[2] = float(nz);
+                    copy->link = kMarkClaimed;
+                    c->link = reinterpret_cast<uintptr_t>(copy);
+                    c = copy;
+                    break;
+                }
+                c = reinterpret_cast<ModelCoordinate*>(c->link);
+            }
+            v[k].coordinate = c;
+        }
+    }
+}
+
+void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consistent)
+{
+    const bool largePolygons = CurrentState()->largePolygonNormals != 0;
+    bool anyCleared = false;
+    for (ModelCoordinate* c = area.FirstCoordinate(); c < area.coordinateEnd; ++c) {
+        if (normalsGiven && !(c->normal[0] == 0.0f && c->normal[1] == 0.0f && c->normal[2] == 0.0f)) {
+            c->link = kMarkNormalKept;
+        } else {
+            c->link = 0;
+            c->normal[0] = c->normal[1] = c->normal[2] = 0.0f;
+            anyCleared = true;
+        }
+    }
+
+    if (anyCleared) {
+        ModelPolygon* p = area.firstPolygon;
+        for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+            if (IsAborted())
+                return;
+            YieldProgress();
+            if (p->vertexCount < 3)
+                continue;
+            double nx, ny, nz;
+            PolygonNormal(p, &nx, &ny, &nz);
+            const bool large = largePolygons && p->vertexCount > 4;
+            ModelVertex* v = PolygonVertices(p);
+            for (int32_t k = 0; k < p->vertexCount; ++k) {
+                ModelCoordinate* c = v[k].coordinate;
+                if (!c || c->link == kMarkNormalKept)
+                    continue;
+                if (large && c->link == 0) {
+                    c->normal[0] = float(nx);
+                    c->normal[1] = float(ny);
+                    c->normal[2] = float(nz);
+                    c->link = 1;
+                    continue;
+                }
+                if (large != (c->link == 1))
+                    continue;
+                const double d = c->normal[0] * nx + c->normal[1] * ny + c->normal[2] * nz;
+                if (!consistent && d < -0.00001) {
+                    c->normal[0] = float(c->normal[0] - nx);
+                    c->normal[1] = float(c->normal[1] - ny);
+                    c->normal[2] = float(c->normal[2] - nz);
+                } else {
+                    c->normal[0] = float(c->normal[0] + nx);
+                    c->normal[1] = float(c->normal[1] + ny);
+                    c->normal[2] = float(c->normal[2] + nz);
+                }
+            }
+        }
+    }
+
+    for (ModelCoordinate* c = area.FirstCoordinate(); c < area.coordinateEnd; ++c) {
+        c->link = 0;
+        NormalizeOrZero(c->normal);
+    }
+}

@@ -1,0 +1,34 @@
+#ifndef MACMEMORY_H
+#define MACMEMORY_H
+
+#include "FWHandle.h"
+
+#include <cstdint>
+
+// Relocatable blocks for the translation code, over the framework's handles (FWHandle.h), so
+// that a block of a loaded resource and a block of ours are one kind. Failures set the
+// framework's memory error code, which MacMemory_LastError answers: -108 when a block cannot
+// be had, -111 for disposing of no block. A successful call does not reset it.
+
+constexpr int32_t kMacMemoryFull = -108;
+constexpr int32_t kMacMemoryNoBlock = -111;
+
+// A block of size bytes (contents undefined), or null and -108.
+FWHandle MacMemory_NewBlock(int32_t size);
+// Null sets -111.
+void MacMemory_DisposeBlock(FWHandle block);
+// The size recorded for the block; 0 for null.
+int32_t MacMemory_BlockSize(FWHandle block);
+// Blocks never move on this platform; the calls are kept so that direct access is bracketed.
+void MacMemory_LockBlock(FWHandle block);
+void MacMemory_UnlockBlock(FWHandle block);
+// Changes the size without moving the data. Shrinking always succeeds (the tail is given back
+// to the system when it can be); growing succeeds only where the block can grow where it is,
+// else the block stays as it was and -108 is set. False for null or a negative size.
+bool MacMemory_ResizeInPlace(FWHandle block, int32_t size);
+// Takes a loaded resource's block from its resource file, which no longer owns it, and
+// answers its size (0 for null).
+int32_t MacMemory_DetachResource(FWHandle resource);
+int32_t MacMemory_LastError();
+
+#endif

@@ -1,0 +1,305 @@
+#include "RCP_Handlers.h"
+
+#include "RCP_Codec.h"
+#include "RCP_ControlFile.h"
+#include "RCP_ExceptionX.h"
+#include "RCP_FileCommands.h"
+#include "RCP_Owner.h"
+#include "RCP_Results.h"
+#include "RCP_SlaveFiles.h"
+
+#include "FS_DateTime.h"
+#include "FS_Exception.h"
+#include "FS_Locator.h"
+#include "FS_LocatorRegistry.h"
+#include "FS_Util.h"
+#include "FWDynamicString.h"
+#include "IPC_Process.h"
+#include "Net_ExceptionX.h"
+#include "RTP_ExceptionX.h"
+#include "RTP_Request.h"
+#include "RTP_Server.h"
+#include "Strm_FileStream.h"
+#include "Strm_MemoryStream.h"
+#include "Strm_StreamUtil.h"
+
+#include <vector>
+
+using namespace Quarrix;
+
+namespace {
+
+// The failures each kind of handler turns into which code (the columns of the result
+// table).
+enum Column { kPlain, kIsCurrent, kPutChunk, kGetChunk, kRender };
+
+constexpr uint32_t kControlFileType = 0x48564443;  // 'HVDC'
+constexpr uint32_t kApplicationType = 0x4150504C;  // 'APPL'
+const char kSentControlFile[] = "Pixlor_temp";
+const char kRendererControlFile[] = "Pixlor.ccn";
+const char kRenderer[] = "Pixlor";
+
+uint16_t CodeFor(const Env_ExceptionX& failure, Column column)
+{
+    struct Row {
+        bool (*matches)(const Env_ExceptionX&);
+        uint16_t codes[5];  // plain, is-current, put, get, render
+    };
+    static const Row kRows[] = {
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const FS_FileNotFoundX*>(&e) != nullptr; },
+         {1, 1, kRCP_FileNotFound, kRCP_FileNotFound, kRCP_FileNotFound}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const FS_DiskFullX*>(&e) != nullptr; },
+         {1, 1, kRCP_DiskFull, 1, 1}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const FS_EndOfDataX*>(&e) != nullptr; },
+         {1, 1, kRCP_EndOfData, kRCP_EndOfData, kRCP_EndOfData}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const FS_ReadErrorX*>(&e) != nullptr; },
+         {1, 1, 1, kRCP_ReadError, kRCP_ReadError}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const FS_WriteErrorX*>(&e) != nullptr; },
+         {1, 1, kRCP_WriteError, 1, 1}},
+        {[](const Env_ExceptionX& e) {
+             return dynamic_cast<const FS_InvalidPrivilegeX*>(&e) != nullptr ||
+                    dynamic_cast<const FS_InvalidAccessX*>(&e) != nullptr;
+         },
+         {1, kRCP_NoPrivilege, kRCP_NoPrivilege, kRCP_NoPrivilege, kRCP_NoPrivilege}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const RCP_BadRequestX*>(&e) != nullptr; },
+         {1, kRCP_BadRequest, kRCP_BadRequest, kRCP_BadRequest, kRCP_BadRequest}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const RCP_PixlorNotFoundX*>(&e) != nullptr; },
+         {1, 1, 1, 1, kRCP_PixlorNotFound}},
+        {[](const Env_ExceptionX& e) { return dynamic_cast<const RCP_CantLaunchPixlorX*>(&e) != nullptr; },
+         {1, 1, 1, 1, kRCP_CantLaunchPixlor}},
+    };
+    for (const Row& row : kRows) {
+        if (row.matches(failure))
+            return row.codes[column];
+    }
+    return kRCP_Failure;
+}
+
+// Runs a handler's work and answers its failure: a broken connection cannot be answered
+// and goes on to the transaction; everything else becomes the code of the handler's column.
+template <class Work>
+void Answer(RTP_Server& server, const RTP_Request& request, Column column, Work work)
+{
+    uint16_t code = kRCP_Failure;
+    try {
+        work();
+        return;
+    } catch (const RTP_ExceptionX&) {
+        throw;
+    } catch (const Net_ExceptionX&) {
+        throw;
+    } catch (const RCP_SlaveIsBusyX&) {
+        if (column != kPlain) {
+            RCP_SendOwnerBusyResult(server, request);
+            return;
+        }
+    } catch (const Env_ExceptionX& failure) {
+        code = CodeFor(failure, column);
+    } catch (...) {
+        // An allocation failure or a process failure of the framework's family: the
+        // command failed, the slave goes on.
+    }
+    RCP_SendResult(server, request, code);
+}
+
+void GetProgramFile(const char* name, uint32_t type, FS_Locator& file)
+{
+    FS_GetStandardFolder(kFS_ApplicationDirectoryID, file);
+    file.AppendComponent(name);
+    file.SetFileType(type);
+}
+
+void RepointRendererControlFile(const FS_Locator& controlFile, const FS_Locator& jobFolder)
+{
+    Strm_FileStream stream(controlFile, 2, false);
+    RCP_ControlFileEntries entries;
+    RCP_ReadControlFileEntries(stream, entries);
+    RCP_RepointControlFileEntries(entries, jobFolder);
+    RCP_WriteControlFileEntries(stream, entries);
+}
+
+} // namespace
+
+void RCP_HandleAcquire(RTP_Server& server, const RTP_Request& request, int32_t masterId,
+                       uint32_t peerAddress, const FWString& jobFolderName,
+                       const FWString& jobDisplayName)
+{
+    Answer(server, request, kPlain, [&] {
+        int32_t id = masterId;
+        FWDynamicString folderName(jobFolderName);
+        FWDynamicString displayName(jobDisplayName);
+        if (RCP_Owner::Acquire(id, peerAddress, folderName, displayName))
+            RCP_SendOkResult(server, request);
+        else
+            RCP_SendBusyResult(server, request, id, displayName);
+    });
+}
+
+void RCP_HandleRelease(RTP_Server& server, const RTP_Request& request, int32_t masterId,
+                       uint32_t peerAddress)
+{
+    Answer(server, request, kPlain, [&] {
+        if (RCP_Owner::IsOwnedByAnother(masterId, peerAddress)) {
+            RCP_SendOwnerBusyResult(server, request);
+            return;
+        }
+        RCP_Owner::Release();
+        RCP_SendOkResult(server, request);
+    });
+}
+
+void RCP_HandleIsCurrent(RTP_Server& server, const RTP_Request& request, uint32_t peerAddress)
+{
+    Answer(server, request, kIsCurrent, [&] {
+        FWDynamicString name;
+        uint32_t type;
+        int32_t size;
+        FS_DateTime date;
+        RCP_ParseIsCurrentCommand(request, peerAddress, name, type, size, date);
+        RCP_CheckPlainComponent(name);
+        FS_Locator jobFolder;
+        RCP_PrepareJobFolder(jobFolder);
+        FS_Locator file;
+        RCP_MakeSlaveFile(jobFolder, name, type, file);
+        // The size and the date are only asked of a file that exists, the date only when
+        // the size agrees.
+        const bool current = FS_FileExists(file) && size >= 0 &&
+                             FS_GetFileSize(file) == static_cast<uint32_t>(size) &&
+                             FS_GetModificationDate(file) == date;
+        RCP_SendIsCurrentResult(server, request, current);
+    });
+}
+
+void RCP_HandlePutChunk(RTP_Server& server, const RTP_Request& request, uint32_t peerAddress)
+{
+    Answer(server, request, kPutChunk, [&] {
+        FWDynamicString name;
+        uint32_t type;
+        FS_DateTime date;
+        int32_t index;
+        int32_t chunkSize;
+        uint32_t length;
+        uint32_t offset;
+        RCP_ParsePutChunkCommand(request, peerAddress, name, type, date, index, chunkSize,
+                                 length, offset);
+        RCP_CheckPlainComponent(name);
+        FS_Locator jobFolder;
+        RCP_PrepareJobFolder(jobFolder);
+        FS_Locator file;
+        RCP_MakeSlaveFile(jobFolder, name, type, file);
+
+        const uint32_t position = static_cast<uint32_t>(index) * static_cast<uint32_t>(chunkSize);
+        if (index == 0) {
+            // Chunk 0 begins a new copy, even an empty one.
+            if (FS_FileExists(file))
+                FS_DeleteFile(file);
+        } else {
+            // A master sends its chunks in order; a chunk beyond the end of the copy would
+            // only make the slave fill the gap.
+            uint32_t size = 0;
+            try {
+                size = FS_GetFileSize(file);
+            } catch (const FS_FileNotFoundX&) {
+                throw RCP_BadRequestX();
+            }
+            if (size < position)
+                throw RCP_BadRequestX();
+        }
+        {
+            Strm_FileStream stream(file, 2, false);
+            stream.SetPosition(position);
+            if (length > 0)
+                stream.Write(request.GetBytes() + offset, length);
+        }
+        // A short chunk is the last one; an empty one ends a file whose size is a multiple
+        // of the chunk size.
+        if (length < static_cast<uint32_t>(chunkSize))
+            FS_SetModificationDate(file, date);
+        RCP_SendOkResult(server, request);
+    });
+}
+
+void RCP_HandleGetChunk(RTP_Server& server, const RTP_Request& request, uint32_t peerAddress)
+{
+    Answer(server, request, kGetChunk, [&] {
+        FWDynamicString name;
+        uint32_t type;
+        int32_t index;
+        int32_t chunkSize;
+        RCP_ParseGetChunkCommand(request, peerAddress, name, type, index, chunkSize);
+        RCP_CheckPlainComponent(name);
+        FS_Locator jobFolder;
+        RCP_PrepareJobFolder(jobFolder);
+        FS_Locator file;
+        RCP_MakeSlaveFile(jobFolder, name, type, file);
+
+        Strm_FileStream stream(file, 0, false);
+        const uint32_t position = static_cast<uint32_t>(index) * static_cast<uint32_t>(chunkSize);
+        const uint32_t size = stream.GetSize();
+        if (position > size)
+            throw FS_EndOfDataX();
+        uint32_t length = size - position;
+        if (length > static_cast<uint32_t>(chunkSize))
+            length = static_cast<uint32_t>(chunkSize);
+        std::vector<uint8_t> data(length);
+        if (length > 0) {
+            stream.SetPosition(position);
+            stream.Read(data.data(), length);
+        }
+        Strm_MemoryStream body;
+        RCP_WriteResultHeader(body, kRCP_Success);
+        Strm_PutLong(body, static_cast<int32_t>(length));
+        if (length > 0)
+            body.Write(data.data(), length);
+        server.SendResponse(request, body.GetBuffer(), body.GetSize());
+    });
+}
+
+void RCP_HandleRender(RTP_Server& server, const RTP_Request& request, int32_t masterId,
+                      uint32_t peerAddress)
+{
+    Answer(server, request, kRender, [&] {
+        // Only the owner renders; with nobody owning the slave there is no job to render.
+        if (!RCP_Owner::IsOwnedBy(masterId, peerAddress)) {
+            RCP_SendOwnerBusyResult(server, request);
+            return;
+        }
+        FS_Locator jobFolder;
+        RCP_PrepareJobFolder(jobFolder);
+        FS_Locator sent;
+        RCP_MakeSlaveFile(jobFolder, FWDynamicString(kSentControlFile), kControlFileType, sent);
+        FS_Locator controlFile;
+        GetProgramFile(kRendererControlFile, kControlFileType, controlFile);
+        if (FS_FileExists(controlFile))
+            FS_DeleteFile(controlFile);
+        FS_CopyFile(sent, controlFile);
+        RepointRendererControlFile(controlFile, jobFolder);
+
+        FS_Locator renderer;
+        GetProgramFile(kRenderer, kApplicationType, renderer);
+        if (!FS_FileExists(renderer))
+            throw RCP_PixlorNotFoundX();
+        try {
+            IPC_LaunchApplication(renderer);
+        } catch (...) {
+            throw RCP_CantLaunchPixlorX();
+        }
+        RCP_SendOkResult(server, request);
+    });
+}
+
+void RCP_HandleStatus(RTP_Server& server, const RTP_Request& request)
+{
+    Answer(server, request, kPlain, [&] { RCP_SendRenderingStatus(server, request, true, 500); });
+}
+
+void RCP_HandleAbort(RTP_Server& server, const RTP_Request& request, int32_t masterId,
+                     uint32_t peerAddress)
+{
+    Answer(server, request, kPlain, [&] {
+        if (RCP_Owner::IsOwnedByAnother(masterId, peerAddress))
+            RCP_SendOwnerBusyResult(server, request);
+        else
+            RCP_SendOkResult(server, request);
+    });
+}

@@ -1,0 +1,79 @@
+#ifndef RENDERFARM_RCP_EXCEPTIONX_H
+#define RENDERFARM_RCP_EXCEPTIONX_H
+
+// The failures of the render control protocol. Each answers its class name; the render
+// master turns the names into sentences of its own. Only the busy failure carries data.
+
+#include "Env_ExceptionX.h"
+#include "FWStr.h"
+
+#include <cstdint>
+
+// Result code 1, codes 14 and above, and a damaged control-file section.
+class RCP_ExceptionX : public Quarrix::Env_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// Result code 2: the slave could not make sense of a command.
+class RCP_BadRequestX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// The master could not make sense of an answer.
+class RCP_BadResponseX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// Result code 3: another master owns the slave.
+class RCP_SlaveIsBusyX : public RCP_ExceptionX {
+public:
+    RCP_SlaveIsBusyX() : fOwnerId(0) {}
+    RCP_SlaveIsBusyX(int32_t ownerId, const FWString& ownerName)
+        : fOwnerId(ownerId), fOwnerName(ownerName)
+    {
+    }
+    const char* GetName() const override;
+
+    int32_t GetOwnerId() const { return fOwnerId; }
+    const FWString& GetOwnerName() const { return fOwnerName; }
+
+private:
+    int32_t fOwnerId;
+    FWStr<255> fOwnerName;
+};
+
+// A file or job name that would not name exactly one ordinary file inside the slave's
+// folders.
+class RCP_BadFileNameX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// Result code 10.
+class RCP_PixlorNotFoundX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// Result code 11.
+class RCP_CantLaunchPixlorX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// Result code 12.
+class RCP_PixlorErrorX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+// Result code 13.
+class RCP_PixlorWasAbortedX : public RCP_ExceptionX {
+public:
+    const char* GetName() const override;
+};
+
+#endif

@@ -1,0 +1,158 @@
+#include "RCP_RenderControl.h"
+
+#include "RCP_Codec.h"
+#include "RCP_ExceptionX.h"
+#include "RCP_Transactions.h"
+
+#include "FS_DateTime.h"
+#include "FS_Locator.h"
+#include "FS_Util.h"
+#include "FWDynamicString.h"
+#include "Net_AddressUtil.h"
+#include "RTP_Connection.h"
+#include "Strm_FileStream.h"
+#include "Strm_MemoryStream.h"
+
+#include <climits>
+#include <vector>
+
+using namespace Quarrix;
+
+namespace {
+
+// The name the callback reports: the file's last component.
+FWDynamicString ProgressName(const FS_Locator& file)
+{
+    return file.GetComponentCount() > 0 ? FWDynamicString(file.GetLastComponent())
+                                        : FWDynamicString();
+}
+
+// Where a fetched file waits until it is complete: beside the target, untyped, so that
+// no scan of the folder takes it for the file itself.
+FS_Locator PartialFile(const FS_Locator& target)
+{
+    FS_Locator partial(target);
+    FWDynamicString leaf(ProgressName(target));
+    leaf.Append(".part");
+    partial.RemoveLastComponent();
+    partial.AppendComponent(leaf);
+    partial.SetFileType(0);
+    return partial;
+}
+
+void DeleteQuietly(const FS_Locator& file)
+{
+    try {
+        if (FS_FileExists(file))
+            FS_DeleteFile(file);
+    } catch (...) {
+        // The partial file stays behind; the next fetch of the same file truncates it.
+    }
+}
+
+// File positions are signed 32-bit on both sides.
+constexpr int32_t kLastChunkIndex = INT32_MAX / int32_t(kRCP_ChunkSize);
+
+} // namespace
+
+RCP_RenderControl::RCP_RenderControl(const Net_Address& slave)
+    : RCP_RenderControl(slave, static_cast<int32_t>(Net_GetLocalAddress()))
+{
+}
+
+RCP_RenderControl::RCP_RenderControl(const Net_Address& slave, int32_t masterId)
+    : fTransport(std::make_unique<RTP_Connection>(slave))
+{
+    fHeader.masterId = masterId;
+}
+
+RCP_RenderControl::~RCP_RenderControl() = default;
+
+void RCP_RenderControl::Acquire(const char* jobFolderName, const char* jobDisplayName)
+{
+    fHeader.jobFolderName.Set(jobFolderName);
+    fHeader.jobDisplayName.Set(jobDisplayName);
+    RCP_RequestAcquire(*fTransport, fHeader);
+}
+
+void RCP_RenderControl::Release()
+{
+    RCP_RequestRelease(*fTransport, fHeader);
+    fHeader.jobFolderName.SetLength(0);
+    fHeader.jobDisplayName.SetLength(0);
+}
+
+void RCP_RenderControl::SendFile(const FS_Locator& local, const char* remoteName)
+{
+    const uint32_t type = local.GetFileType();
+    const uint32_t fileSize = FS_GetFileSize(local);
+    if (fileSize > static_cast<uint32_t>(INT32_MAX))
+        throw RCP_ExceptionX();
+    const int32_t size = static_cast<int32_t>(fileSize);
+    const FS_DateTime date = FS_GetModificationDate(local);
+    if (RCP_RequestIsCurrent(*fTransport, fHeader, remoteName, type, size, date))
+        return;
+
+    const FWDynamicString name = ProgressName(local);
+    Strm_FileStream stream(local, 0, false);
+    std::vector<uint8_t> buffer(kRCP_ChunkSize);
+    Strm_MemoryStream command;
+    const int32_t chunks = size / int32_t(kRCP_ChunkSize) + 1;
+    Progress(name.CStr(), true, 0, size);
+    for (int32_t i = 0; i < chunks; ++i) {
+        const bool last = i == chunks - 1;
+        const uint32_t length = last ? uint32_t(size) % kRCP_ChunkSize : kRCP_ChunkSize;
+        if (length > 0)
+            stream.Read(buffer.data(), length);
+        RCP_RequestPutChunk(*fTransport, fHeader, remoteName, type, date, i, buffer.data(),
+                            length, command);
+        Progress(name.CStr(), true, last ? size : (i + 1) * int32_t(kRCP_ChunkSize), size);
+    }
+}
+
+void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteName)
+{
+    const uint32_t type = local.GetFileType();
+    const FWDynamicString name = ProgressName(local);
+    const FS_Locator partial = PartialFile(local);
+    try {
+        {
+            Strm_FileStream stream(partial, 1, false);
+            std::vector<uint8_t> buffer(kRCP_ChunkSize);
+            for (int32_t n = 0;; ++n) {
+                // A slave that never sends a short chunk must not fill the disk.
+                if (n > kLastChunkIndex)
+                    throw RCP_BadResponseX();
+                uint32_t length = kRCP_ChunkSize;
+                RCP_RequestGetChunk(*fTransport, fHeader, remoteName, type, n, buffer.data(),
+                                    length);
+                if (length > 0)
+                    stream.Write(buffer.data(), length);
+                Progress(name.CStr(), false, static_cast<int32_t>(stream.GetPosition()), 0);
+                if (length < kRCP_ChunkSize)
+                    break;
+            }
+        }
+        if (FS_FileExists(local))
+            FS_DeleteFile(local);
+        FS_MoveFile(partial, local);
+    } catch (...) {
+        DeleteQuietly(partial);
+        throw;
+    }
+}
+
+void RCP_RenderControl::StartRendering()
+{
+    RCP_RequestStartRendering(*fTransport, fHeader);
+}
+
+void RCP_RenderControl::GetStatus(int32_t& rendering, uint16_t& progress)
+{
+    RCP_RequestStatus(*fTransport, fHeader, rendering, progress);
+}
+
+void RCP_RenderControl::Abort()
+{
+    fTransport->Abort();
+}

@@ -1,0 +1,67 @@
+#ifndef RENDERFARM_RCP_SLAVEFILES_H
+#define RENDERFARM_RCP_SLAVEFILES_H
+
+// Where a master's files live on the slave. Beside the program (standard folder -2): one
+// folder per master, named after the address of its connection ("%d_%d_%d_%d", the most
+// significant byte first), one folder per job in it named with the job's display name, and
+// in that a "Temp" folder for the renderer's scratch files. The plug-ins and shaders are the
+// slave's own, in "ZA Dodurar" and "HV Shaders" beside the program.
+//
+// Every name that comes from a master and becomes part of a path here must be one plain
+// component (RCP_IsPlainComponent), so that no request reaches a file outside the slave's
+// folders or a device.
+
+#include "RCP_ControlFile.h"
+
+#include <cstdint>
+
+class FWString;
+
+namespace Quarrix {
+class FS_Locator;
+}
+
+// The longest name accepted, in bytes.
+constexpr int32_t kRCP_MaxNameLength = 255;
+
+// True for a name of 1 to kRCP_MaxNameLength bytes that names an ordinary file in the
+// folder it is appended to: not "." or "..", none of \ / : < > " | ? * or a control
+// character, no trailing dot or space (the system would drop them, and "..." would name the
+// folder itself), and not a device ("CON", "PRN", "AUX", "NUL", "COM0".."COM9",
+// "LPT0".."LPT9", "CONIN$", "CONOUT$", "CLOCK$", in any case, with or without an extension).
+bool RCP_IsPlainComponent(const FWString& name);
+// RCP_BadFileNameX unless the name is one plain component.
+void RCP_CheckPlainComponent(const FWString& name);
+
+// "192_168_1_20" for the address 192.168.1.20; "0_0_0_0" for 0.
+void RCP_MakeMasterFolderName(uint32_t address, FWString& name);
+// The job folder of a master's job: program folder / master folder / display name (no
+// display name: the master folder). Nothing is created; a display name that is not a plain
+// component throws RCP_BadFileNameX.
+void RCP_GetJobFolder(uint32_t masterAddress, const FWString& jobDisplayName,
+                      Quarrix::FS_Locator& jobFolder);
+// RCP_GetJobFolder, then whatever of it is missing is created (a plain file in the way is
+// deleted first), and its "Temp" folder is created or emptied of files.
+void RCP_PrepareJobFolder(uint32_t masterAddress, const FWString& jobDisplayName,
+                          Quarrix::FS_Locator& jobFolder);
+// The same for the master that owns the slave.
+void RCP_PrepareJobFolder(Quarrix::FS_Locator& jobFolder);
+
+// folder / name with the file type set. RCP_BadFileNameX when the name is not one plain
+// component or the path would be too long for the system to open.
+void RCP_MakeSlaveFile(const Quarrix::FS_Locator& folder, const FWString& name,
+                       uint32_t fileType, Quarrix::FS_Locator& file);
+
+void RCP_GetPlugInFolder(Quarrix::FS_Locator& folder);
+void RCP_GetShaderFolder(Quarrix::FS_Locator& folder);
+
+// Points every entry at the slave's copy: the file name is the last component of the local
+// path (of the original path when the local path has none); plug-ins go to the plug-in
+// folder, else shaders to the shader folder, else the file is in the job folder, and a
+// temporary file in its "Temp" folder with the temporary bit cleared. An entry without any
+// component is left alone. A file name that is not a plain component throws
+// RCP_BadFileNameX.
+void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries,
+                                   const Quarrix::FS_Locator& jobFolder);
+
+#endif

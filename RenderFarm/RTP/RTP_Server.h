@@ -1,0 +1,48 @@
+#ifndef RENDERFARM_RTP_SERVER_H
+#define RENDERFARM_RTP_SERVER_H
+
+#include <cstdint>
+#include <memory>
+
+class Net_Connection;
+class RTP_Request;
+
+// The server end of the transport, the slave's: reads requests from one accepted
+// connection, drops damaged ones, and answers each with a response that repeats the
+// request's connection id and sequence number. Used by one thread; Abort is the one call
+// from another.
+class RTP_Server {
+public:
+    // Takes ownership of an accepted connection (state kIncoming).
+    explicit RTP_Server(std::unique_ptr<Net_Connection> connection);
+    ~RTP_Server();
+
+    // The next intact request. A packet with a wrong magic, a body length of 0 or a wrong
+    // checksum is dropped and the next 32 bytes are read as a header. Throws the Net_
+    // family for connection failures (Net_AbortedX after Abort, Net_TimeOutX when the
+    // time-out passes first) and RTP_RequestX, with the connection closed, when a header
+    // announces a body above kRTP_MaxBodySize. After any throw the connection is not to be
+    // used again.
+    std::unique_ptr<RTP_Request> ReceiveRequest();
+    // Sends one response to the request. Connection failures propagate.
+    void SendResponse(const RTP_Request& request, const void* body, uint32_t length);
+
+    void Abort();
+
+    // The longest wait for one whole request, in seconds (300; 0 for no limit). A master
+    // polls its slave every 500 ms while it renders, so a connection silent for that long
+    // has lost its master.
+    void SetTimeOut(int32_t seconds) { fTimeOut = seconds; }
+    int32_t GetTimeOut() const { return fTimeOut; }
+
+    Net_Connection& GetConnection() { return *fConnection; }
+
+    RTP_Server(const RTP_Server&) = delete;
+    RTP_Server& operator=(const RTP_Server&) = delete;
+
+private:
+    std::unique_ptr<Net_Connection> fConnection;
+    int32_t fTimeOut;
+};
+
+#endif

@@ -1,0 +1,9 @@
+#include "NullPackage.h"
+
+void NullPackage::Init()
+{
+}
+
+void NullPackage::CleanUp()
+{
+}

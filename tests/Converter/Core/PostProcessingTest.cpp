@@ -1,0 +1,1015 @@
+#include "ModelMemoryFixture.h"
+#include "RecordingProgressSink.h"
+
+#include "GroupAttributes.h"
+#include "GroupInformation.h"
+#include "ModelGeometry.h"
+#include "PolygonEditing.h"
+#include "PostProcessing.h"
+#include "PostProcessingSteps.h"
+#include "PString.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class PostProcessingTest : public ModelMemoryFixture {
+protected:
+    void SetUp() override
+    {
+        ModelMemoryFixture::SetUp();
+        ASSERT_TRUE(group.Make());
+    }
+
+    // A polygon whose vertices are new coordinates, as readers that give every polygon its
+    // own vertices build them; equal positions are found by the coordinate hash.
+    ModelPolygon* Face(const std::vector<Point>& points, uint32_t colour = 0xFF808080)
+    {
+        std::vector<ModelCoordinate*> vertices;
+        for (const Point& p : points)
+            vertices.push_back(group.Coordinate(p[0], p[1], p[2]));
+        return Filed(vertices, colour);
+    }
+
+    ModelPolygon* Filed(const std::vector<ModelCoordinate*>& vertices, uint32_t colour = 0xFF808080)
+    {
+        void* memory = nullptr;
+        EXPECT_TRUE(AllocFromBottom(int32_t(PolygonRecordSize(int32_t(vertices.size()))), &memory));
+        ModelPolygon* polygon = static_cast<ModelPolygon*>(memory);
+        polygon->vertexCount = int32_t(vertices.size());
+        polygon->colour = colour;
+        polygon->flags = 0;
+        polygon->reserved = 0;
+        for (size_t i = 0; i < vertices.size(); ++i)
+            PolygonVertices(polygon)[i] = ModelVertex{0, vertices[i]};
+        InsertPolygon(&polygon, &group.polygons);
+        return polygon;
+    }
+
+    // The same record, not filed: the steps run on it exactly as written.
+    ModelPolygon* Raw(const std::vector<ModelCoordinate*>& vertices, uint32_t colour = 0xFF808080)
+    {
+        void* memory = nullptr;
+        EXPECT_TRUE(AllocFromBottom(int32_t(PolygonRecordSize(int32_t(vertices.size()))), &memory));
+        ModelPolygon* polygon = static_cast<ModelPolygon*>(memory);
+        polygon->vertexCount = int32_t(vertices.size());
+        polygon->colour = colour;
+        polygon->flags = 0;
+        polygon->reserved = 0;
+        for (size_t i = 0; i < vertices.size(); ++i)
+            PolygonVertices(polygon)[i] = ModelVertex{0, vertices[i]};
+        ++group.polygons;
+        return polygon;
+    }
+
+    GroupArea Area()
+    {
+        return GroupArea{group.group, group.polygonStart, group.coordinateStart, &group.polygons,
+                         &group.coordinates};
+    }
+
+    void Close() { group.Close("part"); }
+
+    std::vector<ModelPolygon*> Polygons() const
+    {
+        std::vector<ModelPolygon*> list;
+        ModelPolygon* p = group.polygonStart;
+        for (int32_t i = 0; i < group.polygons; ++i, p = NextPolygon(p))
+            list.push_back(p);
+        return list;
+    }
+
+    std::vector<ModelCoordinate*> Coordinates() const
+    {
+        std::vector<ModelCoordinate*> list;
+        for (int32_t i = 0; i < group.coordinates; ++i)
+            list.push_back(group.coordinateStart - (i + 1));
+        return list;
+    }
+
+    int CoordinatesAt(const Point& p) const
+    {
+        int n = 0;
+        for (ModelCoordinate* c : Coordinates())
+            n += c->position[0] == p[0] && c->position[1] == p[1] && c->position[2] == p[2];
+        return n;
+    }
+
+    static Point PositionOf(const ModelVertex& v)
+    {
+        return {v.coordinate->position[0], v.coordinate->position[1], v.coordinate->position[2]};
+    }
+
+    // Every vertex of every polygon refers to a coordinate of the group.
+    void ExpectVerticesInGroup() const
+    {
+        const std::vector<ModelCoordinate*> coordinates = Coordinates();
+        const std::set<ModelCoordinate*> all(coordinates.begin(), coordinates.end());
+        for (ModelPolygon* p : Polygons())
+            for (int32_t k = 0; k < p->vertexCount; ++k)
+                EXPECT_TRUE(all.count(PolygonVertices(p)[k].coordinate)) << "vertex " << k;
+    }
+
+    GroupUnderConstruction group;
+};
+
+// The unit cube's faces, each counter-clockwise seen from outside.
+const std::vector<std::vector<Point>> kCubeFaces = {
+    {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},  // z = 0
+    {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},  // z = 1
+    {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},  // y = 0
+    {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},  // y = 1
+    {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},  // x = 0
+    {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},  // x = 1
+};
+
+std::vector<Point> Reversed(std::vector<Point> face)
+{
+    return std::vector<Point>(face.rbegin(), face.rend());
+}
+
+double OutwardFacing(const ModelPolygon* p)
+{
+    double nx, ny, nz, cx, cy, cz;
+    PolygonNormal(p, &nx, &ny, &nz);
+    PolygonCentroid(p, &cx, &cy, &cz);
+    return nx * (cx - 0.5) + ny * (cy - 0.5) + nz * (cz - 0.5);
+}
+
+TEST_F(PostProcessingTest, ACubeCornerSplitsIntoOneCoordinatePerFace)
+{
+    ASSERT_EQ(fState->smoothingAngle, 40.0);
+    for (const auto& face : kCubeFaces)
+        Face(face);
+    ASSERT_EQ(group.coordinates, 24);
+    Close();
+    ASSERT_FALSE(IsAborted());
+    EXPECT_EQ(group.polygons, 6);
+    EXPECT_EQ(group.coordinates, 24);
+    for (const Point& corner : {Point{0, 0, 0}, Point{1, 1, 1}, Point{1, 0, 1}})
+        EXPECT_EQ(CoordinatesAt(corner), 3);
+    // Each face's vertices carry the face's own normal.
+    for (ModelPolygon* p : Polygons()) {
+        double nx, ny, nz;
+        PolygonNormal(p, &nx, &ny, &nz);
+        for (int32_t k = 0; k < 4; ++k) {
+            const ModelCoordinate* c = PolygonVertices(p)[k].coordinate;
+            EXPECT_NEAR(c->normal[0], nx, 1e-6);
+            EXPECT_NEAR(c->normal[1], ny, 1e-6);
+            EXPECT_NEAR(c->normal[2], nz, 1e-6);
+        }
+    }
+    EXPECT_TRUE(group.group->info.flags & kGroupConsistentlyOriented);
+    EXPECT_TRUE(group.group->info.flags & kGroupHasNormals);
+    ExpectVerticesInGroup();
+}
+
+TEST_F(PostProcessingTest, AFinelyDividedSphereKeepsItsVerticesShared)
+{
+    const int rings = 16, segments = 32;
+    auto at = [&](int ring, int segment) {
+        const double theta = kPi * ring / rings, phi = 2 * kPi * segment / segments;
+        return Point{float(std::sin(theta) * std::cos(phi)), float(std::sin(theta) * std::sin(phi)),
+                     float(std::cos(theta))};
+    };
+    // One coordinate per sphere point: the pole and seam points are made once.
+    std::map<std::pair<int, int>, ModelCoordinate*> made;
+    auto coordinate = [&](int ring, int segment) {
+        segment %= segments;
+        if (ring == 0 || ring == rings)
+            segment = 0;
+        auto key = std::make_pair(ring, segment);
+        if (!made.count(key)) {
+            const Point p = at(ring, segment);
+            made[key] = group.Coordinate(p[0], p[1], p[2]);
+        }
+        return made[key];
+    };
+    for (int r = 1; r < rings - 1; ++r)
+        for (int s = 0; s < segments; ++s)
+            Filed({coordinate(r, s), coordinate(r + 1, s), coordinate(r + 1, s + 1), coordinate(r, s + 1)});
+    const int32_t before = group.coordinates;
+    Close();
+    ASSERT_FALSE(IsAborted());
+    EXPECT_EQ(group.coordinates, before);
+    // The normals point outward, along the positions.
+    for (ModelCoordinate* c : Coordinates()) {
+        const double dot = c->normal[0] * c->position[0] + c->normal[1] * c->position[1] +
+                           c->normal[2] * c->position[2];
+        EXPECT_GT(std::fabs(dot), 0.99);
+    }
+}
+
+TEST_F(PostProcessingTest, AMoebiusStripIsReportedAsInconsistentlyOriented)
+{
+    const int n = 24;
+    const double radius = 2.0, width = 0.3;
+    std::vector<ModelCoordinate*> lower, upper;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * kPi * i / n;
+        const double rx = std::cos(t), ry = std::sin(t);
+        const double wr = std::cos(t / 2), wz = std::sin(t / 2);
+        for (int side : {-1, 1}) {
+            const double x = radius * rx + side * width * wr * rx;
+            const double y = radius * ry + side * width * wr * ry;
+            const double z = side * width * wz;
+            (side < 0 ? lower : upper).push_back(group.Coordinate(float(x), float(y), float(z)));
+        }
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        Filed({lower[i], lower[i + 1], upper[i + 1], upper[i]});
+    // Half a turn later the strip meets itself upside down.
+    Filed({lower[n - 1], upper[0], lower[0], upper[n - 1]});
+    Close();
+    ASSERT_FALSE(IsAborted());
+    EXPECT_EQ(group.polygons, n);
+    EXPECT_FALSE(group.group->info.flags & kGroupConsistentlyOriented);
+    // Inconsistent facings compare by absolute value while smoothing, so the strip keeps
+    // one coordinate per point even where neighbours face opposite ways.
+    EXPECT_EQ(group.coordinates, 2 * n);
+}
+
+// An order of the faces in which each shares an edge with an earlier one.
+const int kConnectedOrder[6] = {0, 2, 5, 3, 4, 1};
+
+TEST_F(PostProcessingTest, ACubeIsTurnedToFaceTheWayItsFirstFaceDoes)
+{
+    // All but the first arrive flipped or not.
+    const bool flipped[6] = {false, true, true, false, true, true};
+    for (int i = 0; i < 6; ++i) {
+        const auto& face = kCubeFaces[size_t(kConnectedOrder[i])];
+        Face(flipped[i] ? Reversed(face) : face);
+    }
+    Close();
+    ASSERT_FALSE(IsAborted());
+    EXPECT_TRUE(group.group->info.flags & kGroupConsistentlyOriented);
+    for (ModelPolygon* p : Polygons())
+        EXPECT_GT(OutwardFacing(p), 0.0);
+}
+
+TEST_F(PostProcessingTest, ACubeFacingInwardStaysInward)
+{
+    Face(Reversed(kCubeFaces[size_t(kConnectedOrder[0])]));
+    for (int i = 1; i < 6; ++i)
+        Face(kCubeFaces[size_t(kConnectedOrder[i])]);
+    Close();
+    for (ModelPolygon* p : Polygons())
+        EXPECT_LT(OutwardFacing(p), 0.0);
+}
+
+TEST_F(PostProcessingTest, OrientationIsTheSameWithOrWithoutRoomForTheEdgeTable)
+{
+    // Shared corners, faces in connected order, some flipped: the step alone.
+    const bool flipped[6] = {false, true, false, true, true, false};
+    std::vector<std::string> facings[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "table" : "lists");
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        std::map<Point, ModelCoordinate*> corners;
+        for (int i = 0; i < 6; ++i) {
+            std::vector<Point> face = kCubeFaces[size_t(kConnectedOrder[i])];
+            if (flipped[i])
+                face = Reversed(face);
+            std::vector<ModelCoordinate*> vertices;
+            for (const Point& p : face) {
+                if (!corners.count(p))
+                    corners[p] = group.Coordinate(p[0], p[1], p[2]);
+                vertices.push_back(corners[p]);
+            }
+            Raw(vertices);
+        }
+        // Coordinates no face uses make the table of list heads larger than the records.
+        for (int i = 0; i < 200; ++i)
+            group.Coordinate(float(i), 5, 5);
+        ClearCoordinateMarks(Area());
+        if (run == 1) {
+            // Room for the twelve edge records, not for the table beside them.
+            void* filler = nullptr;
+            ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - 12 * 12 - 200), &filler));
+        }
+        char* bottom = gModelMemory.bottom;
+        EXPECT_TRUE(OrientByEdges(Area()));
+        EXPECT_FALSE(IsAborted());
+        EXPECT_EQ(gModelMemory.bottom, bottom);
+        for (ModelCoordinate* c : Coordinates())
+            EXPECT_EQ(c->link, 0u);
+        for (ModelPolygon* p : Polygons()) {
+            EXPECT_GT(OutwardFacing(p), 0.0);
+            std::string order;
+            for (int32_t k = 0; k < 4; ++k)
+                order += std::to_string(uintptr_t(PolygonVertices(p)[k].coordinate) & 0xFFFF) + " ";
+            facings[run].push_back(order);
+        }
+    }
+    EXPECT_EQ(facings[0], facings[1]);
+}
+
+TEST_F(PostProcessingTest, AHugeFanIsOrientedWithoutComparingEveryEdgeWithEveryOther)
+{
+    FreeModelMemory();
+    fState->memorySize = 0x4000000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    group = GroupUnderConstruction();
+    ASSERT_TRUE(group.Make());
+    // The centre is made last, so it has the lowest address and every spoke of the fan
+    // would be listed under it.
+    const int triangles = 100000;
+    std::vector<ModelCoordinate*> ring;
+    for (int i = 0; i < triangles; ++i) {
+        const double t = 2 * kPi * i / triangles;
+        ring.push_back(group.Coordinate(float(std::cos(t)), float(std::sin(t)), 0));
+    }
+    ModelCoordinate* centre = group.Coordinate(0, 0, 0);
+    for (int i = 0; i < triangles; ++i) {
+        if (i % 2)
+            Raw({centre, ring[size_t(i)], ring[size_t((i + 1) % triangles)]});
+        else
+            Raw({centre, ring[size_t((i + 1) % triangles)], ring[size_t(i)]});
+    }
+    ClearCoordinateMarks(Area());
+    EXPECT_TRUE(OrientByEdges(Area()));
+    // All turned the way the first one faces.
+    for (ModelPolygon* p : Polygons()) {
+        double nx, ny, nz;
+        PolygonNormal(p, &nx, &ny, &nz);
+        ASSERT_LT(nz, 0.0);
+    }
+}
+
+TEST_F(PostProcessingTest, RepeatedPolygonsGoWhenTheSameCycleStartsAtTheSameVertex)
+{
+    fState->removeDuplicates = 1;
+    ModelCoordinate* a = group.Coordinate(0, 0, 0);
+    ModelCoordinate* b = group.Coordinate(1, 0, 0);
+    ModelCoordinate* c = group.Coordinate(0, 1, 0);
+    ModelCoordinate* d = group.Coordinate(0, 0, 1);
+    ModelCoordinate* a2 = group.Coordinate(0, 0, 0);  // the same position, another record
+    Raw({a, b, c}, 1);
+    Raw({a, c, b}, 2);   // the same cycle walked the other way
+    Raw({b, c, a}, 3);   // the same cycle from another start: kept
+    Raw({a2, b, c}, 4);  // same representative at the start
+    Raw({a, b, d}, 5);
+    Raw({a, b}, 6);
+    Raw({a2, b}, 7);
+    Raw({b, a}, 8);
+    RemoveDuplicatePolygons(Area());
+    std::vector<uint32_t> colours;
+    for (ModelPolygon* p : Polygons()) {
+        colours.push_back(p->colour);
+        EXPECT_EQ(p->flags, 0u);
+    }
+    EXPECT_EQ(colours, (std::vector<uint32_t>{1, 3, 5, 6, 8}));
+    EXPECT_EQ(gModelMemory.bottom, reinterpret_cast<char*>(NextPolygon(Polygons().back())));
+}
+
+TEST_F(PostProcessingTest, DuplicatesInAFanAreFoundWithOrWithoutRoomForTheTable)
+{
+    // Every triangle of a fan begins at its apex, so all are listed under one vertex.
+    fState->removeDuplicates = 1;
+    const int triangles = 3000;
+    std::vector<uint32_t> results[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "table" : "list");
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        ModelCoordinate* apex = group.Coordinate(0, 0, 1);
+        std::vector<ModelCoordinate*> ring;
+        for (int i = 0; i < triangles; ++i)
+            ring.push_back(group.Coordinate(float(i), 0, 0));
+        for (int i = 0; i < triangles; ++i) {
+            Raw({apex, ring[size_t(i)], ring[size_t((i + 1) % triangles)]}, uint32_t(i));
+            if (i % 10 == 3)
+                Raw({apex, ring[size_t((i + 1) % triangles)], ring[size_t(i)]}, 0x80000000u + uint32_t(i));
+            if (i % 7 == 1)
+                Raw({ring[size_t(i)], ring[size_t((i + 1) % triangles)], apex}, 0x40000000u + uint32_t(i));
+        }
+        if (run == 1) {
+            void* filler = nullptr;
+            ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - 64), &filler));
+        }
+        RemoveDuplicatePolygons(Area());
+        ASSERT_FALSE(IsAborted());
+        for (ModelPolygon* p : Polygons())
+            results[run].push_back(p->colour);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    ASSERT_GT(results[0].size(), size_t(triangles));
+    for (uint32_t colour : results[0])
+        EXPECT_EQ(colour & 0x80000000u, 0u);
+}
+
+TEST_F(PostProcessingTest, CoplanarSquaresMergeAndTheSeamVerticesCanGo)
+{
+    for (bool removeDegenerate : {false, true}) {
+        SCOPED_TRACE(removeDegenerate ? "with degenerate vertices removed" : "merged only");
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        fState->mergeCoplanar = 1;
+        fState->removeDegenerate = removeDegenerate;
+        Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        Face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+        Close();
+        ASSERT_FALSE(IsAborted());
+        ASSERT_EQ(group.polygons, 1);
+        ModelPolygon* merged = Polygons()[0];
+        std::set<Point> corners;
+        for (int32_t k = 0; k < merged->vertexCount; ++k) {
+            corners.insert(PositionOf(PolygonVertices(merged)[k]));
+            EXPECT_EQ(PolygonVertices(merged)[k].flags, 0u);
+        }
+        if (removeDegenerate) {
+            EXPECT_EQ(merged->vertexCount, 4);
+            EXPECT_EQ(corners, (std::set<Point>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}));
+        } else {
+            EXPECT_EQ(merged->vertexCount, 6);
+            EXPECT_EQ(corners.size(), 6u);
+        }
+        EXPECT_EQ(group.coordinates, merged->vertexCount);
+        ExpectVerticesInGroup();
+    }
+}
+
+TEST_F(PostProcessingTest, MergesNeedTheSameColourAndOnePlaneAndThreeVertices)
+{
+    struct Case {
+        const char* what;
+        std::vector<Point> second;
+        uint32_t colour;
+        int32_t polygons;
+    } cases[] = {
+        {"another colour", {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, 0xFF000000, 2},
+        // Wound the other way it runs the shared edge the same way and is walked backwards.
+        {"wound the other way", {{1, 1, 0}, {2, 1, 0}, {2, 0, 0}, {1, 0, 0}}, 0xFF808080, 1},
+        {"bent out of the plane", {{1, 0, 0}, {2, 0, 0.2f}, {2, 1, 0.2f}, {1, 1, 0}}, 0xFF808080, 2},
+        {"a line beside it", {{1, 0, 0}, {1, 1, 0}}, 0xFF808080, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        fState->mergeCoplanar = 1;
+        Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        Face(c.second, c.colour);
+        Close();
+        ASSERT_FALSE(IsAborted());
+        EXPECT_EQ(group.polygons, c.polygons);
+        ExpectVerticesInGroup();
+    }
+}
+
+TEST_F(PostProcessingTest, PolygonsMeetingAtAVertexMergeOnlyWithTheAngleTest)
+{
+    // The second triangle touches the first only at the origin, where one of its edges
+    // runs along an edge of the first.
+    for (uint8_t skipAngleTest : {1, 0}) {
+        SCOPED_TRACE(int(skipAngleTest));
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        fState->mergeCoplanar = 1;
+        fState->mergeSkipAngleTest = skipAngleTest;
+        Face({{0, 0, 0}, {2, 0, 0}, {0, 1, 0}});
+        Face({{0, 0, 0}, {0, -1, 0}, {1, 0, 0}});
+        Close();
+        ASSERT_FALSE(IsAborted());
+        if (skipAngleTest) {
+            EXPECT_EQ(group.polygons, 2);
+            continue;
+        }
+        ASSERT_EQ(group.polygons, 1);
+        ModelPolygon* merged = Polygons()[0];
+        std::vector<Point> order;
+        for (int32_t k = 0; k < merged->vertexCount; ++k)
+            order.push_back(PositionOf(PolygonVertices(merged)[k]));
+        EXPECT_EQ(order, (std::vector<Point>{{0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}));
+    }
+}
+
+TEST_F(PostProcessingTest, ACollinearTriangleIsRemovedAndStraightVerticesGo)
+{
+    fState->removeDegenerate = 1;
+    ModelCoordinate* a = group.Coordinate(0, 0, 0);
+    ModelCoordinate* b = group.Coordinate(1, 1, 1);
+    ModelCoordinate* c = group.Coordinate(2, 2, 2);
+    ModelCoordinate* d = group.Coordinate(2, 0, 0);
+    ModelCoordinate* e = group.Coordinate(1, 0, 0);
+    ModelCoordinate* f = group.Coordinate(0, 2, 0);
+    Raw({a, b, c}, 1);
+    Raw({a, e, d, f}, 2);      // e lies on the edge from a to d
+    Raw({a, a, d, f}, 3);      // a repeated vertex
+    Raw({a, d}, 4);            // lines are left alone
+    Raw({a, e, d, e}, 5);      // folds back on a line: nothing left
+    RemoveDegenerateVertices(Area());
+    std::vector<ModelPolygon*> kept = Polygons();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0]->colour, 2u);
+    EXPECT_EQ(kept[0]->vertexCount, 3);
+    EXPECT_EQ(PolygonVertices(kept[0])[1].coordinate, d);
+    EXPECT_EQ(kept[1]->colour, 3u);
+    EXPECT_EQ(kept[1]->vertexCount, 3);
+    EXPECT_EQ(kept[2]->colour, 4u);
+    EXPECT_EQ(kept[2]->vertexCount, 2);
+    EXPECT_EQ(gModelMemory.bottom, reinterpret_cast<char*>(NextPolygon(kept[2])));
+}
+
+TEST_F(PostProcessingTest, ALongStraightRunLosesAllItsMiddleVertices)
+{
+    fState->removeDegenerate = 1;
+    // A triangle with 2000 extra vertices along its edges.
+    std::vector<ModelCoordinate*> vertices;
+    const int perEdge = 1000;
+    for (int i = 0; i < perEdge; ++i)
+        vertices.push_back(group.Coordinate(float(i) / perEdge, 0, 0));
+    for (int i = 0; i < perEdge; ++i)
+        vertices.push_back(group.Coordinate(1.0f - float(i) / perEdge, float(i) / perEdge, 0));
+    vertices.push_back(group.Coordinate(0, 1, 0));
+    Raw(vertices);
+    RemoveDegenerateVertices(Area());
+    ASSERT_EQ(group.polygons, 1);
+    ModelPolygon* p = Polygons()[0];
+    ASSERT_EQ(p->vertexCount, 3);
+    EXPECT_EQ(PositionOf(PolygonVertices(p)[0]), (Point{0, 0, 0}));
+    EXPECT_EQ(PositionOf(PolygonVertices(p)[1]), (Point{1, 0, 0}));
+    EXPECT_EQ(PositionOf(PolygonVertices(p)[2]), (Point{0, 1, 0}));
+}
+
+TEST_F(PostProcessingTest, RemovingVerticesFindsThemInTheOrderOfASimplePassRepeated)
+{
+    // Random polygons with many nearly straight corners: the cursor of the step must remove
+    // the same vertices as a pass over the polygon that starts at vertex 1 every time.
+    fState->removeDegenerate = 1;
+    fState->collinearAngle = 20.0;
+    UpdateComparisonLimits();
+    const double limit = CollinearLimit();
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int round = 0; round < 40; ++round) {
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        const int n = 3 + int(next() % 40);
+        std::vector<ModelCoordinate*> vertices;
+        for (int i = 0; i < n; ++i) {
+            const double angle = 2 * kPi * i / n + (next() % 100) * 0.0005;
+            const double radius = 1.0 + (next() % 4) * 0.05;
+            vertices.push_back(group.Coordinate(float(radius * std::cos(angle)),
+                                                float(radius * std::sin(angle)), float(next() % 3) * 0.01f));
+            if (next() % 5 == 0)
+                vertices.push_back(vertices.back());
+        }
+        // The reference: passes from vertex 1, one removal each.
+        std::vector<ModelCoordinate*> expected = vertices;
+        for (bool removed = true; removed && expected.size() >= 3;) {
+            removed = false;
+            const size_t m = expected.size();
+            for (size_t i = 0; i < m; ++i) {
+                ModelCoordinate* p = expected[(i + m - 1) % m];
+                ModelCoordinate* v = expected[i];
+                ModelCoordinate* q = expected[(i + 1) % m];
+                bool redundant = v == p;
+                if (!redundant) {
+                    double d1[3] = {double(v->position[0]) - p->position[0], double(v->position[1]) - p->position[1],
+                                    double(v->position[2]) - p->position[2]};
+                    double d2[3] = {double(q->position[0]) - v->position[0], double(q->position[1]) - v->position[1],
+                                    double(q->position[2]) - v->position[2]};
+                    NormalizeVector(&d1[0], &d1[1], &d1[2]);
+                    NormalizeVector(&d2[0], &d2[1], &d2[2]);
+                    redundant = std::fabs(d1[0] * d2[0] + d1[1] * d2[1] + d1[2] * d2[2]) > limit;
+                }
+                if (redundant) {
+                    expected.erase(expected.begin() + long(i));
+                    removed = true;
+                    break;
+                }
+            }
+        }
+        Raw(vertices);
+        RemoveDegenerateVertices(Area());
+        if (expected.size() < 3) {
+            EXPECT_EQ(group.polygons, 0) << round;
+            continue;
+        }
+        ASSERT_EQ(group.polygons, 1) << round;
+        ModelPolygon* p = Polygons()[0];
+        std::vector<ModelCoordinate*> actual;
+        for (int32_t k = 0; k < p->vertexCount; ++k)
+            actual.push_back(PolygonVertices(p)[k].coordinate);
+        EXPECT_EQ(actual, expected) << round;
+    }
+}
+
+// A fan of triangles around an apex above a ring.
+void Fan(GroupUnderConstruction& group, int triangles, std::vector<ModelCoordinate*>* ring,
+         ModelCoordinate** apex)
+{
+    *apex = group.Coordinate(0, 0, 1);
+    for (int i = 0; i < triangles; ++i) {
+        const double t = 2 * kPi * i / triangles;
+        ring->push_back(group.Coordinate(float(std::cos(t)), float(std::sin(t)), 0));
+    }
+}
+
+TEST_F(PostProcessingTest, ConesOfSevenOrMoreTrianglesGetAnApexCopyPerEdge)
+{
+    struct Case {
+        int triangles;
+        bool split;
+    } cases[] = {{8, true}, {12, true}, {7, true}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.triangles);
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        fState->fixCones = 1;
+        fState->smoothing = 0;
+        std::vector<ModelCoordinate*> ring;
+        ModelCoordinate* apex;
+        Fan(group, c.triangles, &ring, &apex);
+        for (int i = 0; i < c.triangles; ++i)
+            Filed({apex, ring[i], ring[(i + 1) % c.triangles]});
+        Close();
+        ASSERT_FALSE(IsAborted());
+        ASSERT_EQ(group.polygons, c.triangles);
+        ExpectVerticesInGroup();
+        if (!c.split) {
+            EXPECT_EQ(group.coordinates, c.triangles + 1);
+            for (ModelPolygon* p : Polygons())
+                EXPECT_EQ(p->vertexCount, 3);
+            continue;
+        }
+        // One copy per edge; the apex itself stays behind, counted but unused.
+        EXPECT_EQ(group.coordinates, 2 * c.triangles + 1);
+        EXPECT_EQ(CoordinatesAt({0, 0, 1}), c.triangles + 1);
+        std::set<ModelCoordinate*> apexCopies;
+        for (ModelPolygon* p : Polygons()) {
+            ASSERT_EQ(p->vertexCount, 4);
+            int atApex = 0;
+            for (int32_t k = 0; k < 4; ++k) {
+                const ModelVertex& v = PolygonVertices(p)[k];
+                if (PositionOf(v) == Point{0, 0, 1}) {
+                    ++atApex;
+                    apexCopies.insert(v.coordinate);
+                }
+            }
+            EXPECT_EQ(atApex, 2);
+            // The appended occurrence is marked as a repeat, so that exporters can take the
+            // quadrilateral for the triangle it is.
+            EXPECT_TRUE(PolygonVertices(p)[3].flags & kVertexRepeated);
+            EXPECT_EQ(PositionOf(PolygonVertices(p)[3]), (Point{0, 0, 1}));
+        }
+        EXPECT_EQ(apexCopies.size(), size_t(c.triangles));
+        EXPECT_FALSE(apexCopies.count(apex));
+        // Neighbouring quadrilaterals share the copy on their common edge.
+        std::map<ModelCoordinate*, int> uses;
+        for (ModelPolygon* p : Polygons())
+            for (int32_t k = 0; k < 4; ++k)
+                ++uses[PolygonVertices(p)[k].coordinate];
+        for (ModelCoordinate* copy : apexCopies)
+            EXPECT_EQ(uses[copy], 2);
+    }
+}
+
+TEST_F(PostProcessingTest, ConesAreLeftAloneWithoutTheSetting)
+{
+    std::vector<ModelCoordinate*> ring;
+    ModelCoordinate* apex;
+    Fan(group, 10, &ring, &apex);
+    fState->smoothing = 0;
+    for (int i = 0; i < 10; ++i)
+        Filed({apex, ring[i], ring[(i + 1) % 10]});
+    Close();
+    EXPECT_EQ(group.coordinates, 11);
+    for (ModelPolygon* p : Polygons())
+        EXPECT_EQ(p->vertexCount, 3);
+}
+
+TEST_F(PostProcessingTest, UnusedCoordinatesAreDroppedEvenWithoutTheConeFix)
+{
+    for (uint8_t fixCones : {0, 1}) {
+        SCOPED_TRACE(int(fixCones));
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        fState->fixCones = fixCones;
+        group.Coordinate(5, 5, 5);
+        ModelCoordinate* a = group.Coordinate(0, 0, 0);
+        group.Coordinate(6, 6, 6);
+        ModelCoordinate* b = group.Coordinate(1, 0, 0);
+        ModelCoordinate* c = group.Coordinate(0, 1, 0);
+        group.Coordinate(7, 7, 7);
+        Filed({a, b, c});
+        Close();
+        ASSERT_FALSE(IsAborted());
+        EXPECT_EQ(group.coordinates, 3);
+        EXPECT_EQ(gModelMemory.top, reinterpret_cast<char*>(group.coordinateStart - 3));
+        EXPECT_EQ(CoordinatesAt({5, 5, 5}) + CoordinatesAt({6, 6, 6}) + CoordinatesAt({7, 7, 7}), 0);
+        // The kept ones close up in their order, and the polygon follows them.
+        EXPECT_EQ(Coordinates()[0]->position[0], 0.0f);
+        EXPECT_EQ(Coordinates()[1]->position[0], 1.0f);
+        EXPECT_EQ(Coordinates()[2]->position[1], 1.0f);
+        ExpectVerticesInGroup();
+    }
+}
+
+TEST_F(PostProcessingTest, NormalsFromTheFileAreKeptWhenNothingAsksForNewOnes)
+{
+    fState->smoothing = 0;
+    fState->alwaysRecomputeNormals = 0;
+    group.group->info.flags |= kGroupHasNormals;
+    ModelCoordinate* a = group.Coordinate(0, 0, 0);
+    ModelCoordinate* b = group.Coordinate(1, 0, 0);
+    ModelCoordinate* c = group.Coordinate(0, 1, 0);
+    for (ModelCoordinate* v : {a, b, c}) {
+        v->normal[0] = 0.6f;
+        v->normal[1] = 0.0f;
+        v->normal[2] = 0.8f;
+    }
+    Filed({a, b, c});
+    Close();
+    for (ModelCoordinate* v : Coordinates()) {
+        EXPECT_FLOAT_EQ(v->normal[0], 0.6f);
+        EXPECT_FLOAT_EQ(v->normal[2], 0.8f);
+    }
+}
+
+TEST_F(PostProcessingTest, WithSmoothingFileNormalsAreRecomputed)
+{
+    group.group->info.flags |= kGroupHasNormals;
+    // Two records of one position with different file normals still become one coordinate.
+    ModelCoordinate* a = group.Coordinate(0, 0, 0);
+    ModelCoordinate* b = group.Coordinate(1, 0, 0);
+    ModelCoordinate* c = group.Coordinate(0, 1, 0);
+    ModelCoordinate* a2 = group.Coordinate(0, 0, 0);
+    ModelCoordinate* d = group.Coordinate(-1, 0, 0);
+    a->normal[0] = 1.0f;
+    a2->normal[1] = 1.0f;
+    Filed({a, b, c});
+    Filed({a2, c, d});
+    Close();
+    EXPECT_EQ(group.coordinates, 4);
+    for (ModelCoordinate* v : Coordinates()) {
+        EXPECT_EQ(v->normal[0], 0.0f);
+        EXPECT_EQ(v->normal[2], 1.0f);
+    }
+}
+
+TEST_F(PostProcessingTest, ALargePolygonAloneGivesTheNormalsOfItsVertices)
+{
+    // A hexagon in z = 0, and a quadrilateral along one of its edges tilted by 10 degrees.
+    std::vector<Point> hexagon;
+    for (int i = 0; i < 6; ++i)
+        hexagon.push_back({float(std::cos(kPi * i / 3)), float(std::sin(kPi * i / 3)), 0});
+    const Point p0 = hexagon[0], p1 = hexagon[1];
+    const float lift = float(std::tan(10 * kPi / 180));
+    const Point q1 = {p1[0] * 2, p1[1] * 2, lift}, q0 = {p0[0] * 2, p0[1] * 2, lift};
+    Face(hexagon);
+    Face({p1, p0, q0, q1});
+    Close();
+    ASSERT_EQ(group.coordinates, 8);
+    for (const Point& shared : {p0, p1}) {
+        for (ModelCoordinate* c : Coordinates()) {
+            if (c->position[0] == shared[0] && c->position[1] == shared[1] && c->position[2] == shared[2]) {
+                EXPECT_EQ(c->normal[0], 0.0f);
+                EXPECT_EQ(c->normal[1], 0.0f);
+                EXPECT_EQ(c->normal[2], 1.0f);
+            }
+        }
+    }
+    // Without the setting the shared vertices average both faces.
+    ResetModelArena();
+    group = GroupUnderConstruction();
+    ASSERT_TRUE(group.Make());
+    fState->largePolygonNormals = 0;
+    Face(hexagon);
+    Face({p1, p0, q0, q1});
+    Close();
+    for (ModelCoordinate* c : Coordinates()) {
+        if (c->position[0] == p0[0] && c->position[1] == p0[1] && c->position[2] == 0.0f) {
+            EXPECT_LT(c->normal[2], 0.999f);
+        }
+    }
+}
+
+TEST_F(PostProcessingTest, VertexColoursAverageThePolygonColours)
+{
+    group.group->attributes.flags |= kAttributeAverageColours;
+    Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0x10203040);
+    Face({{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0x30405060);
+    Face({{0, 0, 0}, {0, 1, 0}, {-1, 1, 0}}, 0x50607080);
+    Close();
+    EXPECT_TRUE(group.group->info.flags & kGroupHasColours);
+    std::map<Point, uint32_t> colours;
+    for (ModelCoordinate* c : Coordinates())
+        colours[{c->position[0], c->position[1], c->position[2]}] = c->colour;
+    EXPECT_EQ(colours[(Point{1, 0, 0})], 0x10203040u);
+    EXPECT_EQ(colours[(Point{1, 1, 0})], 0x20304050u);
+    // Three colours: the first two halved, then (value x 2 + third) / 3.
+    EXPECT_EQ(colours[(Point{0, 0, 0})], 0x30405060u);
+    EXPECT_EQ(colours[(Point{-1, 1, 0})], 0x50607080u);
+}
+
+int32_t gTicks = 0;
+
+// A clock that moves on by a second each time it is read.
+int32_t FastClock()
+{
+    return gTicks += 60;
+}
+
+TEST_F(PostProcessingTest, TheNormalsPassShowsItsOwnItemInsideTheReadersItem)
+{
+    RecordingProgressSink sink;
+    ProgressSink* previous = AttachProgressSink(&sink);
+    BeginProgress(PS("Reading"), PS("File Position"), 1, 100);
+    for (const auto& face : kCubeFaces)
+        Face(face);
+    const ProgressClock clock = SetProgressClock(FastClock);
+    Close();
+    SetProgressClock(clock);
+    EndProgress();
+    AttachProgressSink(previous);
+
+    ASSERT_GE(sink.calls.size(), 5u);
+    EXPECT_EQ(sink.calls[0], "begin Reading|File Position|1|100");
+    EXPECT_EQ(sink.calls[1], "begin Recomputing Vertex Normals|Index|1|24");
+    EXPECT_EQ(sink.calls[2], "refresh");
+    EXPECT_EQ(sink.calls[sink.calls.size() - 2], "end");
+    EXPECT_EQ(sink.calls.back(), "end");
+    // Values between, each within the item's range; with a clock this fast every one is due.
+    int values = 0;
+    for (size_t i = 3; i + 2 < sink.calls.size(); ++i) {
+        ASSERT_EQ(sink.calls[i].rfind("value ", 0), 0u) << sink.calls[i];
+        const int value = std::stoi(sink.calls[i].substr(6));
+        EXPECT_GE(value, 1);
+        EXPECT_LE(value, 24);
+        ++values;
+    }
+    EXPECT_EQ(values, 48);
+}
+
+TEST_F(PostProcessingTest, WithoutRoomForSmoothingCoordinatesTheImportStops)
+{
+    // Eight shared corners: nothing is given back before the corners split.
+    std::map<Point, ModelCoordinate*> corners;
+    for (const auto& face : kCubeFaces)
+        for (const Point& p : face)
+            if (!corners.count(p))
+                corners[p] = group.Coordinate(p[0], p[1], p[2]);
+    for (const auto& face : kCubeFaces)
+        Filed({corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]});
+    ASSERT_EQ(group.coordinates, 8);
+    // Room for the edge records, not for sixteen split coordinates.
+    void* filler = nullptr;
+    ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - 256), &filler));
+    Close();
+    EXPECT_TRUE(IsAborted());
+    EXPECT_EQ(Name(LastErrorText()), "Out of memory creating smoothing coordinates");
+}
+
+TEST_F(PostProcessingTest, TheGroupIsMarkedAsHavingNormalsInEveryCase)
+{
+    fState->skipNormals = 1;
+    fState->shareCoordinates = 0;
+    Face({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const bool consistent = ProcessGroup(group.group, group.polygonStart, group.coordinateStart,
+                                         &group.polygons, &group.coordinates);
+    EXPECT_TRUE(consistent);
+    EXPECT_TRUE(group.group->info.flags & kGroupHasNormals);
+}
+
+// The vertex normals of ComputeVertexNormals, found by hashing positions, against the
+// definition: for each coordinate, the sum over all coordinates of equal position.
+class VertexNormalsTest : public PostProcessingTest {
+protected:
+    void Reference()
+    {
+        const std::vector<ModelCoordinate*> all = Coordinates();
+        // Coordinates() runs oldest first; the step's order is the reverse (lowest address
+        // first).
+        std::vector<ModelCoordinate*> order(all.rbegin(), all.rend());
+        for (ModelCoordinate* c : order)
+            for (int i = 0; i < 3; ++i)
+                c->normal[i] = c->work[i] = 0.0f;
+        for (ModelPolygon* p : Polygons()) {
+            if (p->vertexCount < 3)
+                continue;
+            double x, y, z;
+            PolygonNormal(p, &x, &y, &z);
+            for (int32_t k = 0; k < p->vertexCount; ++k) {
+                ModelCoordinate* c = PolygonVertices(p)[k].coordinate;
+                c->work[0] = float(x);
+                c->work[1] = float(y);
+                c->work[2] = float(z);
+            }
+        }
+        for (ModelCoordinate* t : order) {
+            float sum[3] = {0, 0, 0};
+            for (ModelCoordinate* c : order) {
+                if (c == t || (c->position[0] == t->position[0] && c->position[1] == t->position[1] &&
+                               c->position[2] == t->position[2]))
+                    for (int i = 0; i < 3; ++i)
+                        sum[i] += c->work[i];
+            }
+            for (int i = 0; i < 3; ++i)
+                t->normal[i] = sum[i];
+        }
+        for (ModelCoordinate* t : order)
+            NormalizeOrZero(t->normal);
+    }
+};
+
+TEST_F(VertexNormalsTest, HashingGivesTheSameNormalsBitForBit)
+{
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        // Positions from a coarse grid, so many coordinates share one; -0.0 among them.
+        const int coordinates = 50 + int(next(400));
+        std::vector<ModelCoordinate*> made;
+        for (int i = 0; i < coordinates; ++i) {
+            const float x = float(int(next(7)) - 3) * 0.5f;
+            const float y = next(5) == 0 ? -0.0f : float(next(4));
+            const float z = float(next(3)) * 0.25f + (next(50) == 0 ? 1e-7f : 0.0f);
+            made.push_back(group.Coordinate(x, y, z));
+        }
+        const int polygons = 20 + int(next(300));
+        for (int i = 0; i < polygons; ++i) {
+            const int n = 3 + int(next(4));
+            std::vector<ModelCoordinate*> vertices;
+            for (int k = 0; k < n; ++k)
+                vertices.push_back(made[next(uint32_t(made.size()))]);
+            Raw(vertices);
+        }
+        ComputeVertexNormals(Area());
+        ASSERT_FALSE(IsAborted());
+        std::vector<std::array<float, 3>> hashed;
+        for (ModelCoordinate* c : Coordinates())
+            hashed.push_back({c->normal[0], c->normal[1], c->normal[2]});
+        Reference();
+        size_t i = 0, nonZero = 0;
+        for (ModelCoordinate* c : Coordinates()) {
+            for (int k = 0; k < 3; ++k) {
+                uint32_t a, b;
+                std::memcpy(&a, &hashed[i][size_t(k)], 4);
+                std::memcpy(&b, &c->normal[k], 4);
+                EXPECT_EQ(a, b) << "coordinate " << i << " component " << k;
+            }
+            nonZero += c->normal[0] != 0.0f || c->normal[1] != 0.0f || c->normal[2] != 0.0f;
+            ++i;
+        }
+        EXPECT_GT(nonZero, 0u);
+    }
+}
+
+TEST_F(VertexNormalsTest, ManyCoordinatesTakeNoLongerThanLinearTime)
+{
+    // 200,000 coordinates in 100,000 pairs: a quadratic pass would compare 4e10 pairs.
+    FreeModelMemory();
+    fState->memorySize = 0x4000000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    group = GroupUnderConstruction();
+    ASSERT_TRUE(group.Make());
+    const int pairs = 100000;
+    std::vector<ModelCoordinate*> made;
+    for (int i = 0; i < pairs; ++i) {
+        const float x = float(i % 1000), y = float(i / 1000);
+        made.push_back(group.Coordinate(x, y, 0));
+        made.push_back(group.Coordinate(x, y, 0));
+    }
+    for (int i = 0; i + 2 < pairs; i += 3)
+        Raw({made[2 * i], made[2 * i + 2], made[2 * i + 5]});
+    ComputeVertexNormals(Area());
+    EXPECT_FALSE(IsAborted());
+    EXPECT_EQ(std::memcmp(made[0]->normal, made[1]->normal, sizeof made[0]->normal), 0);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#ifndef FORMATSESSION_H
+#define FORMATSESSION_H
+
+// One translation session per test, as the converter application runs it for a file: the
+// format entries installed, the model memory allocated for each import, the model compacted
+// after a successful one. The model is read back through ModelView.
+
+#include "../Core/TranslationSession.h"
+
+#include "FACTBytes.h"
+#include "TestFiles.h"
+
+#include "FormatEntries.h"
+#include "InstalledFormats.h"
+#include "ModelMemory.h"
+#include "PString.h"
+#include "TranslationDispatch.h"
+
+#include "FWFilePath.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct PolygonView {
+    uint32_t colour = 0;
+    uintptr_t flags = 0;
+    std::vector<fact::Point> vertices;
+};
+
+struct GroupView {
+    std::string name;
+    uint32_t flags = 0;
+    uint32_t groupColour = 0;
+    uint16_t attributeFlags = 0;
+    std::vector<fact::Point> coordinates;  // in creation order
+    std::vector<ModelCoordinate> records;  // the same, whole
+    std::vector<PolygonView> polygons;
+    std::vector<std::string> chunks;       // id and data of every group chunk
+};
+
+inline fact::Point PositionOf(const ModelCoordinate* c)
+{
+    return c ? fact::Point{c->position[0], c->position[1], c->position[2]}
+             : fact::Point{-999, -999, -999};
+}
+
+inline std::vector<GroupView> ModelGroups()
+{
+    std::vector<GroupView> groups;
+    for (ModelGroup* g = gModelMemory.firstGroup; g; g = g->next) {
+        GroupView view;
+        view.name.assign(reinterpret_cast<const char*>(g->info.name + 1), g->info.name[0]);
+        view.flags = g->info.flags;
+        view.groupColour = g->attributes.groupColour;
+        view.attributeFlags = g->attributes.flags;
+        for (int32_t i = 0; i < g->info.coordinateCount; ++i) {
+            view.coordinates.push_back(PositionOf(GroupCoordinate(g, i)));
+            view.records.push_back(*GroupCoordinate(g, i));
+        }
+        ModelPolygon* p = g->polygons;
+        for (int32_t i = 0; i < g->info.polygonCount; ++i, p = NextPolygon(p)) {
+            PolygonView pv;
+            pv.colour = p->colour;
+            pv.flags = p->flags;
+            for (int32_t v = 0; v < p->vertexCount; ++v)
+                pv.vertices.push_back(PositionOf(PolygonVertices(p)[v].coordinate));
+            view.polygons.push_back(pv);
+        }
+        for (ModelGroupChunk* c = g->firstChunk; c; c = c->next)
+            view.chunks.push_back(fact::BE32(c->id).append(
+                static_cast<const char*>(ChunkData(c)), size_t(c->size)));
+        groups.push_back(view);
+    }
+    return groups;
+}
+
+class FormatSession : public TranslationSession {
+protected:
+    void SetUp() override
+    {
+        TranslationSession::SetUp();
+        // Enough for the largest test model, small enough that every import allocates fast.
+        state->memorySize = 0x02000000;
+        InstallFormatEntries();
+    }
+
+    // Imports the bytes as the converter application imports a file of that type; the model
+    // stays in memory (compacted) after a success and is freed after a failure.
+    bool Import(const std::string& bytes, int16_t code = kImportFACT,
+                const std::string& name = "model.fac")
+    {
+        WriteWholeFile(name, bytes);
+        return ImportFile(name, code);
+    }
+
+    bool ImportFile(const std::string& name, int16_t code = kImportFACT)
+    {
+        FreeModelMemory();
+        ClearAborted();
+        sink.messages.clear();
+        const FWFilePath path(name.c_str());
+        NameInputFile(path);
+        if (!AllocModelMemory(kModelMemoryReserve))
+            return false;
+        const bool imported = ImportByType(path, code);
+        if (imported)
+            CompactModel();
+        else
+            FreeModelMemory();
+        return imported;
+    }
+
+    // Exports the model in memory; answers the bytes written, empty when nothing was.
+    bool Export(std::string* bytes, const std::string& name = "written.fac",
+                int16_t code = kExportFACT)
+    {
+        std::remove(name.c_str());
+        ClearAborted();
+        sink.messages.clear();
+        const FWFilePath path(name.c_str());
+        NameOutputFile(path);
+        const bool exported = ExportByType(path, code);
+        *bytes = ReadWholeFile(name);
+        return exported;
+    }
+
+    std::string LastError() const
+    {
+        const unsigned char* text = LastErrorText();
+        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+};
+
+// Message texts of the format, as the user sees them.
+inline const char* const kMessageProblem =
+    "A problem was detected while importing the selected model file.\t"
+    "The file's contents may be corrupted";
+inline const char* const kMessageNothingRead =
+    "A problem was detected while importing the selected model file.\t"
+    "No information was read from the file";
+
+#endif

@@ -1,0 +1,101 @@
+#include "GoldenFiles.h"
+#include "ModelDump.h"
+#include "SampleModel.h"
+#include "TranslationSession.h"
+
+#include "ModelMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ModelDumpTest : public TranslationSession {
+protected:
+    void SetUp() override
+    {
+        TranslationSession::SetUp();
+        state->memorySize = 0x400000;
+        // Post-processing kept to a minimum, so the dump shows what was built.
+        state->skipNormals = 1;
+        state->smoothing = 0;
+        ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    }
+
+    bool Contains(const std::string& dump, const std::string& line)
+    {
+        return dump.find("\n" + line + "\n") != std::string::npos;
+    }
+};
+
+TEST_F(ModelDumpTest, TheSampleModelDumpsAsItsGoldenText)
+{
+    ASSERT_TRUE(BuildSampleModel());
+    CompactModel();
+    ExpectMatchesGolden(DumpModel(), "sample-model.txt");
+}
+
+// Compaction moves every coordinate; the dump, which numbers them within their group,
+// shows the same model, with the polygon kinds that compaction counts.
+TEST_F(ModelDumpTest, TheDumpIsTheSameEveryTimeAndAcrossCompaction)
+{
+    ASSERT_TRUE(BuildSampleModel());
+    std::string before = DumpModel();
+    EXPECT_EQ(DumpModel(), before);
+    CompactModel();
+    std::string after = DumpModel();
+    EXPECT_EQ(DumpModel(), after);
+    const std::string kindsBefore = "  kinds 0 0 0 0 0\n";
+    const std::string kindsAfter = "  kinds 1 1 2 0 0\n";
+    ASSERT_NE(before.find(kindsBefore), std::string::npos) << before;
+    ASSERT_NE(after.find(kindsAfter), std::string::npos) << after;
+    before.replace(before.find(kindsBefore), kindsBefore.size(), kindsAfter);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ModelDumpTest, AnEmptyModel)
+{
+    EXPECT_EQ(DumpModel(),
+              "model\n"
+              "  groups 0\n"
+              "  totals 0 0\n"
+              "  kinds 0 0 0 0 0\n"
+              "  bounds 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+              "end\n");
+}
+
+TEST_F(ModelDumpTest, ChunkDataCanBeLeftOut)
+{
+    ASSERT_TRUE(BuildSampleModel());
+    EXPECT_TRUE(Contains(DumpModel(), "  chunk NOTE 3 616263"));
+    ModelDumpOptions options;
+    options.chunkData = false;
+    EXPECT_TRUE(Contains(DumpModel(options), "  chunk NOTE 3"));
+}
+
+TEST_F(ModelDumpTest, BasesVertexFlagsAndMatricesShowWhenSet)
+{
+    ASSERT_TRUE(BuildSampleModel());
+    ModelGroup* wire = gModelMemory.firstGroup->next;
+    ModelCoordinate* c = GroupCoordinate(wire, 2);
+    for (int i = 0; i < 9; ++i)
+        c->basis[i] = float(i) * 0.5f;
+    ModelPolygon* line = wire->polygons;
+    PolygonVertices(line)[1].flags = 0x2;
+    wire->info.positionMatrix.m[3][1] = -0.0000001;  // prints as 0, but is no identity
+    const std::string dump = DumpModel();
+    EXPECT_TRUE(Contains(dump, "  coordinate 3 position 0.000000 4.000000 -1.000000 normal "
+                               "0.000000 0.000000 0.000000 texture 0.000000 4.000000 "
+                               "-1.000000 colour 0xFFFFFFFF basis 0.000000 0.500000 1.000000 "
+                               "1.500000 2.000000 2.500000 3.000000 3.500000 4.000000"))
+        << dump;
+    EXPECT_NE(dump.find("vertices 1 2 vertex-flags 0x00 0x02\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  position-matrix 1.000000 0.000000 0.000000 0.000000 0.000000 "
+                        "1.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 "
+                        "0.000000 0.000000 0.000000 1.000000\n"),
+              std::string::npos)
+        << dump;
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "MacMemory.h"
+
+#include "FWBlockAllocator.h"
+#include "FWResourceFile.h"
+#include "HandMadeResources.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class MacMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FWResInit();
+        FWSetMemError(0);
+    }
+    void TearDown() override { FWSetAllocationFailureAfter(-1); }
+};
+
+TEST_F(MacMemoryTest, ANewBlockHasItsSizeAndLeavesTheLastErrorAlone)
+{
+    FWSetMemError(-34);
+    FWHandle block = MacMemory_NewBlock(1000);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(MacMemory_BlockSize(block), 1000);
+    EXPECT_EQ(MacMemory_LastError(), -34);
+    MacMemory_LockBlock(block);
+    std::memset(*block, 0x5A, 1000);
+    MacMemory_UnlockBlock(block);
+    MacMemory_DisposeBlock(block);
+}
+
+TEST_F(MacMemoryTest, ABlockThatCannotBeHadIsNullWithMemoryFull)
+{
+    EXPECT_EQ(MacMemory_NewBlock(-1), nullptr);
+    EXPECT_EQ(MacMemory_LastError(), kMacMemoryFull);
+
+    FWSetMemError(0);
+    FWSetAllocationFailureAfter(0);
+    EXPECT_EQ(MacMemory_NewBlock(16), nullptr);
+    EXPECT_EQ(MacMemory_LastError(), -108);
+}
+
+TEST_F(MacMemoryTest, DisposingOfNoBlockIsError111)
+{
+    MacMemory_DisposeBlock(nullptr);
+    EXPECT_EQ(MacMemory_LastError(), kMacMemoryNoBlock);
+    EXPECT_EQ(kMacMemoryNoBlock, -111);
+    EXPECT_EQ(MacMemory_BlockSize(nullptr), 0);
+}
+
+TEST_F(MacMemoryTest, ABlockThatShrinksKeepsItsPlaceAndItsData)
+{
+    // Large enough to live in its own pages, as the model memory does.
+    const int32_t sizes[] = {64, 4096, 8 * 1024 * 1024};
+    for (int32_t size : sizes) {
+        SCOPED_TRACE(size);
+        FWHandle block = MacMemory_NewBlock(size);
+        ASSERT_NE(block, nullptr);
+        char* data = *block;
+        for (int32_t i = 0; i < size; ++i)
+            data[i] = char(i * 7);
+        const int32_t smaller = size / 3;
+        ASSERT_TRUE(MacMemory_ResizeInPlace(block, smaller));
+        EXPECT_EQ(*block, data);
+        EXPECT_EQ(MacMemory_BlockSize(block), smaller);
+        bool same = true;
+        for (int32_t i = 0; i < smaller; ++i)
+            same = same && data[i] == char(i * 7);
+        EXPECT_TRUE(same);
+        // Down to nothing and back to a little is still the same place.
+        ASSERT_TRUE(MacMemory_ResizeInPlace(block, 0));
+        EXPECT_EQ(*block, data);
+        EXPECT_EQ(MacMemory_BlockSize(block), 0);
+        MacMemory_DisposeBlock(block);
+    }
+}
+
+TEST_F(MacMemoryTest, GrowingEitherStaysInPlaceOrFailsWithTheBlockUntouched)
+{
+    FWHandle block = MacMemory_NewBlock(256);
+    ASSERT_NE(block, nullptr);
+    char* data = *block;
+    std::memset(data, 'k', 256);
+    FWSetMemError(0);
+    if (MacMemory_ResizeInPlace(block, 512)) {
+        EXPECT_EQ(MacMemory_BlockSize(block), 512);
+    } else {
+        EXPECT_EQ(MacMemory_LastError(), kMacMemoryFull);
+        EXPECT_EQ(MacMemory_BlockSize(block), 256);
+    }
+    EXPECT_EQ(*block, data);
+    EXPECT_EQ(data[255], 'k');
+    MacMemory_DisposeBlock(block);
+}
+
+TEST_F(MacMemoryTest, ResizingNoBlockOrToANegativeSizeFails)
+{
+    EXPECT_FALSE(MacMemory_ResizeInPlace(nullptr, 10));
+    FWHandle block = MacMemory_NewBlock(10);
+    EXPECT_FALSE(MacMemory_ResizeInPlace(block, -1));
+    EXPECT_EQ(MacMemory_BlockSize(block), 10);
+    MacMemory_DisposeBlock(block);
+}
+
+TEST_F(MacMemoryTest, ADetachedResourceIsTheCallersWithItsSize)
+{
+    const uint32_t type = FWResMakeType("ZDAT");
+    const std::string file =
+        HandMade::MacBinary(HandMade::Fork({HandMade::Unnamed(type, 128, "model data")}));
+    WriteWholeFile("detach.rsrc", file);
+    const int16_t ref = FWResOpenResFileCPath("detach.rsrc");
+    ASSERT_NE(ref, 0);
+    FWHandle resource = FWResGetResource(type, 128);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(MacMemory_DetachResource(resource), 10);
+    FWResCloseResFile(ref);  // no longer disposes of the detached block
+    EXPECT_EQ(std::string(*resource, 10), "model data");
+    MacMemory_DisposeBlock(resource);
+    EXPECT_EQ(MacMemory_DetachResource(nullptr), 0);
+}
+
+}  // namespace

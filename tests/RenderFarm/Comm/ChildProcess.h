@@ -1,0 +1,59 @@
+#ifndef RENDERFARM_TESTS_CHILDPROCESS_H
+#define RENDERFARM_TESTS_CHILDPROCESS_H
+
+// Starts a helper program that lives beside the test program, as a real process, and waits
+// for it within a bound.
+
+#include "Win32_Windows.h"
+
+#include <cstdint>
+#include <string>
+
+class ChildProcess {
+public:
+    // program: the helper's file name, found in the test program's folder.
+    ChildProcess(const char* program, const std::string& arguments)
+    {
+        char path[MAX_PATH];
+        const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+        std::string text(path, length < sizeof path ? length : 0);
+        const size_t slash = text.find_last_of('\\');
+        std::string commandLine =
+            "\"" + text.substr(0, slash + 1) + program + "\" " + arguments;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        fStarted = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &fProcess) != 0;
+    }
+    ~ChildProcess()
+    {
+        if (!fStarted)
+            return;
+        if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0) {
+            TerminateProcess(fProcess.hProcess, 99);
+            WaitForSingleObject(fProcess.hProcess, 5000);
+        }
+        CloseHandle(fProcess.hThread);
+        CloseHandle(fProcess.hProcess);
+    }
+
+    bool Started() const { return fStarted; }
+    // The exit code, or -1 when the child did not end within the time.
+    int32_t Wait(uint32_t milliseconds)
+    {
+        if (!fStarted || WaitForSingleObject(fProcess.hProcess, milliseconds) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(fProcess.hProcess, &code);
+        return static_cast<int32_t>(code);
+    }
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+private:
+    bool fStarted = false;
+    PROCESS_INFORMATION fProcess = {};
+};
+
+#endif

@@ -1,0 +1,83 @@
+#ifndef RCPTESTSUPPORT_H
+#define RCPTESTSUPPORT_H
+
+// What the render control tests share: the packages they run under, the program folder in
+// which the slave keeps its job folders, a slave serving real connections on 127.0.0.1, a
+// master client that records its progress calls, and plain file helpers.
+
+#include "RCP_RenderControl.h"
+
+#include "Net_Address.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Bytes as a string.
+std::string Bytes(const void* data, size_t size);
+
+// The program's folder with a trailing backslash: the slave's job folders live there.
+std::string ProgramFolder();
+bool PathIsFile(const std::string& path);
+bool PathIsFolder(const std::string& path);
+void MakeFolder(const std::string& path);
+// Removes a folder with everything in it (a few levels deep at most).
+void RemoveTree(const std::string& path);
+// A file's size, -1 when it does not exist.
+int64_t FileSize(const std::string& path);
+// Distinct, reproducible contents.
+std::string PatternBytes(size_t size, uint32_t seed);
+
+// Frees the owner record and removes the job folders that the slave made beside the
+// program, so that each test starts with a slave that nobody owns.
+void ResetSlave();
+
+class TestSlaveImp;
+
+// A slave on 127.0.0.1 at a port the system chooses: one thread accepts, one thread per
+// connection reads requests and hands them to the dispatcher, until the connection ends.
+class TestSlave {
+public:
+    TestSlave();
+    // Stops accepting and ends every connection.
+    ~TestSlave();
+
+    uint16_t GetPort() const;
+    Net_Address GetAddress() const;
+
+    // Connections accepted from now on are dispatched as if they came from this address
+    // (0: the real peer's).
+    void SetPeerOverride(uint32_t address);
+
+    // The command codes that reached the dispatcher, in order.
+    std::vector<uint8_t> GetCommands() const;
+    void ClearCommands();
+    size_t CountCommands(uint8_t code) const;
+    // Connections whose transaction has ended (the peer left or sent a bad header).
+    int32_t GetEndedConnections() const;
+
+private:
+    std::unique_ptr<TestSlaveImp> fImp;
+};
+
+// A master client that records every progress call.
+class TestControl : public RCP_RenderControl {
+public:
+    struct Call {
+        std::string name;
+        bool sending;
+        int32_t done;
+        int32_t total;
+    };
+
+    TestControl(const Net_Address& slave, int32_t masterId);
+    void Progress(const char* fileName, bool sending, int32_t done, int32_t total) override;
+
+    std::vector<Call> calls;
+    // done of every call, in order.
+    std::vector<int32_t> Done() const;
+};
+
+#endif
