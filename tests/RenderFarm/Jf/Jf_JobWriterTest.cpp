@@ -8,7 +8,7 @@
 
 namespace {
 
-Rm_OutputSpec Spec(uint32_t type)
+Rm_OutputSpec OutputOf(uint32_t type)
 {
     Quarrix::FS_Locator path;
     path.AppendComponent("C:");
@@ -27,7 +27,7 @@ using JfJobWriter = JfTest;
 TEST_F(JfJobWriter, ProducerOrderGivesAListedJob)
 {
     {
-        Jf_JobWriter writer("Shot", 4, 24.0f, Spec(0x4D6F6F56));
+        Jf_JobWriter writer("Shot", 4, 24.0f, OutputOf(0x4D6F6F56));
         writer.WriteDescriptor(7);
         for (int32_t frame = 1; frame <= 2; ++frame) {
             Quarrix::FS_Locator control;
@@ -69,7 +69,7 @@ TEST_F(JfJobWriter, ProducerOrderGivesAListedJob)
 TEST_F(JfJobWriter, AnyOtherTypeWritesImagesAndSubFramesAreMarked)
 {
     {
-        Jf_JobWriter writer("Strips", 6, 25.0f, Spec(0x50494354)); // 'PICT'
+        Jf_JobWriter writer("Strips", 6, 25.0f, OutputOf(0x50494354)); // 'PICT'
         writer.WriteSubFrameDescriptor(3);
         writer.Commit();
     }
@@ -91,7 +91,7 @@ TEST_F(JfJobWriter, AnyOtherTypeWritesImagesAndSubFramesAreMarked)
 TEST_F(JfJobWriter, WithoutCommitTheUnfinishedFolderGoes)
 {
     {
-        Jf_JobWriter writer("Shot", 4, 24.0f, Spec(0x48564449));
+        Jf_JobWriter writer("Shot", 4, 24.0f, OutputOf(0x48564449));
         writer.WriteDescriptor(7);
         Quarrix::FS_Locator control;
         writer.GetControlFile(1, control);
@@ -100,13 +100,13 @@ TEST_F(JfJobWriter, WithoutCommitTheUnfinishedFolderGoes)
     }
     EXPECT_FALSE(PathIsFolder(JobsPath("Temp_Shot")));
     // A writer that never wrote anything leaves nothing either.
-    { Jf_JobWriter idle("Idle", 4, 24.0f, Spec(0)); }
+    { Jf_JobWriter idle("Idle", 4, 24.0f, OutputOf(0)); }
     EXPECT_FALSE(PathIsFolder(JobsPath("Temp_Idle")));
 }
 
 TEST_F(JfJobWriter, AFailedCommitThrowsAndCanBeRetried)
 {
-    Jf_JobWriter writer("Shot", 4, 24.0f, Spec(0x48564449));
+    Jf_JobWriter writer("Shot", 4, 24.0f, OutputOf(0x48564449));
     // Nothing written yet: nothing to commit.
     EXPECT_THROW(writer.Commit(), Quarrix::FS_Exception);
     EXPECT_FALSE(writer.IsCommitted());
@@ -120,7 +120,7 @@ TEST_F(JfJobWriter, ACleanUpThatFailsDoesNotEndTheProgram)
 {
     HANDLE open = INVALID_HANDLE_VALUE;
     {
-        Jf_JobWriter writer("Busy", 4, 24.0f, Spec(0x48564449));
+        Jf_JobWriter writer("Busy", 4, 24.0f, OutputOf(0x48564449));
         writer.WriteDescriptor(7);
         open = CreateFileA(JobsPath("Temp_Busy\\Drovemark_temp.dvt").c_str(), GENERIC_READ, 0,
                            nullptr, OPEN_EXISTING, 0, nullptr);
