@@ -5,8 +5,10 @@
 // into its job folder. The plain run sends the bytes from memory and the receiver discards
 // them, so it is the ceiling of what the loopback connection carries. A third run sends
 // them over plain sockets in the protocol's rhythm, one chunk and then a short answer, the
-// ceiling of any exchange that waits for each chunk's answer. Prints the best rate of each
-// over the rounds and the ratios.
+// ceiling of any exchange that waits for each chunk's answer. A fourth sends the chunks
+// through the transport alone (a request per chunk, answered at once), which tells the
+// transport's share of a chunk's time from the share of the files at either end. Prints
+// every round, then the median of each over the rounds and the ratios.
 //
 //   RCPBench [MiB] [rounds]
 
@@ -29,7 +31,9 @@
 #include "RCP_Package.h"
 #include "RCP_RenderControl.h"
 #include "RCP_SlaveFiles.h"
+#include "RTP_Connection.h"
 #include "RTP_Request.h"
+#include "RTP_Response.h"
 #include "RTP_Server.h"
 
 #include <algorithm>
@@ -228,6 +232,54 @@ double PlainTransfer(const std::vector<char>& bytes, bool lockStep)
     return ok && received ? seconds : -1;
 }
 
+// Sends the bytes in chunk-sized requests through the transport's client to a server that
+// answers each at once with a result header's worth of bytes. Answers the seconds, or a
+// negative number on failure.
+double TransportTransfer(const std::vector<char>& bytes)
+{
+    Net_Connection listener;
+    listener.Listen(Net_Address(0u, uint16_t(0)));
+    std::thread server([&listener] {
+        Net_Address peer;
+        std::unique_ptr<Net_Connection> connection = listener.Accept(peer);
+        if (!connection)
+            return;
+        RTP_Server transport(std::move(connection));
+        const uint8_t answer[kRCP_ResultDataOffset] = {};
+        try {
+            for (;;) {
+                std::unique_ptr<RTP_Request> request = transport.ReceiveRequest();
+                transport.SendResponse(*request, answer, sizeof answer);
+            }
+        } catch (...) {
+            // The client left.
+        }
+    });
+    double seconds = -1;
+    try {
+        RTP_Connection client(Net_Address(Net_Address::kLoopback, listener.GetBoundPort()));
+        const Clock::time_point start = Clock::now();
+        for (size_t sent = 0; sent < bytes.size(); sent += kRCP_ChunkSize) {
+            const size_t piece = std::min<size_t>(bytes.size() - sent, kRCP_ChunkSize);
+            client.Transact(bytes.data() + sent, uint32_t(piece));
+        }
+        seconds = Seconds(start);
+    } catch (const Env_ExceptionX& e) {
+        std::fprintf(stderr, "transport run: %s\n", e.GetName());
+    }
+    // A server still waiting for its client (one that never came) stops waiting.
+    listener.Abort();
+    server.join();
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,12 +313,16 @@ int main(int argc, char** argv)
         }
         FS_Locator file;
         FS_PathToLocator(file, path.c_str());
+        FS_Locator back;
+        FS_PathToLocator(back, (path + ".back").c_str());
 
         std::printf("RCPBench: %llu MiB over 127.0.0.1, chunks of %u bytes, %d rounds\n",
                     static_cast<unsigned long long>(mib), kRCP_ChunkSize, rounds);
-        double bestRcp = 0;
-        double bestPlain = 0;
-        double bestLockStep = 0;
+        const double chunks = double((size + kRCP_ChunkSize - 1) / kRCP_ChunkSize);
+        // Microseconds per chunk.
+        auto perChunk = [chunks](double seconds) { return seconds * 1e6 / chunks; };
+        std::vector<double> rcpRates, fetchRates, plainRates, lockStepRates, transportRates;
+        std::vector<double> rcpTimes, lockStepTimes, transportTimes;
         try {
             Slave slave;
             QuietMaster master(slave.GetAddress());
@@ -278,28 +334,43 @@ int main(int argc, char** argv)
                 const std::string remote = "bench_" + std::to_string(round);
                 const Clock::time_point start = Clock::now();
                 master.SendFile(file, remote.c_str());
-                const double rcp = MiBPerSecond(size, Seconds(start));
+                const double rcpSeconds = Seconds(start);
 
                 FS_Locator copy(job);
                 copy.AppendComponent(remote.c_str());
                 const bool complete = FS_FileExists(copy) && FS_GetFileSize(copy) == size;
+                // And back again, as a master fetches a rendered frame.
+                const Clock::time_point fetchStart = Clock::now();
+                if (complete)
+                    master.ReceiveFile(back, remote.c_str());
+                const double fetchSeconds = Seconds(fetchStart);
+                const bool fetched = complete && FS_GetFileSize(back) == size;
                 if (FS_FileExists(copy))
                     FS_DeleteFile(copy);
+                if (FS_FileExists(back))
+                    FS_DeleteFile(back);
+                const double transportSeconds = TransportTransfer(bytes);
                 const double plainSeconds = PlainTransfer(bytes, false);
                 const double lockStepSeconds = PlainTransfer(bytes, true);
-                const double plain = MiBPerSecond(size, plainSeconds);
-                const double lockStep = MiBPerSecond(size, lockStepSeconds);
-                if (!complete || plainSeconds < 0 || lockStepSeconds < 0) {
+                if (!fetched || transportSeconds < 0 || plainSeconds < 0 || lockStepSeconds < 0) {
                     std::fprintf(stderr, "round %d: a transfer failed\n", round + 1);
                     status = 1;
                     break;
                 }
-                std::printf("  round %d: RCP %8.1f MiB/s   plain TCP %8.1f MiB/s   "
-                            "plain TCP in lock-step %8.1f MiB/s\n",
-                            round + 1, rcp, plain, lockStep);
-                bestRcp = std::max(rcp, bestRcp);
-                bestPlain = std::max(plain, bestPlain);
-                bestLockStep = std::max(lockStep, bestLockStep);
+                rcpRates.push_back(MiBPerSecond(size, rcpSeconds));
+                fetchRates.push_back(MiBPerSecond(size, fetchSeconds));
+                transportRates.push_back(MiBPerSecond(size, transportSeconds));
+                plainRates.push_back(MiBPerSecond(size, plainSeconds));
+                lockStepRates.push_back(MiBPerSecond(size, lockStepSeconds));
+                rcpTimes.push_back(perChunk(rcpSeconds));
+                transportTimes.push_back(perChunk(transportSeconds));
+                lockStepTimes.push_back(perChunk(lockStepSeconds));
+                std::printf("  round %d: RCP %6.1f MiB/s (%5.0f us a chunk), fetched %6.1f MiB/s   "
+                            "transport %6.1f MiB/s (%5.0f us)   plain TCP %7.1f MiB/s   "
+                            "in lock-step %6.1f MiB/s (%5.0f us)\n",
+                            round + 1, rcpRates.back(), rcpTimes.back(), fetchRates.back(),
+                            transportRates.back(), transportTimes.back(), plainRates.back(),
+                            lockStepRates.back(), lockStepTimes.back());
             }
             master.Release();
             // The job folder's "Temp", the job folder and the master's folder, all empty now.
@@ -315,10 +386,20 @@ int main(int argc, char** argv)
         }
         DeleteFileA(path.c_str());
         if (status == 0) {
-            std::printf("best: RCP %.1f MiB/s, plain TCP %.1f MiB/s, ratio %.1f %%\n", bestRcp,
-                        bestPlain, bestPlain > 0 ? 100.0 * bestRcp / bestPlain : 0.0);
-            std::printf("      plain TCP in lock-step %.1f MiB/s, RCP against it %.1f %%\n",
-                        bestLockStep, bestLockStep > 0 ? 100.0 * bestRcp / bestLockStep : 0.0);
+            const double rcp = Median(rcpRates);
+            const double plain = Median(plainRates);
+            const double lockStep = Median(lockStepRates);
+            std::printf("median: RCP %.1f MiB/s, plain TCP %.1f MiB/s, ratio %.1f %% (fetching back "
+                        "%.1f MiB/s)\n",
+                        rcp, plain, plain > 0 ? 100.0 * rcp / plain : 0.0, Median(fetchRates));
+            std::printf("        plain TCP in lock-step %.1f MiB/s (%.1f %% of plain), RCP against "
+                        "it %.1f %%\n",
+                        lockStep, plain > 0 ? 100.0 * lockStep / plain : 0.0,
+                        lockStep > 0 ? 100.0 * rcp / lockStep : 0.0);
+            std::printf("        a chunk: RCP %.0f us = transport %.0f us + files at both ends "
+                        "%.0f us; plain lock-step %.0f us\n",
+                        Median(rcpTimes), Median(transportTimes),
+                        Median(rcpTimes) - Median(transportTimes), Median(lockStepTimes));
         }
     }
     RCP_Package::CleanUp();

@@ -72,10 +72,16 @@ void Net_Connection::Shutdown()
 
 void Net_Connection::Send(const void* bytes, uint32_t length)
 {
+    const Net_Piece piece = {bytes, length};
+    Send(&piece, 1);
+}
+
+void Net_Connection::Send(const Net_Piece* pieces, uint32_t count)
+{
     RequireState(kOutgoing, kIncoming);
     bool done;
     try {
-        done = fSocket->SendAll(bytes, length, fTimeOut);
+        done = fSocket->SendAll(pieces, count, fTimeOut);
     } catch (const Net_DisconnectedX&) {
         fState = fState == kOutgoing ? kOpen : kListening;
         throw;
@@ -90,10 +96,16 @@ void Net_Connection::Send(const void* bytes, uint32_t length)
 
 void Net_Connection::Receive(void* buffer, uint32_t length)
 {
+    Receive(buffer, length, nullptr, 0);
+}
+
+uint32_t Net_Connection::Receive(void* buffer, uint32_t length, void* ahead, uint32_t capacity)
+{
     RequireState(kOutgoing, kIncoming);
     bool done;
+    uint32_t received = 0;
     try {
-        done = fSocket->ReceiveAll(buffer, length, fTimeOut);
+        done = fSocket->ReceiveAhead(buffer, length, ahead, capacity, fTimeOut, received);
     } catch (const Net_DisconnectedX&) {
         fState = fState == kOutgoing ? kOpen : kListening;
         throw;
@@ -103,6 +115,12 @@ void Net_Connection::Receive(void* buffer, uint32_t length)
         CloseAfterAbort();
         throw Net_AbortedX();
     }
+    return received;
+}
+
+void Net_Connection::PutBack(const void* bytes, uint32_t length)
+{
+    fSocket->PutBack(bytes, length);
 }
 
 std::unique_ptr<Net_Connection> Net_Connection::Accept(Net_Address& peer)

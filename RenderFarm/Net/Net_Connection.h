@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Net_Address.h"
+#include "Net_Piece.h"
 
 class Net_Socket;
 
@@ -52,9 +53,18 @@ public:
     // Sends all bytes, or throws: Net_AbortedX, Net_TimeOutX, Net_DisconnectedX,
     // Net_ExceptionX.
     void Send(const void* bytes, uint32_t length);
+    // The pieces one after the other, as Send of their bytes laid end to end.
+    void Send(const Net_Piece* pieces, uint32_t count);
     // Receives exactly length bytes, or throws as Send; the peer closing first is
     // Net_DisconnectedX.
     void Receive(void* buffer, uint32_t length);
+    // The same, and whatever has already arrived behind those bytes, up to capacity, into
+    // ahead in the same system calls; answers how many bytes went there. What does not
+    // belong to the caller's message goes back with PutBack.
+    uint32_t Receive(void* buffer, uint32_t length, void* ahead, uint32_t capacity);
+    // Bytes received that belong to what comes next: the next Receive starts with them.
+    // Closing the socket drops them.
+    void PutBack(const void* bytes, uint32_t length);
     // Waits for a connection: a new connection in kIncoming owned by the caller, with the
     // peer's address written into peer, or null when the wait was aborted.
     std::unique_ptr<Net_Connection> Accept(Net_Address& peer);

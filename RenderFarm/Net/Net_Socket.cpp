@@ -2,19 +2,32 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
-// The system headers rename SetPort (a printer call) to SetPortA.
+#include <windows.h>
+// The system headers rename SetPort (a printer call) to SetPortA, and GetMessage.
 #undef SetPort
+#undef GetMessage
 
 #include "Net_ExceptionX.h"
 #include "Thds_Time.h"
+
+#include <cstring>
 
 namespace {
 
 constexpr uint32_t kPollMilliseconds = 100;
 
+// Room in the system for a whole chunk packet and more in each direction, so that a sender
+// hands over a packet in one call and its receiver takes it in one.
+constexpr int kSocketBufferBytes = 1024 * 1024;
+
 SOCKET Handle(uintptr_t handle)
 {
     return static_cast<SOCKET>(handle);
+}
+
+HANDLE Event(void* event)
+{
+    return static_cast<HANDLE>(event);
 }
 
 // Milliseconds left of a limit that began at start; kPollMilliseconds stands for "no
@@ -30,6 +43,18 @@ uint32_t TimeLeft(uint32_t start, uint32_t limit)
     return left < kPollMilliseconds ? left : kPollMilliseconds;
 }
 
+// As TimeLeft, but answers 0 instead of throwing once the limit has passed.
+uint32_t SliceLeft(uint32_t start, uint32_t limit)
+{
+    if (limit == 0)
+        return kPollMilliseconds;
+    const uint32_t elapsed = Quarrix::Thds_CurrentMilliseconds() - start;
+    if (elapsed >= limit)
+        return 0;
+    const uint32_t left = limit - elapsed;
+    return left < kPollMilliseconds ? left : kPollMilliseconds;
+}
+
 // A single call moves at most this much, so that the length always fits the int that the
 // socket calls take.
 int Chunk(uint32_t remaining)
@@ -37,28 +62,56 @@ int Chunk(uint32_t remaining)
     return static_cast<int>(remaining < 0x40000000u ? remaining : 0x40000000u);
 }
 
+void SetBufferSizes(SOCKET s)
+{
+    // A system that keeps smaller buffers simply keeps them.
+    const int size = kSocketBufferBytes;
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size);
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size);
+}
+
 } // namespace
 
-Net_Socket::Net_Socket() : fHandle(0), fAbort(false)
+Net_Socket::Net_Socket() : Net_Socket(0, Net_Address())
 {
 }
 
 Net_Socket::Net_Socket(uintptr_t handle, const Net_Address& address)
-    : fHandle(handle), fAddress(address), fAbort(false)
+    : fHandle(handle), fAddress(address), fAbort(false), fReceived(nullptr), fAborted(nullptr),
+      fPutBackStart(0)
 {
+    fReceived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    fAborted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!fReceived || !fAborted) {
+        // No destructor runs for a socket that did not come about: the handle it was given
+        // goes here.
+        if (fReceived)
+            CloseHandle(Event(fReceived));
+        if (fAborted)
+            CloseHandle(Event(fAborted));
+        if (fHandle != 0)
+            closesocket(Handle(fHandle));
+        throw Net_ExceptionX();
+    }
 }
 
 Net_Socket::~Net_Socket()
 {
     Close();
+    CloseHandle(Event(fReceived));
+    CloseHandle(Event(fAborted));
 }
 
 void Net_Socket::Create()
 {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    SOCKET s = WSASocketA(AF_INET, SOCK_STREAM, 0, nullptr, 0, WSA_FLAG_OVERLAPPED);
     if (s == INVALID_SOCKET)
         throw Net_ExceptionX();
     fHandle = static_cast<uintptr_t>(s);
+    fPutBack.clear();
+    fPutBackStart = 0;
+    // Before connect or listen: the window offered to the peer is settled then.
+    SetBufferSizes(s);
     try {
         SetBlocking(false);
     } catch (...) {
@@ -73,6 +126,8 @@ void Net_Socket::Close()
         closesocket(Handle(fHandle));
         fHandle = 0;
     }
+    fPutBack.clear();
+    fPutBackStart = 0;
 }
 
 void Net_Socket::SetBlocking(bool blocking)
@@ -150,6 +205,21 @@ uint16_t Net_Socket::GetBoundPort() const
     return ntohs(local.sin_port);
 }
 
+void Net_Socket::Abort()
+{
+    fAbort.store(true);
+    // Wakes a receive that waits; the flag is what the loops go by.
+    SetEvent(Event(fAborted));
+}
+
+bool Net_Socket::TakeAbort()
+{
+    if (!fAbort.exchange(false))
+        return false;
+    ResetEvent(Event(fAborted));
+    return true;
+}
+
 void Net_Socket::WaitReady(bool forWriting, uint32_t milliseconds)
 {
     // A ready socket ends the wait at once, which keeps a busy transfer at the network's
@@ -168,42 +238,193 @@ void Net_Socket::WaitReady(bool forWriting, uint32_t milliseconds)
 
 bool Net_Socket::SendAll(const void* bytes, uint32_t length, uint32_t limit)
 {
-    const char* data = static_cast<const char*>(bytes);
+    const Net_Piece piece = {bytes, length};
+    return SendAll(&piece, 1, limit);
+}
+
+bool Net_Socket::SendAll(const Net_Piece* pieces, uint32_t count, uint32_t limit)
+{
+    // All pieces go to the system together, as many as one call takes.
+    constexpr uint32_t kMostBuffers = 8;
     const uint32_t start = Quarrix::Thds_CurrentMilliseconds();
-    uint32_t position = 0;
-    while (position < length) {
-        int sent = send(Handle(fHandle), data + position, Chunk(length - position), 0);
+    uint32_t first = 0;
+    uint32_t offset = 0;  // sent of the first piece not wholly sent
+    for (;;) {
+        while (first < count && offset == pieces[first].length) {
+            ++first;
+            offset = 0;
+        }
+        if (first == count)
+            return true;
+        WSABUF buffers[kMostBuffers];
+        DWORD used = 0;
+        for (uint32_t i = first; i < count && used < kMostBuffers; ++i) {
+            const uint32_t skip = i == first ? offset : 0;
+            if (pieces[i].length == skip)
+                continue;
+            buffers[used].buf =
+                const_cast<char*>(static_cast<const char*>(pieces[i].bytes)) + skip;
+            buffers[used].len = static_cast<ULONG>(Chunk(pieces[i].length - skip));
+            ++used;
+        }
+        DWORD sent = 0;
+        const int result = WSASend(Handle(fHandle), buffers, used, &sent, 0, nullptr, nullptr);
         if (TakeAbort())
             return false;
-        if (sent == SOCKET_ERROR) {
+        if (result == SOCKET_ERROR) {
             if (WSAGetLastError() != WSAEWOULDBLOCK)
                 throw Net_ExceptionX();
             WaitReady(true, TimeLeft(start, limit));
             continue;
         }
-        position += static_cast<uint32_t>(sent);
+        // Move on by what went out, piece by piece.
+        while (sent > 0) {
+            const uint32_t left = pieces[first].length - offset;
+            if (sent < left) {
+                offset += sent;
+                sent = 0;
+            } else {
+                sent -= left;
+                ++first;
+                offset = 0;
+            }
+        }
     }
-    return true;
+}
+
+bool Net_Socket::ReceiveOnce(const Span* spans, uint32_t count, uint32_t start, uint32_t limit,
+                             uint32_t& received)
+{
+    WSABUF buffers[2];
+    DWORD used = 0;
+    for (uint32_t i = 0; i < count && used < 2; ++i) {
+        if (spans[i].length == 0)
+            continue;
+        buffers[used].buf = spans[i].bytes;
+        buffers[used].len = static_cast<ULONG>(Chunk(spans[i].length));
+        ++used;
+    }
+    for (;;) {
+        // Queued with the system when nothing has arrived yet: one call hands the bytes over
+        // as soon as they come, where a try, a wait for readiness and a second try cost
+        // three calls.
+        WSAOVERLAPPED pending = {};
+        pending.hEvent = Event(fReceived);
+        DWORD bytes = 0;
+        DWORD flags = 0;
+        if (WSARecv(Handle(fHandle), buffers, used, &bytes, &flags, &pending, nullptr) == 0) {
+            received = bytes;
+            return !TakeAbort();
+        }
+        const int error = WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) {
+            // The system takes no more queued receives for now: wait for the bytes instead.
+            if (TakeAbort())
+                return false;
+            WaitReady(false, TimeLeft(start, limit));
+            continue;
+        }
+        if (error != WSA_IO_PENDING)
+            throw Net_ExceptionX();
+
+        const bool stopped = WaitForReceive(&pending, true, start, limit);
+        const bool timedOut = !stopped && !HasOverlappedIoCompleted(&pending);
+        if (stopped || timedOut) {
+            CancelIoEx(reinterpret_cast<HANDLE>(fHandle), &pending);
+            // The system may write into the buffers until it has finished with the receive.
+            WaitForReceive(&pending, false, start, 0);
+        }
+        const BOOL done = WSAGetOverlappedResult(Handle(fHandle), &pending, &bytes, FALSE, &flags);
+        if (TakeAbort())
+            return false;
+        if (timedOut)
+            throw Net_TimeOutX();
+        if (!done)
+            throw Net_ExceptionX();
+        received = bytes;
+        return true;
+    }
+}
+
+bool Net_Socket::WaitForReceive(void* receive, bool watchAbort, uint32_t start, uint32_t limit)
+{
+    OVERLAPPED* pending = static_cast<OVERLAPPED*>(receive);
+    const HANDLE events[2] = {pending->hEvent, Event(fAborted)};
+    const DWORD watched = watchAbort ? 2 : 1;
+    while (!HasOverlappedIoCompleted(pending)) {
+        const uint32_t slice = SliceLeft(start, limit);
+        if (slice == 0)
+            return false;
+        const DWORD woken = WaitForMultipleObjects(watched, events, FALSE, slice);
+        if (watchAbort && fAbort.load())
+            return true;
+        // A signal left from an earlier receive: cleared, and the receive looked at again
+        // before the next wait, so that its own signal cannot be lost.
+        if (woken == WAIT_OBJECT_0 && !HasOverlappedIoCompleted(pending))
+            ResetEvent(pending->hEvent);
+    }
+    return false;
+}
+
+uint32_t Net_Socket::TakePutBack(const Span* spans, uint32_t count)
+{
+    uint32_t taken = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t available = static_cast<uint32_t>(fPutBack.size()) - fPutBackStart;
+        const uint32_t n = available < spans[i].length ? available : spans[i].length;
+        if (n == 0)
+            break;
+        std::memcpy(spans[i].bytes, fPutBack.data() + fPutBackStart, n);
+        fPutBackStart += n;
+        taken += n;
+    }
+    if (fPutBackStart == fPutBack.size()) {
+        fPutBack.clear();
+        fPutBackStart = 0;
+    }
+    return taken;
+}
+
+void Net_Socket::PutBack(const void* bytes, uint32_t length)
+{
+    if (length == 0)
+        return;
+    // Ahead of whatever is still waiting from an earlier put-back.
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    fPutBack.erase(fPutBack.begin(), fPutBack.begin() + fPutBackStart);
+    fPutBack.insert(fPutBack.begin(), p, p + length);
+    fPutBackStart = 0;
 }
 
 bool Net_Socket::ReceiveAll(void* buffer, uint32_t length, uint32_t limit)
 {
-    char* data = static_cast<char*>(buffer);
+    uint32_t received;
+    return ReceiveAhead(buffer, length, nullptr, 0, limit, received);
+}
+
+bool Net_Socket::ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32_t capacity,
+                              uint32_t limit, uint32_t& received)
+{
     const uint32_t start = Quarrix::Thds_CurrentMilliseconds();
-    uint32_t position = 0;
-    while (position < length) {
-        int received = recv(Handle(fHandle), data + position, Chunk(length - position), 0);
-        if (TakeAbort())
+    Span spans[2] = {{static_cast<char*>(buffer), length}, {static_cast<char*>(ahead), capacity}};
+    // Moves the spans on by n bytes; answers the bytes that went into the second.
+    auto advance = [&spans](uint32_t n) {
+        const uint32_t first = n < spans[0].length ? n : spans[0].length;
+        spans[0].bytes += first;
+        spans[0].length -= first;
+        const uint32_t second = n - first;
+        spans[1].bytes += second;
+        spans[1].length -= second;
+        return second;
+    };
+    received = advance(TakePutBack(spans, 2));
+    while (spans[0].length > 0) {
+        uint32_t got = 0;
+        if (!ReceiveOnce(spans, 2, start, limit, got))
             return false;
-        if (received == SOCKET_ERROR) {
-            if (WSAGetLastError() != WSAEWOULDBLOCK)
-                throw Net_ExceptionX();
-            WaitReady(false, TimeLeft(start, limit));
-            continue;
-        }
-        if (received == 0)
+        if (got == 0)
             throw Net_DisconnectedX();
-        position += static_cast<uint32_t>(received);
+        received += advance(got);
     }
     return true;
 }
@@ -223,6 +444,6 @@ uintptr_t Net_Socket::AcceptOne(Net_Address& peer)
             throw Net_InitX();
         WaitReady(false, kPollMilliseconds);
     }
-    fAbort.store(false);
+    TakeAbort();
     return 0;
 }

@@ -3,12 +3,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "Net_Address.h"
+#include "Net_Piece.h"
 
-// One system socket and its loops. The loops never block in a socket call: when the call
-// would block they wait at most 100 ms for the socket to become ready and look at the
-// abort flag again, so an abort from another thread ends them within about 100 ms.
+// One system socket and its loops. Every socket call costs far more than the bytes it
+// moves, so the loops make as few as they can: a receive that has to wait is queued with
+// the system and waited for together with the abort signal, so it ends as soon as bytes
+// arrive or an abort is asked for; no wait lasts longer than 100 ms without the abort flag
+// being looked at again.
 class Net_Socket {
 public:
     Net_Socket();
@@ -42,12 +46,22 @@ public:
     // peer closing during a receive is Net_DisconnectedX; any other socket error
     // Net_ExceptionX.
     bool SendAll(const void* bytes, uint32_t length, uint32_t limit);
+    // The pieces one after the other, as one stream of bytes.
+    bool SendAll(const Net_Piece* pieces, uint32_t count, uint32_t limit);
     bool ReceiveAll(void* buffer, uint32_t length, uint32_t limit);
+    // All length bytes into buffer and, in the same calls, whatever has arrived behind them
+    // into ahead, up to its capacity; received tells how many went there. Bytes put back
+    // come first.
+    bool ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32_t capacity,
+                      uint32_t limit, uint32_t& received);
+    // Bytes received that belong to what comes next: the next receive starts with them.
+    void PutBack(const void* bytes, uint32_t length);
     // The new handle with the peer's address, 0 when the abort flag ended the wait.
     // Net_InitX when accept fails.
     uintptr_t AcceptOne(Net_Address& peer);
 
-    void Abort() { fAbort.store(true); }
+    // May be called from any thread.
+    void Abort();
 
     Net_Socket(const Net_Socket&) = delete;
     Net_Socket& operator=(const Net_Socket&) = delete;
@@ -55,11 +69,32 @@ public:
 private:
     // Waits at most 100 ms (or the time left) for the socket to become ready.
     void WaitReady(bool forWriting, uint32_t milliseconds);
-    bool TakeAbort() { return fAbort.exchange(false); }
+    bool TakeAbort();
+
+    struct Span {
+        char* bytes;
+        uint32_t length;
+    };
+    // One receive into the spans in turn, waiting for it as long as the limit allows: false
+    // when an abort ended it. received is 0 when the peer has closed the connection.
+    bool ReceiveOnce(const Span* spans, uint32_t count, uint32_t start, uint32_t limit,
+                     uint32_t& received);
+    // Waits for a queued receive (the system's record of it) to finish: true when the abort
+    // flag ended the wait (only when watched), false when the receive finished or the limit
+    // passed (a limit of 0: none).
+    bool WaitForReceive(void* receive, bool watchAbort, uint32_t start, uint32_t limit);
+    // Bytes put back, moved into the spans in turn; answers how many.
+    uint32_t TakePutBack(const Span* spans, uint32_t count);
 
     uintptr_t fHandle;
     Net_Address fAddress;
     std::atomic<bool> fAbort;
+    // The system's events (handles): one that a queued receive signals, one that Abort
+    // signals.
+    void* fReceived;
+    void* fAborted;
+    std::vector<uint8_t> fPutBack;
+    uint32_t fPutBackStart;
 };
 
 #endif

@@ -51,6 +51,15 @@ void RCP_BuildPutChunkCommand(Strm_Stream& stream, const RCP_CommandHeader& head
                               const char* fileName, uint32_t fileType, const FS_DateTime& date,
                               int32_t chunkIndex, const void* data, uint32_t dataLength)
 {
+    RCP_BuildPutChunkHead(stream, header, fileName, fileType, date, chunkIndex, dataLength);
+    if (dataLength > 0)
+        stream.Write(data, dataLength);
+}
+
+void RCP_BuildPutChunkHead(Strm_Stream& stream, const RCP_CommandHeader& header,
+                           const char* fileName, uint32_t fileType, const FS_DateTime& date,
+                           int32_t chunkIndex, uint32_t dataLength)
+{
     BeginCommand(stream, header, kRCP_PutChunkCommand);
     RCP_WriteCString(stream, fileName);
     Strm_PutLong(stream, static_cast<int32_t>(fileType));
@@ -58,8 +67,6 @@ void RCP_BuildPutChunkCommand(Strm_Stream& stream, const RCP_CommandHeader& head
     Strm_PutLong(stream, chunkIndex);
     Strm_PutLong(stream, static_cast<int32_t>(kRCP_ChunkSize));
     Strm_PutLong(stream, static_cast<int32_t>(dataLength));
-    if (dataLength > 0)
-        stream.Write(data, dataLength);
 }
 
 void RCP_BuildGetChunkCommand(Strm_Stream& stream, const RCP_CommandHeader& header,

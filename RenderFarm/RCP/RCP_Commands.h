@@ -27,6 +27,12 @@ void RCP_BuildPutChunkCommand(Quarrix::Strm_Stream& stream, const RCP_CommandHea
                               const char* fileName, uint32_t fileType,
                               const Quarrix::FS_DateTime& date, int32_t chunkIndex,
                               const void* data, uint32_t dataLength);
+// All of a put-chunk command but its data bytes, which follow it in the body: a chunk can
+// then go from where it was read without being copied behind its head.
+void RCP_BuildPutChunkHead(Quarrix::Strm_Stream& stream, const RCP_CommandHeader& header,
+                           const char* fileName, uint32_t fileType,
+                           const Quarrix::FS_DateTime& date, int32_t chunkIndex,
+                           uint32_t dataLength);
 void RCP_BuildGetChunkCommand(Quarrix::Strm_Stream& stream, const RCP_CommandHeader& header,
                               const char* fileName, uint32_t fileType, int32_t chunkIndex,
                               int32_t chunkSize);

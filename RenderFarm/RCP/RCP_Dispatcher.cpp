@@ -6,11 +6,16 @@
 #include "RCP_Results.h"
 
 #include "FWDynamicString.h"
+#include "RTP_Server.h"
+#include "RTP_ServerContext.h"
 
 void RCP_DispatchCommand(RTP_Server& server, const RTP_Request& request, uint8_t code,
                          int32_t masterId, const FWString& jobFolderName,
                          const FWString& jobDisplayName, uint32_t peerAddress)
 {
+    // A file that was going over this connection ends with any other command.
+    if (code != kRCP_PutChunkCommand && code != kRCP_GetChunkCommand)
+        server.SetContext(nullptr);
     switch (code) {
     case kRCP_AcquireCommand:
         RCP_HandleAcquire(server, request, masterId, peerAddress, jobFolderName, jobDisplayName);

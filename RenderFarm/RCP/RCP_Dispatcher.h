@@ -16,6 +16,10 @@ class RTP_Server;
 // Runs the handler of the code and returns after its answer was sent. Codes outside 1 to 8
 // are answered with code 2. Failures of the connection (the RTP_ and Net_ families)
 // propagate unanswered; every other failure is answered with its result code.
+//
+// Between the chunks of a file that a master sends or fetches, the file stays open (kept
+// with the server); any other command given to the dispatcher, the file's last chunk and
+// the end of the connection close it.
 void RCP_DispatchCommand(RTP_Server& server, const RTP_Request& request, uint8_t code,
                          int32_t masterId, const FWString& jobFolderName,
                          const FWString& jobDisplayName, uint32_t peerAddress);

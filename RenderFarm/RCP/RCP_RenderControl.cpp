@@ -14,6 +14,8 @@
 #include "Strm_MemoryStream.h"
 
 #include <climits>
+#include <exception>
+#include <functional>
 #include <vector>
 
 using namespace Quarrix;
@@ -95,18 +97,39 @@ void RCP_RenderControl::SendFile(const FS_Locator& local, const char* remoteName
 
     const FWDynamicString name = ProgressName(local);
     Strm_FileStream stream(local, 0, false);
-    std::vector<uint8_t> buffer(kRCP_ChunkSize);
+    // Two buffers: the next chunk is read from the file into one while the slave writes the
+    // chunk sent from the other, so that the reading costs no time of its own.
+    std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRCP_ChunkSize),
+                                       std::vector<uint8_t>(kRCP_ChunkSize)};
     Strm_MemoryStream command;
     const int32_t chunks = size / int32_t(kRCP_ChunkSize) + 1;
+    auto lengthOf = [&](int32_t i) {
+        return i == chunks - 1 ? uint32_t(size) % kRCP_ChunkSize : kRCP_ChunkSize;
+    };
     Progress(name.CStr(), true, 0, size);
+    if (lengthOf(0) > 0)
+        stream.Read(buffers[0].data(), lengthOf(0));
     for (int32_t i = 0; i < chunks; ++i) {
         const bool last = i == chunks - 1;
-        const uint32_t length = last ? uint32_t(size) % kRCP_ChunkSize : kRCP_ChunkSize;
-        if (length > 0)
-            stream.Read(buffer.data(), length);
-        RCP_RequestPutChunk(*fTransport, fHeader, remoteName, type, date, i, buffer.data(),
-                            length, command);
+        const uint32_t length = lengthOf(i);
+        // A failed read is the failure of the next chunk: it comes out after this chunk's
+        // progress, as it would had the read come after this chunk's exchange.
+        std::exception_ptr readFailure;
+        std::function<void()> readNext;
+        if (!last && lengthOf(i + 1) > 0) {
+            readNext = [&, i] {
+                try {
+                    stream.Read(buffers[(i + 1) % 2].data(), lengthOf(i + 1));
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            };
+        }
+        RCP_RequestPutChunk(*fTransport, fHeader, remoteName, type, date, i,
+                            buffers[i % 2].data(), length, command, readNext);
         Progress(name.CStr(), true, last ? size : (i + 1) * int32_t(kRCP_ChunkSize), size);
+        if (readFailure)
+            std::rethrow_exception(readFailure);
     }
 }
 
@@ -118,19 +141,43 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
     try {
         {
             Strm_FileStream stream(partial, 1, false);
-            std::vector<uint8_t> buffer(kRCP_ChunkSize);
+            // Two buffers: a chunk is written to the file from one while the next one is
+            // asked for into the other, so that the writing costs no time of its own.
+            std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRCP_ChunkSize),
+                                               std::vector<uint8_t>(kRCP_ChunkSize)};
+            uint32_t received = 0;  // the length of the chunk not yet written
+            auto writeReceived = [&](int32_t n) {
+                if (received > 0)
+                    stream.Write(buffers[n % 2].data(), received);
+                Progress(name.CStr(), false, static_cast<int32_t>(stream.GetPosition()), 0);
+            };
             for (int32_t n = 0;; ++n) {
                 // A slave that never sends a short chunk must not fill the disk.
                 if (n > kLastChunkIndex)
                     throw RCP_BadResponseX();
+                // The chunk before is written while this one is on its way; its failure
+                // comes out once this exchange is over.
+                std::exception_ptr writeFailure;
+                std::function<void()> writeBefore;
+                if (n > 0) {
+                    writeBefore = [&, n] {
+                        try {
+                            writeReceived(n - 1);
+                        } catch (...) {
+                            writeFailure = std::current_exception();
+                        }
+                    };
+                }
                 uint32_t length = kRCP_ChunkSize;
-                RCP_RequestGetChunk(*fTransport, fHeader, remoteName, type, n, buffer.data(),
-                                    length);
-                if (length > 0)
-                    stream.Write(buffer.data(), length);
-                Progress(name.CStr(), false, static_cast<int32_t>(stream.GetPosition()), 0);
-                if (length < kRCP_ChunkSize)
+                RCP_RequestGetChunk(*fTransport, fHeader, remoteName, type, n,
+                                    buffers[n % 2].data(), length, writeBefore);
+                if (writeFailure)
+                    std::rethrow_exception(writeFailure);
+                received = length;
+                if (length < kRCP_ChunkSize) {
+                    writeReceived(n);
                     break;
+                }
             }
         }
         if (FS_FileExists(local))

@@ -1,6 +1,7 @@
 #include "RCP_SlaveFiles.h"
 
 #include "FileLister.h"
+#include "RCP_FolderWatch.h"
 #include "RCP_ExceptionX.h"
 #include "RCP_Owner.h"
 
@@ -91,13 +92,27 @@ void MakeFolder(const FS_Locator& folder)
     FS_CreateFolders(folder);
 }
 
-void EmptyFolder(const FS_Locator& folder)
+// Answers how many files it deleted.
+size_t EmptyFolder(const FS_Locator& folder)
 {
     std::vector<FS_Locator> files;
     FileLister lister(files);
     FS_ForEachFile(folder, lister);
     for (const FS_Locator& file : files)
         FS_DeleteFile(file);
+    return files.size();
+}
+
+void EmptyTemp(const FS_Locator& temp, RCP_FolderWatch* watch)
+{
+    if (watch && watch->IsUnchanged(temp))
+        return;
+    // Armed before the listing, so that a file that comes while it runs is noticed.
+    if (watch)
+        watch->Arm(temp);
+    // The deletions have fired the watch: it would only send the next look to the listing.
+    if (EmptyFolder(temp) > 0 && watch)
+        watch->Disarm();
 }
 
 } // namespace
@@ -150,7 +165,7 @@ void RCP_GetJobFolder(uint32_t masterAddress, const FWString& jobDisplayName,
 }
 
 void RCP_PrepareJobFolder(uint32_t masterAddress, const FWString& jobDisplayName,
-                          FS_Locator& jobFolder)
+                          FS_Locator& jobFolder, RCP_FolderWatch* tempWatch)
 {
     RCP_GetJobFolder(masterAddress, jobDisplayName, jobFolder);
     if (jobDisplayName.Length() > 0) {
@@ -161,20 +176,40 @@ void RCP_PrepareJobFolder(uint32_t masterAddress, const FWString& jobDisplayName
     MakeFolder(jobFolder);
     FS_Locator temp(jobFolder);
     temp.AppendComponent(kTempFolder);
-    if (FS_IsFolder(temp))
-        EmptyFolder(temp);
-    else
+    if (FS_IsFolder(temp)) {
+        EmptyTemp(temp, tempWatch);
+    } else {
+        if (tempWatch)
+            tempWatch->Disarm();
         MakeFolder(temp);
+    }
 }
 
-void RCP_PrepareJobFolder(FS_Locator& jobFolder)
+void RCP_PrepareJobFolder(FS_Locator& jobFolder, RCP_FolderWatch* tempWatch)
 {
     int32_t id;
     uint32_t peer;
     FWDynamicString displayName;
     FWDynamicString folderName;
     RCP_Owner::Get(id, peer, displayName, folderName);
-    RCP_PrepareJobFolder(peer, displayName, jobFolder);
+    RCP_PrepareJobFolder(peer, displayName, jobFolder, tempWatch);
+}
+
+void RCP_GetOwnerJobFolder(FS_Locator& jobFolder)
+{
+    int32_t id;
+    uint32_t peer;
+    FWDynamicString displayName;
+    FWDynamicString folderName;
+    RCP_Owner::Get(id, peer, displayName, folderName);
+    RCP_GetJobFolder(peer, displayName, jobFolder);
+}
+
+bool RCP_IsTempUnchanged(const FS_Locator& jobFolder, const RCP_FolderWatch& tempWatch)
+{
+    FS_Locator temp(jobFolder);
+    temp.AppendComponent(kTempFolder);
+    return tempWatch.IsUnchanged(temp) && FS_IsFolder(temp);
 }
 
 void RCP_MakeSlaveFile(const FS_Locator& folder, const FWString& name, uint32_t fileType,

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class FWString;
+class RCP_FolderWatch;
 
 namespace Quarrix {
 class FS_Locator;
@@ -41,11 +42,18 @@ void RCP_MakeMasterFolderName(uint32_t address, FWString& name);
 void RCP_GetJobFolder(uint32_t masterAddress, const FWString& jobDisplayName,
                       Quarrix::FS_Locator& jobFolder);
 // RCP_GetJobFolder, then whatever of it is missing is created (a plain file in the way is
-// deleted first), and its "Temp" folder is created or emptied of files.
+// deleted first), and its "Temp" folder is created or emptied of files. With a watch on
+// "Temp" that says nothing has changed there since it was last found empty, it is not
+// listed again; the watch is armed whenever it is listed.
 void RCP_PrepareJobFolder(uint32_t masterAddress, const FWString& jobDisplayName,
-                          Quarrix::FS_Locator& jobFolder);
+                          Quarrix::FS_Locator& jobFolder, RCP_FolderWatch* tempWatch = nullptr);
 // The same for the master that owns the slave.
-void RCP_PrepareJobFolder(Quarrix::FS_Locator& jobFolder);
+void RCP_PrepareJobFolder(Quarrix::FS_Locator& jobFolder, RCP_FolderWatch* tempWatch = nullptr);
+// RCP_GetJobFolder for the master that owns the slave.
+void RCP_GetOwnerJobFolder(Quarrix::FS_Locator& jobFolder);
+// The job folder's "Temp" is a folder and the watch says that nothing has changed in it
+// since it was last found empty: preparing the job folder would change nothing.
+bool RCP_IsTempUnchanged(const Quarrix::FS_Locator& jobFolder, const RCP_FolderWatch& tempWatch);
 
 // folder / name with the file type set. RCP_BadFileNameX when the name is not one plain
 // component or the path would be too long for the system to open.

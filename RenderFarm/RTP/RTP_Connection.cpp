@@ -6,8 +6,10 @@
 
 #include "Net_Connection.h"
 #include "Net_ExceptionX.h"
+#include "Net_Piece.h"
 #include "RTP_ExceptionX.h"
 #include "RTP_Packet.h"
+#include "RTP_ReceivePacket.h"
 #include "RTP_Response.h"
 #include "RTP_TimeLimit.h"
 
@@ -78,19 +80,45 @@ void RTP_Connection::Connect()
 
 std::unique_ptr<RTP_Response> RTP_Connection::Transact(const void* body, uint32_t length)
 {
+    return Transact(body, length, nullptr, 0);
+}
+
+std::unique_ptr<RTP_Response> RTP_Connection::Transact(const void* head, uint32_t headLength,
+                                                       const void* data, uint32_t dataLength)
+{
+    return Transact(head, headLength, data, dataLength, nullptr);
+}
+
+std::unique_ptr<RTP_Response> RTP_Connection::Transact(const void* head, uint32_t headLength,
+                                                       const void* data, uint32_t dataLength,
+                                                       const std::function<void()>& meanwhile)
+{
     const RTP_TimeLimit limit(fTimeOut);
+    const std::function<void()>* pending = meanwhile ? &meanwhile : nullptr;
+    std::exception_ptr failure;
+    const Net_Piece body[2] = {{head, headLength}, {data, dataLength}};
+    // The same for every attempt.
+    const uint32_t checksum =
+        RTP_Adler32Update(RTP_Adler32(head, headLength), data, dataLength);
     int32_t attemptsLeft = fAttempts;
 
     Connect();
     for (;;) {
+        std::unique_ptr<RTP_Response> response;
         try {
-            return Attempt(body, length, limit);
+            response = Attempt(body, checksum, limit, pending, failure);
         } catch (const Net_AbortedX&) {
             // A stop request, not a failure to try again: the socket is closed already.
             throw;
         } catch (const RTP_ResponseX&) {
         } catch (const Net_ExceptionX&) {
         } catch (const std::bad_alloc&) {
+        }
+        if (response) {
+            // Outside the attempt: whatever the caller's work threw is not a failed attempt.
+            if (failure)
+                std::rethrow_exception(failure);
+            return response;
         }
         // The stream may hold the rest of a packet: the next attempt starts afresh.
         try {
@@ -107,23 +135,39 @@ std::unique_ptr<RTP_Response> RTP_Connection::Transact(const void* body, uint32_
     }
 }
 
-std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const void* body, uint32_t length,
-                                                      const RTP_TimeLimit& limit)
+std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const Net_Piece (&body)[2],
+                                                      uint32_t checksum,
+                                                      const RTP_TimeLimit& limit,
+                                                      const std::function<void()>*& meanwhile,
+                                                      std::exception_ptr& failure)
 {
     if (!IsConnected())
         Reconnect();
 
     const int32_t sequence = fNextSequence++;
-    std::vector<uint8_t> packet = RTP_BuildRequest(fConnectionId, sequence, body, length);
-
-
+    uint8_t requestHeader[kRTP_HeaderSize];
+    RTP_WriteHeader(kRTP_RequestMagic, fConnectionId, sequence, checksum,
+                    body[0].length + body[1].length, requestHeader);
+    const Net_Piece packet[3] = {{requestHeader, kRTP_HeaderSize}, body[0], body[1]};
     limit.Apply(*fConnection);
-    fConnection->Send(packet.data(), static_cast<uint32_t>(packet.size()));
+    fConnection->Send(packet, 3);
+    if (meanwhile) {
+        const std::function<void()>& work = *meanwhile;
+        meanwhile = nullptr;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
 
     uint8_t bytes[kRTP_HeaderSize];
+    std::shared_ptr<std::vector<uint8_t>> store = fStore.Take();
+    uint32_t ahead;
     limit.Apply(*fConnection);
-    fConnection->Receive(bytes, kRTP_HeaderSize);
-    RTP_Header header = RTP_ParseHeader(bytes);
+    const RTP_Header header = RTP_ReceiveHeader(*fConnection, bytes, *store, ahead);
+    // A bad header costs the attempt, and the connection with it: what came ahead need not
+    // be kept.
     if (std::memcmp(header.magic, kRTP_ResponseMagic, 8) != 0)
         throw RTP_ResponseX();
     // An announced length beyond any response would have this side allocate whatever a
@@ -131,9 +175,9 @@ std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const void* body, uint32_t
     if (header.bodyLength == 0 || header.bodyLength > kRTP_MaxBodySize)
         throw RTP_ResponseX();
 
-    auto response = std::make_unique<RTP_Response>(header.bodyLength);
     limit.Apply(*fConnection);
-    fConnection->Receive(response->GetBody().data(), header.bodyLength);
+    RTP_ReceiveBody(*fConnection, *store, ahead, header.bodyLength);
+    auto response = std::make_unique<RTP_Response>(std::move(store), header.bodyLength);
 
     if (header.connectionId != fConnectionId || header.sequence != sequence ||
         RTP_Adler32(response->GetBytes(), response->GetSize()) != header.checksum)

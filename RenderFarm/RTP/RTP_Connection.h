@@ -2,11 +2,15 @@
 #define RENDERFARM_RTP_CONNECTION_H
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "Net_Address.h"
+#include "RTP_BodyStore.h"
 
 class Net_Connection;
+struct Net_Piece;
 class RTP_Response;
 class RTP_TimeLimit;
 
@@ -32,6 +36,16 @@ public:
     // attempt); RTP_RetryLimitX when three attempts failed; RTP_TimeOutX when the time-out
     // has passed; Net_AbortedX when Abort ended it, with the connection closed.
     std::unique_ptr<RTP_Response> Transact(const void* body, uint32_t length);
+    // The same for the body made of head followed by data, which need not lie together: a
+    // chunk goes from the caller's buffer as it is.
+    std::unique_ptr<RTP_Response> Transact(const void* head, uint32_t headLength,
+                                           const void* data, uint32_t dataLength);
+    // The same, and meanwhile is done while the server works on the request: once, right
+    // after the first request that went out, before its answer is waited for. Its own
+    // failure comes out when the exchange has succeeded; a failed exchange throws its own.
+    std::unique_ptr<RTP_Response> Transact(const void* head, uint32_t headLength,
+                                           const void* data, uint32_t dataLength,
+                                           const std::function<void()>& meanwhile);
 
     // Ends a Transact in progress on another thread (Net_AbortedX there); a call while
     // none runs ends the next one.
@@ -49,8 +63,12 @@ public:
 
 private:
     // One try, within the transaction's time limit.
-    std::unique_ptr<RTP_Response> Attempt(const void* body, uint32_t length,
-                                          const RTP_TimeLimit& limit);
+    // meanwhile is done, and cleared, once the request has gone out; its failure lands in
+    // failure.
+    std::unique_ptr<RTP_Response> Attempt(const Net_Piece (&body)[2], uint32_t checksum,
+                                          const RTP_TimeLimit& limit,
+                                          const std::function<void()>*& meanwhile,
+                                          std::exception_ptr& failure);
     void Reconnect();
 
     int32_t fConnectionId;
@@ -59,6 +77,7 @@ private:
     int32_t fNextSequence;
     int32_t fTimeOut;
     int32_t fAttempts;
+    RTP_BodyStore fStore;
 };
 
 #endif

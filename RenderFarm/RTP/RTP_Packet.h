@@ -27,6 +27,10 @@ uint32_t RTP_Adler32Update(uint32_t initial, const void* bytes, uint32_t length)
 // From the initial value 1: the checksum of nothing is 1.
 uint32_t RTP_Adler32(const void* bytes, uint32_t length);
 
+// The header of a packet whose body has this checksum and length.
+void RTP_WriteHeader(const char (&magic)[8], int32_t connectionId, int32_t sequence,
+                     uint32_t checksum, uint32_t bodyLength, uint8_t (&header)[kRTP_HeaderSize]);
+
 // The whole packet, header and body.
 std::vector<uint8_t> RTP_BuildRequest(int32_t connectionId, int32_t sequence,
                                       const void* body, uint32_t length);

@@ -4,9 +4,12 @@
 
 #include "Net_Connection.h"
 #include "Net_ExceptionX.h"
+#include "Net_Piece.h"
 #include "RTP_ExceptionX.h"
 #include "RTP_Packet.h"
+#include "RTP_ReceivePacket.h"
 #include "RTP_Request.h"
+#include "RTP_ServerContext.h"
 #include "RTP_TimeLimit.h"
 
 RTP_Server::RTP_Server(std::unique_ptr<Net_Connection> connection)
@@ -16,6 +19,16 @@ RTP_Server::RTP_Server(std::unique_ptr<Net_Connection> connection)
 
 RTP_Server::~RTP_Server() = default;
 
+void RTP_Server::SetContext(std::unique_ptr<RTP_ServerContext> context)
+{
+    fContext = std::move(context);
+}
+
+std::unique_ptr<RTP_ServerContext> RTP_Server::TakeContext()
+{
+    return std::move(fContext);
+}
+
 std::unique_ptr<RTP_Request> RTP_Server::ReceiveRequest()
 {
     const RTP_TimeLimit limit(fTimeOut);
@@ -24,11 +37,14 @@ std::unique_ptr<RTP_Request> RTP_Server::ReceiveRequest()
     // there is nothing in the stream to find the next packet by.
     for (;;) {
         uint8_t bytes[kRTP_HeaderSize];
+        std::shared_ptr<std::vector<uint8_t>> store = fStore.Take();
+        uint32_t ahead;
         limit.Apply(*fConnection);
-        fConnection->Receive(bytes, kRTP_HeaderSize);
-        RTP_Header header = RTP_ParseHeader(bytes);
-        if (std::memcmp(header.magic, kRTP_RequestMagic, 8) != 0 || header.bodyLength == 0)
+        const RTP_Header header = RTP_ReceiveHeader(*fConnection, bytes, *store, ahead);
+        if (std::memcmp(header.magic, kRTP_RequestMagic, 8) != 0 || header.bodyLength == 0) {
+            RTP_PutBackAhead(*fConnection, *store, ahead);
             continue;
+        }
         if (header.bodyLength > kRTP_MaxBodySize) {
             // Reading on would cost the slave whatever memory the peer names, and skipping
             // the body would mean trusting the same number: the connection goes.
@@ -36,10 +52,10 @@ std::unique_ptr<RTP_Request> RTP_Server::ReceiveRequest()
             fConnection->Close();
             throw RTP_RequestX();
         }
-        auto request =
-            std::make_unique<RTP_Request>(header.connectionId, header.sequence, header.bodyLength);
         limit.Apply(*fConnection);
-        fConnection->Receive(request->GetBody().data(), header.bodyLength);
+        RTP_ReceiveBody(*fConnection, *store, ahead, header.bodyLength);
+        auto request = std::make_unique<RTP_Request>(header.connectionId, header.sequence,
+                                                     std::move(store), header.bodyLength);
         if (RTP_Adler32(request->GetBytes(), request->GetSize()) != header.checksum)
             continue;
         return request;
@@ -48,10 +64,19 @@ std::unique_ptr<RTP_Request> RTP_Server::ReceiveRequest()
 
 void RTP_Server::SendResponse(const RTP_Request& request, const void* body, uint32_t length)
 {
-    std::vector<uint8_t> packet =
-        RTP_BuildResponse(request.GetConnectionId(), request.GetSequence(), body, length);
+    SendResponse(request, body, length, nullptr, 0);
+}
+
+void RTP_Server::SendResponse(const RTP_Request& request, const void* head, uint32_t headLength,
+                              const void* data, uint32_t dataLength)
+{
+    uint8_t header[kRTP_HeaderSize];
+    RTP_WriteHeader(kRTP_ResponseMagic, request.GetConnectionId(), request.GetSequence(),
+                    RTP_Adler32Update(RTP_Adler32(head, headLength), data, dataLength),
+                    headLength + dataLength, header);
+    const Net_Piece packet[3] = {{header, kRTP_HeaderSize}, {head, headLength}, {data, dataLength}};
     RTP_TimeLimit(fTimeOut).Apply(*fConnection);
-    fConnection->Send(packet.data(), static_cast<uint32_t>(packet.size()));
+    fConnection->Send(packet, 3);
 }
 
 void RTP_Server::Abort()

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "RTP_BodyStore.h"
+
 class Net_Connection;
 class RTP_Request;
+class RTP_ServerContext;
 
 // The server end of the transport, the slave's: reads requests from one accepted
 // connection, drops damaged ones, and answers each with a response that repeats the
@@ -26,6 +29,9 @@ public:
     std::unique_ptr<RTP_Request> ReceiveRequest();
     // Sends one response to the request. Connection failures propagate.
     void SendResponse(const RTP_Request& request, const void* body, uint32_t length);
+    // The same for the body made of head followed by data, which need not lie together.
+    void SendResponse(const RTP_Request& request, const void* head, uint32_t headLength,
+                      const void* data, uint32_t dataLength);
 
     void Abort();
 
@@ -37,12 +43,20 @@ public:
 
     Net_Connection& GetConnection() { return *fConnection; }
 
+    // What the layer above keeps with this connection (null for nothing); setting another
+    // destroys the one before.
+    void SetContext(std::unique_ptr<RTP_ServerContext> context);
+    RTP_ServerContext* GetContext() const { return fContext.get(); }
+    std::unique_ptr<RTP_ServerContext> TakeContext();
+
     RTP_Server(const RTP_Server&) = delete;
     RTP_Server& operator=(const RTP_Server&) = delete;
 
 private:
     std::unique_ptr<Net_Connection> fConnection;
     int32_t fTimeOut;
+    RTP_BodyStore fStore;
+    std::unique_ptr<RTP_ServerContext> fContext;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "RCP_ExceptionX.h"
 #include "RCP_FileCommands.h"
 #include "RCP_Owner.h"
+#include "RCP_FileTransfer.h"
 #include "RCP_Results.h"
 #include "RCP_SlaveFiles.h"
 
@@ -23,6 +24,7 @@
 #include "Strm_MemoryStream.h"
 #include "Strm_StreamUtil.h"
 
+#include <memory>
 #include <vector>
 
 using namespace Quarrix;
@@ -109,6 +111,41 @@ void GetProgramFile(const char* name, uint32_t type, FS_Locator& file)
     file.SetFileType(type);
 }
 
+// The transfer in this direction that the connection has open, else a new one (a transfer
+// the other way ends).
+std::unique_ptr<RCP_FileTransfer> TakeTransfer(RTP_Server& server,
+                                               RCP_FileTransfer::Direction direction)
+{
+    const RCP_FileTransfer* open = dynamic_cast<RCP_FileTransfer*>(server.GetContext());
+    if (!open || open->GetDirection() != direction) {
+        server.SetContext(nullptr);
+        return std::make_unique<RCP_FileTransfer>(direction);
+    }
+    return std::unique_ptr<RCP_FileTransfer>(
+        static_cast<RCP_FileTransfer*>(server.TakeContext().release()));
+}
+
+// Settles whether a chunk goes on with the transfer: the same file, the next chunk, and
+// nothing come into "Temp" since (while the file stays open in it, the job folder is there,
+// and the file passed its checks when it was opened). Otherwise the chunk is taken as one
+// that comes alone: the transfer is closed, the job folder prepared and the file checked,
+// and the caller opens it. file is the slave's file either way.
+bool ContinuesTransfer(RCP_FileTransfer& transfer, const FWString& name, uint32_t type,
+                       int32_t index, FS_Locator& file)
+{
+    FS_Locator jobFolder;
+    RCP_GetOwnerJobFolder(jobFolder);
+    file = jobFolder;
+    file.AppendComponent(name);
+    file.SetFileType(type);
+    if (transfer.Continues(file, index) && RCP_IsTempUnchanged(jobFolder, transfer.GetTempWatch()))
+        return true;
+    transfer.Close();
+    RCP_PrepareJobFolder(jobFolder, &transfer.GetTempWatch());
+    RCP_MakeSlaveFile(jobFolder, name, type, file);
+    return false;
+}
+
 void RepointRendererControlFile(const FS_Locator& controlFile, const FS_Locator& jobFolder)
 {
     Strm_FileStream stream(controlFile, 2, false);
@@ -183,38 +220,41 @@ void RCP_HandlePutChunk(RTP_Server& server, const RTP_Request& request, uint32_t
         RCP_ParsePutChunkCommand(request, peerAddress, name, type, date, index, chunkSize,
                                  length, offset);
         RCP_CheckPlainComponent(name);
-        FS_Locator jobFolder;
-        RCP_PrepareJobFolder(jobFolder);
+        // Whatever fails from here on closes the transfer with its file.
+        std::unique_ptr<RCP_FileTransfer> transfer = TakeTransfer(server, RCP_FileTransfer::kPut);
         FS_Locator file;
-        RCP_MakeSlaveFile(jobFolder, name, type, file);
-
         const uint32_t position = static_cast<uint32_t>(index) * static_cast<uint32_t>(chunkSize);
-        if (index == 0) {
-            // Chunk 0 begins a new copy, even an empty one.
-            if (FS_FileExists(file))
-                FS_DeleteFile(file);
-        } else {
-            // A master sends its chunks in order; a chunk beyond the end of the copy would
-            // only make the slave fill the gap.
-            uint32_t size = 0;
-            try {
-                size = FS_GetFileSize(file);
-            } catch (const FS_FileNotFoundX&) {
-                throw RCP_BadRequestX();
+        if (!ContinuesTransfer(*transfer, name, type, index, file)) {
+            if (index == 0) {
+                // Chunk 0 begins a new copy, even an empty one.
+                if (FS_FileExists(file))
+                    FS_DeleteFile(file);
+            } else {
+                // A master sends its chunks in order; a chunk beyond the end of the copy
+                // would only make the slave fill the gap.
+                uint32_t size = 0;
+                try {
+                    size = FS_GetFileSize(file);
+                } catch (const FS_FileNotFoundX&) {
+                    throw RCP_BadRequestX();
+                }
+                if (size < position)
+                    throw RCP_BadRequestX();
             }
-            if (size < position)
-                throw RCP_BadRequestX();
+            transfer->Open(file);
+        } else if (transfer->GetSize() < position) {
+            throw RCP_BadRequestX();
         }
-        {
-            Strm_FileStream stream(file, 2, false);
-            stream.SetPosition(position);
-            if (length > 0)
-                stream.Write(request.GetBytes() + offset, length);
-        }
-        // A short chunk is the last one; an empty one ends a file whose size is a multiple
-        // of the chunk size.
-        if (length < static_cast<uint32_t>(chunkSize))
+        transfer->Write(index, position, request.GetBytes() + offset, length);
+        if (length < static_cast<uint32_t>(chunkSize)) {
+            // A short chunk is the last one; an empty one ends a file whose size is a
+            // multiple of the chunk size. The file is complete and closed before it is
+            // stamped.
+            transfer.reset();
             FS_SetModificationDate(file, date);
+        } else {
+            server.SetContext(std::move(transfer));
+        }
         RCP_SendOkResult(server, request);
     });
 }
@@ -228,30 +268,28 @@ void RCP_HandleGetChunk(RTP_Server& server, const RTP_Request& request, uint32_t
         int32_t chunkSize;
         RCP_ParseGetChunkCommand(request, peerAddress, name, type, index, chunkSize);
         RCP_CheckPlainComponent(name);
-        FS_Locator jobFolder;
-        RCP_PrepareJobFolder(jobFolder);
+        std::unique_ptr<RCP_FileTransfer> transfer = TakeTransfer(server, RCP_FileTransfer::kGet);
         FS_Locator file;
-        RCP_MakeSlaveFile(jobFolder, name, type, file);
+        if (!ContinuesTransfer(*transfer, name, type, index, file))
+            transfer->Open(file);
 
-        Strm_FileStream stream(file, 0, false);
         const uint32_t position = static_cast<uint32_t>(index) * static_cast<uint32_t>(chunkSize);
-        const uint32_t size = stream.GetSize();
+        const uint32_t size = transfer->GetSize();
         if (position > size)
             throw FS_EndOfDataX();
         uint32_t length = size - position;
         if (length > static_cast<uint32_t>(chunkSize))
             length = static_cast<uint32_t>(chunkSize);
-        std::vector<uint8_t> data(length);
-        if (length > 0) {
-            stream.SetPosition(position);
-            stream.Read(data.data(), length);
-        }
-        Strm_MemoryStream body;
-        RCP_WriteResultHeader(body, kRCP_Success);
-        Strm_PutLong(body, static_cast<int32_t>(length));
-        if (length > 0)
-            body.Write(data.data(), length);
-        server.SendResponse(request, body.GetBuffer(), body.GetSize());
+        const uint8_t* data = transfer->Read(index, position, length);
+        uint8_t head[kRCP_ResultDataOffset + 4];
+        Strm_MemoryStream headStream(head, sizeof head);
+        RCP_WriteResultHeader(headStream, kRCP_Success);
+        Strm_PutLong(headStream, static_cast<int32_t>(length));
+        // The bytes go from the transfer's buffer, behind the head.
+        server.SendResponse(request, head, sizeof head, data, length);
+        // A short chunk is the file's last: the master asks for no more.
+        if (length == static_cast<uint32_t>(chunkSize))
+            server.SetContext(std::move(transfer));
     });
 }
 

@@ -1,15 +1,17 @@
 #include "RCP_Owner.h"
 
 #include "FWDynamicString.h"
-#include "Thds_Mutex.h"
-#include "Thds_MutexLock.h"
 
-using namespace Quarrix;
+#include <mutex>
 
 namespace {
 
-// Made before the program's start-up code and gone at exit, so that every thread finds it.
-Thds_Mutex gMutex;
+// Asked by every file command, so it must be cheap to take: the system's mutex object costs
+// a call into the system each way. Initialised before any code runs, so every thread finds
+// it.
+std::mutex gMutex;
+
+using Lock = std::lock_guard<std::mutex>;
 
 bool gOwned = false;
 int32_t gId = 0;
@@ -27,7 +29,7 @@ bool IsSame(int32_t id, uint32_t peer)
 bool RCP_Owner::Acquire(int32_t& id, uint32_t peer, FWString& jobFolderName,
                         FWString& jobDisplayName)
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     if (!gOwned || IsSame(id, peer)) {
         gOwned = true;
         gId = id;
@@ -44,7 +46,7 @@ bool RCP_Owner::Acquire(int32_t& id, uint32_t peer, FWString& jobFolderName,
 
 void RCP_Owner::Release()
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     gOwned = false;
     gId = 0;
     gPeer = 0;
@@ -54,25 +56,25 @@ void RCP_Owner::Release()
 
 int32_t RCP_Owner::GetId()
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     return gId;
 }
 
 uint32_t RCP_Owner::GetPeer()
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     return gPeer;
 }
 
 void RCP_Owner::GetName(FWString& jobDisplayName)
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     jobDisplayName.Set(gJobDisplayName);
 }
 
 void RCP_Owner::Get(int32_t& id, FWString& jobDisplayName, FWString& jobFolderName)
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     id = gId;
     jobDisplayName.Set(gJobDisplayName);
     jobFolderName.Set(gJobFolderName);
@@ -81,7 +83,7 @@ void RCP_Owner::Get(int32_t& id, FWString& jobDisplayName, FWString& jobFolderNa
 void RCP_Owner::Get(int32_t& id, uint32_t& peer, FWString& jobDisplayName,
                     FWString& jobFolderName)
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     id = gId;
     peer = gPeer;
     jobDisplayName.Set(gJobDisplayName);
@@ -90,12 +92,12 @@ void RCP_Owner::Get(int32_t& id, uint32_t& peer, FWString& jobDisplayName,
 
 bool RCP_Owner::IsOwnedByAnother(int32_t id, uint32_t peer)
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     return gOwned && !IsSame(id, peer);
 }
 
 bool RCP_Owner::IsOwnedBy(int32_t id, uint32_t peer)
 {
-    Thds_MutexLock lock(gMutex);
+    Lock lock(gMutex);
     return gOwned && IsSame(id, peer);
 }

@@ -73,27 +73,29 @@ bool RCP_RequestIsCurrent(RTP_Connection& connection, const RCP_CommandHeader& h
 void RCP_RequestPutChunk(RTP_Connection& connection, const RCP_CommandHeader& header,
                          const char* fileName, uint32_t fileType, const FS_DateTime& date,
                          int32_t chunkIndex, const void* data, uint32_t dataLength,
-                         Strm_MemoryStream& scratch)
+                         Strm_MemoryStream& scratch, const std::function<void()>& meanwhile)
 {
-    // The stream keeps the size of its longest command; this one ends where it was written.
+    // The stream keeps the size of its longest head; this one ends where it was written.
     scratch.SetPosition(0);
-    RCP_BuildPutChunkCommand(scratch, header, fileName, fileType, date, chunkIndex, data,
-                             dataLength);
+    RCP_BuildPutChunkHead(scratch, header, fileName, fileType, date, chunkIndex, dataLength);
     std::unique_ptr<RTP_Response> response =
-        connection.Transact(scratch.GetBuffer(), scratch.GetPosition());
+        connection.Transact(scratch.GetBuffer(), scratch.GetPosition(), data, dataLength,
+                            meanwhile);
     uint32_t position;
     RCP_ReadResultHeader(response->GetBytes(), response->GetSize(), position);
 }
 
 void RCP_RequestGetChunk(RTP_Connection& connection, const RCP_CommandHeader& header,
                          const char* fileName, uint32_t fileType, int32_t chunkIndex,
-                         void* buffer, uint32_t& length)
+                         void* buffer, uint32_t& length, const std::function<void()>& meanwhile)
 {
     Strm_MemoryStream command;
     RCP_BuildGetChunkCommand(command, header, fileName, fileType, chunkIndex,
                              static_cast<int32_t>(length));
     uint32_t data;
-    const std::unique_ptr<RTP_Response> response = Exchange(connection, command, data);
+    const std::unique_ptr<RTP_Response> response =
+        connection.Transact(command.GetBuffer(), command.GetSize(), nullptr, 0, meanwhile);
+    RCP_ReadResultHeader(response->GetBytes(), response->GetSize(), data);
     const uint32_t size = response->GetSize();
     if (size < data + 4)
         throw RCP_BadResponseX();

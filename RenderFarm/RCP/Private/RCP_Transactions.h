@@ -7,6 +7,7 @@
 // RCP_BadResponseX.
 
 #include <cstdint>
+#include <functional>
 
 class RTP_Connection;
 struct RCP_CommandHeader;
@@ -21,18 +22,21 @@ void RCP_RequestRelease(RTP_Connection& connection, const RCP_CommandHeader& hea
 bool RCP_RequestIsCurrent(RTP_Connection& connection, const RCP_CommandHeader& header,
                           const char* fileName, uint32_t fileType, int32_t fileSize,
                           const Quarrix::FS_DateTime& date);
-// The command is built in scratch, which one transfer reuses for all its chunks: a fresh
-// block of a chunk's size for every command costs more than copying the chunk into it.
+// The command's head is built in scratch, which one transfer reuses for all its chunks; the
+// data goes from the caller's buffer behind it. meanwhile (may be empty) is done while the
+// slave writes the chunk (RTP_Connection::Transact).
 void RCP_RequestPutChunk(RTP_Connection& connection, const RCP_CommandHeader& header,
                          const char* fileName, uint32_t fileType,
                          const Quarrix::FS_DateTime& date, int32_t chunkIndex,
                          const void* data, uint32_t dataLength,
-                         Quarrix::Strm_MemoryStream& scratch);
+                         Quarrix::Strm_MemoryStream& scratch,
+                         const std::function<void()>& meanwhile);
 // length: the chunk size to ask for, then the bytes received into buffer (which holds at
-// least the size asked for).
+// least the size asked for). meanwhile (may be empty) is done while the slave reads the
+// chunk (RTP_Connection::Transact).
 void RCP_RequestGetChunk(RTP_Connection& connection, const RCP_CommandHeader& header,
                          const char* fileName, uint32_t fileType, int32_t chunkIndex,
-                         void* buffer, uint32_t& length);
+                         void* buffer, uint32_t& length, const std::function<void()>& meanwhile);
 void RCP_RequestStartRendering(RTP_Connection& connection, const RCP_CommandHeader& header);
 void RCP_RequestStatus(RTP_Connection& connection, const RCP_CommandHeader& header,
                        int32_t& rendering, uint16_t& progress);
