@@ -5,6 +5,8 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
+
 namespace {
 
 // An edge record in the free space, 12 bytes, so that models of millions of edges still fit.
@@ -19,9 +21,13 @@ struct EdgeRecord {
 
 constexpr uint32_t kRunsUpward = 0x80000000u;
 
-// Records are found through a table of list heads hashed on both ends, so that a coordinate
-// at the centre of a large fan costs no more than any other. Without room for the table
-// each list starts in the link word of the edge's lower-addressed coordinate.
+// Each edge is listed under its lower-addressed coordinate, the list's head kept in that
+// coordinate's link word: a mesh's polygons come in an order in which the coordinates and
+// records of neighbours lie close together, so a search touches memory that was touched
+// just before. A coordinate's list holds at most kListedPerCoordinate edges; further edges
+// of a coordinate with more (the centre of a large fan) go to lists hashed on both ends, so
+// that no search walks more than a few records. Without room for the hashed heads every
+// edge stays in its coordinate's list.
 class EdgeTable {
 public:
     explicit EdgeTable(const GroupArea& area) : fArea(area), fSavedBottom(gModelMemory.bottom)
@@ -32,8 +38,7 @@ public:
         ModelMemory& memory = gModelMemory;
         if (sizeof(uint32_t) * size_t(buckets) < FreeModelBytes() / 2) {
             fHeads = reinterpret_cast<uint32_t*>(memory.bottom);
-            for (uint32_t i = 0; i < buckets; ++i)
-                fHeads[i] = 0;
+            std::fill(fHeads, fHeads + buckets, 0u);
             fMask = buckets - 1;
             memory.bottom += ArenaSize(sizeof(uint32_t) * size_t(buckets));
         }
@@ -46,21 +51,22 @@ public:
     EdgeTable& operator=(const EdgeTable&) = delete;
 
     // The direction flag of the recorded edge, or -1 when it is not recorded.
-    int Find(ModelCoordinate* low, ModelCoordinate* high) const
+    int Find(ModelCoordinate* low, ModelCoordinate* high)
     {
         const uint32_t lowNumber = Number(low), highNumber = Number(high);
-        for (uint32_t r = Head(low, lowNumber, highNumber); r; r = fRecords[r - 1].next) {
-            const EdgeRecord& record = fRecords[r - 1];
-            if (record.low == lowNumber && (record.high & ~kRunsUpward) == highNumber)
-                return (record.high & kRunsUpward) ? 1 : 0;
-        }
-        return -1;
+        const uint32_t link = uint32_t(low->link);
+        int found = Search(link & kRecordMask, lowNumber, highNumber);
+        if (found < 0 && fHeads && (link >> kListedShift) == kListedPerCoordinate)
+            found = Search(fHeads[Bucket(lowNumber, highNumber)], lowNumber, highNumber);
+        return found;
     }
+
+    uint64_t Steps() const { return fSteps; }
 
     bool Add(ModelCoordinate* low, ModelCoordinate* high, bool upward)
     {
         ModelMemory& memory = gModelMemory;
-        if (!(sizeof(EdgeRecord) < FreeModelBytes())) {
+        if (!(sizeof(EdgeRecord) < FreeModelBytes()) || fCount >= kRecordMask) {
             ReportError(PS("Out of memory adding edge record"), int32_t(FreeModelBytes()));
             return false;
         }
@@ -68,27 +74,49 @@ public:
         const uint32_t lowNumber = Number(low), highNumber = Number(high);
         EdgeRecord& record = fRecords[fCount];
         ++fCount;
-        record.next = Head(low, lowNumber, highNumber);
         record.low = lowNumber;
         record.high = highNumber | (upward ? kRunsUpward : 0);
-        if (fHeads)
-            fHeads[Bucket(lowNumber, highNumber)] = fCount;
-        else
-            low->link = fCount;
+        const uint32_t link = uint32_t(low->link);
+        const uint32_t listed = link >> kListedShift;
+        if (listed == kListedPerCoordinate && fHeads) {
+            uint32_t& head = fHeads[Bucket(lowNumber, highNumber)];
+            record.next = head;
+            head = fCount;
+        } else {
+            record.next = link & kRecordMask;
+            const uint32_t count = std::min(listed + 1, kListedPerCoordinate);
+            low->link = fCount | (count << kListedShift);
+        }
         return true;
     }
 
 private:
+    // A link word holds the head of the coordinate's list in its low bits (record numbers
+    // stay below 2^28: the model memory is smaller than 2 GB and a record takes 12 bytes)
+    // and the length of the list, up to its limit, in the top four.
+    static constexpr uint32_t kListedShift = 28;
+    static constexpr uint32_t kRecordMask = (1u << kListedShift) - 1;
+    static constexpr uint32_t kListedPerCoordinate = 15;
+
+    int Search(uint32_t r, uint32_t lowNumber, uint32_t highNumber)
+    {
+        for (; r; r = fRecords[r - 1].next) {
+            ++fSteps;
+            const EdgeRecord& record = fRecords[r - 1];
+            if (record.low == lowNumber && (record.high & ~kRunsUpward) == highNumber)
+                return (record.high & kRunsUpward) ? 1 : 0;
+        }
+        return -1;
+    }
+
     uint32_t Number(const ModelCoordinate* c) const { return uint32_t(fArea.coordinateEnd - c); }
 
     uint32_t Bucket(uint32_t low, uint32_t high) const
     {
-        return ((low * 0x9E3779B1u) ^ (high * 0x85EBCA77u)) & fMask;
-    }
-
-    uint32_t Head(const ModelCoordinate* low, uint32_t lowNumber, uint32_t highNumber) const
-    {
-        return fHeads ? fHeads[Bucket(lowNumber, highNumber)] : uint32_t(low->link);
+        // The edges of a mesh join coordinates a fixed distance apart in creation order; a
+        // full 64-bit product spreads such pairs evenly where a mix of the low bits does not.
+        const uint64_t key = ((uint64_t(low) << 32) | high) * 0x9E3779B97F4A7C15ull;
+        return uint32_t(key >> 32) & fMask;
     }
 
     const GroupArea& fArea;
@@ -97,7 +125,14 @@ private:
     uint32_t fMask = 0;
     EdgeRecord* fRecords;  // record number r is fRecords[r - 1]
     uint32_t fCount = 0;
+    uint64_t fSteps = 0;
 };
+
+uint64_t gEdgeSteps = 0;
+
+// The edges of a polygon up to this many vertices keep what the first look-up found, so
+// that recording them does not look each one up again.
+constexpr int32_t kRememberedEdges = 64;
 
 // The edge from a to b as its record sees it: the lower-addressed end, the other end, and
 // whether a is the lower one.
@@ -135,12 +170,16 @@ bool OrientByEdges(const GroupArea& area)
             const int32_t n = p->vertexCount;
             if (n <= 2)
                 continue;
+            const bool remember = n <= kRememberedEdges;
+            bool known[kRememberedEdges];
             int32_t with = 0, against = 0;
             for (int32_t j = 1; j <= n; ++j) {
                 Edge edge;
-                if (!EdgeAt(p, j, &edge))
-                    continue;
-                const int recorded = edges.Find(edge.low, edge.high);
+                int recorded = -1;
+                if (EdgeAt(p, j, &edge))
+                    recorded = edges.Find(edge.low, edge.high);
+                if (remember)
+                    known[j - 1] = recorded >= 0;
                 if (recorded < 0)
                     continue;
                 if ((recorded == 1) == edge.upward)
@@ -153,9 +192,15 @@ bool OrientByEdges(const GroupArea& area)
                 break;
             }
             // A neighbour that faces the same way runs a shared edge the other way round.
-            if (with > 0)
+            const bool reversed = with > 0;
+            if (reversed)
                 ReverseVertexRange(p, 1, n);
             for (int32_t j = 1; j <= n; ++j) {
+                // Reversed, edge j is the edge n - j of the first look-up (n for the last).
+                const int32_t before = !reversed ? j : j == n ? n : n - j;
+                if (remember && known[before - 1])
+                    continue;
+                // An edge not found before may still have come up earlier in this polygon.
                 Edge edge;
                 if (!EdgeAt(p, j, &edge) || edges.Find(edge.low, edge.high) >= 0)
                     continue;
@@ -165,7 +210,13 @@ bool OrientByEdges(const GroupArea& area)
                 }
             }
         }
+        gEdgeSteps += edges.Steps();
     }
     ClearCoordinateMarks(area);
     return consistent;
+}
+
+uint64_t EdgeRecordSteps()
+{
+    return gEdgeSteps;
 }

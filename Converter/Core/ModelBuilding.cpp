@@ -1,5 +1,6 @@
 #include "ModelMemory.h"
 
+#include "CoordinateIndex.h"
 #include "MacTime.h"
 #include "ModelGeometry.h"
 #include "ModelMatrix.h"
@@ -51,15 +52,26 @@ ModelCoordinate* ChainNext(const ModelCoordinate* c)
                : nullptr;
 }
 
-void AppendToChain(ModelCoordinate** head, ModelCoordinate* coordinate)
+CoordinateIndex gIndex;
+
+void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 {
-    if (!*head) {
-        *head = coordinate;
+    ModelCoordinate*& head = M().hashTable[bucket];
+    ModelCoordinate** tails = gIndex.Tails();
+    if (!head) {
+        head = coordinate;
+        if (tails)
+            tails[bucket] = coordinate;
         return;
     }
-    ModelCoordinate* last = *head;
-    while (ModelCoordinate* next = ChainNext(last))
-        last = next;
+    ModelCoordinate* last = head;
+    if (tails) {
+        last = tails[bucket];
+        tails[bucket] = coordinate;
+    } else {
+        while (ModelCoordinate* next = ChainNext(last))
+            last = next;
+    }
     last->link = reinterpret_cast<uintptr_t>(coordinate) | kCoordinateChainBit;
 }
 
@@ -353,16 +365,54 @@ int32_t RemoveSpikes(ModelPolygon* polygon)
     }
 }
 
+void ClearCoordinateHash()
+{
+    if (M().hashTable)
+        std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
+    gIndex.Clear(M().topBase);
+}
+
+void ReleaseCoordinateIndex()
+{
+    gIndex.Release();
+}
+
+uint64_t ExactHashComparisons()
+{
+    return gIndex.Comparisons();
+}
+
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* c)
 {
     if (!M().hashTable)
         return nullptr;
     const float* p = c->position;
-    ModelCoordinate** head = &M().hashTable[Bucket(p[0], p[1], p[2])];
-    for (ModelCoordinate* q = *head; q; q = ChainNext(q))
-        if (q->position[0] == p[0] && q->position[1] == p[1] && q->position[2] == p[2])
+    const uint32_t bucket = Bucket(p[0], p[1], p[2]);
+    ModelCoordinate* const head = M().hashTable[bucket];
+    if (!head) {
+        AppendToChain(bucket, c);
+        gIndex.Add(c);
+        return nullptr;
+    }
+    // Positions that compare equal have the same bits but for the sign of a zero, which
+    // does not reach the bucket: the index's match is the chain's.
+    if (gIndex.CanFind()) {
+        if (ModelCoordinate* q = gIndex.Find(p))
             return q;
-    AppendToChain(head, c);
+        AppendToChain(bucket, c);
+        gIndex.Add(c);
+        return nullptr;
+    }
+    uint64_t compared = 0;
+    for (ModelCoordinate* q = head; q; q = ChainNext(q)) {
+        ++compared;
+        if (q->position[0] == p[0] && q->position[1] == p[1] && q->position[2] == p[2]) {
+            gIndex.CountComparisons(compared);
+            return q;
+        }
+    }
+    gIndex.CountComparisons(compared);
+    AppendToChain(bucket, c);
     return nullptr;
 }
 
@@ -392,8 +442,11 @@ ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
                         best = q;
                 }
             }
-    if (!best)
-        AppendToChain(&M().hashTable[Bucket(cell[0], cell[1], cell[2])], c);
+    if (!best) {
+        // Chained by its cell, not its position: the index no longer knows every chain.
+        gIndex.StopFinding();
+        AppendToChain(Bucket(cell[0], cell[1], cell[2]), c);
+    }
     return best;
 }
 
@@ -406,8 +459,7 @@ bool MakeGroup(ModelGroup** group, char** groupBase, ModelCoordinate** coordinat
         ReportError(PS("Out of memory making group"), S().groupCount);
         return false;
     }
-    if (M().hashTable)
-        std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
+    ClearCoordinateHash();
     *groupBase = M().bottom;
     *coordinateStart = reinterpret_cast<ModelCoordinate*>(M().top);
     if (S().singleGroup && M().lastGroup) {

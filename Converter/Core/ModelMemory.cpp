@@ -71,6 +71,7 @@ bool AllocModelMemory(int32_t reserve)
     // A block left from an import that was never freed goes first.
     FreeHandle(&M().hashBlock);
     M().hashTable = nullptr;
+    ReleaseCoordinateIndex();
     FreeHandle(&M().block);
     ResetModelVariables();
 
@@ -92,10 +93,10 @@ bool AllocModelMemory(int32_t reserve)
     MacMemory_LockBlock(M().block);
     MacMemory_LockBlock(M().hashBlock);
     M().hashTable = reinterpret_cast<ModelCoordinate**>(*M().hashBlock);
-    std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
     // The top end must be as aligned as the base for the coordinates that grow down from it.
     M().blockSize = int32_t(size_t(MacMemory_BlockSize(M().block)) & ~(kArenaAlignment - 1));
     ResetModelArena();
+    ClearCoordinateHash();
     return !IsAborted();
 }
 
@@ -103,6 +104,7 @@ void FreeModelMemory()
 {
     FreeHandle(&M().hashBlock);
     M().hashTable = nullptr;
+    ReleaseCoordinateIndex();
     FreeHandle(&M().block);
     ResetModelVariables();
 }
@@ -143,6 +145,7 @@ void CompactModel()
         return;
     FreeHandle(&m.hashBlock);
     m.hashTable = nullptr;
+    ReleaseCoordinateIndex();
 
     char* const oldTop = m.top;
     char* const oldTopBase = m.topBase;

@@ -105,6 +105,13 @@ void FinishGroups();
 // after chaining the new one.
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* coordinate);
 ModelCoordinate* HashCoordinateWeld(ModelCoordinate* coordinate);
+// Empties the buckets, and the index beside them that keeps exact matching near constant
+// time per coordinate however long a group's chains grow (MakeGroup, AllocModelMemory).
+void ClearCoordinateHash();
+// Gives back the index's memory, where the hash table goes.
+void ReleaseCoordinateIndex();
+// Earlier coordinates the exact hash has looked at for new ones since the program started.
+uint64_t ExactHashComparisons();
 
 // Coordinate and model helpers.
 ModelCoordinate* RepresentativeCoordinate(ModelCoordinate* coordinate);

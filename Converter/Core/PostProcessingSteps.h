@@ -36,6 +36,8 @@ void ShareEqualCoordinates(const GroupArea& area, bool normalsGiven, bool textur
                            bool coloursGiven);
 void MergeCoplanarPolygons(const GroupArea& area);
 bool OrientByEdges(const GroupArea& area);
+// Edge records OrientByEdges has looked at in its searches since the program started.
+uint64_t EdgeRecordSteps();
 void RemoveDegenerateVertices(const GroupArea& area);
 void FixCones(const GroupArea& area);
 void SmoothCoordinates(const GroupArea& area, bool consistent);

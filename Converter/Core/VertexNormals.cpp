@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "CoordinateIndex.h"
 #include "ModelGeometry.h"
 #include "ModelMemory.h"
 #include "PolygonEditing.h"
@@ -70,19 +72,12 @@ private:
 constexpr uint32_t kEndOfClass = 0x7FFFFFFF;
 constexpr uint32_t kVisited = 0x80000000u;
 
-uint32_t PositionHash(const float position[3])
-{
-    // Adding 0.0f folds -0.0 into 0.0, which compare equal and so must share a bucket.
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < 3; ++i) {
-        const float value = position[i] + 0.0f;
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        h = (h ^ bits) * 16777619u;
-        h ^= h >> 15;
-    }
-    return h * 0x9E3779B1u;
-}
+// A slot of the table of position classes: the class's first member (coordinate index + 1,
+// 0 for a free slot) and the hash of its position.
+struct ClassSlot {
+    uint32_t member;
+    uint32_t hash;
+};
 
 bool SamePosition(const float a[3], const float b[3])
 {
@@ -201,18 +196,19 @@ void ComputeVertexNormals(const GroupArea& area)
     // Coordinates of equal position form one class: every member gets the sum of the
     // members' scratch normals, added in coordinate order, which is the order a walk over
     // all coordinates for each one would add them in. Classes are found by hashing, so the
-    // pass stays linear in the coordinate count.
+    // pass stays linear in the coordinate count; each slot keeps the hash beside the
+    // coordinate, so a search visits only coordinates that may well be equal.
     uint32_t buckets = 1;
     while (buckets < uint32_t(count) * 2u)
         buckets <<= 1;
-    ScratchSpace scratch(sizeof(uint32_t) * (size_t(buckets) + size_t(count)));
+    ScratchSpace scratch(sizeof(ClassSlot) * size_t(buckets) + sizeof(uint32_t) * size_t(count));
     if (!scratch.Data()) {
         ReportError(PS("Out of memory recomputing vertex normals"), count);
         return;
     }
-    uint32_t* table = static_cast<uint32_t*>(scratch.Data());  // coordinate index + 1
-    uint32_t* next = table + buckets;                            // next member of the class
-    std::memset(table, 0, sizeof(uint32_t) * buckets);
+    ClassSlot* table = static_cast<ClassSlot*>(scratch.Data());
+    uint32_t* next = reinterpret_cast<uint32_t*>(table + buckets);  // next member of the class
+    std::fill(table, table + buckets, ClassSlot{0, 0});
     const uint32_t mask = buckets - 1;
 
     // Walked from the last coordinate to the first and prepended, each class list ends up in
@@ -224,17 +220,18 @@ void ComputeVertexNormals(const GroupArea& area)
             YieldProgress();
         }
         const float* position = first[i].position;
-        uint32_t slot = PositionHash(position) & mask;
+        const uint32_t hash = PositionHash(position);
+        uint32_t slot = hash & mask;
         for (;;) {
-            const uint32_t entry = table[slot];
-            if (entry == 0) {
+            ClassSlot& entry = table[slot];
+            if (entry.member == 0) {
                 next[i] = kEndOfClass;
-                table[slot] = uint32_t(i) + 1;
+                entry = ClassSlot{uint32_t(i) + 1, hash};
                 break;
             }
-            if (SamePosition(first[entry - 1].position, position)) {
-                next[i] = entry - 1;
-                table[slot] = uint32_t(i) + 1;
+            if (entry.hash == hash && SamePosition(first[entry.member - 1].position, position)) {
+                next[i] = entry.member - 1;
+                entry.member = uint32_t(i) + 1;
                 break;
             }
             slot = (slot + 1) & mask;

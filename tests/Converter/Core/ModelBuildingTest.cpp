@@ -96,6 +96,60 @@ TEST_F(ModelBuildingTest, NegativeZeroMatchesZeroAndIsStoredAsZero)
     EXPECT_FALSE(std::signbit(negative->position[2]));
 }
 
+TEST_F(ModelBuildingTest, ExactMatchingLooksAtFewCoordinatesHoweverLongAChainGrows)
+{
+    // Bit patterns that add up to the same key put every position in one bucket: walking
+    // that chain for each new coordinate would look at some 3e8 coordinates.
+    FreeModelMemory();
+    fState->memorySize = 0x800000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    const int distinct = 20000;
+    auto at = [](int i, float* x, float* y) {
+        const uint32_t xBits = 0x3F800000u + uint32_t(i) * 64u;
+        const uint32_t yBits = 0x40000000u - uint32_t(i) * 64u;
+        std::memcpy(x, &xBits, sizeof xBits);
+        std::memcpy(y, &yBits, sizeof yBits);
+    };
+    GroupUnderConstruction b;
+    ASSERT_TRUE(b.Make());
+    const uint64_t before = ExactHashComparisons();
+    std::vector<ModelCoordinate*> firsts, repeats;
+    for (int i = 0; i < distinct; ++i) {
+        float x, y;
+        at(i, &x, &y);
+        firsts.push_back(b.Coordinate(x, y, 0));
+    }
+    for (int i = distinct - 1; i >= 0; --i) {
+        float x, y;
+        at(i, &x, &y);
+        repeats.push_back(b.Coordinate(x, y, -0.0f));
+    }
+    ASSERT_FALSE(IsAborted());
+    EXPECT_LT(ExactHashComparisons() - before, uint64_t(8 * 2 * distinct));
+
+    // The links are those of the walk along the one chain: each first of its kind names
+    // the next, each repeat its first.
+    for (int i = 0; i + 1 < distinct; ++i)
+        ASSERT_EQ(firsts[size_t(i)]->link,
+                  reinterpret_cast<uintptr_t>(firsts[size_t(i) + 1]) | kCoordinateChainBit)
+            << i;
+    EXPECT_EQ(firsts.back()->link, 0u);
+    for (int i = 0; i < distinct; ++i)
+        ASSERT_EQ(repeats[size_t(distinct - 1 - i)]->link, reinterpret_cast<uintptr_t>(firsts[size_t(i)]))
+            << i;
+
+    // The next group knows none of them.
+    b.Close();
+    b.Discard();
+    GroupUnderConstruction next;
+    ASSERT_TRUE(next.Make());
+    float x, y;
+    at(7, &x, &y);
+    ModelCoordinate* again = next.Coordinate(x, y, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->link, 0u);
+}
+
 TEST_F(ModelBuildingTest, ANewCoordinateStartsWithItsPositionAsTextureAndNoBasis)
 {
     GroupUnderConstruction b;

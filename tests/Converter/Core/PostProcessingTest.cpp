@@ -352,6 +352,125 @@ TEST_F(PostProcessingTest, AHugeFanIsOrientedWithoutComparingEveryEdgeWithEveryO
     }
 }
 
+TEST_F(PostProcessingTest, OrientationLooksAtAFewEdgeRecordsPerEdgeAroundFansAndInMeshes)
+{
+    FreeModelMemory();
+    fState->memorySize = 0x2000000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    group = GroupUnderConstruction();
+    ASSERT_TRUE(group.Make());
+    // A fan whose centre is made last, so that every spoke is listed under it, and beside it
+    // a mesh of triangles in rows, each sharing an edge with one before it, some turned over.
+    const int spokes = 20000;
+    std::vector<ModelCoordinate*> ring;
+    for (int i = 0; i < spokes; ++i) {
+        const double t = 2 * kPi * i / spokes;
+        ring.push_back(group.Coordinate(float(std::cos(t)), float(std::sin(t)), 0));
+    }
+    ModelCoordinate* centre = group.Coordinate(0, 0, 0);
+    const int side = 100;
+    std::vector<ModelCoordinate*> mesh;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            mesh.push_back(group.Coordinate(float(c), float(r), 5));
+    int edges = 0;
+    for (int i = 0; i < spokes; ++i) {
+        ModelCoordinate* a = ring[size_t(i)];
+        ModelCoordinate* b = ring[size_t((i + 1) % spokes)];
+        Raw(i % 2 ? std::vector<ModelCoordinate*>{centre, a, b}
+                  : std::vector<ModelCoordinate*>{centre, b, a});
+        edges += 3;
+    }
+    int made = 0;
+    auto triangle = [&](ModelCoordinate* a, ModelCoordinate* b, ModelCoordinate* c) {
+        Raw(made++ % 3 == 1 ? std::vector<ModelCoordinate*>{c, b, a}
+                            : std::vector<ModelCoordinate*>{a, b, c});
+        edges += 3;
+    };
+    for (int r = 0; r + 1 < side; ++r)
+        for (int c = 0; c + 1 < side; ++c) {
+            ModelCoordinate* a = mesh[size_t(r * side + c)];
+            ModelCoordinate* b = mesh[size_t(r * side + c + 1)];
+            ModelCoordinate* d = mesh[size_t((r + 1) * side + c)];
+            ModelCoordinate* e = mesh[size_t((r + 1) * side + c + 1)];
+            // A row starts at the edge it shares with the row below, then goes on along it.
+            if (c == 0) {
+                triangle(a, b, e);
+                triangle(a, e, d);
+            } else {
+                triangle(a, e, d);
+                triangle(a, b, e);
+            }
+        }
+    ClearCoordinateMarks(Area());
+    const uint64_t before = EdgeRecordSteps();
+    EXPECT_TRUE(OrientByEdges(Area()));
+    EXPECT_FALSE(IsAborted());
+    // Every edge is looked up twice at most, and no search walks far; listing the spokes
+    // under the centre alone would walk some 4e8 records.
+    EXPECT_LT(EdgeRecordSteps() - before, uint64_t(20 * 2 * edges));
+
+    // Each piece faces the way its first polygon does.
+    const std::vector<ModelPolygon*> polygons = Polygons();
+    double first[2] = {0, 0};
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        double nx, ny, nz;
+        PolygonNormal(polygons[i], &nx, &ny, &nz);
+        const int piece = i < size_t(spokes) ? 0 : 1;
+        if (i == 0 || i == size_t(spokes))
+            first[piece] = nz;
+        ASSERT_GT(nz * first[piece], 0.0) << "polygon " << i;
+    }
+}
+
+TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeLists)
+{
+    // More spokes at the centre than one coordinate's list holds.
+    const int spokes = 100;
+    std::vector<std::vector<ptrdiff_t>> orders[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "hashed lists" : "coordinate lists only");
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        std::vector<ModelCoordinate*> ring;
+        for (int i = 0; i < spokes; ++i) {
+            const double t = 2 * kPi * i / spokes;
+            ring.push_back(group.Coordinate(float(std::cos(t)), float(std::sin(t)), 0));
+        }
+        ModelCoordinate* centre = group.Coordinate(0, 0, 0);
+        for (int i = 0; i < spokes; ++i) {
+            ModelCoordinate* a = ring[size_t(i)];
+            ModelCoordinate* b = ring[size_t((i + 1) % spokes)];
+            Raw(i % 3 ? std::vector<ModelCoordinate*>{centre, a, b}
+                      : std::vector<ModelCoordinate*>{b, a, centre});
+        }
+        // Coordinates no polygon uses make the hashed heads larger than the records.
+        for (int i = 0; i < 2000; ++i)
+            group.Coordinate(float(i), 5, 5);
+        ClearCoordinateMarks(Area());
+        if (run == 1) {
+            // Room for the edge records, not for the heads beside them.
+            void* filler = nullptr;
+            ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - 2 * spokes * 12 - 200), &filler));
+        }
+        EXPECT_TRUE(OrientByEdges(Area()));
+        EXPECT_FALSE(IsAborted());
+        for (ModelCoordinate* c : Coordinates())
+            ASSERT_EQ(c->link, 0u);
+        for (ModelPolygon* p : Polygons()) {
+            double nx, ny, nz;
+            PolygonNormal(p, &nx, &ny, &nz);
+            EXPECT_LT(nz, 0.0);  // as the first one faces
+            std::vector<ptrdiff_t> order;
+            for (int32_t k = 0; k < p->vertexCount; ++k)
+                order.push_back(group.coordinateStart - PolygonVertices(p)[k].coordinate);
+            orders[run].push_back(order);
+        }
+    }
+    EXPECT_EQ(orders[0], orders[1]);
+}
+
 TEST_F(PostProcessingTest, RepeatedPolygonsGoWhenTheSameCycleStartsAtTheSameVertex)
 {
     fState->removeDuplicates = 1;

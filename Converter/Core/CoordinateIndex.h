@@ -1,0 +1,75 @@
+#ifndef COORDINATEINDEX_H
+#define COORDINATEINDEX_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct ModelCoordinate;
+
+// What spares the coordinate hash its walks while a group is built. The hash table has a
+// fixed number of buckets, so its chains grow with the group and a walk along them would
+// make a large group cost the square of its size. Beside the chains, which stay exactly as
+// they are, this keeps the last coordinate of each chain (where the next one is linked on)
+// and an index of the chained coordinates by position, sized to their number: the one
+// coordinate of equal position in a chain is the one the index finds.
+//
+// Memory comes from the heap, a table at a time as the group grows. When it runs out the
+// index stops answering until it is cleared, and the caller walks the chains instead.
+class CoordinateIndex {
+public:
+    CoordinateIndex() = default;
+    ~CoordinateIndex();
+    CoordinateIndex(const CoordinateIndex&) = delete;
+    CoordinateIndex& operator=(const CoordinateIndex&) = delete;
+
+    // Forgets every coordinate and every chain end, for the buckets that were just cleared.
+    // The coordinates to come lie below `end` (the top end of the model memory).
+    void Clear(const char* end);
+    // Clear, and the memory goes back too.
+    void Release();
+
+    bool CanFind() const { return fUsable; }
+    // The indexed coordinate whose position compares equal, or null.
+    ModelCoordinate* Find(const float position[3]);
+    // Indexes a coordinate that Find did not find.
+    void Add(ModelCoordinate* coordinate);
+    // Until the next Clear the index cannot stand for the chains (a chain was given a
+    // coordinate by some other rule than equal position).
+    void StopFinding() { fUsable = false; }
+
+    // The last coordinate of a bucket's chain, for buckets whose chain is not empty; null
+    // when there was no memory for the ends.
+    ModelCoordinate** Tails();
+
+    // Earlier coordinates looked at for a new one (in the index or along the chains) since
+    // the program started.
+    uint64_t Comparisons() const { return fComparisons; }
+    void CountComparisons(uint64_t count) { fComparisons += count; }
+
+private:
+    // A coordinate by its place below the end, beside the hash of its position, so that
+    // neither a search nor a growth of the table has to visit coordinates that merely share
+    // a slot's neighbourhood.
+    struct Slot {
+        uint32_t number;  // 0: free
+        uint32_t hash;
+    };
+
+    bool Grow();
+    ModelCoordinate* At(uint32_t number) const;
+
+    const char* fEnd = nullptr;
+    Slot* fSlots = nullptr;  // open addressing
+    uint32_t fMask = 0;      // slot count - 1; 0 without slots
+    uint32_t fCount = 0;
+    bool fUsable = true;
+    ModelCoordinate** fTails = nullptr;
+    bool fTailsFailed = false;
+    uint64_t fComparisons = 0;
+};
+
+// The hash of a position that both tables of coordinates by position use: positions that
+// compare equal (-0.0 and 0.0 among them) hash alike.
+uint32_t PositionHash(const float position[3]);
+
+#endif
