@@ -10,7 +10,8 @@ endfunction()
 
 # suite_add_test(NAME SOURCES a.cpp ... LIBS lib ... [GUI])
 # One test program per call and one CTest entry for it. Windows programs run under Wine
-# through the toolchain's emulator; GUI tests need the X display that the test command starts.
+# through the toolchain's emulator; GUI tests need the X display that the test command starts
+# and run one at a time.
 function(suite_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -22,7 +23,10 @@ function(suite_add_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   if(T_GUI)
+    # The windows of every Wine process share one desktop: a window of another test could
+    # lie under a point that a test looks up on the screen. One at a time.
     set_property(TEST ${name} APPEND PROPERTY LABELS gui)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK desktop)
   endif()
 endfunction()
 

@@ -5,6 +5,7 @@
 #include "Win32_FWUtils.h"
 
 #include "FWDisplay.h"
+#include "FWInputSource.h"
 #include "FWPoint.h"
 #include "FWString.h"
 #include "Win32_Private.h"
@@ -13,7 +14,6 @@
 
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -37,15 +37,17 @@ const uint8_t kKeyTable[kFWKeyCount] = {
 
 constexpr double kMillisecondsPerTick = 16.666666;
 
+// Every key and button reading goes through the input source, so that a test (or a
+// recorder) can drive the framework's input.
 bool IsDown(int virtualKey)
 {
-    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+    return (FWInputSource::Current().AsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 // Down now, or pressed since the last query.
 bool WasDown(int virtualKey)
 {
-    return GetAsyncKeyState(virtualKey) != 0;
+    return FWInputSource::Current().AsyncKeyState(virtualKey) != 0;
 }
 
 // The code page of the text services and whether it has characters of more than one byte.
@@ -149,8 +151,10 @@ uint8_t FWKeyCode(int index)
 
 void FWGetMouseInFrame(FWPoint& point)
 {
-    POINT where = {0, 0};
-    GetCursorPos(&where);
+    int32_t x = 0;
+    int32_t y = 0;
+    FWInputSource::Current().GetMousePosition(x, y);
+    POINT where = {x, y};
     if (HWND frame = Win32_Private::Instance().GetFrameHWND())
         ScreenToClient(frame, &where);
     point.Set(static_cast<int16_t>(ToFrameworkUnits(where.x)),
@@ -163,7 +167,7 @@ void FWSetMouseLocation(const FWPoint& point)
     POINT where = {static_cast<LONG>(point.h * scale), static_cast<LONG>(point.v * scale)};
     if (HWND frame = Win32_Private::Instance().GetFrameHWND())
         ClientToScreen(frame, &where);
-    SetCursorPos(where.x, where.y);
+    FWInputSource::Current().SetMousePosition(where.x, where.y);
 }
 
 int32_t FWTicksFromMilliseconds(int64_t milliseconds)
@@ -178,10 +182,7 @@ int32_t FWTicksFromMilliseconds(int64_t milliseconds)
 
 int32_t FWTickCount()
 {
-    clock_t now = std::clock();
-    if (now == static_cast<clock_t>(-1))
-        return 0;
-    return FWTicksFromMilliseconds(static_cast<int64_t>(now) * 1000 / CLOCKS_PER_SEC);
+    return FWTicksFromMilliseconds(FWInputSource::Current().Milliseconds());
 }
 
 void FWDelayTicks(int32_t ticks)
@@ -233,7 +234,7 @@ bool FWIsKeyDown(uint8_t virtualKey)
 
 bool FWIsKeyToggled(uint8_t virtualKey)
 {
-    return (GetKeyState(virtualKey) & 1) != 0;
+    return (FWInputSource::Current().KeyState(virtualKey) & 1) != 0;
 }
 
 bool FWIsEscapeDown()

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include "Win32_Windows.h"
 
+class FWWindow;
+
 // The process-wide Win32 platform record: what the platform layer keeps of the program
 // (instance handle, frame window and its menu, window-class names, class brushes, the open
 // application resource file). It lives for the whole process, belongs to the user-interface
@@ -46,6 +48,14 @@ public:
     Win32_Private& SetFrameBrush(HBRUSH brush) { fFrameBrush = brush; return *this; }
 
     bool GetStartMaximized() const { return fStartMaximized; }
+
+    // Places a framework window's native window in the frame's z-order: a document window
+    // directly below the nearest shown window above it that is not a document window,
+    // everything else at the top. Shows it; position and size stay.
+    static void BringToFront(HWND window);
+    // Fits the frame window around a framework window, whose position becomes the
+    // position of the frame's client area on the screen.
+    static void AdjustFrameRect(FWWindow* window);
     Win32_Private& SetStartMaximized(bool maximized) { fStartMaximized = maximized; return *this; }
 
 private:

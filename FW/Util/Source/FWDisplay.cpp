@@ -5,6 +5,8 @@
 namespace {
 
 float gDisplayScale = 1.0f;
+// While pinned, nothing but FWFixDisplayScale changes the scale.
+bool gDisplayScalePinned = false;
 
 // Areas in double precision: a 16-bit width times a 16-bit height overflows 32 bits.
 double Area(const FWRect& rect)
@@ -152,6 +154,17 @@ float FWGetDisplayScale()
 
 void FWSetDisplayScale(float scale)
 {
-    if (scale > 1.0f)
+    if (!gDisplayScalePinned && scale > 1.0f)
         gDisplayScale = scale;
+}
+
+void FWFixDisplayScale(float scale)
+{
+    gDisplayScale = scale > 1.0f ? scale : 1.0f;
+    gDisplayScalePinned = true;
+}
+
+void FWUnfixDisplayScale()
+{
+    gDisplayScalePinned = false;
 }

@@ -46,5 +46,10 @@ void FWGetDisplaysUnion(const FWDisplay* first, FWRect& output);
 // Device pixels per framework unit. It never drops below 1.0: smaller values are ignored.
 float FWGetDisplayScale();
 void FWSetDisplayScale(float scale);
+// Pins the scale to exactly that value (at least 1.0) and makes FWSetDisplayScale ignore
+// every later value until FWUnfixDisplayScale: pixel checks need a scale that no start-up
+// preference can change.
+void FWFixDisplayScale(float scale);
+void FWUnfixDisplayScale();
 
 #endif

@@ -1,0 +1,6 @@
+#include "FWGroupControl.h"
+
+FWGroupControl::~FWGroupControl() = default;
+
+bool FWGroupControl::IsContainer() const { return true; }
+bool FWGroupControl::IsBranching() const { return false; }

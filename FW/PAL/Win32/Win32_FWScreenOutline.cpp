@@ -1,0 +1,123 @@
+// The screen outline draws straight onto the display, over every window, in exclusive-or.
+
+#include "FWScreenOutline.h"
+
+#include "FWDisplay.h"
+#include "FWScreenOutlineException.h"
+#include "Win32_Private.h"
+
+#include "Win32_Windows.h"
+
+namespace {
+
+// One outline at a time: it owns the display's device context while it exists.
+HDC gDisplayDC = nullptr;
+POINT gFrameOrigin = {0, 0};
+
+int32_t Scaled(int16_t value, float scale)
+{
+    return static_cast<int32_t>(static_cast<float>(value) * scale);
+}
+
+}  // namespace
+
+class FWScreenOutlineImp {
+public:
+    explicit FWScreenOutlineImp(const FWRect& rect) : fRect(rect), fShown(false)
+    {
+        if (gDisplayDC)
+            throw FWScreenOutlineException();
+        gDisplayDC = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+        gFrameOrigin.x = 0;
+        gFrameOrigin.y = 0;
+        if (HWND frame = Win32_Private::Instance().GetFrameHWND()) {
+            RECT client;
+            if (GetClientRect(frame, &client)) {
+                gFrameOrigin.x = client.left;
+                gFrameOrigin.y = client.top;
+                ClientToScreen(frame, &gFrameOrigin);
+            }
+        }
+    }
+
+    ~FWScreenOutlineImp()
+    {
+        if (fShown && !fRect.IsEmpty())
+            Draw();
+        if (gDisplayDC)
+            DeleteDC(gDisplayDC);
+        gDisplayDC = nullptr;
+    }
+
+    FWScreenOutlineImp(const FWScreenOutlineImp&) = delete;
+    FWScreenOutlineImp& operator=(const FWScreenOutlineImp&) = delete;
+
+    // Showing and erasing are the same drawing.
+    void Draw() const
+    {
+        if (!gDisplayDC)
+            return;
+        const float scale = FWGetDisplayScale();
+        RECT pixels = {Scaled(fRect.left, scale) + gFrameOrigin.x,
+                       Scaled(fRect.top, scale) + gFrameOrigin.y,
+                       Scaled(fRect.right, scale) + gFrameOrigin.x,
+                       Scaled(fRect.bottom, scale) + gFrameOrigin.y};
+        DrawFocusRect(gDisplayDC, &pixels);
+    }
+
+    FWRect fRect;
+    bool fShown;
+};
+
+FWScreenOutline::FWScreenOutline() : fImp(new FWScreenOutlineImp(FWRect())) {}
+
+FWScreenOutline::FWScreenOutline(FWWindow*) : fImp(new FWScreenOutlineImp(FWRect())) {}
+
+FWScreenOutline::FWScreenOutline(const FWRect& rect) : fImp(new FWScreenOutlineImp(rect)) {}
+
+FWScreenOutline::FWScreenOutline(FWWindow*, const FWRect& rect)
+    : fImp(new FWScreenOutlineImp(rect))
+{
+}
+
+FWScreenOutline::~FWScreenOutline()
+{
+    delete fImp;
+}
+
+void FWScreenOutline::Show()
+{
+    if (!fImp->fShown && !fImp->fRect.IsEmpty())
+        fImp->Draw();
+    fImp->fShown = true;
+}
+
+void FWScreenOutline::Hide()
+{
+    if (fImp->fShown && !fImp->fRect.IsEmpty())
+        fImp->Draw();
+    fImp->fShown = false;
+}
+
+void FWScreenOutline::SetRect(const FWRect& rect)
+{
+    const FWRect& current = fImp->fRect;
+    if (rect.left == current.left && rect.top == current.top && rect.right == current.right &&
+        rect.bottom == current.bottom)
+        return;
+    if (fImp->fShown && !fImp->fRect.IsEmpty())
+        fImp->Draw();
+    fImp->fRect = rect;
+    if (fImp->fShown && !fImp->fRect.IsEmpty())
+        fImp->Draw();
+}
+
+const FWRect& FWScreenOutline::GetRect() const
+{
+    return fImp->fRect;
+}
+
+bool FWScreenOutline::IsShown() const
+{
+    return fImp->fShown;
+}
