@@ -358,6 +358,15 @@ bool Net_Socket::WaitForReceive(void* receive, bool watchAbort, uint32_t start, 
         const DWORD woken = WaitForMultipleObjects(watched, events, FALSE, slice);
         if (watchAbort && fAbort.load())
             return true;
+        // The signal of an abort whose flag a loop has taken already (Abort sets the flag
+        // before it signals, so the two can cross): left set, it would wake every later
+        // wait at once and turn it into a spin. An abort that comes meanwhile is either
+        // seen by the second look at the flag or signals again after the clearing.
+        if (watchAbort && woken == WAIT_OBJECT_0 + 1) {
+            ResetEvent(Event(fAborted));
+            if (fAbort.load())
+                return true;
+        }
         // A signal left from an earlier receive: cleared, and the receive looked at again
         // before the next wait, so that its own signal cannot be lost.
         if (woken == WAIT_OBJECT_0 && !HasOverlappedIoCompleted(pending))
