@@ -59,7 +59,10 @@ void Net_Connection::Close()
 void Net_Connection::Connect(const Net_Address& address)
 {
     RequireState(kOpen);
-    fSocket->Connect(address);
+    if (!fSocket->Connect(address)) {
+        CloseAfterAbort();
+        throw Net_AbortedX();
+    }
     fState = kOutgoing;
 }
 

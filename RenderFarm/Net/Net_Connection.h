@@ -45,7 +45,9 @@ public:
     // port is in use.
     void Listen(const Net_Address& address);
     void Close();
-    // Waits for the connection as the system does (not abortable).
+    // Waits for the connection as the system does: Abort cannot shorten that wait, but an
+    // abort asked for before the system answers ends the call with Net_AbortedX (the
+    // connection is kClosed then), connected or not.
     void Connect(const Net_Address& address);
     // Shuts the sending direction down; failures are ignored.
     void Shutdown();

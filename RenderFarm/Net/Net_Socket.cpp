@@ -160,7 +160,7 @@ void Net_Socket::BindAndListen(uint16_t port)
         throw Net_ExceptionX();
 }
 
-void Net_Socket::Connect(const Net_Address& address)
+bool Net_Socket::Connect(const Net_Address& address)
 {
     SetBlocking(true);
     sockaddr_in remote = {};
@@ -174,10 +174,15 @@ void Net_Socket::Connect(const Net_Address& address)
         } catch (const Net_ExceptionX&) {
             // The connect's own failure is the one to report.
         }
+        // An abort asked for while the system tried is the answer: a caller that would try
+        // again (an unreachable host costs each try the system's whole wait) stops instead.
+        if (TakeAbort())
+            return false;
         throw Net_ExceptionX();
     }
     SetBlocking(false);
     SetNoDelay();
+    return !TakeAbort();
 }
 
 void Net_Socket::SetNoDelay()

@@ -32,8 +32,10 @@ public:
     // Binds every interface at the port and listens (backlog 5).
     // Net_BindAddressUnavailableX for a port in use, else Net_ExceptionX.
     void BindAndListen(uint16_t port);
-    // In blocking mode; back to non-blocking afterwards. Net_ExceptionX on failure.
-    void Connect(const Net_Address& address);
+    // In blocking mode; back to non-blocking afterwards. Net_ExceptionX on failure; false,
+    // connected or not, when the abort flag was set by the time the system answered (the
+    // flag is then clear).
+    bool Connect(const Net_Address& address);
     // For a connected socket: small sends go out at once, not coalesced. Failures are
     // ignored.
     void SetNoDelay();

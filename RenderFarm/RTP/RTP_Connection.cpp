@@ -73,6 +73,9 @@ void RTP_Connection::Connect()
         return;
     try {
         Reconnect();
+    } catch (const Net_AbortedX&) {
+        // A stop request, not a slave out of reach.
+        throw;
     } catch (...) {
         throw RTP_CantConnectX();
     }

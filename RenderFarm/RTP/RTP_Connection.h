@@ -29,7 +29,8 @@ public:
     int32_t GetConnectionId() const { return fConnectionId; }
     const Net_Address& GetServerAddress() const { return fServer; }
     bool IsConnected() const;
-    // Connects when not connected; any failure is RTP_CantConnectX.
+    // Connects when not connected; any failure is RTP_CantConnectX, but for Net_AbortedX
+    // when an abort was asked for meanwhile.
     void Connect();
 
     // One checked exchange. RTP_CantConnectX when the first connect fails (before any

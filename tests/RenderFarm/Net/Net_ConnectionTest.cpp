@@ -270,6 +270,34 @@ TEST(Net_ConnectionTest, AnAbortWhileNothingWaitsEndsTheNextWait)
     EXPECT_EQ(Net_Connection::kOutgoing, pair.client.GetState());
 }
 
+TEST(Net_ConnectionTest, AnAbortAskedForBeforeAConnectEndsItWhetherOrNotItSucceeds)
+{
+    // A caller that would try again after a failed connect must learn of the stop request.
+    uint16_t freePort;
+    {
+        TestListener gone;
+        freePort = gone.port;
+    }
+    TestListener listener;
+    for (uint16_t port : {listener.port, freePort}) {
+        SCOPED_TRACE(port);
+        Net_Connection client;
+        client.Open(Net_Address());
+        client.Abort();
+        EXPECT_THROW(client.Connect(Loopback(port)), Net_AbortedX);
+        EXPECT_EQ(Net_Connection::kClosed, client.GetState());
+        // Used up: the next try is an ordinary one.
+        client.Open(Net_Address());
+        if (port == freePort) {
+            EXPECT_THROW(client.Connect(Loopback(port)), Net_ExceptionX);
+            EXPECT_EQ(Net_Connection::kOpen, client.GetState());
+        } else {
+            client.Connect(Loopback(port));
+            EXPECT_EQ(Net_Connection::kOutgoing, client.GetState());
+        }
+    }
+}
+
 TEST(Net_ConnectionTest, AReceiveThatRunsOutOfTimeFailsAndKeepsTheState)
 {
     ConnectedPair pair;

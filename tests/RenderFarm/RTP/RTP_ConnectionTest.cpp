@@ -303,6 +303,21 @@ TEST(RTP_ConnectionTest, AnAbortBetweenExchangesEndsTheNextOne)
     EXPECT_THROW(Transact(client, "request"), Net_AbortedX);
 }
 
+TEST(RTP_ConnectionTest, AnAbortWhileTheSlaveIsOutOfReachIsAStopNotAFailedConnect)
+{
+    uint16_t freePort;
+    {
+        TestListener gone;
+        freePort = gone.port;
+    }
+    RTP_Connection client(Loopback(freePort));
+    client.Abort();
+    EXPECT_THROW(Transact(client, "request"), Net_AbortedX);
+    // The request was used up by that exchange.
+    EXPECT_THROW(Transact(client, "request"), RTP_CantConnectX);
+    EXPECT_EQ(1, client.GetNextSequence());
+}
+
 TEST(RTP_ConnectionTest, BodiesUpToTheCapTravelBothWays)
 {
     TestListener listener;
