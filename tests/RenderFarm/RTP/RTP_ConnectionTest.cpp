@@ -274,10 +274,12 @@ TEST(RTP_ConnectionTest, AbortEndsAnExchangeWaitingForItsResponseWithoutRetrying
 
 TEST(RTP_ConnectionTest, AbortDuringSendEndsTheExchangeInsteadOfWaitingForAnAnswer)
 {
+    // Made before the server starts, whose wait for a connection is short: filling this
+    // much memory can take longer than that on a loaded machine.
+    const std::string body(64 * 1024 * 1024, 'b');
     // The server takes the connection and reads nothing, so a large request stalls in Send.
     ScriptedServer server(2, [&](RawSocket& socket, int) { socket.ReceiveBytes(0); Thds_Sleep(1000); });
     RTP_Connection client(server.Address());
-    const std::string body(64 * 1024 * 1024, 'b');
     WorkThread exchange([&] { Transact(client, body); });
     ASSERT_TRUE(exchange.Start());
     Thds_Sleep(500);
