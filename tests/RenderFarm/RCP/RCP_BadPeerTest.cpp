@@ -377,6 +377,58 @@ TEST(RCPBadSlave, AFetchThatFailsHalfWayLeavesNoTrace)
     }
 }
 
+TEST(RCPBadSlave, AbortEndsATransferWhoseSlaveStopsAnswering)
+{
+    // The slave answers the first chunk and then holds its answer to the second, as a
+    // slave on a stalled disk would; the master's render thread is told to stop meanwhile.
+    struct Case {
+        const char* what;
+        std::function<void(TestControl&, const std::string&)> transfer;
+    };
+    const std::string local = WorkingFolder() + "aborted";
+    const Case cases[] = {
+        {"send", [](TestControl& m, const std::string& file) { m.SendFile(LocatorOf(file), "in"); }},
+        {"receive", [](TestControl& m, const std::string& file) { m.ReceiveFile(LocatorOf(file), "out"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(local, PatternBytes(3 * kRCP_ChunkSize, 4));
+        std::atomic<int> chunks{0};
+        std::atomic<bool> release{false};
+        FakeSlave slave([&](const RTP_Request& request) {
+            const uint8_t code = CommandCode(request);
+            if (code == kRCP_IsCurrentCommand)
+                return Ok("00");
+            if (chunks++ > 0) {
+                for (int i = 0; i < 1000 && !release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (code == kRCP_GetChunkCommand)
+                return Ok("0003f890") + std::string(kRCP_ChunkSize, 'f');
+            return Ok("");
+        });
+        TestControl master(slave.GetAddress(), kMaster);
+        std::string failure;
+        std::thread renderThread([&] { failure = Thrown([&] { c.transfer(master, local); }); });
+        for (int i = 0; i < 1000 && chunks < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto start = std::chrono::steady_clock::now();
+        master.Abort();
+        renderThread.join();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        release = true;
+        EXPECT_EQ(2, chunks.load());
+        EXPECT_EQ("Net_AbortedX", failure);
+        // Far below the transport's time-out of 30 s that the test master runs with.
+        EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+        // A fetch cut short leaves the local file as it was.
+        EXPECT_EQ(PatternBytes(3 * kRCP_ChunkSize, 4), ReadWholeFile(local));
+        EXPECT_FALSE(PathIsFile(local + ".part"));
+    }
+    DeleteFileA(local.c_str());
+}
+
 TEST(RCPBadSlave, ReleaseKeepsTheJobNamesUntilTheSlaveAgrees)
 {
     std::vector<std::string> displayNames;
