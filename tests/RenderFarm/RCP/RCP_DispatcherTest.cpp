@@ -4,6 +4,7 @@
 #include "RCP_ControlFile.h"
 #include "RCP_Dispatcher.h"
 #include "RCP_ExceptionX.h"
+#include "RCP_Results.h"
 #include "RCPTestSupport.h"
 
 #include "FS_DateTime.h"
@@ -12,8 +13,11 @@
 #include "FS_Util.h"
 #include "FWDynamicString.h"
 #include "HexBytes.h"
+#include "Net_Connection.h"
 #include "RTP_Connection.h"
+#include "RTP_Request.h"
 #include "RTP_Response.h"
+#include "RTP_Server.h"
 #include "Strm_FileStream.h"
 #include "Strm_MemoryStream.h"
 #include "TestFiles.h"
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace Quarrix;
 
@@ -570,4 +575,63 @@ TEST_F(RCPOverTheWire, ARendererThatCannotStartIsCode11)
     WriteWholeFile(renderer, "not a program");
     EXPECT_EQ("RCP_CantLaunchPixlorX", Thrown([&] { a->StartRendering(); }));
     DeleteFileA(renderer.c_str());
+}
+
+TEST(RCPStatusAnswer, ReportsTheRenderersStateAsTheMasterReadsIt)
+{
+    // working, finished, error, aborted: what a slave program that watches the renderer
+    // knows, and what its master makes of the answer.
+    struct Case {
+        bool working, finished, error, aborted;
+        const char* body;
+        const char* thrown;
+        int32_t rendering;
+        uint16_t progress;
+    };
+    const Case cases[] = {
+        {false, false, false, false, "0000 01 00 0000", "", 0, 0},
+        {true, false, false, false, "0000 01 01 0000", "", 1, 0},
+        {true, true, false, false, "0000 01 00 03e8", "", 0, 1000},
+        {false, true, false, false, "0000 01 00 03e8", "", 0, 1000},
+        {true, false, true, false, "000c 01 00 0000", "RCP_PixlorErrorX", 0, 0},
+        {true, false, false, true, "000d 01 00 0000", "RCP_PixlorWasAbortedX", 0, 0},
+        {true, false, true, true, "000c 01 00 0000", "RCP_PixlorErrorX", 0, 0},
+        {true, true, true, false, "000c 01 00 03e8", "RCP_PixlorErrorX", 0, 0},
+    };
+    Net_Connection listener;
+    listener.Listen(Net_Address(0u, uint16_t(0)));
+    std::string slaveFailure;
+    std::thread slave([&] {
+        slaveFailure = Thrown([&] {
+            Net_Address peer;
+            RTP_Server server(listener.Accept(peer));
+            server.SetTimeOut(30);
+            // Each case is asked for twice: once for the bytes, once through the client.
+            for (const Case& c : cases) {
+                for (int i = 0; i < 2; ++i) {
+                    std::unique_ptr<RTP_Request> request = server.ReceiveRequest();
+                    RCP_SendStatusResult(server, *request, c.working, c.finished, c.error,
+                                         c.aborted);
+                }
+            }
+        });
+    });
+    {
+        TestControl master(Net_Address(Net_Address::kLoopback, listener.GetBoundPort()), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.body);
+            const std::unique_ptr<RTP_Response> raw = master.GetTransport().Transact("status", 6);
+            EXPECT_EQ(FromHex(std::string("5243502052736c74 01 ") + c.body),
+                      Bytes(raw->GetBytes(), raw->GetSize()));
+            int32_t rendering = -1;
+            uint16_t progress = 9999;
+            EXPECT_EQ(c.thrown, Thrown([&] { master.GetStatus(rendering, progress); }));
+            if (*c.thrown == 0) {
+                EXPECT_EQ(c.rendering, rendering);
+                EXPECT_EQ(c.progress, progress);
+            }
+        }
+    }
+    slave.join();
+    EXPECT_EQ("", slaveFailure);
 }
