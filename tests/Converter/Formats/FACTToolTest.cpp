@@ -140,6 +140,17 @@ TEST_F(FACTTool, WrittenAndReadBackEqual)
 TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
 {
     const std::string whole = SampleFile();
+    GroupInfo only;
+    only.name = "Only";
+    const std::vector<Point> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::string oneGroup =
+        File(Group(only, Coordinates(triangle) + Chunk("ELEM", ShortElement({1, 2, 3}, 1))));
+    const std::string corrupted =
+        "message: A problem was detected while importing the selected model file.\t"
+        "The file's contents may be corrupted\n";
+    const std::string nothingRead =
+        "message: A problem was detected while importing the selected model file.\t"
+        "No information was read from the file\n";
     struct Case {
         const char* what;
         std::string file;
@@ -147,12 +158,14 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
         std::string message;
     };
     const Case cases[] = {
-        {"the last group cut off", whole.substr(0, whole.size() - 5), kToolSuccess,
-         "message: A problem was detected while importing the selected model file.\t"
-         "The file's contents may be corrupted\n"},
-        {"no group at all", File(""), kToolImportFailed,
-         "message: A problem was detected while importing the selected model file.\t"
-         "No information was read from the file\n"},
+        {"the last group cut off", whole.substr(0, whole.size() - 5), kToolSuccess, corrupted},
+        {"no group at all", File(""), kToolImportFailed, nothingRead},
+        {"the only group cut off in its polygons", oneGroup.substr(0, oneGroup.size() - 3),
+         kToolImportFailed, nothingRead},
+        {"the only group cut off in its header", oneGroup.substr(0, oneGroup.size() / 2),
+         kToolImportFailed, nothingRead},
+        {"the only group without polygons", File(Group(only, Coordinates(triangle))),
+         kToolImportFailed, nothingRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
