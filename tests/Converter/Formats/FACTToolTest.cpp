@@ -176,6 +176,34 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
     }
 }
 
+// The texts of the "message: " lines of a run.
+std::vector<std::string> ToolMessages(const std::string& err)
+{
+    std::vector<std::string> messages;
+    for (const std::string& line : SplitLines(err))
+        if (line.rfind("message: ", 0) == 0)
+            messages.push_back(line.substr(9));
+    return messages;
+}
+
+// Whether a message is one that damage may rightly cause: the format's own, the input
+// buffer's for a read past the end, or the model memory's for a count that cannot fit.
+bool IsDamageMessage(const std::string& message)
+{
+    static const char* const kBeginnings[] = {
+        "A problem was detected while importing the selected model file.\t",
+        "Not an IFF file: ",
+        "Wrong IFF file type: ",
+        "Past end of PolyFacets: ",
+        "Attempted to read past the end of the file at position: ",
+        "Out of memory ",
+    };
+    for (const char* beginning : kBeginnings)
+        if (message.rfind(beginning, 0) == 0)
+            return true;
+    return false;
+}
+
 // A coarse pass of the damage tests through the tool: truncations and flipped bytes of the
 // sample end with a dump or a reported failure, never with anything else.
 TEST_F(FACTTool, TruncatedAndFlippedFilesEndWithADumpOrAReport)
@@ -195,12 +223,17 @@ TEST_F(FACTTool, TruncatedAndFlippedFilesEndWithADumpOrAReport)
         SCOPED_TRACE(i);
         WriteWholeFile("damaged.fac", files[i]);
         const RunResult r = RunTool({"--no-chunk-data", "damaged.fac"});
+        const std::vector<std::string> messages = ToolMessages(r.err);
+        for (const std::string& message : messages)
+            EXPECT_TRUE(IsDamageMessage(message)) << message;
         if (r.code == kToolSuccess) {
             EXPECT_EQ(r.out.rfind("model\n", 0), 0u);
             EXPECT_EQ(r.out.substr(r.out.size() - 4), "end\n");
+            // A model that was read is at most warned about.
+            EXPECT_LE(messages.size(), 1u) << r.err;
         } else {
             EXPECT_EQ(r.code, kToolImportFailed);
-            EXPECT_NE(r.err.find("message: "), std::string::npos) << r.err;
+            EXPECT_EQ(messages.size(), 1u) << "one failure, one report: " << r.err;
         }
     }
 }
