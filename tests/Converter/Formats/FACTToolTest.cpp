@@ -140,6 +140,17 @@ TEST_F(FACTTool, WrittenAndReadBackEqual)
 TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
 {
     const std::string whole = SampleFile();
+    GroupInfo only;
+    only.name = "Only";
+    const std::vector<Point> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::string oneGroup =
+        File(Group(only, Coordinates(triangle) + Chunk("ELEM", ShortElement({1, 2, 3}, 1))));
+    const std::string corrupted =
+        "message: A problem was detected while importing the selected model file.\t"
+        "The file's contents may be corrupted\n";
+    const std::string nothingRead =
+        "message: A problem was detected while importing the selected model file.\t"
+        "No information was read from the file\n";
     struct Case {
         const char* what;
         std::string file;
@@ -147,12 +158,14 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
         std::string message;
     };
     const Case cases[] = {
-        {"the last group cut off", whole.substr(0, whole.size() - 5), kToolSuccess,
-         "message: A problem was detected while importing the selected model file.\t"
-         "The file's contents may be corrupted\n"},
-        {"no group at all", File(""), kToolImportFailed,
-         "message: A problem was detected while importing the selected model file.\t"
-         "No information was read from the file\n"},
+        {"the last group cut off", whole.substr(0, whole.size() - 5), kToolSuccess, corrupted},
+        {"no group at all", File(""), kToolImportFailed, nothingRead},
+        {"the only group cut off in its polygons", oneGroup.substr(0, oneGroup.size() - 3),
+         kToolImportFailed, nothingRead},
+        {"the only group cut off in its header", oneGroup.substr(0, oneGroup.size() / 2),
+         kToolImportFailed, nothingRead},
+        {"the only group without polygons", File(Group(only, Coordinates(triangle))),
+         kToolImportFailed, nothingRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +174,34 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
         EXPECT_EQ(r.code, c.code);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// The texts of the "message: " lines of a run.
+std::vector<std::string> ToolMessages(const std::string& err)
+{
+    std::vector<std::string> messages;
+    for (const std::string& line : SplitLines(err))
+        if (line.rfind("message: ", 0) == 0)
+            messages.push_back(line.substr(9));
+    return messages;
+}
+
+// Whether a message is one that damage may rightly cause: the format's own, the input
+// buffer's for a read past the end, or the model memory's for a count that cannot fit.
+bool IsDamageMessage(const std::string& message)
+{
+    static const char* const kBeginnings[] = {
+        "A problem was detected while importing the selected model file.\t",
+        "Not an IFF file: ",
+        "Wrong IFF file type: ",
+        "Past end of PolyFacets: ",
+        "Attempted to read past the end of the file at position: ",
+        "Out of memory ",
+    };
+    for (const char* beginning : kBeginnings)
+        if (message.rfind(beginning, 0) == 0)
+            return true;
+    return false;
 }
 
 // A coarse pass of the damage tests through the tool: truncations and flipped bytes of the
@@ -182,12 +223,17 @@ TEST_F(FACTTool, TruncatedAndFlippedFilesEndWithADumpOrAReport)
         SCOPED_TRACE(i);
         WriteWholeFile("damaged.fac", files[i]);
         const RunResult r = RunTool({"--no-chunk-data", "damaged.fac"});
+        const std::vector<std::string> messages = ToolMessages(r.err);
+        for (const std::string& message : messages)
+            EXPECT_TRUE(IsDamageMessage(message)) << message;
         if (r.code == kToolSuccess) {
             EXPECT_EQ(r.out.rfind("model\n", 0), 0u);
             EXPECT_EQ(r.out.substr(r.out.size() - 4), "end\n");
+            // A model that was read is at most warned about.
+            EXPECT_LE(messages.size(), 1u) << r.err;
         } else {
             EXPECT_EQ(r.code, kToolImportFailed);
-            EXPECT_NE(r.err.find("message: "), std::string::npos) << r.err;
+            EXPECT_EQ(messages.size(), 1u) << "one failure, one report: " << r.err;
         }
     }
 }
