@@ -3,13 +3,23 @@
 #include "FWFloatColor.h"
 #include "FWStream.h"
 
+#include <cmath>
+
 namespace {
 
 uint8_t ByteFromFloat(float component)
 {
     // Truncation toward zero first, then modulo 256, so that an out-of-range component
-    // wraps the way the byte constructor wraps.
-    return static_cast<uint8_t>(static_cast<int32_t>(component * 255.0f));
+    // wraps the way the byte constructor wraps. The wrap is taken in floating point: a
+    // stored colour may hold any float, and one beyond the integers (or not a number) must
+    // not reach a conversion that has no answer for it.
+    const double scaled = std::trunc(static_cast<double>(component * 255.0f));
+    if (!std::isfinite(scaled))
+        return 0;
+    double wrapped = std::fmod(scaled, 256.0);
+    if (wrapped < 0)
+        wrapped += 256.0;
+    return static_cast<uint8_t>(wrapped);
 }
 
 int32_t BlendComponent(int32_t from, int32_t to, int32_t amount, int32_t scale)

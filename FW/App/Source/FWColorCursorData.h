@@ -45,8 +45,9 @@ public:
     const uint8_t* GetMask() const { return fMask; }
     int32_t GetRowBytes() const { return fRowBytes; }
     const std::vector<uint8_t>& GetPixels() const { return fPixels; }
-    // The table of the bitmap: 2^depth entries for depths up to 8 (those the resource did
-    // not give are black), none above.
+    // The table of the bitmap: one entry for each value a source pixel can hold (2^source
+    // depth, for source depths up to 8; those the resource did not give are black), none
+    // above.
     const std::vector<Entry>& GetColors() const { return fColors; }
 
 private:

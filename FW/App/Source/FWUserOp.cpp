@@ -128,14 +128,16 @@ void FWUserOp::CopyFrom(const FWUserOp& other)
     // the tree; taking it out properly keeps the tree whole.
     Unlink();
     SetName(other.fName);
+    // The pictures go first: whether this operation owns the ones it has is told by its own
+    // flags, not by the other's. The copied flags then keep the mark of borrowed pictures.
+    SetPictures(other.fPictureID, other.fPicture, other.fAltPictureID, other.fAltPicture);
     fCommandID = other.fCommandID;
-    fFlags = other.fFlags;
+    fFlags = other.fFlags | kBorrowedPictures;
     fKey = other.fKey;
     fModifiers = other.fModifiers;
     fUpdateProc = other.fUpdateProc;
     fCommandProc = other.fCommandProc;
     fAuxProc = other.fAuxProc;
-    SetPictures(other.fPictureID, other.fPicture, other.fAltPictureID, other.fAltPicture);
     fRect = other.fRect;
     fValue = other.fValue;
 }

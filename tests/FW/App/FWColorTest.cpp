@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -78,8 +79,13 @@ TEST(FWColor, FromFloatTruncatesEachComponentTimes255)
         uint8_t byte;
     } cases[] = {
         {1.0f, 255}, {0.999f, 254}, {0.5f, 127}, {0.0f, 0}, {0.0039f, 0}, {0.004f, 1},
-        // Out of range wraps rather than saturates.
-        {2.0f, 254},
+        // Out of range wraps rather than saturates, below zero too (-127 is 129).
+        {2.0f, 254}, {-0.5f, 129}, {-1.0f, 1},
+        // Beyond any integer: 1e10 * 255 is 2550000000000, which is 0 modulo 256.
+        {1e10f, 0}, {-1e10f, 0},
+        // Not numbers at all.
+        {std::numeric_limits<float>::infinity(), 0}, {-std::numeric_limits<float>::infinity(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto& c : cases) {
         const FWColor color = FWColor::FromFloat(FWFloatColor(c.value, c.value, c.value, c.value));

@@ -277,4 +277,31 @@ TEST_F(FWUserOpPictureTest, CopyingBackFromABorrowerKeepsThePictureAlive)
     EXPECT_TRUE(picture->IsValid());
 }
 
+TEST_F(FWUserOpPictureTest, CopyFromReleasesOnlyThePicturesThisOperationOwned)
+{
+    DiskImageCache& cache = DiskImageCache::Get();
+    FWOpItem owner("Owner", 1, 0, 128);
+    FWOpItem other("Other", 2, 0, 130);
+    {
+        // A borrower taking another operation's fields must leave the lender's picture
+        // alone, although the other's flags say "owned".
+        FWOpItem borrower(owner);
+        borrower.CopyFrom(other);
+        EXPECT_EQ(borrower.Picture(), other.Picture());
+        EXPECT_TRUE(borrower.TestFlags(FWUserOp::kBorrowedPictures));
+        EXPECT_EQ(cache.ReferenceCount(128, kPICT), 1);
+        EXPECT_EQ(cache.ReferenceCount(130, kPICT), 1);
+    }
+    ASSERT_NE(owner.Picture(), nullptr);
+    EXPECT_TRUE(owner.Picture()->IsValid());
+    EXPECT_EQ(cache.ReferenceCount(128, kPICT), 1);
+    // An owner taking the fields of a borrower gives up its own picture, although the
+    // borrower's flags say "borrowed".
+    FWOpItem lent(other);
+    owner.CopyFrom(lent);
+    EXPECT_EQ(cache.ReferenceCount(128, kPICT), 0);
+    EXPECT_EQ(owner.Picture(), other.Picture());
+    EXPECT_EQ(cache.ReferenceCount(130, kPICT), 1);
+}
+
 } // namespace
