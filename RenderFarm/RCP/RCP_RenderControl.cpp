@@ -48,8 +48,45 @@ void DeleteQuietly(const FS_Locator& file)
         if (FS_FileExists(file))
             FS_DeleteFile(file);
     } catch (...) {
-        // The partial file stays behind; the next fetch of the same file truncates it.
+        // The file stays behind; the next fetch of the same file replaces it.
     }
+}
+
+// Where an old copy of a fetched file waits while the complete new one takes its name.
+FS_Locator AsideFile(const FS_Locator& target)
+{
+    FS_Locator aside(target);
+    FWDynamicString leaf(ProgressName(target));
+    leaf.Append(".old");
+    aside.RemoveLastComponent();
+    aside.AppendComponent(leaf);
+    aside.SetFileType(0);
+    return aside;
+}
+
+// The complete copy takes the target's name. An old target is moved aside first, not
+// deleted, and put back when the new copy cannot take its place: a failed replace loses
+// neither the old frame nor the new one.
+void ReplaceWithPartial(const FS_Locator& partial, const FS_Locator& target)
+{
+    if (!FS_FileExists(target)) {
+        FS_MoveFile(partial, target);
+        return;
+    }
+    const FS_Locator aside = AsideFile(target);
+    DeleteQuietly(aside);
+    FS_MoveFile(target, aside);
+    try {
+        FS_MoveFile(partial, target);
+    } catch (...) {
+        try {
+            FS_MoveFile(aside, target);
+        } catch (...) {
+            // The old copy stays under its aside name.
+        }
+        throw;
+    }
+    DeleteQuietly(aside);
 }
 
 // File positions are signed 32-bit on both sides.
@@ -180,9 +217,7 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
                 }
             }
         }
-        if (FS_FileExists(local))
-            FS_DeleteFile(local);
-        FS_MoveFile(partial, local);
+        ReplaceWithPartial(partial, local);
     } catch (...) {
         DeleteQuietly(partial);
         throw;

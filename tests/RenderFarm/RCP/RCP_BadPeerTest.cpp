@@ -6,6 +6,7 @@
 #include "RCPTestSupport.h"
 
 #include "FS_DateTime.h"
+#include "FS_Exception.h"
 #include "FS_Locator.h"
 #include "FWDynamicString.h"
 #include "HexBytes.h"
@@ -375,6 +376,37 @@ TEST(RCPBadSlave, AFetchThatFailsHalfWayLeavesNoTrace)
         EXPECT_FALSE(PathIsFile(local + ".part"));
         DeleteFileA(local.c_str());
     }
+}
+
+TEST(RCPBadSlave, ACompleteFetchReplacesTheOldCopyOrKeepsIt)
+{
+    FakeSlave slave([&](const RTP_Request& request) {
+        if (CommandCode(request) != kRCP_GetChunkCommand)
+            return Ok("");
+        return Ok("00000009") + "new frame";
+    });
+    TestControl master(slave.GetAddress(), kMaster);
+    const std::string local = WorkingFolder() + "replaced";
+    const std::string aside = local + ".old";
+
+    // A stale file under the aside name is no obstacle, and nothing is left beside it.
+    WriteWholeFile(local, "the old frame");
+    WriteWholeFile(aside, "stale");
+    master.ReceiveFile(LocatorOf(local), "frame");
+    EXPECT_EQ("new frame", ReadWholeFile(local));
+    EXPECT_FALSE(PathIsFile(aside));
+    EXPECT_FALSE(PathIsFile(local + ".part"));
+
+    // When the old copy cannot be moved aside, the fetch fails and the old copy stays.
+    WriteWholeFile(local, "the old frame");
+    ASSERT_TRUE(CreateDirectoryA(aside.c_str(), nullptr));
+    WriteWholeFile(aside + "\\inside", "x");
+    EXPECT_THROW(master.ReceiveFile(LocatorOf(local), "frame"), Quarrix::FS_Exception);
+    EXPECT_EQ("the old frame", ReadWholeFile(local));
+    EXPECT_FALSE(PathIsFile(local + ".part"));
+    DeleteFileA((aside + "\\inside").c_str());
+    RemoveDirectoryA(aside.c_str());
+    DeleteFileA(local.c_str());
 }
 
 TEST(RCPBadSlave, AbortEndsATransferWhoseSlaveStopsAnswering)
