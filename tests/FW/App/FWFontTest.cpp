@@ -293,8 +293,9 @@ TEST_F(TextDrawingTest, ShadowedStringDrawsTheShadowUnderTheText)
     std::unique_ptr<ImageBuffer> alone = Drawn("Shadow");
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
-            if (ImagePixel(*alone, x, y) == kBlack)
+            if (ImagePixel(*alone, x, y) == kBlack) {
                 ASSERT_EQ(kBlack, ImagePixel(*image, x, y)) << x << "," << y;
+            }
 }
 
 TEST_F(TextDrawingTest, ShadowedStringWithAWidthTruncatesBoth)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using EventTest::ClientPoint;
@@ -251,6 +252,20 @@ TEST_F(MessageTranslationTest, PressAboveTheContentIsATitleStripClick)
     EXPECT_EQ(event.type, FWEvent::kMouseDown);
 }
 
+TEST_F(MessageTranslationTest, PressInTheGrowAreaOfAResizableWindowIsAResize)
+{
+    // The client area is 300 x 200: x 297 lies within 4 of the window's right edge.
+    const LPARAM nearTheRightEdge = ClientPoint(297, 100);
+    EXPECT_EQ(Post(WM_LBUTTONDOWN, MK_LBUTTON, nearTheRightEdge).type, FWEvent::kMouseDown)
+        << "a window that is not resizable has no grow area";
+    DiscardMessages();
+    fWindow->SetResizing(true, nullptr, FWWindow::kAllEdges);
+    EXPECT_EQ(Post(WM_LBUTTONDOWN, MK_LBUTTON, nearTheRightEdge).type, FWEvent::kResize);
+    DiscardMessages();
+    EXPECT_EQ(Post(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(150, 100)).type, FWEvent::kMouseDown)
+        << "the middle of the content";
+}
+
 TEST_F(MessageTranslationTest, MouseUpAndMoves)
 {
     FWEvent event = Post(WM_LBUTTONUP, 0, ClientPoint(33, 44));
@@ -324,6 +339,102 @@ TEST_F(MessageTranslationTest, OtherChildOfAFrameworkWindowCountsForIt)
     EXPECT_EQ(event.window, fWindow.get());
     EXPECT_EQ(event.local, FWPoint(18, 17));
     DestroyWindow(child);
+}
+
+// A top-level native window that is no framework window; its procedure notes the messages
+// that are passed on to it.
+class ForeignWindow {
+public:
+    ForeignWindow()
+    {
+        static const bool registered = [] {
+            WNDCLASSA windowClass = {};
+            windowClass.lpfnWndProc = &ForeignWindow::Procedure;
+            windowClass.hInstance = GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = kClassName;
+            return RegisterClassA(&windowClass) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        fHandle = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+        Received().clear();
+    }
+    ~ForeignWindow() { DestroyWindow(fHandle); }
+
+    HWND Handle() const { return fHandle; }
+    static std::vector<UINT>& Received()
+    {
+        static std::vector<UINT> received;
+        return received;
+    }
+
+private:
+    static constexpr const char* kClassName = "ForeignRecorderClass";
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        switch (message) {
+        case WM_KEYDOWN:
+        case WM_MOVE:
+        case WM_SIZE:
+        case WM_CLOSE:   // answered here, so that the window stays
+        case WM_TIMER:
+        case WM_LBUTTONUP:
+            Received().push_back(message);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
+    }
+
+    HWND fHandle = nullptr;
+};
+
+TEST_F(MessageTranslationTest, AModalWindowInFrontKeepsMessagesFromOtherWindows)
+{
+    ForeignWindow foreign;
+    ASSERT_NE(foreign.Handle(), nullptr);
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        int32_t type;                 // with no modal window in front
+        bool dispatched;
+        int32_t modalType;            // with one
+        bool modalDispatched;
+    };
+    const UINT_PTR unknownTimer = 0x7A31;
+    const Case cases[] = {
+        {WM_KEYDOWN, VK_HOME, FWEvent::kKeyDown, true, FWEvent::kKeyDown, false},
+        {WM_MOVE, 0, FWEvent::kNull, true, FWEvent::kNull, false},
+        {WM_SIZE, 0, FWEvent::kNull, true, FWEvent::kNull, false},
+        {WM_CLOSE, 0, FWEvent::kNull, true, FWEvent::kNull, false},
+        {WM_TIMER, unknownTimer, FWEvent::kNull, true, FWEvent::kNull, false},
+        {WM_LBUTTONUP, 0, FWEvent::kNull, true, FWEvent::kMouseUp, true},
+    };
+    auto dialog = std::make_unique<RecordingWindow>("M", FWWindow::ModalDialog);
+    for (const bool modal : {false, true}) {
+        if (modal) {
+            ASSERT_TRUE(dialog->OpenAt(150, 150, 300, 250));
+            ASSERT_EQ(FrameworkTest::Application().GetFrontWindow(), dialog.get());
+            DiscardMessages();
+        }
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(modal ? "modal, " : "") + "message " + std::to_string(test.message));
+            ForeignWindow::Received().clear();
+            PostMessageA(foreign.Handle(), test.message, test.wParam, 0);
+            const FWEvent event = NextEvent();
+            EXPECT_EQ(event.type, modal ? test.modalType : test.type);
+            if (event.type != FWEvent::kNull) {
+                EXPECT_EQ(event.window, nullptr);
+            }
+            const bool dispatched = modal ? test.modalDispatched : test.dispatched;
+            EXPECT_EQ(ForeignWindow::Received(), dispatched ? std::vector<UINT>{test.message}
+                                                            : std::vector<UINT>{});
+            DiscardMessages();
+        }
+    }
+    Dependable::Broadcast(dialog.get(), Dependable::IsBeingDeleted);
+    dialog.reset();
 }
 
 TEST_F(MessageTranslationTest, KeysOfTheFrameWindowGoToItsFirstChild)

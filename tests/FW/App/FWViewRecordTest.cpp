@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -381,6 +382,81 @@ TEST_F(RecordTest, TruncatedRecordsThrowAndLeaveNoTree)
         EXPECT_EQ(window.ViewMngr().GetDefaultView(), nullptr);
     }
     group->BroadcastMessage(Dependable::IsBeingDeleted);
+}
+
+// Every byte of a record replaced in turn: the load either builds a tree that every walk can
+// finish, with a focus, focus list and default and cancel views taken from that tree, or
+// throws the stream's read failure and leaves nothing; no other outcome.
+TEST_F(RecordTest, CorruptedRecordsBuildASoundTreeOrThrow)
+{
+    FWView* group = AddView(source, SourceRoot(), FWRect(0, 0, 100, 100));
+    group->SetChildOrigin(FWPoint(4, 4));
+    FWView* first = AddView(source, group, FWRect(0, 0, 10, 10));
+    first->AddToTabOrder();
+    first->SetTabOrder(2);
+    first->MakeDefault();
+    BlockView* block = AddView<BlockView>(source, group, FWRect(20, 0, 30, 10));
+    block->value = 0x11223344;
+    block->AddToTabOrder();
+    block->SetTabOrder(1);
+    block->MakeCancel();
+    FWView* other = AddView(source, SourceRoot(), FWRect(0, 50, 10, 60));
+    ASSERT_TRUE(group->EstablishDependancy(other));
+    ASSERT_TRUE(other->EstablishDependancy(first));
+    const Bytes record = RecordOf(SourceRoot(), 3000);
+    const size_t views = EntriesOf(record).size();
+    ASSERT_EQ(views, 5u);
+
+    int32_t built = 0;
+    int32_t refused = 0;
+    for (size_t at = 0; at < record.size(); ++at) {
+        for (const int replacement : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            if (record[at] == replacement)
+                continue;
+            SCOPED_TRACE("byte " + std::to_string(at) + " := " + std::to_string(replacement));
+            Bytes corrupted = record;
+            corrupted[at] = static_cast<unsigned char>(replacement);
+            TestWindow window;
+            FWViewMngr& manager = window.ViewMngr();
+            bool loaded = false;
+            try {
+                loaded = manager.LoadFromRecord(corrupted.data(), static_cast<int32_t>(corrupted.size()));
+            } catch (const FWReadFailedException&) {
+                ++refused;
+                EXPECT_EQ(manager.GetViewTree(), nullptr);
+                EXPECT_EQ(manager.FocusList().Count(), 0);
+                EXPECT_EQ(manager.FocusView(), nullptr);
+                continue;
+            }
+            if (!loaded) {
+                EXPECT_EQ(manager.GetViewTree(), nullptr);
+                continue;
+            }
+            ++built;
+            // A walk that visits more views than the record holds would never end.
+            std::vector<FWView*> tree;
+            PreorderTraversal<FWView> walk(manager.GetViewTree(), false);
+            for (FWView* view = walk.First(); view && tree.size() <= views; view = walk.Next())
+                tree.push_back(view);
+            ASSERT_LE(tree.size(), views);
+            auto inTree = [&tree](FWView* view) {
+                return !view || std::find(tree.begin(), tree.end(), view) != tree.end();
+            };
+            EXPECT_TRUE(inTree(manager.FocusView()));
+            EXPECT_TRUE(inTree(manager.GetDefaultView()));
+            EXPECT_TRUE(inTree(manager.GetCancelView()));
+            EXPECT_LE(manager.FocusList().Count(), static_cast<int32_t>(tree.size()));
+            for (int32_t step = 0; step < 2 * static_cast<int32_t>(views); ++step) {
+                FWEvent tab = MakeEvent(FWEvent::kKeyDown, 9, step % 2 ? FWEvent::kShiftKey : 0);
+                EXPECT_TRUE(inTree(manager.Route(tab)));
+            }
+            FWEvent click = MakeEvent(FWEvent::kMouseDown, 0, 0, FWPoint(5, 5));
+            EXPECT_TRUE(inTree(manager.Route(click)));
+            // The window goes with the tree: every view is deleted once.
+        }
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(RecordTest, LinksThatWouldMakeTheTreeLoopAreRefused)
