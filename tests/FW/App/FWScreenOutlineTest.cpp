@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -26,28 +25,7 @@ public:
     {
         const POINT origin = FrameworkTest::FrameClientOrigin();
         HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info;
-        std::memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kSize;
-        info.bmiHeader.biHeight = -kSize;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap && bits) {
-            HGDIOBJ old = SelectObject(memory, bitmap);
-            BitBlt(memory, 0, 0, kSize, kSize, screen, origin.x, origin.y, SRCCOPY);
-            GdiFlush();
-            const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-            fPixels.assign(pixels, pixels + kSize * kSize);
-            for (uint32_t& pixel : fPixels)
-                pixel &= 0x00FFFFFF;
-            SelectObject(memory, old);
-            DeleteObject(bitmap);
-        }
-        DeleteDC(memory);
+        fPixels = FrameworkTest::CapturePixels(screen, origin.x, origin.y, kSize, kSize);
         ReleaseDC(nullptr, screen);
     }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFolders.h"
+
 #include <string>
 
 // Brings the file-system package up for one test, so each test starts with fresh, empty
@@ -65,6 +67,5 @@ private:
 bool PathIsFolder(const std::string& path);
 bool PathIsFile(const std::string& path);
 void MakeFolder(const std::string& path);
-void RemoveTree(const std::string& path);
 
 #endif

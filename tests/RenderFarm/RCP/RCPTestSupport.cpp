@@ -70,31 +70,6 @@ bool IsMasterFolderName(const char* name)
     return std::sscanf(name, "%d_%d_%d_%d%c", &a, &b, &c, &d, &rest) == 4;
 }
 
-void RemoveTreeAt(const std::string& path, int depth)
-{
-    if (depth > 16)
-        return;
-    std::string folder = path;
-    if (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string child = folder + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTreeAt(child, depth + 1);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 } // namespace
 
 std::string Bytes(const void* data, size_t size)
@@ -126,11 +101,6 @@ bool PathIsFolder(const std::string& path)
 void MakeFolder(const std::string& path)
 {
     CreateDirectoryA(path.c_str(), nullptr);
-}
-
-void RemoveTree(const std::string& path)
-{
-    RemoveTreeAt(path, 0);
 }
 
 int64_t FileSize(const std::string& path)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include "TestFolders.h"
+
 #include <string>
 #include <vector>
 
@@ -23,8 +25,6 @@ std::string ProgramFolder();
 bool PathIsFile(const std::string& path);
 bool PathIsFolder(const std::string& path);
 void MakeFolder(const std::string& path);
-// Removes a folder with everything in it (a few levels deep at most).
-void RemoveTree(const std::string& path);
 // A file's size, -1 when it does not exist.
 int64_t FileSize(const std::string& path);
 // Distinct, reproducible contents.
