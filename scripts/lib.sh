@@ -1,5 +1,5 @@
-# Shared by the README's two commands: package set-up and the three build trees.
-# Sourced, not run.
+# Shared by the README's two commands: package set-up, the three build trees, the X display and
+# the Wine prefix. Sourced, not run.
 
 SUITE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SUITE_BUILD="${SUITE_BUILD:-$SUITE_ROOT/build}"
@@ -28,23 +28,95 @@ suite_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# suite_build NAME [cmake options...]: configures (once) and builds one tree.
+# The cmake options of each tree. Both commands configure a tree alike, so that each reuses
+# what the other built.
+suite_tree_options() {
+  case "$1" in
+    native) ;;
+    win64) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
+             -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
+    win32) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-i686.cmake" \
+             -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
+    *) echo "unknown build tree: $1" >&2; return 1 ;;
+  esac
+}
+
+# suite_build TREE [TARGET...]: configures one tree and builds the targets named, or all of it.
 suite_build() {
   local name="$1"; shift
   local dir="$SUITE_BUILD/$name"
-  local launcher=()
+  local launcher=() options=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  mapfile -t options < <(suite_tree_options "$name")
   log "configuring $name"
-  cmake -S "$SUITE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  log "building $name"
-  cmake --build "$dir" -j "$SUITE_JOBS"
+  cmake -S "$SUITE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "${options[@]}" >/dev/null
+  if [ $# -eq 0 ]; then
+    log "building $name"
+    cmake --build "$dir" -j "$SUITE_JOBS"
+  else
+    log "building $name: $*"
+    cmake --build "$dir" -j "$SUITE_JOBS" --target "$@"
+  fi
 }
 
 suite_build_all() {
   suite_build native
   # The Windows trees take their build tools (the resource compiler) from the native tree.
-  suite_build win64 -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
-    -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native"
-  suite_build win32 -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-i686.cmake" \
-    -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native"
+  suite_build win64
+  suite_build win32
+}
+
+# What suite_start_display and suite_start_wine started, stopped by suite_stop_services.
+SUITE_XVFB_PID=""
+SUITE_WINESERVER=""
+
+# Starts an Xvfb of its own and exports its DISPLAY.
+suite_start_display() {
+  local displayfile
+  mkdir -p "$SUITE_BUILD"
+  displayfile="$(mktemp "$SUITE_BUILD/.display.XXXXXX")"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+  SUITE_XVFB_PID=$!
+  local _
+  for _ in $(seq 1 100); do
+    [ -s "$displayfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$displayfile" ]; then
+    rm -f "$displayfile"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$displayfile")"
+  rm -f "$displayfile"
+}
+
+# suite_start_wine PREFIX: makes the prefix on first use and keeps a wineserver for it running,
+# so that each Windows process starts in a fraction of a second.
+suite_start_wine() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  SUITE_WINESERVER=/usr/lib/wine/wineserver
+  [ -x "$SUITE_WINESERVER" ] || SUITE_WINESERVER=wineserver
+  mkdir -p "$WINEPREFIX"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    log "creating the Wine prefix"
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+    "$SUITE_WINESERVER" -w
+  fi
+  # A server already running for this prefix (a test run by hand) serves as well.
+  "$SUITE_WINESERVER" -p 2>/dev/null || true
+  # Start Wine's own service processes now, detached from every pipe: started by the first
+  # program instead, they would inherit its output pipes and keep them open after it ends.
+  setsid /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Nothing may outlive the commands: a stray wineserver or Xvfb keeps CI's output open.
+suite_stop_services() {
+  if [ -n "$SUITE_WINESERVER" ]; then
+    "$SUITE_WINESERVER" -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "$SUITE_XVFB_PID" ]; then
+    kill "$SUITE_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$SUITE_XVFB_PID" 2>/dev/null || true
+  fi
 }

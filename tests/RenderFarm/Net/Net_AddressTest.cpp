@@ -61,11 +61,72 @@ TEST(Net_AddressTest, TextFormHasFourDecimalNumbers)
     EXPECT_EQ("192.168.1.20", Net_AddressToText(0xC0A80114u));
 }
 
-TEST(Net_AddressTest, DefaultPortAndLocalAddress)
+TEST(Net_AddressTest, DefaultPort)
 {
     EXPECT_EQ(1616, Net_GetDefaultPort());
-    // Whatever the machine is called, its name resolves to some address.
+}
+
+namespace {
+
+const uint32_t kResolvedAddress = 0x0A0B0C0Du;
+int gResolverCalls = 0;
+
+bool ResolveToKnownAddress(const char* host, uint32_t& address)
+{
+    ++gResolverCalls;
+    EXPECT_TRUE(host && *host);
+    address = kResolvedAddress;
+    return true;
+}
+
+bool FailToResolve(const char*, uint32_t&)
+{
+    ++gResolverCalls;
+    return false;
+}
+
+} // namespace
+
+TEST(Net_AddressTest, LocalAddressIsTheResolvedHostName)
+{
+    gResolverCalls = 0;
+    EXPECT_EQ(kResolvedAddress, Net_GetLocalAddress(ResolveToKnownAddress));
+    EXPECT_EQ(1, gResolverCalls);
+}
+
+TEST(Net_AddressTest, AnUnresolvedHostNameFallsBackToAnInterfaceOrLoopback)
+{
+    // A machine whose own name is in no hosts file: the interfaces decide, never an exception.
+    gResolverCalls = 0;
+    uint32_t address = 0;
+    ASSERT_NO_THROW(address = Net_GetLocalAddress(FailToResolve));
+    EXPECT_EQ(1, gResolverCalls);
+    EXPECT_EQ(Net_ChooseFallbackAddress(Net_ListInterfaceAddresses()), address);
+    EXPECT_NE(0u, address);
+    // Whatever this machine is called, and whether or not the name resolves.
     EXPECT_NO_THROW(Net_GetLocalAddress());
+}
+
+TEST(Net_AddressTest, FallbackTakesTheFirstUpInterfaceThatIsNotALoopback)
+{
+    const uint32_t loopback = 0x7F000001u;
+    const struct {
+        const char* what;
+        std::vector<Net_InterfaceAddress> interfaces;
+        uint32_t chosen;
+    } cases[] = {
+        {"no interfaces", {}, loopback},
+        {"only the loopback", {{loopback, true, true}}, loopback},
+        {"loopback first", {{loopback, true, true}, {0xC0A80114u, true, false}}, 0xC0A80114u},
+        {"a 127/8 address not flagged loopback", {{0x7F000101u, true, false}}, loopback},
+        {"down interface skipped",
+         {{0x0A000001u, false, false}, {0x0A000002u, true, false}}, 0x0A000002u},
+        {"unassigned address skipped", {{0u, true, false}, {0x0A000003u, true, false}}, 0x0A000003u},
+        {"first of two up", {{0x0A000004u, true, false}, {0x0A000005u, true, false}}, 0x0A000004u},
+        {"all down", {{0x0A000006u, false, false}}, loopback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.chosen, Net_ChooseFallbackAddress(c.interfaces)) << c.what;
 }
 
 TEST(Net_ExceptionTest, EachClassAnswersItsName)
