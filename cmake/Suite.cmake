@@ -12,12 +12,35 @@ endfunction()
 # One test program per call and one CTest entry for it. Windows programs run under Wine
 # through the toolchain's emulator; GUI tests need the X display that the test command starts
 # and run one at a time.
+#
+# Test programs are compiled without optimisation: optimising the test macros' expansions
+# costs most of a test file's compile time, and the code under test keeps the build's flags.
+# They share one precompiled header of the test framework and the common standard headers.
+function(suite_test_compile_settings target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(NOT TARGET SuiteTestPCH)
+    set(stub ${CMAKE_BINARY_DIR}/SuiteTestPCH.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(SuiteTestPCH OBJECT ${stub})
+    target_link_libraries(SuiteTestPCH PRIVATE gmock gtest)
+    suite_target_defaults(SuiteTestPCH)
+    target_compile_options(SuiteTestPCH PRIVATE -O0)
+    target_precompile_headers(SuiteTestPCH PRIVATE
+      <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
+      <sstream> <string> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM SuiteTestPCH)
+endfunction()
+
 function(suite_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Support)
   suite_target_defaults(${name})
+  suite_test_compile_settings(${name})
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})

@@ -35,8 +35,10 @@ suite_tree_options() {
     native) ;;
     win64) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
              -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
+    # The i686 tree is compiled only (this machine cannot run 32-bit code): its libraries,
+    # programs and benchmarks, not the test programs that could not run anyway.
     win32) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-i686.cmake" \
-             -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
+             -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" -DSUITE_BUILD_TESTS=OFF ;;
     *) echo "unknown build tree: $1" >&2; return 1 ;;
   esac
 }
@@ -47,6 +49,8 @@ suite_build() {
   local dir="$SUITE_BUILD/$name"
   local launcher=() options=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The test programs include a precompiled header, which ccache caches only with these.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
   mapfile -t options < <(suite_tree_options "$name")
   log "configuring $name"
   cmake -S "$SUITE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "${options[@]}" >/dev/null
