@@ -3,7 +3,6 @@
 #include "Dbg_Imp.h"
 #include "Dbg_ImpPAC.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace Quarrix {
@@ -23,9 +22,8 @@ void Dbg_AssertionFailure(const char* file, int line, const char* message)
                                     "an exception was thrown while composing the message "
                                     "string.";
     Dbg_ImpPAC::AssertionFailure(report);
-    // A replaced hook that returns still ends the program, the platform's way.
-    Dbg_ImpPAC::DefaultAssertionHook(report);
-    std::abort();
+    // A replaced hook that returns still ends the program, without a second report.
+    Dbg_ImpPAC::EndProgram();
 }
 
 } // namespace Quarrix

@@ -14,14 +14,17 @@ public:
     static void Init();
     static void CleanUp();
 
-    // Hands the composed text to the assertion hook. The Windows hook ends the program
-    // with exit code 1 without showing or logging the text.
+    // Hands the composed text to the assertion hook. The Windows hook shows it through the
+    // framework's assertion box and ends the program with exit code 1.
     static void AssertionFailure(const char* text);
 
     // Replaces the assertion hook and answers the previous one; null restores the
     // platform's own. A hook may throw to let a test read the text and go on.
     static Dbg_AssertionHook SetAssertionHook(Dbg_AssertionHook hook);
-    static void DefaultAssertionHook(const char* text);
+    [[noreturn]] static void DefaultAssertionHook(const char* text);
+
+    // Ends the program at once with exit code 1, showing nothing more.
+    [[noreturn]] static void EndProgram();
 
     Dbg_ImpPAC() = delete;
 };

@@ -1,21 +1,15 @@
-// The Windows half of the debug package. A broken invariant of the library ends the program
-// on the spot: nothing is shown, nothing is logged, no clean-up runs, and the exit code is 1.
+// The Windows half of the debug package. A broken invariant of the library is shown through
+// the framework's assertion box (or, with no box to show, written to the debugger's output)
+// and then ends the program on the spot: no clean-up runs, and the exit code is 1.
 
 #include "Dbg_ImpPAC.h"
 
-#include <csignal>
-#include <cstdlib>
+#include "FWAssertion.h"
+#include "Win32_Debug.h"
 
 namespace Quarrix {
 
 namespace {
-
-// The runtime's abort ends the process with code 3; the suite's programs end an assertion
-// with code 1, so the abort signal is turned into that code.
-extern "C" void ExitOnAbortSignal(int)
-{
-    std::_Exit(1);
-}
 
 Dbg_AssertionHook gAssertionHook = Dbg_ImpPAC::DefaultAssertionHook;
 
@@ -29,10 +23,20 @@ void Dbg_ImpPAC::CleanUp()
 {
 }
 
-void Dbg_ImpPAC::DefaultAssertionHook(const char*)
+void Dbg_ImpPAC::DefaultAssertionHook(const char* text)
 {
-    std::signal(SIGABRT, ExitOnAbortSignal);
-    std::abort();
+    // Whatever is chosen in the box, or goes wrong while showing it, the program ends: the
+    // library's callers rely on an assertion never returning.
+    try {
+        FWAssertionReport(text);
+    } catch (...) {
+    }
+    EndProgram();
+}
+
+void Dbg_ImpPAC::EndProgram()
+{
+    FWAbortProgram();
 }
 
 void Dbg_ImpPAC::AssertionFailure(const char* text)

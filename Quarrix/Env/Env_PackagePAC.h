@@ -16,11 +16,13 @@ public:
     static void CleanUpSecond();
     static void CleanUpFirst();
 
-    // Hands a text to the report hook. The Windows hook shows and logs nothing.
+    // Hands a text to the report hook.
     static void Report(const char* text);
-    // Replaces the report hook and answers the previous one; null restores the silent one.
-    // Lets a test or a diagnostic build see the texts.
+    // Replaces the report hook and answers the previous one; null restores the platform's
+    // own, DefaultReport. Lets a test or a diagnostic build see the texts.
     static Env_ReportHook SetReportHook(Env_ReportHook hook);
+    // The platform's report: the text as one line of the debug log.
+    static void DefaultReport(const char* text);
 
     Env_PackagePAC() = delete;
 };

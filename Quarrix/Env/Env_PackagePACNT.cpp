@@ -1,17 +1,15 @@
 // The Windows hooks of the environment package: the system needs no start-up of its own,
-// and the unbalanced-call texts are not shown to anyone.
+// and the unbalanced-call texts go to the debug log.
 
 #include "Env_PackagePAC.h"
+
+#include "FWDebugOutput.h"
 
 namespace Quarrix {
 
 namespace {
 
-void SilentReport(const char*)
-{
-}
-
-Env_ReportHook gReportHook = SilentReport;
+Env_ReportHook gReportHook = Env_PackagePAC::DefaultReport;
 
 } // namespace
 
@@ -31,6 +29,14 @@ void Env_PackagePAC::CleanUpFirst()
 {
 }
 
+void Env_PackagePAC::DefaultReport(const char* text)
+{
+    // The one place where these texts leave the library: once the framework's message
+    // boxes are in place, the user is told here too. The report at program end comes
+    // while static objects are destroyed, so whatever shows it then must not rely on them.
+    FWDebugPrintf("%s\n", text ? text : "");
+}
+
 void Env_PackagePAC::Report(const char* text)
 {
     gReportHook(text);
@@ -39,7 +45,7 @@ void Env_PackagePAC::Report(const char* text)
 Env_ReportHook Env_PackagePAC::SetReportHook(Env_ReportHook hook)
 {
     Env_ReportHook previous = gReportHook;
-    gReportHook = hook ? hook : SilentReport;
+    gReportHook = hook ? hook : DefaultReport;
     return previous;
 }
 

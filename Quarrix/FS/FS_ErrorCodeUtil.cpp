@@ -1,7 +1,8 @@
 #include "FS_ErrorCodeUtil.h"
 
-#include "Dbg_AssertionFailure.h"
 #include "FS_Exception.h"
+
+#include "FWAssertion.h"
 
 namespace Quarrix {
 
@@ -27,8 +28,12 @@ void FS_ErrorCodeUtil::Throw(int code)
     case 16: throw FS_DirectoryNotEmptyX();
     case 17: throw FS_VolumeNotFoundX();
     default:
-        Dbg_AssertionFailure("FS_ErrorCodeUtil", __LINE__,
-                             "An unknown error code was passed to FS_ErrorCodeUtil::Throw.");
+        // The platform layer maps every system error into 1..17, so another code is a
+        // fault of the program rather than a failure of the call: it is reported, and the
+        // call returns as for success.
+        FWAssertionFailure("An unknown error code was passed to FS_ErrorCodeUtil::Throw.",
+                           "FS_ErrorCodeUtil", __LINE__);
+        return;
     }
 }
 

@@ -101,9 +101,11 @@ bool Win32_CreateFrameWindow()
     HWND frame = CreateWindowExA(0, record.GetFrameClassName(), record.GetAppName(), style,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                  nullptr, menu, Instance(), nullptr);
+    // The creation message has stored the window already; when creation fails after it
+    // (as it does without a display), that handle is of a window that no longer exists.
+    record.SetFrameHWND(frame);
     if (!frame)
         return false;
-    record.SetFrameHWND(frame);
     if (record.GetStartMaximized()) {
         ShowWindow(frame, SW_SHOWMAXIMIZED);
         UpdateWindow(frame);

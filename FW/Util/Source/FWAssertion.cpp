@@ -10,20 +10,8 @@ namespace {
 
 const int32_t kAssertionIcon = 141;
 
-} // namespace
-
-bool FWAssertionFailure(const char* message, const char* file, int line)
+bool ShowAssertion(const char* text, const char* written)
 {
-    if (!message)
-        message = "";
-    char where[256];
-    std::snprintf(where, sizeof where, "An assertion failed in %s on line %d.", file ? file : "", line);
-    char text[500];
-    if (*message)
-        std::snprintf(text, sizeof text, "%s\r\r%s", where, message);
-    else
-        std::snprintf(text, sizeof text, "%s", where);
-
     FWMessageRequest box(text);
     box.SetIcon(kAssertionIcon);
     box.SetButton1Text("Abort");
@@ -37,8 +25,29 @@ bool FWAssertionFailure(const char* message, const char* file, int line)
     if (FWMessagePresenter::Show(box) == kFWFirstButton)
         FWAbortProgram();
 
-    FWDebugPrintf("%s", message);
+    FWDebugPrintf("%s", written);
     if (FWIsDebuggerAttached())
         FWBreakIntoDebugger();
     return true;
+}
+
+} // namespace
+
+bool FWAssertionFailure(const char* message, const char* file, int line)
+{
+    if (!message)
+        message = "";
+    char where[256];
+    std::snprintf(where, sizeof where, "An assertion failed in %s on line %d.", file ? file : "", line);
+    char text[500];
+    if (*message)
+        std::snprintf(text, sizeof text, "%s\r\r%s", where, message);
+    else
+        std::snprintf(text, sizeof text, "%s", where);
+    return ShowAssertion(text, message);
+}
+
+bool FWAssertionReport(const char* text)
+{
+    return ShowAssertion(text ? text : "", text ? text : "");
 }

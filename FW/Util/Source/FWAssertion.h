@@ -9,4 +9,9 @@
 // shown and written as it stands (a '%' stays a '%').
 bool FWAssertionFailure(const char* message, const char* file, int line);
 
+// The same box for a report whose text is composed already (the portability library's
+// assertions name their own file and line): the text is shown as it stands and is what
+// Switch writes to the debugger's output.
+bool FWAssertionReport(const char* text);
+
 #endif

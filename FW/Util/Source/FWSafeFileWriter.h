@@ -20,9 +20,9 @@ public:
     // The stream to write the document to; null once Commit has run.
     FWFileStream* GetStream() const { return fStream; }
 
-    // Puts the written file in the target's place. On failure it throws
-    // FWDiskFullException or FWWriteFailedException, removes the written file and leaves
-    // the target as it was.
+    // Puts the written file in the target's place and rotates the backups. On failure it
+    // throws FWDiskFullException or FWWriteFailedException, removes the written file and
+    // leaves the target and every backup as they were.
     void Commit();
 
     const FWFilePath& GetTarget() const { return fTarget; }

@@ -87,6 +87,7 @@ TEST_F(AppWindowsTest, AForeignWindowOnTopMeansNoFrontWindow)
     auto window = MakeNativeWindow(FWWindow::Document, FWRect(50, 60, 150, 120));
     HWND foreign = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 10, 10,
                                    FrameWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(foreign, nullptr);
     SetWindowPos(foreign, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(Application().GetFrontWindow(), nullptr);
     DestroyWindow(foreign);
@@ -120,6 +121,7 @@ TEST_F(AppWindowsTest, FindWindowAtANativeWindowThatIsNotAFrameworkWindow)
 {
     HWND foreign = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 400, 300, 50, 50,
                                    FrameWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(foreign, nullptr);
     PaintNow(FrameWindow());
     EXPECT_EQ(Application().FindWindowAt(FWPoint(420, 320)), nullptr);
     DestroyWindow(foreign);

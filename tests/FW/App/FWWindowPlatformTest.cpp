@@ -290,6 +290,7 @@ TEST_F(WindowPlatformTest, NextWindowBehindSkipsHiddenAndForeignWindows)
     hidden->Hide();
     HWND foreign = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 10, 10,
                                    FrameWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(foreign, nullptr);
     SetWindowPos(foreign, front->GetHWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(front->NextWindowBehind(), back.get());
     EXPECT_EQ(back->NextWindowBehind(), nullptr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -10,21 +11,35 @@ namespace {
 // Every case answers "Switch to Debugger": the other choice ends the program.
 TEST(FWAssertionTest, BoxShowsWhereAndWhatAndOffersAbortOrDebugger)
 {
-    MessageRecorder box;
-    DebuggerRecorder debugger;
-    box.Answer(kFWSecondButton);
-    EXPECT_TRUE(FWAssertionFailure("the list is empty", "FWView", 212));
-    ASSERT_EQ(1u, box.Shown().size());
-    const ShownMessage& shown = box.Shown()[0];
-    EXPECT_EQ("An assertion failed in FWView on line 212.\r\rthe list is empty", shown.text);
-    EXPECT_EQ(141, shown.icon);
-    EXPECT_TRUE(shown.beep);
-    EXPECT_EQ("Abort", shown.button1);
-    EXPECT_EQ("Switch to Debugger", shown.button2);
-    EXPECT_EQ(kFWFirstButton, shown.defaultButton);
-    EXPECT_EQ(kFWSecondButton, shown.cancelButton);
-    // Only the message goes to the debugger, without file and line.
-    EXPECT_EQ((std::vector<std::string>{"the list is empty"}), debugger.Written());
+    const char* const composed = "Assertion failed on line 24 of file Dbg_Imp: 100% %s wrong.";
+    const struct {
+        std::function<bool()> report;
+        const char* text;
+        const char* written;
+    } cases[] = {
+        // Only the message goes to the debugger, without file and line.
+        {[] { return FWAssertionFailure("the list is empty", "FWView", 212); },
+         "An assertion failed in FWView on line 212.\r\rthe list is empty", "the list is empty"},
+        // A report composed elsewhere (the portability library names its own file and line)
+        // is shown and written as it stands.
+        {[composed] { return FWAssertionReport(composed); }, composed, composed},
+    };
+    for (const auto& c : cases) {
+        MessageRecorder box;
+        DebuggerRecorder debugger;
+        box.Answer(kFWSecondButton);
+        EXPECT_TRUE(c.report());
+        ASSERT_EQ(1u, box.Shown().size());
+        const ShownMessage& shown = box.Shown()[0];
+        EXPECT_EQ(c.text, shown.text);
+        EXPECT_EQ(141, shown.icon);
+        EXPECT_TRUE(shown.beep);
+        EXPECT_EQ("Abort", shown.button1);
+        EXPECT_EQ("Switch to Debugger", shown.button2);
+        EXPECT_EQ(kFWFirstButton, shown.defaultButton);
+        EXPECT_EQ(kFWSecondButton, shown.cancelButton);
+        EXPECT_EQ((std::vector<std::string>{c.written}), debugger.Written());
+    }
 }
 
 TEST(FWAssertionTest, TextsAreTakenLiterally)

@@ -169,8 +169,8 @@ TEST(FWDesktopTest, TheFrameIsTheClientAreaInFrameworkUnits)
 {
     HWND window = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 301, 203, nullptr,
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!window)
-        GTEST_SKIP() << "no window can be created without a display";
+    // Without a display no window can be made, and this test cannot pass.
+    ASSERT_NE(window, nullptr) << "no window could be made: window tests need a display";
     RECT client;
     ASSERT_TRUE(GetClientRect(window, &client));
     Win32_Private::Instance().SetFrameHWND(window);

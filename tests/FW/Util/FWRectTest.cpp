@@ -402,14 +402,16 @@ TEST(FWRectTest, MapRectStaysInsideTheTargetAndUnmapDoesNotClamp)
     EXPECT_TRUE(RectIs(back, -10, -10, 110, 110));
 }
 
+// An empty frame makes the scale 0 or infinite and some edges 0/0: an undefined edge
+// becomes 0 and an infinite one the 16-bit limit; mapping still keeps inside the target.
 TEST(FWRectTest, MappingWithDegenerateFramesDoesNotFail)
 {
     FWRect out(1, 1, 1, 1);
     FWMapRect(FWRect(), FWRect(0, 0, 10, 10), FWRect(0, 0, 5, 5), out);
-    EXPECT_GE(out.left, 0);
-    EXPECT_LE(out.right, 10);
+    EXPECT_TRUE(RectIs(out, 0, 0, 10, 10));
+    out.Set(1, 1, 1, 1);
     FWUnmapRect(FWRect(0, 0, 10, 10), FWRect(), FWRect(0, 0, 5, 5), out);
-    SUCCEED();
+    EXPECT_TRUE(RectIs(out, 0, 0, 32767, 32767));
 }
 
 // ---- FWFloatRect --------------------------------------------------------------------

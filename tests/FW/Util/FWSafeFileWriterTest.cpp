@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 #include "Win32_Windows.h"
@@ -82,11 +83,30 @@ protected:
     std::string In(const std::string& name) const { return fFolder + "\\" + name; }
     FWFilePath PathIn(const std::string& name) const { return FWFilePath(In(name).c_str()); }
     std::vector<std::string> Files() const { return List(fFolder); }
+    // Every name in the folder with its file's contents ("<folder>" for a folder).
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : Files()) {
+            const bool folder = GetFileAttributesA(In(name).c_str()) & FILE_ATTRIBUTE_DIRECTORY;
+            contents[name] = folder ? "<folder>" : ReadWholeFile(In(name));
+        }
+        return contents;
+    }
 
     std::string fFolder;
 };
 
 using Names = std::vector<std::string>;
+using Contents = std::map<std::string, std::string>;
+
+// Opens the file as another program might hold it: reading and writing shared, deleting
+// and renaming not.
+HANDLE Hold(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
 
 } // namespace
 
@@ -271,73 +291,99 @@ TEST_F(FWSafeFileWriterTest, ABackupThatCannotBeMadeKeepsTheTarget)
     }
 }
 
-// A target held open without delete sharing cannot be renamed.
-TEST_F(FWSafeFileWriterTest, ATargetThatCannotStepAsideIsKept)
+// A file held open without delete sharing can be neither renamed nor removed, as on Windows;
+// Wine refuses the rename alike whether the holder is this process or another one. Wherever
+// the commit meets such a file, it fails and every file is as it was: the old target and
+// each backup with its own contents under its own name, and nothing else left behind.
+TEST_F(FWSafeFileWriterTest, AHeldFileStopsTheCommitAndEveryFileStaysAsItWas)
 {
-    const int32_t backupCounts[] = {2, 1, 0};
-    for (int32_t backups : backupCounts) {
+    const char* const kWritten = "";   // the writer's own temporary file
+    struct Case {
+        const char* held;
+        int32_t backups;
+        bool withBackups;   // "a.txt.bak" and "a.txt.bak 2" exist before the save
+    };
+    const Case cases[] = {
+        // The target cannot step aside.
+        {"a.txt", 2, true}, {"a.txt", 1, true}, {"a.txt", 0, true},
+        {"a.txt", 2, false}, {"a.txt", 1, false}, {"a.txt", 0, false},
+        // The written file cannot take the target's place.
+        {kWritten, 2, true}, {kWritten, 1, false}, {kWritten, 0, false}, {kWritten, 2, false},
+        // The new file is in place, and then a backup cannot move on or out of the way.
+        {"a.txt.bak", 2, true}, {"a.txt.bak", 1, true}, {"a.txt.bak", 0, true},
+        {"a.txt.bak 2", 3, true}, {"a.txt.bak 2", 2, true}, {"a.txt.bak 2", 1, true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(*c.held ? c.held : "the written file") +
+                                  " held, " + std::to_string(c.backups) + " backups" +
+                                  (c.withBackups ? ", with older backups" : "");
+        RemoveTree(fFolder);
+        ASSERT_EQ(_mkdir(fFolder.c_str()), 0);
         WriteWholeFile(In("a.txt"), "precious");
-        HANDLE held = CreateFileA(In("a.txt").c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        {
-            FWSafeFileWriter writer(FWStream::kBigEndian, PathIn("a.txt"), backups);
-            writer.GetStream()->Write("replacement", 11);
-            EXPECT_THROW(writer.Commit(), FWWriteFailedException) << backups << " backups";
+        if (c.withBackups) {
+            WriteWholeFile(In("a.txt.bak"), "older");
+            WriteWholeFile(In("a.txt.bak 2"), "oldest");
         }
-        CloseHandle(held);
-        EXPECT_EQ(ReadWholeFile(In("a.txt")), "precious");
-        EXPECT_EQ(Files(), Names({"a.txt"})) << backups << " backups";
-    }
-}
+        const Contents before = Snapshot();
 
-// The written file held open without delete sharing cannot take the target's place; by
-// then the old target has stepped aside and must come back.
-TEST_F(FWSafeFileWriterTest, ANewFileThatCannotTakeThePlacePutsTheTargetBack)
-{
-    const int32_t backupCounts[] = {1, 0, 2};
-    for (int32_t backups : backupCounts) {
-        WriteWholeFile(In("a.txt"), "precious");
-        std::string temporary;
+        std::string written;
         HANDLE held = INVALID_HANDLE_VALUE;
         {
-            FWSafeFileWriter writer(FWStream::kBigEndian, PathIn("a.txt"), backups);
+            FWSafeFileWriter writer(FWStream::kBigEndian, PathIn("a.txt"), c.backups);
             writer.GetStream()->Write("replacement", 11);
-            temporary = writer.GetTemporary().CStr();
-            held = CreateFileA(temporary.c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
-            ASSERT_NE(held, INVALID_HANDLE_VALUE);
-            EXPECT_THROW(writer.Commit(), FWWriteFailedException) << backups << " backups";
-            EXPECT_EQ(ReadWholeFile(In("a.txt")), "precious");
+            written = writer.GetTemporary().CStr();
+            held = Hold(*c.held ? In(c.held) : written);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << label;
+            EXPECT_THROW(writer.Commit(), FWWriteFailedException) << label;
         }
         CloseHandle(held);
-        // The written file could not be removed while it was held; it is not the target.
-        std::remove(temporary.c_str());
-        EXPECT_EQ(ReadWholeFile(In("a.txt")), "precious");
-        EXPECT_EQ(Files(), Names({"a.txt"})) << backups << " backups";
+        // Held, the written file could not be removed; it is none of the user's files.
+        if (!*c.held)
+            std::remove(written.c_str());
+        EXPECT_EQ(Snapshot(), before) << label;
     }
 }
 
-TEST_F(FWSafeFileWriterTest, AFailedCommitWithOlderBackupsKeepsTheirContent)
+TEST_F(FWSafeFileWriterTest, ReadOnlyFilesInTheWayAreReplacedWithoutStrays)
 {
-    WriteWholeFile(In("a.txt"), "precious");
+    struct Case {
+        int32_t backups;
+        std::vector<std::string> readOnly;
+        Contents after;
+    };
+    const Case cases[] = {
+        {0, {"a.txt"}, {{"a.txt", "new"}}},
+        {0, {"a.txt", "a.txt.bak"}, {{"a.txt", "new"}}},
+        {1, {"a.txt", "a.txt.bak"}, {{"a.txt", "new"}, {"a.txt.bak", "current"}}},
+        {2, {"a.txt.bak 2"},
+         {{"a.txt", "new"}, {"a.txt.bak", "current"}, {"a.txt.bak 2", "older"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.backups) + " backups, " + c.readOnly[0] +
+                                  " read-only";
+        RemoveTree(fFolder);
+        ASSERT_EQ(_mkdir(fFolder.c_str()), 0);
+        WriteWholeFile(In("a.txt"), "current");
+        WriteWholeFile(In("a.txt.bak"), "older");
+        WriteWholeFile(In("a.txt.bak 2"), "oldest");
+        for (const std::string& name : c.readOnly)
+            ASSERT_TRUE(SetFileAttributesA(In(name).c_str(), FILE_ATTRIBUTE_READONLY)) << name;
+        Save(PathIn("a.txt"), c.backups, "new");
+        EXPECT_EQ(Snapshot(), c.after) << label;
+    }
+}
+
+// The target removed while the writer was open: the new file goes in its place and the
+// backups, with nothing new to keep, stay as they are.
+TEST_F(FWSafeFileWriterTest, ATargetGoneBeforeTheCommitLeavesTheBackupsAlone)
+{
+    WriteWholeFile(In("a.txt"), "current");
     WriteWholeFile(In("a.txt.bak"), "older");
-    HANDLE held = INVALID_HANDLE_VALUE;
-    std::string temporary;
     {
         FWSafeFileWriter writer(FWStream::kBigEndian, PathIn("a.txt"), 2);
-        writer.GetStream()->Write("replacement", 11);
-        temporary = writer.GetTemporary().CStr();
-        held = CreateFileA(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        EXPECT_THROW(writer.Commit(), FWWriteFailedException);
+        writer.GetStream()->Write("new", 3);
+        ASSERT_EQ(std::remove(In("a.txt").c_str()), 0);
+        writer.Commit();
     }
-    CloseHandle(held);
-    std::remove(temporary.c_str());
-    EXPECT_EQ(ReadWholeFile(In("a.txt")), "precious");
-    // The older backup has moved on by one place, as the rotation had begun.
-    EXPECT_EQ(ReadWholeFile(In("a.txt.bak 2")), "older");
+    EXPECT_EQ(Snapshot(), Contents({{"a.txt", "new"}, {"a.txt.bak", "older"}}));
 }

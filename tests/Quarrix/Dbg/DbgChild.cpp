@@ -6,7 +6,8 @@
 #include "Dbg_InitCounter.h"
 #include "Dbg_Package.h"
 #include "Env_Package.h"
-#include "Env_PackagePAC.h"
+#include "FWDebugOutput.h"
+#include "FWMessagePresenter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,13 +25,42 @@ void PrintText(const char* text)
     std::fflush(stdout);
 }
 
+// The debug log, made visible: each text as it is written, between brackets.
+void PrintDebugText(const char* text)
+{
+    std::printf("[%s]", text);
+    std::fflush(stdout);
+}
+
+// A message box that prints its text and answers with one button.
+class PrintingBox : public FWMessagePresenter {
+public:
+    explicit PrintingBox(FWMessageButton answer) : fAnswer(answer) { Install(this); }
+    FWMessageButton Present(const FWMessageRequest& request) override
+    {
+        std::printf("box: ");
+        PrintText(request.Text().CStr());
+        return fAnswer;
+    }
+
+private:
+    FWMessageButton fAnswer;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    FWSetDebuggerWriter(PrintDebugText);
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "assert") == 0) {
         Dbg_AssertionFailure("DbgChild", 7, "the default hook ends the program");
+    } else if (std::strcmp(mode, "assert-abort") == 0) {
+        PrintingBox box(kFWFirstButton);
+        Dbg_AssertionFailure("DbgChild", 9, "Abort");
+    } else if (std::strcmp(mode, "assert-debugger") == 0) {
+        PrintingBox box(kFWSecondButton);
+        Dbg_AssertionFailure("DbgChild", 10, "Switch to Debugger");
     } else if (std::strcmp(mode, "hook-returns") == 0) {
         Dbg_ImpPAC::SetAssertionHook(PrintText);
         Dbg_AssertionFailure("DbgChild", 8, nullptr);
@@ -45,9 +75,10 @@ int main(int argc, char** argv)
     } else if (std::strcmp(mode, "cleanup-too-many") == 0) {
         Dbg_Package::CleanUp();
     } else if (std::strcmp(mode, "env-left") == 0) {
-        Env_PackagePAC::SetReportHook(PrintText);
         Env_Package::Init();
         return 0;
+    } else if (std::strcmp(mode, "env-cleanup-too-many") == 0) {
+        Env_Package::CleanUp();
     } else if (std::strcmp(mode, "balanced") == 0) {
         Dbg_Package::Init();
         Dbg_Package::Init();

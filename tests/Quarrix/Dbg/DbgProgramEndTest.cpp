@@ -62,31 +62,57 @@ ChildResult RunChild(const char* mode)
     return result;
 }
 
-// How the child must end in each of its modes.
+// How the child must end in each of its modes. The child shows its debug log on its output,
+// each text between brackets.
 struct ProgramEnd {
     const char* name;
     const char* mode;
     DWORD exitCode;
-    const char* output;
+    std::string output;
 };
 
+// What an assertion leaves in the debug log when no message box can ask the user: the box's
+// text with its line end, then the same text on its way to the debugger.
+std::string LoggedAssertion(const std::string& text)
+{
+    return "[" + text + "][\r\n][" + text + "]";
+}
+
+const std::string kUnbalancedCounter =
+    "Assertion failed on line 24 of file Dbg_InitCounter: Failed to call "
+    "Dbg_InitCounter::ShouldCleanUp() enough times to balance Dbg_InitCounter::ShouldInit().";
+const std::string kCleanUpTooOften =
+    "Assertion failed on line 37 of file Dbg_InitCounter: Called "
+    "Dbg_InitCounter::ShouldCleanUp() more times than the number of calles to "
+    "Dbg_InitCounter::ShouldInit().";
+
 const ProgramEnd kProgramEnds[] = {
-    // The platform's hook ends the program with exit code 1 and shows nothing; the reporter
-    // never returns to its caller.
-    {"DefaultHookEndsWithExitCodeOneSilently", "assert", 1, ""},
-    // A replaced hook that returns does not let the reporter return either.
+    // The platform's hook shows the text through the framework's assertion box and ends the
+    // program with exit code 1, whichever button ends the box; the reporter never returns
+    // to its caller.
+    {"DefaultHookLogsTheTextWithoutABoxAndEndsWithExitCodeOne", "assert", 1,
+     LoggedAssertion("Assertion failed on line 7 of file DbgChild: the default hook ends the "
+                     "program.")},
+    {"DefaultHookShowsTheBoxAndAbortEndsWithExitCodeOne", "assert-abort", 1,
+     "box: Assertion failed on line 9 of file DbgChild: Abort.\r\n"},
+    {"DefaultHookEndsTheProgramAfterSwitchingToTheDebugger", "assert-debugger", 1,
+     "box: Assertion failed on line 10 of file DbgChild: Switch to Debugger.\r\n"
+     "[Assertion failed on line 10 of file DbgChild: Switch to Debugger.]"},
+    // A replaced hook that returns does not let the reporter return either, and nothing
+    // else reports the text again.
     {"HookThatReturnsStillEndsTheProgram", "hook-returns", 1,
      "Assertion failed on line 8 of file DbgChild.\r\n"},
     // Counters left unbalanced report when they are destroyed, which ends the program.
-    {"UnbalancedCounterReportsAtItsEnd", "counter-left", 1,
-     "Assertion failed on line 24 of file Dbg_InitCounter: Failed to call "
-     "Dbg_InitCounter::ShouldCleanUp() enough times to balance "
-     "Dbg_InitCounter::ShouldInit().\r\n"},
-    {"UnbalancedPackageEndsAtItsEnd", "package-left", 1, ""},
-    {"CleanUpTooOftenEndsTheProgram", "cleanup-too-many", 1, ""},
-    // The environment package's report at program end goes to its hook and ends nothing.
+    {"UnbalancedCounterReportsAtItsEnd", "counter-left", 1, kUnbalancedCounter + "\r\n"},
+    // The debug package's counter goes before the environment package's check, whose
+    // report the assertion's end of the program then cuts off.
+    {"UnbalancedPackageEndsAtItsEnd", "package-left", 1, LoggedAssertion(kUnbalancedCounter)},
+    {"CleanUpTooOftenEndsTheProgram", "cleanup-too-many", 1, LoggedAssertion(kCleanUpTooOften)},
+    // The environment package's reports go to the debug log and end nothing.
     {"EnvironmentReportsUsersLeftAtProgramEnd", "env-left", 0,
-     "Error: failed to call Env_Package::CleanUp() enough times.\r\n"},
+     "[Error: failed to call Env_Package::CleanUp() enough times.\r\n]"},
+    {"EnvironmentLogsACleanUpTooMany", "env-cleanup-too-many", 0,
+     "[Error: called Env_Package::CleanUp() too many times.\r\n]returned\r\n"},
     {"BalancedPackagesEndNormally", "balanced", 0, ""},
 };
 

@@ -1,5 +1,6 @@
 #include "Env_Package.h"
 #include "Env_PackagePAC.h"
+#include "MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,18 @@ TEST_F(Env_PackageTest, ReportsACleanUpWithoutUser)
     EXPECT_EQ(gReports.size(), 1u);
 }
 
-// The platform's own report hook is silent: a stray clean-up with it in place changes
-// nothing and ends nothing.
-TEST_F(Env_PackageTest, DefaultReportHookIsSilent)
+// The platform's own report hook writes each text as a line of the debug log, so that a
+// stray clean-up reaches someone; it changes nothing and ends nothing.
+TEST_F(Env_PackageTest, DefaultReportHookWritesTheDebugLog)
 {
     Env_ReportHook mine = Env_PackagePAC::SetReportHook(nullptr);
     EXPECT_EQ(mine, &RecordReport);
-    Env_Package::CleanUp();
+    {
+        DebuggerRecorder debugger;
+        Env_Package::CleanUp();
+        EXPECT_EQ(debugger.Written(),
+                  std::vector<std::string>{"Error: called Env_Package::CleanUp() too many times.\n"});
+    }
     EXPECT_EQ(Env_Package::GetUserCount(), 0);
     Env_PackagePAC::SetReportHook(mine);
     EXPECT_TRUE(gReports.empty());

@@ -4,10 +4,12 @@
 #include "FS_Exception.h"
 #include "FS_Util.h"
 #include "FS_UtilPAC.h"
+#include "MessageRecorder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "Win32_Windows.h"
@@ -95,14 +97,21 @@ TEST(FS_ExceptionTest, DiskFullIsCaughtAsTheFamilyAndTheRoot)
                  "FS_Exception");
 }
 
-// A code that no class stands for is a programming error of the platform layer.
-TEST(FS_ExceptionTest, UnknownCodeIsAnAssertion)
+// A code that no class stands for is a programming error of the platform layer: it is
+// shown in the framework's assertion box, and the call returns without throwing. The trap
+// turns a library assertion, which would end this program, into an exception.
+TEST(FS_ExceptionTest, UnknownCodeIsReportedAndReturns)
 {
-    for (int code : {18, -1}) {
-        const std::string text = AssertionTextOf([code] { FS_ErrorCodeUtil::Throw(code); });
-        EXPECT_EQ(text.rfind("Assertion failed on line ", 0), 0u) << text;
-        EXPECT_NE(text.find(" of file FS_ErrorCodeUtil: An unknown error code was passed to "
-                            "FS_ErrorCodeUtil::Throw."),
+    for (int code : {18, -1, 1000, INT_MIN, INT_MAX}) {
+        MessageRecorder box;
+        DebuggerRecorder debugger;
+        box.Answer(kFWSecondButton);
+        AssertionTrap trap;
+        EXPECT_NO_THROW(FS_ErrorCodeUtil::Throw(code)) << code;
+        ASSERT_EQ(box.Shown().size(), 1u) << code;
+        const std::string& text = box.Shown()[0].text;
+        EXPECT_EQ(text.rfind("An assertion failed in FS_ErrorCodeUtil on line ", 0), 0u) << text;
+        EXPECT_NE(text.find(".\r\rAn unknown error code was passed to FS_ErrorCodeUtil::Throw."),
                   std::string::npos)
             << text;
     }
