@@ -16,6 +16,7 @@ struct ChildResult {
     bool ran = false;
     DWORD exitCode = 0;
     std::string output;  // stdout and stderr together
+    std::string failure; // why it did not run, when it did not
 };
 
 std::string ChildPath()
@@ -34,8 +35,10 @@ ChildResult RunChild(const char* mode)
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
+    if (output == INVALID_HANDLE_VALUE) {
+        result.failure = "the output file could not be made, error " + std::to_string(GetLastError());
         return result;
+    }
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -46,12 +49,18 @@ ChildResult RunChild(const char* mode)
     std::string commandLine = "\"" + ChildPath() + "\" " + mode;
     const BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &process);
+    const DWORD startError = GetLastError();
     CloseHandle(output);
-    if (!started)
+    if (!started) {
+        result.failure = "the child did not start, error " + std::to_string(startError);
         return result;
+    }
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
         result.ran = GetExitCodeProcess(process.hProcess, &result.exitCode) != 0;
+        if (!result.ran)
+            result.failure = "no exit code, error " + std::to_string(GetLastError());
     } else {
+        result.failure = "the child did not end within 30 s";
         TerminateProcess(process.hProcess, 99);
         WaitForSingleObject(process.hProcess, 5000);
     }
@@ -129,7 +138,7 @@ TEST_P(DbgProgramEndTest, ChildEndsAsExpected)
 {
     const ProgramEnd& end = GetParam();
     const ChildResult child = RunChild(end.mode);
-    ASSERT_TRUE(child.ran);
+    ASSERT_TRUE(child.ran) << child.failure;
     EXPECT_EQ(child.exitCode, end.exitCode);
     EXPECT_EQ(child.output, end.output);
 }
