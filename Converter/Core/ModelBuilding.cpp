@@ -1,6 +1,7 @@
 #include "ModelMemory.h"
 
 #include "CoordinateIndex.h"
+#include "WeldIndex.h"
 #include "MacTime.h"
 #include "ModelGeometry.h"
 #include "ModelMatrix.h"
@@ -41,8 +42,7 @@ uint32_t Bits(float value)
 
 uint32_t Bucket(float x, float y, float z)
 {
-    const uint32_t key = Bits(x) + Bits(y) + Bits(z);
-    return (key >> 8) & 0xFFFF;
+    return HashBucket(x, y, z);
 }
 
 ModelCoordinate* ChainNext(const ModelCoordinate* c)
@@ -53,6 +53,7 @@ ModelCoordinate* ChainNext(const ModelCoordinate* c)
 }
 
 CoordinateIndex gIndex;
+WeldIndex gWeldIndex;
 
 void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 {
@@ -370,16 +371,23 @@ void ClearCoordinateHash()
     if (M().hashTable)
         std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
     gIndex.Clear(M().topBase);
+    gWeldIndex.Clear(M().topBase);
 }
 
 void ReleaseCoordinateIndex()
 {
     gIndex.Release();
+    gWeldIndex.Release();
 }
 
 uint64_t ExactHashComparisons()
 {
     return gIndex.Comparisons();
+}
+
+uint64_t WeldHashComparisons()
+{
+    return gWeldIndex.Comparisons();
 }
 
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* c)
@@ -429,23 +437,31 @@ ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
     const float* p = c->position;
     const float cell[3] = {std::floor(p[0] * s), std::floor(p[1] * s), std::floor(p[2] * s)};
     static const float kSteps[3] = {-1.0f, 1.0f, 0.0f};
-    ModelCoordinate* best = nullptr;
+    uint32_t visited[27];
+    int n = 0;
     for (float dx : kSteps)
         for (float dy : kSteps)
-            for (float dz : kSteps) {
-                ModelCoordinate* q =
-                    M().hashTable[Bucket(cell[0] + dx, cell[1] + dy, cell[2] + dz)];
-                for (; q; q = ChainNext(q)) {
-                    if (std::fabs(q->position[0] - p[0]) < t &&
-                        std::fabs(q->position[1] - p[1]) < t &&
-                        std::fabs(q->position[2] - p[2]) < t && (!best || q < best))
-                        best = q;
-                }
+            for (float dz : kSteps)
+                visited[n++] = Bucket(cell[0] + dx, cell[1] + dy, cell[2] + dz);
+    ModelCoordinate* best = nullptr;
+    if (!gWeldIndex.Find(p, t, s, visited, &best)) {
+        uint64_t compared = 0;
+        for (uint32_t bucket : visited) {
+            for (ModelCoordinate* q = M().hashTable[bucket]; q; q = ChainNext(q)) {
+                ++compared;
+                if (std::fabs(q->position[0] - p[0]) < t &&
+                    std::fabs(q->position[1] - p[1]) < t &&
+                    std::fabs(q->position[2] - p[2]) < t && (!best || q < best))
+                    best = q;
             }
+        }
+        gWeldIndex.CountComparisons(compared);
+    }
     if (!best) {
-        // Chained by its cell, not its position: the index no longer knows every chain.
+        // Chained by its cell, not its position: the exact index no longer knows every chain.
         gIndex.StopFinding();
         AppendToChain(Bucket(cell[0], cell[1], cell[2]), c);
+        gWeldIndex.Add(c, s);
     }
     return best;
 }

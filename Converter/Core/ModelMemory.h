@@ -105,13 +105,16 @@ void FinishGroups();
 // after chaining the new one.
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* coordinate);
 ModelCoordinate* HashCoordinateWeld(ModelCoordinate* coordinate);
-// Empties the buckets, and the index beside them that keeps exact matching near constant
-// time per coordinate however long a group's chains grow (MakeGroup, AllocModelMemory).
+// Empties the buckets, and the indexes beside them that keep exact matching and welding near
+// constant time per coordinate however long a group's chains grow (MakeGroup,
+// AllocModelMemory).
 void ClearCoordinateHash();
 // Gives back the index's memory, where the hash table goes.
 void ReleaseCoordinateIndex();
-// Earlier coordinates the exact hash has looked at for new ones since the program started.
+// Earlier coordinates the exact hash and the welding hash have looked at for new ones since
+// the program started.
 uint64_t ExactHashComparisons();
+uint64_t WeldHashComparisons();
 
 // Coordinate and model helpers.
 ModelCoordinate* RepresentativeCoordinate(ModelCoordinate* coordinate);
