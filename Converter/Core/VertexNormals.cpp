@@ -32,10 +32,13 @@ bool AllCoordinatesPresent(const ModelPolygon* polygon)
 }
 
 // The progress item of the normals pass. It stands in the status dialog beside the reader's
-// own item, so it keeps its own 30-tick schedule instead of the reader's.
+// own item, so it keeps its own 30-tick schedule instead of the reader's. Reading the clock
+// costs more than a coordinate's share of the pass (a system call under some systems), so
+// the schedule is looked at every few thousand coordinates and at the end of each walk; at
+// the speed of the pass that is still many times within a tick.
 class NormalsProgress {
 public:
-    explicit NormalsProgress(int32_t count) : fSink(AttachedProgressSink())
+    explicit NormalsProgress(int32_t count) : fSink(AttachedProgressSink()), fCount(count)
     {
         if (fSink) {
             fSink->BeginItem("Recomputing Vertex Normals", "Index", 1, count);
@@ -57,6 +60,9 @@ public:
     {
         if (!fSink)
             return;
+        if (++fSinceClock < kValuesPerClockRead && value != fCount)
+            return;
+        fSinceClock = 0;
         const int32_t now = ProgressTickCount();
         if (static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(fNextUpdate)) < 0)
             return;
@@ -65,7 +71,11 @@ public:
     }
 
 private:
+    static constexpr int32_t kValuesPerClockRead = 4096;
+
     ProgressSink* fSink;
+    int32_t fCount;
+    int32_t fSinceClock = 0;
     int32_t fNextUpdate = 0;
 };
 

@@ -976,16 +976,64 @@ TEST_F(PostProcessingTest, TheNormalsPassShowsItsOwnItemInsideTheReadersItem)
     EXPECT_EQ(sink.calls[2], "refresh");
     EXPECT_EQ(sink.calls[sink.calls.size() - 2], "end");
     EXPECT_EQ(sink.calls.back(), "end");
-    // Values between, each within the item's range; with a clock this fast every one is due.
-    int values = 0;
+    // Values between, each within the item's range; with a clock this fast every look at it
+    // finds an update due, and each walk over the coordinates looks at its end.
+    std::vector<int> values;
     for (size_t i = 3; i + 2 < sink.calls.size(); ++i) {
         ASSERT_EQ(sink.calls[i].rfind("value ", 0), 0u) << sink.calls[i];
-        const int value = std::stoi(sink.calls[i].substr(6));
-        EXPECT_GE(value, 1);
-        EXPECT_LE(value, 24);
-        ++values;
+        values.push_back(std::stoi(sink.calls[i].substr(6)));
     }
-    EXPECT_EQ(values, 48);
+    EXPECT_EQ(values, (std::vector<int>{24, 24}));
+}
+
+int32_t gClockReads = 0;
+
+int32_t CountingClock()
+{
+    ++gClockReads;
+    return gTicks += 60;
+}
+
+TEST_F(PostProcessingTest, TheNormalsPassReadsTheClockEveryFewThousandCoordinates)
+{
+    FreeModelMemory();
+    fState->memorySize = 0x800000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    ASSERT_TRUE(group.Make());
+    // A grid of 100 x 100 coordinates in 19,602 triangles.
+    constexpr int kSide = 100;
+    std::vector<ModelCoordinate*> grid;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c)
+            grid.push_back(group.Coordinate(float(c), float(r), float((c * r) % 7)));
+    for (int r = 0; r + 1 < kSide; ++r)
+        for (int c = 0; c + 1 < kSide; ++c) {
+            ModelCoordinate* a = grid[size_t(r * kSide + c)];
+            ModelCoordinate* b = grid[size_t(r * kSide + c + 1)];
+            ModelCoordinate* d = grid[size_t((r + 1) * kSide + c)];
+            ModelCoordinate* e = grid[size_t((r + 1) * kSide + c + 1)];
+            Filed({a, b, e});
+            Filed({a, e, d});
+        }
+    fState->smoothing = 0;  // the normals pass alone
+    fState->shareCoordinates = 0;
+    RecordingProgressSink sink;
+    ProgressSink* previous = AttachProgressSink(&sink);
+    const ProgressClock clock = SetProgressClock(CountingClock);
+    gClockReads = 0;
+    Close();
+    SetProgressClock(clock);
+    AttachProgressSink(previous);
+    ASSERT_FALSE(IsAborted());
+
+    // Once to schedule, then per walk over the 10,000 coordinates every 4096 and at the end.
+    EXPECT_EQ(gClockReads, 1 + 3 + 3);
+    std::vector<std::string> values;
+    for (const std::string& call : sink.calls)
+        if (call.rfind("value ", 0) == 0)
+            values.push_back(call);
+    EXPECT_EQ(values, (std::vector<std::string>{"value 4096", "value 8192", "value 10000",
+                                                "value 4096", "value 8192", "value 10000"}));
 }
 
 TEST_F(PostProcessingTest, WithoutRoomForSmoothingCoordinatesTheImportStops)
