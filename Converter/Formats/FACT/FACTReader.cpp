@@ -649,15 +649,15 @@ bool ImportFACT()
     EndProgress();
 
     // After an abort the failure has had its one report, and its text stays the last error.
+    // A file that gave no polygon is a failure, also when nothing in it looked damaged: an
+    // empty or cut-off file must not pass for an empty model. Groups alone do not count: in
+    // single-group mode the one group stays however little the file gave.
+    const bool read = state->groupCount > 0 && state->totalPolygons > 0;
     if (!IsAborted()) {
-        if (state->groupCount > 0) {
-            if (gProblem)
-                ShowMessage(PS(kProblemRead));
-        } else {
-            // A file without a single group is a failure, also when nothing in it looked
-            // damaged: an empty or cut-off file must not pass for an empty model.
+        if (!read)
             ReportMessage(PS(kNothingRead));
-        }
+        else if (gProblem)
+            ShowMessage(PS(kProblemRead));
     }
-    return state->groupCount > 0 && !IsAborted();
+    return read && !IsAborted();
 }

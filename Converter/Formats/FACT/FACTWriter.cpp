@@ -373,7 +373,8 @@ bool ExportFACT()
         WriteFACTGroups();
         PatchSize(fileSize);
 
-        if (state->groupCount == 0) {
+        // A file without a single element is one that no reader takes for a model.
+        if (state->groupCount == 0 || gFileInfo.totalElements == 0) {
             ReportMessage(PS("No polygons were found to output to file"));
         } else {
             const int32_t end = OutputPosition();

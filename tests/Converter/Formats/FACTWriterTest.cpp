@@ -311,6 +311,37 @@ TEST_F(FACTWriterTest, AModelWithoutGroupsLeavesNoFile)
     EXPECT_FALSE(std::ifstream("written.fac").good());
 }
 
+TEST_F(FACTWriterTest, AModelWithoutElementsLeavesNoFile)
+{
+    // Groups that would be written without a single element: a file no reader takes.
+    struct Case {
+        const char* what;
+        std::vector<TestGroup> groups;
+        bool exportPoints;
+    };
+    const Case cases[] = {
+        {"an empty group in single-group mode", {TestGroup{"Empty", {{0, 0, 0}}, {}}}, true},
+        {"points only, points not exported",
+         {TestGroup{"Points", {{0, 0, 0}, {1, 0, 0}}, {TestPolygon{{1}}, TestPolygon{{2}}}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->singleGroup = 1;
+        state->exportPoints = c.exportPoints;
+        BuildModel(c.groups);
+        ASSERT_GE(state->groupCount, 1);
+        std::string bytes;
+        sink.messages.clear();
+        EXPECT_FALSE(Export(&bytes));
+        EXPECT_EQ(sink.messages, std::vector<std::string>{"No polygons were found to output to file"});
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(std::ifstream("written.fac").good());
+        FreeModelMemory();
+        ClearAborted();
+    }
+}
+
 TEST_F(FACTWriterTest, AFailedExportKeepsAnExistingFile)
 {
     WriteWholeFile("written.fac", "the old file");
