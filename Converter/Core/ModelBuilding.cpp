@@ -424,13 +424,20 @@ ModelCoordinate* HashCoordinateExact(ModelCoordinate* c)
     return nullptr;
 }
 
-ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
+bool WeldingInEffect()
 {
     const float t = float(S().weldTolerance);
     const float s = float(S().weldScale);
     // Without a usable cell size every coordinate would share one cell and no two would
     // weld: exact matching does what remains of the job, without the one endless chain.
-    if (!(t > 0.0f) || !(s > 0.0f) || !std::isfinite(s))
+    return !S().exactMatching && t > 0.0f && s > 0.0f && std::isfinite(s);
+}
+
+ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
+{
+    const float t = float(S().weldTolerance);
+    const float s = float(S().weldScale);
+    if (!WeldingInEffect())
         return HashCoordinateExact(c);
     if (!M().hashTable)
         return nullptr;

@@ -105,6 +105,8 @@ void FinishGroups();
 // after chaining the new one.
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* coordinate);
 ModelCoordinate* HashCoordinateWeld(ModelCoordinate* coordinate);
+// Whether the settings weld nearby coordinates (rather than matching equal ones only).
+bool WeldingInEffect();
 // Empties the buckets, and the indexes beside them that keep exact matching and welding near
 // constant time per coordinate however long a group's chains grow (MakeGroup,
 // AllocModelMemory).

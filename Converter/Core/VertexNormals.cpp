@@ -94,6 +94,44 @@ bool SamePosition(const float a[3], const float b[3])
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+uint32_t Root(uint32_t* parent, uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// A welded coordinate keeps its own position, so a class of equal positions would give it
+// a normal of its own, unlike its representative's, and the sharing that follows would keep
+// the two apart. The classes of the positions are joined with the representatives' classes,
+// and the lists rebuilt in coordinate order. `work` holds 2 x count words.
+void JoinWeldedClasses(ModelCoordinate* first, int32_t count, uint32_t* next, uint32_t* work)
+{
+    uint32_t* parent = work;
+    uint32_t* last = work + count;  // last member so far of a class, by its root
+    for (int32_t i = 0; i < count; ++i) {
+        parent[i] = uint32_t(i);
+        last[i] = kEndOfClass;
+    }
+    const ModelCoordinate* end = first + count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (next[i] != kEndOfClass)
+            parent[Root(parent, uint32_t(i))] = Root(parent, next[i]);
+        const ModelCoordinate* r = RepresentativeCoordinate(first + i);
+        if (r != first + i && r >= first && r < end)
+            parent[Root(parent, uint32_t(i))] = Root(parent, uint32_t(r - first));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t root = Root(parent, uint32_t(i));
+        if (last[root] != kEndOfClass)
+            next[last[root]] = uint32_t(i);
+        next[i] = kEndOfClass;
+        last[root] = uint32_t(i);
+    }
+}
+
 } // namespace
 
 void PolygonNormal(const ModelPolygon* polygon, double* nx, double* ny, double* nz)
@@ -211,7 +249,9 @@ void ComputeVertexNormals(const GroupArea& area)
     uint32_t buckets = 1;
     while (buckets < uint32_t(count) * 2u)
         buckets <<= 1;
-    ScratchSpace scratch(sizeof(ClassSlot) * size_t(buckets) + sizeof(uint32_t) * size_t(count));
+    const bool welding = WeldingInEffect();
+    ScratchSpace scratch(sizeof(ClassSlot) * size_t(buckets) +
+                         sizeof(uint32_t) * size_t(count) * (welding ? 3 : 1));
     if (!scratch.Data()) {
         ReportError(PS("Out of memory recomputing vertex normals"), count);
         return;
@@ -247,6 +287,9 @@ void ComputeVertexNormals(const GroupArea& area)
             slot = (slot + 1) & mask;
         }
     }
+
+    if (welding)
+        JoinWeldedClasses(first, count, next, next + count);
 
     for (int32_t i = 0; i < count; ++i) {
         if ((i & 0xFF) == 0) {

@@ -852,6 +852,51 @@ TEST_F(PostProcessingTest, UnusedCoordinatesAreDroppedEvenWithoutTheConeFix)
     }
 }
 
+TEST_F(PostProcessingTest, WeldedCornersAreSharedWithOrWithoutSmoothing)
+{
+    // Two quads, the second gently bent up, whose shared corners lie 0.0004 apart.
+    const std::vector<Point> flat = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<Point> bent = {{1.0004f, 0, 0}, {2, 0, 0.2f}, {2, 1, 0.2f}, {1.0004f, 1, 0}};
+    const struct {
+        const char* what;
+        double tolerance;  // 0: exact matching
+        bool smoothing;
+        int32_t coordinates;
+    } cases[] = {
+        {"exact matching", 0.0, false, 8},
+        {"welding without smoothing", 0.001, false, 6},
+        {"welding with smoothing", 0.001, true, 6},
+        {"a tolerance below the gap", 0.0001, false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fState->exactMatching = c.tolerance > 0.0 ? 0 : 1;
+        fState->weldTolerance = c.tolerance;
+        fState->weldScale = c.tolerance > 0.0 ? 1.0 / c.tolerance : 0.0;
+        fState->smoothing = c.smoothing;
+        group = GroupUnderConstruction{};
+        ASSERT_TRUE(group.Make());
+        Face(flat);
+        Face(bent);
+        Close();
+        ASSERT_FALSE(IsAborted());
+        EXPECT_EQ(group.coordinates, c.coordinates);
+        ExpectVerticesInGroup();
+        // A shared corner has one normal, between those of the two faces.
+        const std::vector<ModelPolygon*> polygons = Polygons();
+        ASSERT_EQ(polygons.size(), 2u);
+        for (const ModelVertex* v = PolygonVertices(polygons[0]);
+             v < PolygonVertices(polygons[0]) + polygons[0]->vertexCount; ++v) {
+            if (v->coordinate->position[0] != 1.0f)
+                continue;
+            const float* n = v->coordinate->normal;
+            const bool shared = c.coordinates == 6;
+            EXPECT_EQ(n[0] < -0.01f, shared) << n[0];  // the bent face's normal leans to -x
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-6f);
+        }
+    }
+}
+
 TEST_F(PostProcessingTest, NormalsFromTheFileAreKeptWhenNothingAsksForNewOnes)
 {
     fState->smoothing = 0;
