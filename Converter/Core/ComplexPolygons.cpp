@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "ModelCoordinate.h"
 #include "ModelGeometry.h"
@@ -57,9 +58,14 @@ class Splitter {
 public:
     Splitter(int32_t limit, bool force) : fLimit(limit), fForce(force) {}
 
-    int32_t Break(ModelPolygon* polygon, ModelPolygon** firstPiece);
+    // Builds W and the pieces from `bufferStart` on, up to the end of the detonate buffer.
+    int32_t Break(ModelPolygon* polygon, ModelPolygon** firstPiece, char* bufferStart);
 
 private:
+    int32_t SplitAtTouchingVertex(const ModelPolygon* polygon, char* bufferStart,
+                                  ModelPolygon** firstPiece);
+    bool AppendPiecesOf(ModelPolygon* outline);
+
     void Project(const float* p, double* a, double* b) const;
     double TurnAngle(const float* p0, const float* p1, const float* p2) const;
     bool IsConvexCorner(const float* p0, const float* p1, const float* p2) const;
@@ -398,12 +404,11 @@ void Splitter::EmitTriangleOrQuad(const int32_t* indices, int32_t count)
         entries[k] = *PolygonVertexAt(fWork, indices[k]);
 }
 
-int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece)
+int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece, char* bufferStart)
 {
     const int32_t n = polygon->vertexCount;
     TranslationState* state = CurrentState();
     const bool mustSplit = fForce || (state && state->exportBreakLarge);
-    char* const bufferStart = gModelMemory.detonateStart;
     fBufferEnd = gModelMemory.detonateEnd;
     const size_t bufferSize =
         bufferStart && fBufferEnd > bufferStart ? size_t(fBufferEnd - bufferStart) : 0;
@@ -454,7 +459,75 @@ int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece)
         fAxis = fAxis % 3 + 1;
         polygon->flags = (polygon->flags & ~kPolygonAxisMask) | fAxis;
     }
+    return SplitAtTouchingVertex(polygon, bufferStart, firstPiece);
+}
+
+// An outline that passes through one place twice (two faces meeting at a corner) has no
+// diagonal that the cut accepts at that place, and may have none at all. It is two outlines
+// there: each is broken on its own and their pieces follow one another. Answers 0 when the
+// outline touches itself nowhere or a part cannot be broken either.
+int32_t Splitter::SplitAtTouchingVertex(const ModelPolygon* polygon, char* bufferStart,
+                                        ModelPolygon** firstPiece)
+{
+    const int32_t n = polygon->vertexCount;
+    const ModelVertex* v = PolygonVertices(polygon);
+    for (int32_t i = 0; i < n; ++i) {
+        for (int32_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j) {
+            const float* a = Position(&v[i]);
+            const float* b = Position(&v[j]);
+            if (v[i].coordinate != v[j].coordinate &&
+                !(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]))
+                continue;
+            // The loop i .. j-1, and the rest from j round to i-1.
+            const int32_t inner = j - i;
+            std::vector<char> first(PolygonRecordSize(inner)), second(PolygonRecordSize(n - inner));
+            ModelPolygon* loop = reinterpret_cast<ModelPolygon*>(first.data());
+            ModelPolygon* rest = reinterpret_cast<ModelPolygon*>(second.data());
+            std::memcpy(loop, polygon, sizeof(ModelPolygon));
+            std::memcpy(rest, polygon, sizeof(ModelPolygon));
+            loop->vertexCount = inner;
+            rest->vertexCount = n - inner;
+            std::memcpy(PolygonVertices(loop), v + i, sizeof(ModelVertex) * size_t(inner));
+            for (int32_t k = 0; k < n - inner; ++k)
+                PolygonVertices(rest)[k] = v[(j + k) % n];
+
+            fPieceEnd = bufferStart;
+            fPieceCount = 0;
+            *firstPiece = reinterpret_cast<ModelPolygon*>(bufferStart);
+            if (AppendPiecesOf(loop) && AppendPiecesOf(rest))
+                return fPieceCount;
+            if (IsAborted())
+                return fPieceCount;
+        }
+    }
     return 0;
+}
+
+// Breaks the outline in the buffer behind the pieces so far and moves its pieces down to
+// join them (its working copy lay between). A part of fewer than three vertices covers
+// nothing and gives no piece.
+bool Splitter::AppendPiecesOf(ModelPolygon* outline)
+{
+    if (outline->vertexCount < 3)
+        return true;
+    Splitter part(fLimit, fForce);
+    ModelPolygon* first = outline;
+    const int32_t count = part.Break(outline, &first, fPieceEnd);
+    if (count <= 0 || IsAborted())
+        return false;
+    size_t bytes = 0;
+    const ModelPolygon* piece = first;
+    for (int32_t k = 0; k < count; ++k, piece = NextPolygon(piece))
+        bytes += PolygonRecordSize(piece->vertexCount);
+    // A part passed through whole is not in the buffer yet.
+    if (bytes >= size_t(fBufferEnd - fPieceEnd)) {
+        ReportError(PS(kOutOfMemory), outline->vertexCount);
+        return false;
+    }
+    std::memmove(fPieceEnd, first, bytes);
+    fPieceEnd += bytes;
+    fPieceCount += count;
+    return true;
 }
 
 int32_t SizeLimit(int32_t limit)
@@ -477,5 +550,5 @@ int32_t BreakComplexPolygons(ModelPolygon* polygon, int32_t limit, bool force,
     if (!polygon || polygon->vertexCount <= 0)
         return 0;
     Splitter splitter(SizeLimit(limit), force);
-    return splitter.Break(polygon, firstPiece);
+    return splitter.Break(polygon, firstPiece, gModelMemory.detonateStart);
 }

@@ -408,6 +408,49 @@ INSTANTIATE_TEST_SUITE_P(
                        4}),
     [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
 
+// Outlines that pass through one place twice: faces that meet at a corner, written as one.
+TEST_F(BreakComplexPolygonsTest, AnOutlineTouchingItselfIsSplitWhereItTouches)
+{
+    const struct {
+        const char* what;
+        std::vector<Point3> points;
+        int32_t limit;
+    } cases[] = {
+        {"two squares at a corner",
+         Planar({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}), 4},
+        {"two squares at a corner, triangles",
+         Planar({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}), 3},
+        {"three squares in a chain",
+         Planar({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2},
+                 {1, 1}, {0, 1}}),
+         4},
+        {"an L and a square at a corner",
+         Planar({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}}),
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelPolygon* polygon = BuildPolygon(group, c.points);
+        ASSERT_NE(polygon, nullptr);
+        const Pieces pieces = Break(polygon, c.limit, true);
+        ASSERT_GT(pieceCount, 1);
+        EXPECT_TRUE(PiecesInsideBuffer());
+        double area = 0.0;
+        for (const auto& piece : PiecePositions()) {
+            EXPECT_LE(int32_t(piece.size()), c.limit);
+            EXPECT_GE(piece.size(), 3u);
+            EXPECT_TRUE(IsConvexXY(piece));
+            area += TwiceSignedAreaXY(piece);
+        }
+        EXPECT_NEAR(area, TwiceSignedAreaXY(c.points), 1e-6);
+        for (const auto& piece : pieces)
+            for (int vertex : piece)
+                EXPECT_NE(vertex, 0);
+        EXPECT_FALSE(IsAborted());
+        EXPECT_TRUE(sink.messages.empty());
+    }
+}
+
 TEST_F(BreakComplexPolygonsTest, PlaneWithoutAUsableProjectionIsRetriedInTheOthers)
 {
     // A C shape in the y-z plane whose fan normals around the centroid cancel, so that it is
