@@ -55,6 +55,15 @@ ModelCoordinate* ChainNext(const ModelCoordinate* c)
 CoordinateIndex gIndex;
 WeldIndex gWeldIndex;
 
+// The run of coordinates NewCoordinate has made since the hash was last cleared, one below
+// the other from `end` down, and whether the exact hash with its table matched every one.
+struct MatchedRun {
+    const ModelCoordinate* end = nullptr;
+    int32_t count = 0;
+    bool exact = false;
+};
+MatchedRun gRun;
+
 void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 {
     ModelCoordinate*& head = M().hashTable[bucket];
@@ -372,6 +381,12 @@ void ClearCoordinateHash()
         std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
     gIndex.Clear(M().topBase);
     gWeldIndex.Clear(M().topBase);
+    gRun = MatchedRun{reinterpret_cast<const ModelCoordinate*>(M().top), 0, M().hashTable != nullptr};
+}
+
+bool CoordinatesMatchedExactly(const ModelCoordinate* end, int32_t count)
+{
+    return gRun.exact && end == gRun.end && count == gRun.count;
 }
 
 void ReleaseCoordinateIndex()
@@ -529,8 +544,11 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
         b = 0.0f;
     ClearVertexBasis(*c);
     c->work[0] = c->work[1] = c->work[2] = 0.0f;
-    ModelCoordinate* equal = S().exactMatching ? HashCoordinateExact(c) : HashCoordinateWeld(c);
+    const bool exact = S().exactMatching || !WeldingInEffect();
+    ModelCoordinate* equal = exact ? HashCoordinateExact(c) : HashCoordinateWeld(c);
     c->link = reinterpret_cast<uintptr_t>(equal);
+    gRun.exact = gRun.exact && exact && M().hashTable && c == gRun.end - (gRun.count + 1);
+    ++gRun.count;
     return c;
 }
 

@@ -107,6 +107,10 @@ ModelCoordinate* HashCoordinateExact(ModelCoordinate* coordinate);
 ModelCoordinate* HashCoordinateWeld(ModelCoordinate* coordinate);
 // Whether the settings weld nearby coordinates (rather than matching equal ones only).
 bool WeldingInEffect();
+// True when the `count` coordinates below `end` are exactly those NewCoordinate made since
+// the hash was last cleared and the exact hash matched every one: then two of them share a
+// representative exactly when their positions (unchanged since) are equal.
+bool CoordinatesMatchedExactly(const ModelCoordinate* end, int32_t count);
 // Empties the buckets, and the indexes beside them that keep exact matching and welding near
 // constant time per coordinate however long a group's chains grow (MakeGroup,
 // AllocModelMemory).

@@ -94,6 +94,60 @@ bool SamePosition(const float a[3], const float b[3])
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// Walked from the last coordinate to the first and prepended, each class list ends up in
+// coordinate order with its first member in the table. False once aborted.
+bool ClassesFromPositions(ModelCoordinate* first, int32_t count, ClassSlot* table,
+                          uint32_t buckets, uint32_t* next)
+{
+    std::fill(table, table + buckets, ClassSlot{0, 0});
+    const uint32_t mask = buckets - 1;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return false;
+            YieldProgress();
+        }
+        const float* position = first[i].position;
+        const uint32_t hash = PositionHash(position);
+        uint32_t slot = hash & mask;
+        for (;;) {
+            ClassSlot& entry = table[slot];
+            if (entry.member == 0) {
+                next[i] = kEndOfClass;
+                entry = ClassSlot{uint32_t(i) + 1, hash};
+                break;
+            }
+            if (entry.hash == hash && SamePosition(first[entry.member - 1].position, position)) {
+                next[i] = entry.member - 1;
+                entry.member = uint32_t(i) + 1;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
+    return true;
+}
+
+// The same lists from the representatives, which lie above their members: prepended from
+// the last coordinate to the first, each list starts at its first member. `heads` holds
+// count words. False once aborted.
+bool ClassesFromLinks(ModelCoordinate* first, int32_t count, uint32_t* next, uint32_t* heads)
+{
+    std::fill(heads, heads + count, kEndOfClass);
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return false;
+            YieldProgress();
+        }
+        const ptrdiff_t r = RepresentativeCoordinate(first + i) - first;
+        const uint32_t head = r > i && r < count ? uint32_t(r) : uint32_t(i);
+        next[i] = heads[head];
+        heads[head] = uint32_t(i);
+    }
+    return true;
+}
+
 uint32_t Root(uint32_t* parent, uint32_t i)
 {
     while (parent[i] != i) {
@@ -243,50 +297,29 @@ void ComputeVertexNormals(const GroupArea& area)
 
     // Coordinates of equal position form one class: every member gets the sum of the
     // members' scratch normals, added in coordinate order, which is the order a walk over
-    // all coordinates for each one would add them in. Classes are found by hashing, so the
-    // pass stays linear in the coordinate count; each slot keeps the hash beside the
-    // coordinate, so a search visits only coordinates that may well be equal.
-    uint32_t buckets = 1;
-    while (buckets < uint32_t(count) * 2u)
-        buckets <<= 1;
-    const bool welding = WeldingInEffect();
+    // all coordinates for each one would add them in. Where the exact hash matched every
+    // coordinate of the group, equal positions are those of one representative and the
+    // classes follow from the links; otherwise they are found by hashing the positions.
+    // Either way the pass stays linear in the coordinate count.
+    const bool linked = CoordinatesMatchedExactly(area.coordinateEnd, count);
+    const bool welding = !linked && WeldingInEffect();
+    uint32_t buckets = 0;
+    if (!linked) {
+        buckets = 1;
+        while (buckets < uint32_t(count) * 2u)
+            buckets <<= 1;
+    }
     ScratchSpace scratch(sizeof(ClassSlot) * size_t(buckets) +
-                         sizeof(uint32_t) * size_t(count) * (welding ? 3 : 1));
+                         sizeof(uint32_t) * size_t(count) * (linked || welding ? 3 : 1));
     if (!scratch.Data()) {
         ReportError(PS("Out of memory recomputing vertex normals"), count);
         return;
     }
     ClassSlot* table = static_cast<ClassSlot*>(scratch.Data());
     uint32_t* next = reinterpret_cast<uint32_t*>(table + buckets);  // next member of the class
-    std::fill(table, table + buckets, ClassSlot{0, 0});
-    const uint32_t mask = buckets - 1;
-
-    // Walked from the last coordinate to the first and prepended, each class list ends up in
-    // coordinate order with its first member in the table.
-    for (int32_t i = count - 1; i >= 0; --i) {
-        if ((i & 0xFF) == 0) {
-            if (IsAborted())
-                return;
-            YieldProgress();
-        }
-        const float* position = first[i].position;
-        const uint32_t hash = PositionHash(position);
-        uint32_t slot = hash & mask;
-        for (;;) {
-            ClassSlot& entry = table[slot];
-            if (entry.member == 0) {
-                next[i] = kEndOfClass;
-                entry = ClassSlot{uint32_t(i) + 1, hash};
-                break;
-            }
-            if (entry.hash == hash && SamePosition(first[entry.member - 1].position, position)) {
-                next[i] = entry.member - 1;
-                entry.member = uint32_t(i) + 1;
-                break;
-            }
-            slot = (slot + 1) & mask;
-        }
-    }
+    if (linked ? !ClassesFromLinks(first, count, next, next + count)
+               : !ClassesFromPositions(first, count, table, buckets, next))
+        return;
 
     if (welding)
         JoinWeldedClasses(first, count, next, next + count);

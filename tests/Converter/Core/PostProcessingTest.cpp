@@ -1159,9 +1159,17 @@ TEST_F(VertexNormalsTest, HashingGivesTheSameNormalsBitForBit)
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
+    // Classes come from the exact hash's links, from the positions when a record joined the
+    // group by other means, and from the positions joined with the links when welding
+    // (a tolerance too small to weld anything but equal positions).
+    enum class Matching { kExact, kRecordByHand, kWelding };
     for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE(round);
+        const Matching matching = Matching(round % 3);
+        SCOPED_TRACE(testing::Message() << "round " << round << " matching " << int(matching));
         ResetModelArena();
+        fState->exactMatching = matching == Matching::kWelding ? 0 : 1;
+        fState->weldTolerance = matching == Matching::kWelding ? 1e-30 : 0.0;
+        fState->weldScale = matching == Matching::kWelding ? 1e30 : 0.0;
         group = GroupUnderConstruction();
         ASSERT_TRUE(group.Make());
         // Positions from a coarse grid, so many coordinates share one; -0.0 among them.
@@ -1172,6 +1180,16 @@ TEST_F(VertexNormalsTest, HashingGivesTheSameNormalsBitForBit)
             const float y = next(5) == 0 ? -0.0f : float(next(4));
             const float z = float(next(3)) * 0.25f + (next(50) == 0 ? 1e-7f : 0.0f);
             made.push_back(group.Coordinate(x, y, z));
+            if (matching == Matching::kRecordByHand && i == coordinates / 2) {
+                // The same place as the one before, unknown to the hash.
+                void* record = nullptr;
+                ASSERT_TRUE(AllocFromTop(int32_t(sizeof(ModelCoordinate)), &record));
+                ModelCoordinate* copy = static_cast<ModelCoordinate*>(record);
+                *copy = *made.back();
+                copy->link = 0;
+                ++group.coordinates;
+                made.push_back(copy);
+            }
         }
         const int polygons = 20 + int(next(300));
         for (int i = 0; i < polygons; ++i) {
