@@ -116,6 +116,15 @@ bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex
     const float* s = after.coordinate->position;
     double ux = double(v[0]) - p[0], uy = double(v[1]) - p[1], uz = double(v[2]) - p[2];
     double wx = double(v[0]) - s[0], wy = double(v[1]) - s[1], wz = double(v[2]) - s[2];
+    // Most corners are far from folding back: an angle between the two directions whose
+    // cosine is clearly below 1 settles it without the two square roots. Zero directions
+    // (which NormalizeVector turns into (0, 0, 1)) and nearly parallel ones take the test
+    // below.
+    const double uu = ux * ux + uy * uy + uz * uz;
+    const double ww = wx * wx + wy * wy + wz * wz;
+    const double uw = ux * wx + uy * wy + uz * wz;
+    if (uu > 0.0 && ww > 0.0 && (uw <= 0.0 || uw * uw < 0.998 * uu * ww))
+        return false;
     NormalizeVector(&ux, &uy, &uz);
     NormalizeVector(&wx, &wy, &wz);
     return 1.0 - (ux * wx + uy * wy + uz * wz) < 1e-12;

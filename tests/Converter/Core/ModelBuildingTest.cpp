@@ -615,6 +615,10 @@ TEST_F(ModelBuildingTest, SpikeRemovalMatchesPassesFromTheStartOnRandomPolygons)
     for (int i = 0; i < 6; ++i)
         places.push_back(b.Coordinate(float(i % 3), float(i / 3 % 2), 0));
     places.push_back(b.Coordinate(0, 0, 0));  // a second record of a place
+    // Places a hair off the line and the square, so that corners come near folding back
+    // at every degree of nearness.
+    for (const float off : {1e-7f, 1e-5f, 3e-3f, 0.03f})
+        places.push_back(b.Coordinate(3.0f, off, off * 0.5f));
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t range) {
         seed = seed * 1103515245u + 12345u;
