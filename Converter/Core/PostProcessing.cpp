@@ -294,7 +294,11 @@ bool ProcessGroup(ModelGroup* group, ModelPolygon* firstPolygon, ModelCoordinate
     if (averageColours)
         coloursGiven = false;
     if (!normalsGiven || s.alwaysRecomputeNormals) {
-        if (!IsAborted())
+        // With smoothing, sharing and final normals on, nothing reads these normals before
+        // the final pass clears them to add up its own: the pass would be work thrown away
+        // (on a large model the greater part of the normals' time).
+        const bool thrownAway = s.smoothing && s.shareCoordinates && !s.skipNormals;
+        if (!thrownAway && !IsAborted())
             ComputeVertexNormals(area);
         group->info.flags |= kGroupHasNormals;
         normalsGiven = true;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cmath>
@@ -1004,6 +1005,7 @@ int32_t FastClock()
 
 TEST_F(PostProcessingTest, TheNormalsPassShowsItsOwnItemInsideTheReadersItem)
 {
+    fState->smoothing = 0;  // with smoothing the final pass makes the normals instead
     RecordingProgressSink sink;
     ProgressSink* previous = AttachProgressSink(&sink);
     BeginProgress(PS("Reading"), PS("File Position"), 1, 100);
@@ -1029,6 +1031,37 @@ TEST_F(PostProcessingTest, TheNormalsPassShowsItsOwnItemInsideTheReadersItem)
         values.push_back(std::stoi(sink.calls[i].substr(6)));
     }
     EXPECT_EQ(values, (std::vector<int>{24, 24}));
+}
+
+// The normals pass runs wherever its normals can reach the model: without smoothing (they
+// are the normals), without sharing or with normals skipped (no final pass replaces them).
+TEST_F(PostProcessingTest, TheNormalsPassRunsUnlessTheFinalPassReplacesItsNormals)
+{
+    for (int combination = 0; combination < 8; ++combination) {
+        const bool smoothing = combination & 1, share = combination & 2, skip = combination & 4;
+        SCOPED_TRACE(testing::Message() << "smoothing " << smoothing << " share " << share
+                                        << " skip normals " << skip);
+        fState->smoothing = smoothing;
+        fState->shareCoordinates = share;
+        fState->skipNormals = skip;
+        group = GroupUnderConstruction{};
+        ASSERT_TRUE(group.Make());
+        for (const auto& face : kCubeFaces)
+            Face(face);
+        RecordingProgressSink sink;
+        ProgressSink* previous = AttachProgressSink(&sink);
+        Close();
+        AttachProgressSink(previous);
+        ASSERT_FALSE(IsAborted());
+        const bool ran = std::find(sink.calls.begin(), sink.calls.end(),
+                                   "begin Recomputing Vertex Normals|Index|1|24") != sink.calls.end();
+        EXPECT_EQ(ran, !(smoothing && share && !skip));
+        // Whoever made them, every corner ends with a unit normal.
+        for (ModelCoordinate* c : Coordinates()) {
+            const float* n = c->normal;
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-6f);
+        }
+    }
 }
 
 int32_t gClockReads = 0;
