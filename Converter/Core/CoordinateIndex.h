@@ -6,6 +6,10 @@
 
 struct ModelCoordinate;
 
+// The hash of a position that both tables of coordinates by position use: positions that
+// compare equal (-0.0 and 0.0 among them) hash alike.
+uint32_t PositionHash(const float position[3]);
+
 // What spares the coordinate hash its walks while a group is built. The hash table has a
 // fixed number of buckets, so its chains grow with the group and a walk along them would
 // make a large group cost the square of its size. Beside the chains, which stay exactly as
@@ -31,6 +35,12 @@ public:
     bool CanFind() const { return fUsable; }
     // The indexed coordinate whose position compares equal, or null.
     ModelCoordinate* Find(const float position[3]);
+    // Fetches the slot where Find will start for the position into the cache.
+    void Prefetch(const float position[3]) const
+    {
+        if (fUsable && fSlots)
+            __builtin_prefetch(&fSlots[PositionHash(position) & fMask], 1);
+    }
     // Indexes a coordinate that Find did not find.
     void Add(ModelCoordinate* coordinate);
     // Until the next Clear the index cannot stand for the chains (a chain was given a
@@ -67,9 +77,5 @@ private:
     bool fTailsFailed = false;
     uint64_t fComparisons = 0;
 };
-
-// The hash of a position that both tables of coordinates by position use: positions that
-// compare equal (-0.0 and 0.0 among them) hash alike.
-uint32_t PositionHash(const float position[3]);
 
 #endif

@@ -561,6 +561,48 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
     return c;
 }
 
+namespace {
+
+// What the exact hash will touch for a position a few coordinates on: its index slot, its
+// bucket's chain end and (nearer) the record at that end, which gets the next link. Each is
+// a cache miss in a large group, and only a hint: nothing is changed.
+void PrefetchExactMatch(const float* p, bool chainEnd)
+{
+    if (!M().hashTable)
+        return;
+    const uint32_t bucket = Bucket(p[0], p[1], p[2]);
+    ModelCoordinate** tails = gIndex.Tails();
+    if (!chainEnd) {
+        gIndex.Prefetch(p);
+        __builtin_prefetch(&M().hashTable[bucket], 0);
+        if (tails)
+            __builtin_prefetch(&tails[bucket], 0);
+    } else if (tails) {
+        // The entry of an empty bucket is stale; prefetching it costs nothing.
+        __builtin_prefetch(tails[bucket], 1);
+    }
+}
+
+}  // namespace
+
+int32_t NewCoordinates(int32_t* coordinateCount, const float (*positions)[3], int32_t count,
+                       ModelCoordinate** coordinates)
+{
+    constexpr int32_t kAhead = 16;
+    const bool exact = S().exactMatching || !WeldingInEffect();
+    for (int32_t i = 0; i < count; ++i) {
+        if (exact && i + kAhead < count)
+            PrefetchExactMatch(positions[i + kAhead], false);
+        if (exact && i + kAhead / 2 < count)
+            PrefetchExactMatch(positions[i + kAhead / 2], true);
+        coordinates[i] =
+            NewCoordinate(coordinateCount, positions[i][0], positions[i][1], positions[i][2]);
+        if (IsAborted())
+            return i + 1;
+    }
+    return count;
+}
+
 bool PtrQuadPoly(int32_t* polygonCount, const PtrQuad& quad)
 {
     if (IsAborted() || !ValidQuadCount(quad.vertexCount))

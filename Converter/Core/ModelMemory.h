@@ -85,6 +85,12 @@ void RelocateGroups(ModelGroup* start, int32_t offset);
 bool MakeGroup(ModelGroup** group, char** groupBase, ModelCoordinate** coordinateStart,
                ModelPolygon** polygonStart, int32_t* coordinateCount, int32_t* polygonCount);
 ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float z);
+// NewCoordinate for each of `count` positions in turn, the results into `coordinates`,
+// until one of them aborts the import; answers how many were made (or declined), the one
+// that aborted included. The same coordinates and links as the single calls, made faster:
+// the hash looks ahead at the positions to come.
+int32_t NewCoordinates(int32_t* coordinateCount, const float (*positions)[3], int32_t count,
+                       ModelCoordinate** coordinates);
 bool PtrQuadPoly(int32_t* polygonCount, const PtrQuad& quad);
 bool CoordQuadPoly(int32_t* coordinateCount, int32_t* polygonCount, const CoordQuad& quad);
 // An index outside the table is reported ("Vertex out of range") and entry 0 stands in;
