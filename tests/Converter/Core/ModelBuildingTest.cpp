@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -277,6 +278,56 @@ struct PlainWeld {
         return 0;
     }
 };
+
+TEST_F(ModelBuildingTest, CoordinatesMadeInABatchAreThoseOfSingleCalls)
+{
+    // Repeats near and far apart, -0.0, and an infinity that is declined; exact and welding.
+    std::vector<std::array<float, 3>> positions;
+    for (int i = 0; i < 700; ++i)
+        positions.push_back({float(i % 37), float(i % 11) * 0.5f, i % 5 == 0 ? -0.0f : 0.0f});
+    positions[400][1] = std::numeric_limits<float>::infinity();
+    for (const double tolerance : {0.0, 0.6}) {
+        SCOPED_TRACE(tolerance);
+        fState->exactMatching = tolerance > 0.0 ? 0 : 1;
+        fState->weldTolerance = tolerance;
+        fState->weldScale = tolerance > 0.0 ? 1.0 / tolerance : 0.0;
+        // Links as numbers: the place of the coordinate named, from the group's first.
+        auto links = [&](const std::vector<ModelCoordinate*>& made, const ModelCoordinate* top) {
+            std::vector<long long> out;
+            for (const ModelCoordinate* c : made) {
+                if (!c || c->link == 0) {
+                    out.push_back(c ? 0 : -1);
+                    continue;
+                }
+                const auto* named =
+                    reinterpret_cast<const ModelCoordinate*>(c->link & ~kCoordinateChainBit);
+                out.push_back((long long)(top - named) * 2 + (long long)(c->link & kCoordinateChainBit));
+            }
+            return out;
+        };
+        GroupUnderConstruction single;
+        ASSERT_TRUE(single.Make());
+        std::vector<ModelCoordinate*> one;
+        for (const auto& p : positions)
+            one.push_back(single.Coordinate(p[0], p[1], p[2]));
+        const std::vector<long long> expected = links(one, single.coordinateStart);
+        single.Close();
+        single.Discard();
+
+        GroupUnderConstruction batch;
+        ASSERT_TRUE(batch.Make());
+        std::vector<ModelCoordinate*> many(positions.size());
+        EXPECT_EQ(NewCoordinates(&batch.coordinates,
+                                 reinterpret_cast<const float(*)[3]>(positions.data()),
+                                 int32_t(positions.size()), many.data()),
+                  int32_t(positions.size()));
+        EXPECT_EQ(batch.coordinates, int32_t(positions.size()) - 1);
+        EXPECT_EQ(many[400], nullptr);
+        EXPECT_EQ(links(many, batch.coordinateStart), expected);
+        batch.Close();
+        batch.Discard();
+    }
+}
 
 TEST_F(ModelBuildingTest, WeldingFindsWhatTheRuleFindsOnRandomPointSets)
 {
