@@ -474,6 +474,11 @@ float ReadFloatBE()
     return FloatFromBits(ReadUnsigned(4, true));
 }
 
+float FloatFromBigEndian(const unsigned char* bytes)
+{
+    return FloatFromBits(BigEndian(bytes, 4));
+}
+
 float ReadFloatLE()
 {
     return FloatFromBits(ReadUnsigned(4, false));

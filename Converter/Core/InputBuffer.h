@@ -77,6 +77,8 @@ int32_t ReadInt32LE();
 uint32_t ReadSizedUInt(int32_t size);
 // Infinities and NaNs read as 0.
 float ReadFloatBE();
+// The same conversion of four bytes in place (PeekInPlace).
+float FloatFromBigEndian(const unsigned char* bytes);
 float ReadFloatLE();
 double ReadDoubleBE();
 double ReadDoubleLE();

@@ -205,9 +205,15 @@ void ReadCoordinates(GroupBuild& build, int32_t size, CoordinateKind kind)
         StepProgressIfDue();
         float x, y, z;
         if (kind == CoordinateKind::Single) {
-            x = ReadFloatBE();
-            y = ReadFloatBE();
-            z = ReadFloatBE();
+            if (const unsigned char* record = ReadInPlace(12)) {
+                x = FloatFromBigEndian(record);
+                y = FloatFromBigEndian(record + 4);
+                z = FloatFromBigEndian(record + 8);
+            } else {
+                x = ReadFloatBE();
+                y = ReadFloatBE();
+                z = ReadFloatBE();
+            }
             if (gTransformOn)
                 TransformFloatPoint(&x, &y, &z, &gPositionMatrix);
         } else {
