@@ -1,6 +1,8 @@
 #ifndef COORDINATEINDEX_H
 #define COORDINATEINDEX_H
 
+#include "CoordinateSlots.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,8 +19,8 @@ uint32_t PositionHash(const float position[3]);
 // and an index of the chained coordinates by position, sized to their number: the one
 // coordinate of equal position in a chain is the one the index finds.
 //
-// Memory comes from the heap, a table at a time as the group grows. When it runs out the
-// index stops answering until it is cleared, and the caller walks the chains instead.
+// When memory runs out the index stops answering until it is cleared, and the caller walks
+// the chains instead.
 class CoordinateIndex {
 public:
     CoordinateIndex() = default;
@@ -38,8 +40,8 @@ public:
     // Fetches the slot where Find will start for the position into the cache.
     void Prefetch(const float position[3]) const
     {
-        if (fUsable && fSlots)
-            __builtin_prefetch(&fSlots[PositionHash(position) & fMask], 1);
+        if (fUsable)
+            fSlots.Prefetch(PositionHash(position));
     }
     // Indexes a coordinate that Find did not find.
     void Add(ModelCoordinate* coordinate);
@@ -57,21 +59,7 @@ public:
     void CountComparisons(uint64_t count) { fComparisons += count; }
 
 private:
-    // A coordinate by its place below the end, beside the hash of its position, so that
-    // neither a search nor a growth of the table has to visit coordinates that merely share
-    // a slot's neighbourhood.
-    struct Slot {
-        uint32_t number;  // 0: free
-        uint32_t hash;
-    };
-
-    bool Grow();
-    ModelCoordinate* At(uint32_t number) const;
-
-    const char* fEnd = nullptr;
-    Slot* fSlots = nullptr;  // open addressing
-    uint32_t fMask = 0;      // slot count - 1; 0 without slots
-    uint32_t fCount = 0;
+    CoordinateSlots fSlots;
     bool fUsable = true;
     ModelCoordinate** fTails = nullptr;
     bool fTailsFailed = false;

@@ -6,12 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace {
-
-constexpr uint32_t kFirstSlots = 1024;
-constexpr size_t kUnit = alignof(ModelCoordinate);
 
 // Cells whose numbers stay exact integers with room for a neighbour on either side; a
 // position beyond them (or a scale that sends it to infinity) is left to the chains.
@@ -79,29 +75,14 @@ WeldIndex::~WeldIndex()
 
 void WeldIndex::Clear(const char* end)
 {
-    if (fMask + 1 > kFirstSlots) {
-        delete[] fSlots;
-        fSlots = nullptr;
-        fMask = 0;
-    } else if (fSlots && fCount > 0) {
-        std::fill(fSlots, fSlots + fMask + 1, Slot{0, 0});
-    }
-    fEnd = end;
-    fCount = 0;
+    fSlots.Clear(end);
     fUsable = true;
 }
 
 void WeldIndex::Release()
 {
     Clear(nullptr);
-    delete[] fSlots;
-    fSlots = nullptr;
-    fMask = 0;
-}
-
-ModelCoordinate* WeldIndex::At(uint32_t number) const
-{
-    return reinterpret_cast<ModelCoordinate*>(const_cast<char*>(fEnd) - size_t(number) * kUnit);
+    fSlots.Release();
 }
 
 bool WeldIndex::Find(const float position[3], float t, float s, const uint32_t visited[27],
@@ -121,36 +102,28 @@ bool WeldIndex::Find(const float position[3], float t, float s, const uint32_t v
         first[axis] = Block(low);
         last[axis] = Block(high);
     }
-    if (!fSlots)
-        return true;
 
-    uint64_t compared = 0;
     ModelCoordinate* found = nullptr;
+    auto consider = [&](ModelCoordinate* q) {
+        if (found && q >= found)
+            return false;
+        if (!(std::fabs(q->position[0] - position[0]) < t &&
+              std::fabs(q->position[1] - position[1]) < t &&
+              std::fabs(q->position[2] - position[2]) < t))
+            return false;
+        // Only the chains of the visited buckets offer candidates, however the rounding
+        // placed the coordinate.
+        const uint32_t bucket = HashBucket(std::floor(q->position[0] * s),
+                                           std::floor(q->position[1] * s),
+                                           std::floor(q->position[2] * s));
+        if (std::find(visited, visited + 27, bucket) != visited + 27)
+            found = q;
+        return false;
+    };
     for (int32_t bx = first[0]; bx <= last[0]; ++bx)
         for (int32_t by = first[1]; by <= last[1]; ++by)
-            for (int32_t bz = first[2]; bz <= last[2]; ++bz) {
-                const uint32_t hash = BlockHash(bx, by, bz);
-                for (uint32_t slot = hash & fMask; fSlots[slot].number; slot = (slot + 1) & fMask) {
-                    ++compared;
-                    if (fSlots[slot].hash != hash)
-                        continue;
-                    ModelCoordinate* q = At(fSlots[slot].number);
-                    if (found && q >= found)
-                        continue;
-                    if (!(std::fabs(q->position[0] - position[0]) < t &&
-                          std::fabs(q->position[1] - position[1]) < t &&
-                          std::fabs(q->position[2] - position[2]) < t))
-                        continue;
-                    // Only the chains of the visited buckets offer candidates, however the
-                    // rounding placed the coordinate.
-                    const uint32_t bucket = HashBucket(std::floor(q->position[0] * s),
-                                                       std::floor(q->position[1] * s),
-                                                       std::floor(q->position[2] * s));
-                    if (std::find(visited, visited + 27, bucket) != visited + 27)
-                        found = q;
-                }
-            }
-    fComparisons += compared;
+            for (int32_t bz = first[2]; bz <= last[2]; ++bz)
+                fComparisons += fSlots.ForEach(BlockHash(bx, by, bz), consider);
     *best = found;
     return true;
 }
@@ -159,51 +132,9 @@ void WeldIndex::Add(ModelCoordinate* coordinate, float s)
 {
     if (!fUsable)
         return;
-    const char* const record = reinterpret_cast<const char*>(coordinate);
-    const size_t below = fEnd && record < fEnd ? size_t(fEnd - record) : 0;
     int32_t cell[3];
-    if (below == 0 || below % kUnit != 0 || below / kUnit > 0xFFFFFFFFu ||
-        !CellOf(coordinate->position[0], s, &cell[0]) ||
-        !CellOf(coordinate->position[1], s, &cell[1]) ||
-        !CellOf(coordinate->position[2], s, &cell[2])) {
-        fUsable = false;
-        return;
-    }
-    if ((uint64_t(fCount) + 1) * 2 > uint64_t(fMask) + 1 || !fSlots) {
-        if (!Grow()) {
-            fUsable = false;
-            return;
-        }
-    }
-    const uint32_t hash = BlockHash(Block(cell[0]), Block(cell[1]), Block(cell[2]));
-    uint32_t slot = hash & fMask;
-    while (fSlots[slot].number)
-        slot = (slot + 1) & fMask;
-    fSlots[slot] = Slot{uint32_t(below / kUnit), hash};
-    ++fCount;
-}
-
-bool WeldIndex::Grow()
-{
-    const uint64_t size = fSlots ? (uint64_t(fMask) + 1) * 2 : kFirstSlots;
-    if (size > 0x80000000ull)
-        return false;
-    Slot* slots = new (std::nothrow) Slot[size_t(size)];
-    if (!slots)
-        return false;
-    std::fill(slots, slots + size, Slot{0, 0});
-    const uint32_t mask = uint32_t(size - 1);
-    for (uint32_t i = 0; fSlots && i <= fMask; ++i) {
-        const Slot entry = fSlots[i];
-        if (!entry.number)
-            continue;
-        uint32_t slot = entry.hash & mask;
-        while (slots[slot].number)
-            slot = (slot + 1) & mask;
-        slots[slot] = entry;
-    }
-    delete[] fSlots;
-    fSlots = slots;
-    fMask = mask;
-    return true;
+    fUsable = CellOf(coordinate->position[0], s, &cell[0]) &&
+              CellOf(coordinate->position[1], s, &cell[1]) &&
+              CellOf(coordinate->position[2], s, &cell[2]) &&
+              fSlots.Add(coordinate, BlockHash(Block(cell[0]), Block(cell[1]), Block(cell[2])));
 }

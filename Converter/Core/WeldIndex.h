@@ -1,6 +1,8 @@
 #ifndef WELDINDEX_H
 #define WELDINDEX_H
 
+#include "CoordinateSlots.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,9 +22,8 @@ uint32_t HashBucket(float x, float y, float z);
 // offer (within the tolerance and chained in one of the 27 buckets), so it finds what the
 // walk finds.
 //
-// Memory comes from the heap, a table at a time as the group grows. When it runs out, or a
-// position lies beyond the cells that fit its keys, the index stops answering until it is
-// cleared, and the caller walks the chains instead.
+// When memory runs out, or a position lies beyond the cells that fit its keys, the index
+// stops answering until it is cleared, and the caller walks the chains instead.
 class WeldIndex {
 public:
     WeldIndex() = default;
@@ -50,18 +51,7 @@ public:
     void CountComparisons(uint64_t count) { fComparisons += count; }
 
 private:
-    struct Slot {
-        uint32_t number;  // place below the end; 0: free
-        uint32_t hash;    // of the block
-    };
-
-    bool Grow();
-    ModelCoordinate* At(uint32_t number) const;
-
-    const char* fEnd = nullptr;
-    Slot* fSlots = nullptr;  // open addressing; one slot per coordinate
-    uint32_t fMask = 0;
-    uint32_t fCount = 0;
+    CoordinateSlots fSlots;  // by the hash of the block of cells
     bool fUsable = true;
     uint64_t fComparisons = 0;
 };

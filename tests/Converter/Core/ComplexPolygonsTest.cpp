@@ -141,6 +141,26 @@ protected:
         return true;
     }
 
+    // The pieces just made are convex, keep to the limit, cover the outline (in the x-y
+    // plane) exactly and name only its vertices.
+    void ExpectConvexPiecesCover(const std::vector<Point3>& outline, int32_t limit,
+                                 const Pieces& pieces) const
+    {
+        EXPECT_TRUE(PiecesInsideBuffer());
+        double area = 0.0;
+        for (const auto& piece : PiecePositions()) {
+            EXPECT_LE(int32_t(piece.size()), limit);
+            EXPECT_GE(piece.size(), 3u);
+            EXPECT_TRUE(IsConvexXY(piece));
+            area += TwiceSignedAreaXY(piece);
+        }
+        const double expected = TwiceSignedAreaXY(outline);
+        EXPECT_NEAR(area, expected, 1e-4 * std::fabs(expected));
+        for (const auto& piece : pieces)
+            for (int vertex : piece)
+                EXPECT_NE(vertex, 0);
+    }
+
     GroupUnderConstruction group;
     RecordingProgressSink sink;
     ProgressSink* previousSink = nullptr;
@@ -308,19 +328,7 @@ TEST_P(ConcaveSplitting, ConvexPiecesCoverThePolygon)
     const Pieces pieces = Break(polygon, c.limit, true);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     ASSERT_GT(pieceCount, 1);
-    EXPECT_TRUE(PiecesInsideBuffer());
-    double area = 0.0;
-    for (const auto& piece : PiecePositions()) {
-        EXPECT_LE(int32_t(piece.size()), c.limit);
-        EXPECT_GE(piece.size(), 3u);
-        EXPECT_TRUE(IsConvexXY(piece));
-        area += TwiceSignedAreaXY(piece);
-    }
-    const double expected = TwiceSignedAreaXY(c.points);
-    EXPECT_NEAR(area, expected, 1e-4 * std::fabs(expected));
-    for (const auto& piece : pieces)
-        for (int vertex : piece)
-            EXPECT_NE(vertex, 0);
+    ExpectConvexPiecesCover(c.points, c.limit, pieces);
 
     // The same polygon splits the same way every time.
     const Pieces again = Break(polygon, c.limit, true);
@@ -434,18 +442,7 @@ TEST_F(BreakComplexPolygonsTest, AnOutlineTouchingItselfIsSplitWhereItTouches)
         ASSERT_NE(polygon, nullptr);
         const Pieces pieces = Break(polygon, c.limit, true);
         ASSERT_GT(pieceCount, 1);
-        EXPECT_TRUE(PiecesInsideBuffer());
-        double area = 0.0;
-        for (const auto& piece : PiecePositions()) {
-            EXPECT_LE(int32_t(piece.size()), c.limit);
-            EXPECT_GE(piece.size(), 3u);
-            EXPECT_TRUE(IsConvexXY(piece));
-            area += TwiceSignedAreaXY(piece);
-        }
-        EXPECT_NEAR(area, TwiceSignedAreaXY(c.points), 1e-6);
-        for (const auto& piece : pieces)
-            for (int vertex : piece)
-                EXPECT_NE(vertex, 0);
+        ExpectConvexPiecesCover(c.points, c.limit, pieces);
         EXPECT_FALSE(IsAborted());
         EXPECT_TRUE(sink.messages.empty());
     }
