@@ -222,7 +222,9 @@ void ShareEqualCoordinates(const GroupArea& area, bool normalsGiven, bool textur
     }
 
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if ((i & 0xFF) == 0) {
             if (IsAborted())
                 return;

@@ -277,7 +277,9 @@ void ComputeVertexNormals(const GroupArea& area)
     }
 
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if (IsAborted())
             return;
         YieldProgress();
@@ -361,7 +363,9 @@ void SmoothCoordinates(const GroupArea& area, bool consistent)
     ClearCoordinateMarks(area);
     const double limit = SmoothingLimit();
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if (IsAborted())
             return;
         YieldProgress();
@@ -423,7 +427,9 @@ void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consiste
 
     if (anyCleared) {
         ModelPolygon* p = area.firstPolygon;
+        PolygonLookAhead ahead(p, *area.polygonCount);
         for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+            ahead.Advance();
             if (IsAborted())
                 return;
             YieldProgress();
