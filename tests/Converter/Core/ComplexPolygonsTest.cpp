@@ -406,6 +406,20 @@ INSTANTIATE_TEST_SUITE_P(
                                            {0, 2, -2}, {1, 0.5f, 2}}, 4},
         DegenerateCase{"ZeroAreaSpike", Planar({{0, 0}, {4, 0}, {4, 4}, {4, 8}, {4, 4}, {0, 4}}),
                        4},
+        DegenerateCase{"ManyPetalsMeetingAtTheCentre",
+                       [] {
+                           // 120 triangles round one place, walked as one outline.
+                           std::vector<Point3> points;
+                           for (int i = 0; i < 120; ++i) {
+                               const double a = 2.0 * 3.14159265358979 * i / 120.0;
+                               const double b = a + 2.0 * 3.14159265358979 / 240.0;
+                               points.push_back({0.0f, 0.0f, 0.0f});
+                               points.push_back({float(10 * std::cos(a)), float(10 * std::sin(a)), 0.0f});
+                               points.push_back({float(10 * std::cos(b)), float(10 * std::sin(b)), 0.0f});
+                           }
+                           return points;
+                       }(),
+                       4},
         DegenerateCase{"ManyPointsOnALine",
                        [] {
                            std::vector<Point3> points;
