@@ -1,7 +1,10 @@
 #include "ComplexPolygons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "ModelCoordinate.h"
 #include "ModelGeometry.h"
@@ -55,11 +58,20 @@ Vector UnitDirection(const float* from, const float* to)
 // the detonate buffer and the pieces follow it.
 class Splitter {
 public:
-    Splitter(int32_t limit, bool force) : fLimit(limit), fForce(force) {}
+    // `splitsLeft`: how many outlines may still be split at a touching place in this call.
+    Splitter(int32_t limit, bool force, int32_t* splitsLeft)
+        : fLimit(limit), fForce(force), fSplitsLeft(splitsLeft)
+    {
+    }
 
-    int32_t Break(ModelPolygon* polygon, ModelPolygon** firstPiece);
+    // Builds W and the pieces from `bufferStart` on, up to the end of the detonate buffer.
+    int32_t Break(ModelPolygon* polygon, ModelPolygon** firstPiece, char* bufferStart);
 
 private:
+    int32_t SplitAtTouchingVertex(const ModelPolygon* polygon, char* bufferStart,
+                                  ModelPolygon** firstPiece);
+    bool AppendPiecesOf(ModelPolygon* outline);
+
     void Project(const float* p, double* a, double* b) const;
     double TurnAngle(const float* p0, const float* p1, const float* p2) const;
     bool IsConvexCorner(const float* p0, const float* p1, const float* p2) const;
@@ -86,6 +98,7 @@ private:
 
     const int32_t fLimit;
     const bool fForce;
+    int32_t* const fSplitsLeft;
     Vector fNormal = {0.0, 0.0, 1.0};
     uintptr_t fAxis = kAxisXY;
     bool fOrientation = false;
@@ -398,12 +411,11 @@ void Splitter::EmitTriangleOrQuad(const int32_t* indices, int32_t count)
         entries[k] = *PolygonVertexAt(fWork, indices[k]);
 }
 
-int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece)
+int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece, char* bufferStart)
 {
     const int32_t n = polygon->vertexCount;
     TranslationState* state = CurrentState();
     const bool mustSplit = fForce || (state && state->exportBreakLarge);
-    char* const bufferStart = gModelMemory.detonateStart;
     fBufferEnd = gModelMemory.detonateEnd;
     const size_t bufferSize =
         bufferStart && fBufferEnd > bufferStart ? size_t(fBufferEnd - bufferStart) : 0;
@@ -454,7 +466,103 @@ int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece)
         fAxis = fAxis % 3 + 1;
         polygon->flags = (polygon->flags & ~kPolygonAxisMask) | fAxis;
     }
+    return SplitAtTouchingVertex(polygon, bufferStart, firstPiece);
+}
+
+// An outline that passes through one place twice (two faces meeting at a corner) has no
+// diagonal that the cut accepts at that place, and may have none at all. It is two outlines
+// there: each is broken on its own and their pieces follow one another. Answers 0 when the
+// outline touches itself nowhere or a part cannot be broken either. Each part may touch
+// itself again; after a few dozen splits in one call the outline is given up, since every
+// part that fails has cost three cutting attempts.
+int32_t Splitter::SplitAtTouchingVertex(const ModelPolygon* polygon, char* bufferStart,
+                                        ModelPolygon** firstPiece)
+{
+    const int32_t n = polygon->vertexCount;
+    if (n < 4)
+        return 0;
+    const ModelVertex* v = PolygonVertices(polygon);
+    auto before = [v](int32_t a, int32_t b) {
+        const float* p = Position(&v[a]);
+        const float* q = Position(&v[b]);
+        for (int k = 0; k < 3; ++k) {
+            if (p[k] != q[k])
+                return p[k] < q[k];
+        }
+        return a < b;
+    };
+    auto same = [v](int32_t a, int32_t b) {
+        const float* p = Position(&v[a]);
+        const float* q = Position(&v[b]);
+        return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    };
+    // Vertices by place, so that every pair of one place is found without comparing all
+    // pairs; the pairs are tried from the first vertex of the outline on.
+    std::vector<int32_t> order(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), before);
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (size_t a = 0; a < order.size(); ++a) {
+        for (size_t b = a + 1; b < order.size() && same(order[a], order[b]); ++b) {
+            const int32_t i = order[a], j = order[b];  // i < j: equal places stay in order
+            if (j - i >= 2 && !(i == 0 && j == n - 1))
+                pairs.emplace_back(i, j);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& pair : pairs) {
+        if (*fSplitsLeft <= 0)
+            break;
+        --*fSplitsLeft;
+        const int32_t i = pair.first, j = pair.second;
+        // The loop i .. j-1, and the rest from j round to i-1.
+        const int32_t inner = j - i;
+        std::vector<char> first(PolygonRecordSize(inner)), second(PolygonRecordSize(n - inner));
+        ModelPolygon* loop = reinterpret_cast<ModelPolygon*>(first.data());
+        ModelPolygon* rest = reinterpret_cast<ModelPolygon*>(second.data());
+        std::memcpy(loop, polygon, sizeof(ModelPolygon));
+        std::memcpy(rest, polygon, sizeof(ModelPolygon));
+        loop->vertexCount = inner;
+        rest->vertexCount = n - inner;
+        std::memcpy(PolygonVertices(loop), v + i, sizeof(ModelVertex) * size_t(inner));
+        for (int32_t k = 0; k < n - inner; ++k)
+            PolygonVertices(rest)[k] = v[(j + k) % n];
+
+        fPieceEnd = bufferStart;
+        fPieceCount = 0;
+        *firstPiece = reinterpret_cast<ModelPolygon*>(bufferStart);
+        if ((AppendPiecesOf(loop) && AppendPiecesOf(rest)) || IsAborted())
+            return fPieceCount;
+    }
     return 0;
+}
+
+// Breaks the outline in the buffer behind the pieces so far and moves its pieces down to
+// join them (its working copy lay between). A part of fewer than three vertices covers
+// nothing and gives no piece.
+bool Splitter::AppendPiecesOf(ModelPolygon* outline)
+{
+    if (outline->vertexCount < 3)
+        return true;
+    Splitter part(fLimit, fForce, fSplitsLeft);
+    ModelPolygon* first = outline;
+    const int32_t count = part.Break(outline, &first, fPieceEnd);
+    if (count <= 0 || IsAborted())
+        return false;
+    size_t bytes = 0;
+    const ModelPolygon* piece = first;
+    for (int32_t k = 0; k < count; ++k, piece = NextPolygon(piece))
+        bytes += PolygonRecordSize(piece->vertexCount);
+    // A part passed through whole is not in the buffer yet.
+    if (bytes >= size_t(fBufferEnd - fPieceEnd)) {
+        ReportError(PS(kOutOfMemory), outline->vertexCount);
+        return false;
+    }
+    std::memmove(fPieceEnd, first, bytes);
+    fPieceEnd += bytes;
+    fPieceCount += count;
+    return true;
 }
 
 int32_t SizeLimit(int32_t limit)
@@ -476,6 +584,7 @@ int32_t BreakComplexPolygons(ModelPolygon* polygon, int32_t limit, bool force,
     *firstPiece = polygon;
     if (!polygon || polygon->vertexCount <= 0)
         return 0;
-    Splitter splitter(SizeLimit(limit), force);
-    return splitter.Break(polygon, firstPiece);
+    int32_t splitsLeft = 32;
+    Splitter splitter(SizeLimit(limit), force, &splitsLeft);
+    return splitter.Break(polygon, firstPiece, gModelMemory.detonateStart);
 }

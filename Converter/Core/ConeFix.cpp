@@ -294,7 +294,9 @@ void FixCones(const GroupArea& area)
     int32_t unseen = *area.coordinateCount;
     intptr_t most = 1;
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if (IsAborted())
             return;
         if ((i & 0xFF) == 0)

@@ -1,10 +1,16 @@
 #ifndef COORDINATEINDEX_H
 #define COORDINATEINDEX_H
 
+#include "CoordinateSlots.h"
+
 #include <cstddef>
 #include <cstdint>
 
 struct ModelCoordinate;
+
+// The hash of a position that both tables of coordinates by position use: positions that
+// compare equal (-0.0 and 0.0 among them) hash alike.
+uint32_t PositionHash(const float position[3]);
 
 // What spares the coordinate hash its walks while a group is built. The hash table has a
 // fixed number of buckets, so its chains grow with the group and a walk along them would
@@ -13,8 +19,8 @@ struct ModelCoordinate;
 // and an index of the chained coordinates by position, sized to their number: the one
 // coordinate of equal position in a chain is the one the index finds.
 //
-// Memory comes from the heap, a table at a time as the group grows. When it runs out the
-// index stops answering until it is cleared, and the caller walks the chains instead.
+// When memory runs out the index stops answering until it is cleared, and the caller walks
+// the chains instead.
 class CoordinateIndex {
 public:
     CoordinateIndex() = default;
@@ -31,6 +37,12 @@ public:
     bool CanFind() const { return fUsable; }
     // The indexed coordinate whose position compares equal, or null.
     ModelCoordinate* Find(const float position[3]);
+    // Fetches the slot where Find will start for the position into the cache.
+    void Prefetch(const float position[3]) const
+    {
+        if (fUsable)
+            fSlots.Prefetch(PositionHash(position));
+    }
     // Indexes a coordinate that Find did not find.
     void Add(ModelCoordinate* coordinate);
     // Until the next Clear the index cannot stand for the chains (a chain was given a
@@ -47,29 +59,11 @@ public:
     void CountComparisons(uint64_t count) { fComparisons += count; }
 
 private:
-    // A coordinate by its place below the end, beside the hash of its position, so that
-    // neither a search nor a growth of the table has to visit coordinates that merely share
-    // a slot's neighbourhood.
-    struct Slot {
-        uint32_t number;  // 0: free
-        uint32_t hash;
-    };
-
-    bool Grow();
-    ModelCoordinate* At(uint32_t number) const;
-
-    const char* fEnd = nullptr;
-    Slot* fSlots = nullptr;  // open addressing
-    uint32_t fMask = 0;      // slot count - 1; 0 without slots
-    uint32_t fCount = 0;
+    CoordinateSlots fSlots;
     bool fUsable = true;
     ModelCoordinate** fTails = nullptr;
     bool fTailsFailed = false;
     uint64_t fComparisons = 0;
 };
-
-// The hash of a position that both tables of coordinates by position use: positions that
-// compare equal (-0.0 and 0.0 among them) hash alike.
-uint32_t PositionHash(const float position[3]);
 
 #endif

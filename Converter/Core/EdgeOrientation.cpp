@@ -162,7 +162,9 @@ bool OrientByEdges(const GroupArea& area)
     {
         EdgeTable edges(area);
         ModelPolygon* p = area.firstPolygon;
+        PolygonLookAhead ahead(p, *area.polygonCount);
         for (int32_t i = 0; i < *area.polygonCount && consistent; ++i, p = NextPolygon(p)) {
+            ahead.Advance();
             if (IsAborted())
                 break;
             if ((i & 0xFF) == 0)

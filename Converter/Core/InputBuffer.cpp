@@ -383,6 +383,19 @@ bool ReadBytesReversed(void* destination, int32_t count)
     return true;
 }
 
+const unsigned char* PeekInPlace(int32_t count)
+{
+    InputBuffer* b = gCurrent;
+    if (!b || IsAborted() || count < 0 || b->readIndex + count > b->fill)
+        return nullptr;
+    return b->data + b->readIndex;
+}
+
+const unsigned char* ReadInPlace(int32_t count)
+{
+    return count < 0 ? nullptr : TakeFast(count);
+}
+
 uint8_t ReadUInt8()
 {
     if (const unsigned char* p = TakeFast(1))
@@ -459,6 +472,11 @@ uint32_t ReadSizedUInt(int32_t size)
 float ReadFloatBE()
 {
     return FloatFromBits(ReadUnsigned(4, true));
+}
+
+float FloatFromBigEndian(const unsigned char* bytes)
+{
+    return FloatFromBits(BigEndian(bytes, 4));
 }
 
 float ReadFloatLE()

@@ -55,6 +55,13 @@ int32_t ReadBytes(void* destination, int32_t count);
 bool ReadRaw(void* destination, int32_t count);
 bool ReadBytesReversed(void* destination, int32_t count);
 
+// The next count bytes where they lie in the buffer, for readers that take many small
+// records: null when the buffer does not hold them all or the import was aborted (the
+// caller then reads them the ordinary way). PeekInPlace leaves them unread; ReadInPlace
+// consumes them. The bytes stay valid until the next read.
+const unsigned char* PeekInPlace(int32_t count);
+const unsigned char* ReadInPlace(int32_t count);
+
 uint8_t ReadUInt8();
 // The next byte without consuming it; 0 at the end, without a report.
 uint8_t PeekUInt8();
@@ -70,6 +77,8 @@ int32_t ReadInt32LE();
 uint32_t ReadSizedUInt(int32_t size);
 // Infinities and NaNs read as 0.
 float ReadFloatBE();
+// The same conversion of four bytes in place (PeekInPlace).
+float FloatFromBigEndian(const unsigned char* bytes);
 float ReadFloatLE();
 double ReadDoubleBE();
 double ReadDoubleLE();

@@ -1,6 +1,7 @@
 #include "ModelMemory.h"
 
 #include "CoordinateIndex.h"
+#include "WeldIndex.h"
 #include "MacTime.h"
 #include "ModelGeometry.h"
 #include "ModelMatrix.h"
@@ -41,8 +42,7 @@ uint32_t Bits(float value)
 
 uint32_t Bucket(float x, float y, float z)
 {
-    const uint32_t key = Bits(x) + Bits(y) + Bits(z);
-    return (key >> 8) & 0xFFFF;
+    return HashBucket(x, y, z);
 }
 
 ModelCoordinate* ChainNext(const ModelCoordinate* c)
@@ -53,6 +53,16 @@ ModelCoordinate* ChainNext(const ModelCoordinate* c)
 }
 
 CoordinateIndex gIndex;
+WeldIndex gWeldIndex;
+
+// The run of coordinates NewCoordinate has made since the hash was last cleared, one below
+// the other from `end` down, and whether the exact hash with its table matched every one.
+struct MatchedRun {
+    const ModelCoordinate* end = nullptr;
+    int32_t count = 0;
+    bool exact = false;
+};
+MatchedRun gRun;
 
 void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 {
@@ -106,6 +116,15 @@ bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex
     const float* s = after.coordinate->position;
     double ux = double(v[0]) - p[0], uy = double(v[1]) - p[1], uz = double(v[2]) - p[2];
     double wx = double(v[0]) - s[0], wy = double(v[1]) - s[1], wz = double(v[2]) - s[2];
+    // Most corners are far from folding back: an angle between the two directions whose
+    // cosine is clearly below 1 settles it without the two square roots. Zero directions
+    // (which NormalizeVector turns into (0, 0, 1)) and nearly parallel ones take the test
+    // below.
+    const double uu = ux * ux + uy * uy + uz * uz;
+    const double ww = wx * wx + wy * wy + wz * wz;
+    const double uw = ux * wx + uy * wy + uz * wz;
+    if (uu > 0.0 && ww > 0.0 && (uw <= 0.0 || uw * uw < 0.998 * uu * ww))
+        return false;
     NormalizeVector(&ux, &uy, &uz);
     NormalizeVector(&wx, &wy, &wz);
     return 1.0 - (ux * wx + uy * wy + uz * wz) < 1e-12;
@@ -370,16 +389,29 @@ void ClearCoordinateHash()
     if (M().hashTable)
         std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
     gIndex.Clear(M().topBase);
+    gWeldIndex.Clear(M().topBase);
+    gRun = MatchedRun{reinterpret_cast<const ModelCoordinate*>(M().top), 0, M().hashTable != nullptr};
+}
+
+bool CoordinatesMatchedExactly(const ModelCoordinate* end, int32_t count)
+{
+    return gRun.exact && end == gRun.end && count == gRun.count;
 }
 
 void ReleaseCoordinateIndex()
 {
     gIndex.Release();
+    gWeldIndex.Release();
 }
 
 uint64_t ExactHashComparisons()
 {
     return gIndex.Comparisons();
+}
+
+uint64_t WeldHashComparisons()
+{
+    return gWeldIndex.Comparisons();
 }
 
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* c)
@@ -416,36 +448,51 @@ ModelCoordinate* HashCoordinateExact(ModelCoordinate* c)
     return nullptr;
 }
 
-ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
+bool WeldingInEffect()
 {
     const float t = float(S().weldTolerance);
     const float s = float(S().weldScale);
     // Without a usable cell size every coordinate would share one cell and no two would
     // weld: exact matching does what remains of the job, without the one endless chain.
-    if (!(t > 0.0f) || !(s > 0.0f) || !std::isfinite(s))
+    return !S().exactMatching && t > 0.0f && s > 0.0f && std::isfinite(s);
+}
+
+ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
+{
+    const float t = float(S().weldTolerance);
+    const float s = float(S().weldScale);
+    if (!WeldingInEffect())
         return HashCoordinateExact(c);
     if (!M().hashTable)
         return nullptr;
     const float* p = c->position;
     const float cell[3] = {std::floor(p[0] * s), std::floor(p[1] * s), std::floor(p[2] * s)};
     static const float kSteps[3] = {-1.0f, 1.0f, 0.0f};
-    ModelCoordinate* best = nullptr;
+    uint32_t visited[27];
+    int n = 0;
     for (float dx : kSteps)
         for (float dy : kSteps)
-            for (float dz : kSteps) {
-                ModelCoordinate* q =
-                    M().hashTable[Bucket(cell[0] + dx, cell[1] + dy, cell[2] + dz)];
-                for (; q; q = ChainNext(q)) {
-                    if (std::fabs(q->position[0] - p[0]) < t &&
-                        std::fabs(q->position[1] - p[1]) < t &&
-                        std::fabs(q->position[2] - p[2]) < t && (!best || q < best))
-                        best = q;
-                }
+            for (float dz : kSteps)
+                visited[n++] = Bucket(cell[0] + dx, cell[1] + dy, cell[2] + dz);
+    ModelCoordinate* best = nullptr;
+    if (!gWeldIndex.Find(p, t, s, visited, &best)) {
+        uint64_t compared = 0;
+        for (uint32_t bucket : visited) {
+            for (ModelCoordinate* q = M().hashTable[bucket]; q; q = ChainNext(q)) {
+                ++compared;
+                if (std::fabs(q->position[0] - p[0]) < t &&
+                    std::fabs(q->position[1] - p[1]) < t &&
+                    std::fabs(q->position[2] - p[2]) < t && (!best || q < best))
+                    best = q;
             }
+        }
+        gWeldIndex.CountComparisons(compared);
+    }
     if (!best) {
-        // Chained by its cell, not its position: the index no longer knows every chain.
+        // Chained by its cell, not its position: the exact index no longer knows every chain.
         gIndex.StopFinding();
         AppendToChain(Bucket(cell[0], cell[1], cell[2]), c);
+        gWeldIndex.Add(c, s);
     }
     return best;
 }
@@ -506,9 +553,54 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
         b = 0.0f;
     ClearVertexBasis(*c);
     c->work[0] = c->work[1] = c->work[2] = 0.0f;
-    ModelCoordinate* equal = S().exactMatching ? HashCoordinateExact(c) : HashCoordinateWeld(c);
+    const bool exact = S().exactMatching || !WeldingInEffect();
+    ModelCoordinate* equal = exact ? HashCoordinateExact(c) : HashCoordinateWeld(c);
     c->link = reinterpret_cast<uintptr_t>(equal);
+    gRun.exact = gRun.exact && exact && M().hashTable && c == gRun.end - (gRun.count + 1);
+    ++gRun.count;
     return c;
+}
+
+namespace {
+
+// What the exact hash will touch for a position a few coordinates on: its index slot, its
+// bucket's chain end and (nearer) the record at that end, which gets the next link. Each is
+// a cache miss in a large group, and only a hint: nothing is changed.
+void PrefetchExactMatch(const float* p, bool chainEnd)
+{
+    if (!M().hashTable)
+        return;
+    const uint32_t bucket = Bucket(p[0], p[1], p[2]);
+    ModelCoordinate** tails = gIndex.Tails();
+    if (!chainEnd) {
+        gIndex.Prefetch(p);
+        __builtin_prefetch(&M().hashTable[bucket], 0);
+        if (tails)
+            __builtin_prefetch(&tails[bucket], 0);
+    } else if (tails) {
+        // The entry of an empty bucket is stale; prefetching it costs nothing.
+        __builtin_prefetch(tails[bucket], 1);
+    }
+}
+
+}  // namespace
+
+int32_t NewCoordinates(int32_t* coordinateCount, const float (*positions)[3], int32_t count,
+                       ModelCoordinate** coordinates)
+{
+    constexpr int32_t kAhead = 16;
+    const bool exact = S().exactMatching || !WeldingInEffect();
+    for (int32_t i = 0; i < count; ++i) {
+        if (exact && i + kAhead < count)
+            PrefetchExactMatch(positions[i + kAhead], false);
+        if (exact && i + kAhead / 2 < count)
+            PrefetchExactMatch(positions[i + kAhead / 2], true);
+        coordinates[i] =
+            NewCoordinate(coordinateCount, positions[i][0], positions[i][1], positions[i][2]);
+        if (IsAborted())
+            return i + 1;
+    }
+    return count;
 }
 
 bool PtrQuadPoly(int32_t* polygonCount, const PtrQuad& quad)

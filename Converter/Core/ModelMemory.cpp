@@ -162,14 +162,18 @@ void CompactModel()
     TranslationState* s = CurrentState();
     int32_t counts[5] = {0, 0, 0, 0, 0};
     for (ModelGroup* group = m.firstGroup; group; group = group->next) {
-        CountPolygonKinds(group, counts);
         // The top end of a run may be the end of the block itself.
         char* end = reinterpret_cast<char*>(group->coordinates);
         if (end >= oldTop && end <= oldTopBase)
             group->coordinates = reinterpret_cast<ModelCoordinate*>(end - gap);
+        // The kinds are counted on the same walk as CountPolygonKinds would count them: one
+        // pass over the polygons of a large model instead of two.
         ForEachPolygon(group, [&](ModelPolygon* polygon) {
             ModelVertex* v = PolygonVertices(polygon);
-            for (int32_t i = 0; i < polygon->vertexCount; ++i)
+            const int32_t n = polygon->vertexCount;
+            if (n >= 1)
+                ++counts[std::min(n, 5) - 1];
+            for (int32_t i = 0; i < n; ++i)
                 Shift(v[i].coordinate, oldTop, oldTopBase, -gap);
         });
     }

@@ -85,6 +85,12 @@ void RelocateGroups(ModelGroup* start, int32_t offset);
 bool MakeGroup(ModelGroup** group, char** groupBase, ModelCoordinate** coordinateStart,
                ModelPolygon** polygonStart, int32_t* coordinateCount, int32_t* polygonCount);
 ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float z);
+// NewCoordinate for each of `count` positions in turn, the results into `coordinates`,
+// until one of them aborts the import; answers how many were made (or declined), the one
+// that aborted included. The same coordinates and links as the single calls, made faster:
+// the hash looks ahead at the positions to come.
+int32_t NewCoordinates(int32_t* coordinateCount, const float (*positions)[3], int32_t count,
+                       ModelCoordinate** coordinates);
 bool PtrQuadPoly(int32_t* polygonCount, const PtrQuad& quad);
 bool CoordQuadPoly(int32_t* coordinateCount, int32_t* polygonCount, const CoordQuad& quad);
 // An index outside the table is reported ("Vertex out of range") and entry 0 stands in;
@@ -105,13 +111,22 @@ void FinishGroups();
 // after chaining the new one.
 ModelCoordinate* HashCoordinateExact(ModelCoordinate* coordinate);
 ModelCoordinate* HashCoordinateWeld(ModelCoordinate* coordinate);
-// Empties the buckets, and the index beside them that keeps exact matching near constant
-// time per coordinate however long a group's chains grow (MakeGroup, AllocModelMemory).
+// Whether the settings weld nearby coordinates (rather than matching equal ones only).
+bool WeldingInEffect();
+// True when the `count` coordinates below `end` are exactly those NewCoordinate made since
+// the hash was last cleared and the exact hash matched every one: then two of them share a
+// representative exactly when their positions (unchanged since) are equal.
+bool CoordinatesMatchedExactly(const ModelCoordinate* end, int32_t count);
+// Empties the buckets, and the indexes beside them that keep exact matching and welding near
+// constant time per coordinate however long a group's chains grow (MakeGroup,
+// AllocModelMemory).
 void ClearCoordinateHash();
 // Gives back the index's memory, where the hash table goes.
 void ReleaseCoordinateIndex();
-// Earlier coordinates the exact hash has looked at for new ones since the program started.
+// Earlier coordinates the exact hash and the welding hash have looked at for new ones since
+// the program started.
 uint64_t ExactHashComparisons();
+uint64_t WeldHashComparisons();
 
 // Coordinate and model helpers.
 ModelCoordinate* RepresentativeCoordinate(ModelCoordinate* coordinate);

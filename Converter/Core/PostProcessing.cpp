@@ -222,7 +222,9 @@ void ShareEqualCoordinates(const GroupArea& area, bool normalsGiven, bool textur
     }
 
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if ((i & 0xFF) == 0) {
             if (IsAborted())
                 return;
@@ -294,7 +296,11 @@ bool ProcessGroup(ModelGroup* group, ModelPolygon* firstPolygon, ModelCoordinate
     if (averageColours)
         coloursGiven = false;
     if (!normalsGiven || s.alwaysRecomputeNormals) {
-        if (!IsAborted())
+        // With smoothing, sharing and final normals on, nothing reads these normals before
+        // the final pass clears them to add up its own: the pass would be work thrown away
+        // (on a large model the greater part of the normals' time).
+        const bool thrownAway = s.smoothing && s.shareCoordinates && !s.skipNormals;
+        if (!thrownAway && !IsAborted())
             ComputeVertexNormals(area);
         group->info.flags |= kGroupHasNormals;
         normalsGiven = true;

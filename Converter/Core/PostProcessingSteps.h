@@ -24,6 +24,35 @@ struct GroupArea {
     ModelCoordinate* FirstCoordinate() const { return coordinateEnd - *coordinateCount; }
 };
 
+// Walks a step's polygons a few ahead of the step and fetches their coordinates into the
+// cache: in a large group whose coordinates are not stored in mesh order the steps would
+// wait on memory at almost every vertex. Only for steps that leave the polygons' sizes as
+// they are, since it reads ahead of the step.
+class PolygonLookAhead {
+public:
+    PolygonLookAhead(const ModelPolygon* first, int32_t count) : fAhead(first), fLeft(count)
+    {
+        for (int k = 0; k < kDistance; ++k)
+            Advance();
+    }
+    // Once for each polygon the step takes.
+    void Advance()
+    {
+        if (fLeft <= 0)
+            return;
+        const ModelVertex* v = PolygonVertices(fAhead);
+        for (int32_t k = 0; k < fAhead->vertexCount; ++k)
+            __builtin_prefetch(v[k].coordinate, 1);
+        fAhead = NextPolygon(fAhead);
+        --fLeft;
+    }
+
+private:
+    static constexpr int kDistance = 8;
+    const ModelPolygon* fAhead;
+    int32_t fLeft;
+};
+
 // Marks a step leaves in a coordinate's link word.
 constexpr uintptr_t kMarkClaimed = ~uintptr_t(0);      // -1
 constexpr uintptr_t kMarkOtherPolygons = ~uintptr_t(1);  // -2

@@ -32,10 +32,13 @@ bool AllCoordinatesPresent(const ModelPolygon* polygon)
 }
 
 // The progress item of the normals pass. It stands in the status dialog beside the reader's
-// own item, so it keeps its own 30-tick schedule instead of the reader's.
+// own item, so it keeps its own 30-tick schedule instead of the reader's. Reading the clock
+// costs more than a coordinate's share of the pass (a system call under some systems), so
+// the schedule is looked at every few thousand coordinates and at the end of each walk; at
+// the speed of the pass that is still many times within a tick.
 class NormalsProgress {
 public:
-    explicit NormalsProgress(int32_t count) : fSink(AttachedProgressSink())
+    explicit NormalsProgress(int32_t count) : fSink(AttachedProgressSink()), fCount(count)
     {
         if (fSink) {
             fSink->BeginItem("Recomputing Vertex Normals", "Index", 1, count);
@@ -57,6 +60,9 @@ public:
     {
         if (!fSink)
             return;
+        if (++fSinceClock < kValuesPerClockRead && value != fCount)
+            return;
+        fSinceClock = 0;
         const int32_t now = ProgressTickCount();
         if (static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(fNextUpdate)) < 0)
             return;
@@ -65,7 +71,11 @@ public:
     }
 
 private:
+    static constexpr int32_t kValuesPerClockRead = 4096;
+
     ProgressSink* fSink;
+    int32_t fCount;
+    int32_t fSinceClock = 0;
     int32_t fNextUpdate = 0;
 };
 
@@ -82,6 +92,98 @@ struct ClassSlot {
 bool SamePosition(const float a[3], const float b[3])
 {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// Walked from the last coordinate to the first and prepended, each class list ends up in
+// coordinate order with its first member in the table. False once aborted.
+bool ClassesFromPositions(ModelCoordinate* first, int32_t count, ClassSlot* table,
+                          uint32_t buckets, uint32_t* next)
+{
+    std::fill(table, table + buckets, ClassSlot{0, 0});
+    const uint32_t mask = buckets - 1;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return false;
+            YieldProgress();
+        }
+        const float* position = first[i].position;
+        const uint32_t hash = PositionHash(position);
+        uint32_t slot = hash & mask;
+        for (;;) {
+            ClassSlot& entry = table[slot];
+            if (entry.member == 0) {
+                next[i] = kEndOfClass;
+                entry = ClassSlot{uint32_t(i) + 1, hash};
+                break;
+            }
+            if (entry.hash == hash && SamePosition(first[entry.member - 1].position, position)) {
+                next[i] = entry.member - 1;
+                entry.member = uint32_t(i) + 1;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
+    return true;
+}
+
+// The same lists from the representatives, which lie above their members: prepended from
+// the last coordinate to the first, each list starts at its first member. `heads` holds
+// count words. False once aborted.
+bool ClassesFromLinks(ModelCoordinate* first, int32_t count, uint32_t* next, uint32_t* heads)
+{
+    std::fill(heads, heads + count, kEndOfClass);
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if ((i & 0xFF) == 0) {
+            if (IsAborted())
+                return false;
+            YieldProgress();
+        }
+        const ptrdiff_t r = RepresentativeCoordinate(first + i) - first;
+        const uint32_t head = r > i && r < count ? uint32_t(r) : uint32_t(i);
+        next[i] = heads[head];
+        heads[head] = uint32_t(i);
+    }
+    return true;
+}
+
+uint32_t Root(uint32_t* parent, uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// A welded coordinate keeps its own position, so a class of equal positions would give it
+// a normal of its own, unlike its representative's, and the sharing that follows would keep
+// the two apart. The classes of the positions are joined with the representatives' classes,
+// and the lists rebuilt in coordinate order. `work` holds 2 x count words.
+void JoinWeldedClasses(ModelCoordinate* first, int32_t count, uint32_t* next, uint32_t* work)
+{
+    uint32_t* parent = work;
+    uint32_t* last = work + count;  // last member so far of a class, by its root
+    for (int32_t i = 0; i < count; ++i) {
+        parent[i] = uint32_t(i);
+        last[i] = kEndOfClass;
+    }
+    const ModelCoordinate* end = first + count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (next[i] != kEndOfClass)
+            parent[Root(parent, uint32_t(i))] = Root(parent, next[i]);
+        const ModelCoordinate* r = RepresentativeCoordinate(first + i);
+        if (r != first + i && r >= first && r < end)
+            parent[Root(parent, uint32_t(i))] = Root(parent, uint32_t(r - first));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t root = Root(parent, uint32_t(i));
+        if (last[root] != kEndOfClass)
+            next[last[root]] = uint32_t(i);
+        next[i] = kEndOfClass;
+        last[root] = uint32_t(i);
+    }
 }
 
 } // namespace
@@ -175,7 +277,9 @@ void ComputeVertexNormals(const GroupArea& area)
     }
 
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if (IsAborted())
             return;
         YieldProgress();
@@ -195,48 +299,32 @@ void ComputeVertexNormals(const GroupArea& area)
 
     // Coordinates of equal position form one class: every member gets the sum of the
     // members' scratch normals, added in coordinate order, which is the order a walk over
-    // all coordinates for each one would add them in. Classes are found by hashing, so the
-    // pass stays linear in the coordinate count; each slot keeps the hash beside the
-    // coordinate, so a search visits only coordinates that may well be equal.
-    uint32_t buckets = 1;
-    while (buckets < uint32_t(count) * 2u)
-        buckets <<= 1;
-    ScratchSpace scratch(sizeof(ClassSlot) * size_t(buckets) + sizeof(uint32_t) * size_t(count));
+    // all coordinates for each one would add them in. Where the exact hash matched every
+    // coordinate of the group, equal positions are those of one representative and the
+    // classes follow from the links; otherwise they are found by hashing the positions.
+    // Either way the pass stays linear in the coordinate count.
+    const bool linked = CoordinatesMatchedExactly(area.coordinateEnd, count);
+    const bool welding = !linked && WeldingInEffect();
+    uint32_t buckets = 0;
+    if (!linked) {
+        buckets = 1;
+        while (buckets < uint32_t(count) * 2u)
+            buckets <<= 1;
+    }
+    ScratchSpace scratch(sizeof(ClassSlot) * size_t(buckets) +
+                         sizeof(uint32_t) * size_t(count) * (linked || welding ? 3 : 1));
     if (!scratch.Data()) {
         ReportError(PS("Out of memory recomputing vertex normals"), count);
         return;
     }
     ClassSlot* table = static_cast<ClassSlot*>(scratch.Data());
     uint32_t* next = reinterpret_cast<uint32_t*>(table + buckets);  // next member of the class
-    std::fill(table, table + buckets, ClassSlot{0, 0});
-    const uint32_t mask = buckets - 1;
+    if (linked ? !ClassesFromLinks(first, count, next, next + count)
+               : !ClassesFromPositions(first, count, table, buckets, next))
+        return;
 
-    // Walked from the last coordinate to the first and prepended, each class list ends up in
-    // coordinate order with its first member in the table.
-    for (int32_t i = count - 1; i >= 0; --i) {
-        if ((i & 0xFF) == 0) {
-            if (IsAborted())
-                return;
-            YieldProgress();
-        }
-        const float* position = first[i].position;
-        const uint32_t hash = PositionHash(position);
-        uint32_t slot = hash & mask;
-        for (;;) {
-            ClassSlot& entry = table[slot];
-            if (entry.member == 0) {
-                next[i] = kEndOfClass;
-                entry = ClassSlot{uint32_t(i) + 1, hash};
-                break;
-            }
-            if (entry.hash == hash && SamePosition(first[entry.member - 1].position, position)) {
-                next[i] = entry.member - 1;
-                entry.member = uint32_t(i) + 1;
-                break;
-            }
-            slot = (slot + 1) & mask;
-        }
-    }
+    if (welding)
+        JoinWeldedClasses(first, count, next, next + count);
 
     for (int32_t i = 0; i < count; ++i) {
         if ((i & 0xFF) == 0) {
@@ -275,7 +363,9 @@ void SmoothCoordinates(const GroupArea& area, bool consistent)
     ClearCoordinateMarks(area);
     const double limit = SmoothingLimit();
     ModelPolygon* p = area.firstPolygon;
+    PolygonLookAhead ahead(p, *area.polygonCount);
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+        ahead.Advance();
         if (IsAborted())
             return;
         YieldProgress();
@@ -337,7 +427,9 @@ void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consiste
 
     if (anyCleared) {
         ModelPolygon* p = area.firstPolygon;
+        PolygonLookAhead ahead(p, *area.polygonCount);
         for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
+            ahead.Advance();
             if (IsAborted())
                 return;
             YieldProgress();

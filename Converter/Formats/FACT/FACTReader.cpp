@@ -66,6 +66,15 @@ struct GroupBuild {
 // 256th record asks, which still refreshes the progress far more often than every 30 ticks.
 uint32_t gRecordsRead = 0;
 
+// A big-endian number of `width` bytes (1 to 4) from the buffer.
+uint32_t BigEndianAt(const unsigned char* p, int32_t width)
+{
+    uint32_t value = 0;
+    for (int32_t i = 0; i < width; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
 void StepProgressIfDue()
 {
     if ((++gRecordsRead & 0xFF) == 0 && ProgressUpdateDue())
@@ -183,13 +192,28 @@ void ReadCoordinates(GroupBuild& build, int32_t size, CoordinateKind kind)
     gModelMemory.bottom += newTableBytes - oldTableBytes;
     build.tableBytes = size_t(newTableBytes);
 
+    // The coordinates are made a batch at a time, so that the hash can look ahead.
+    constexpr int32_t kBatch = 256;
+    float batch[kBatch][3];
+    int32_t pending = 0;
+    auto makeCoordinates = [&build, &batch, &pending]() {
+        build.vertexCount += NewCoordinates(&build.coordinateCount, batch, pending,
+                                            build.table + build.vertexCount);
+        pending = 0;
+    };
     for (int32_t i = 0; i < n && !IsAborted(); ++i) {
         StepProgressIfDue();
         float x, y, z;
         if (kind == CoordinateKind::Single) {
-            x = ReadFloatBE();
-            y = ReadFloatBE();
-            z = ReadFloatBE();
+            if (const unsigned char* record = ReadInPlace(12)) {
+                x = FloatFromBigEndian(record);
+                y = FloatFromBigEndian(record + 4);
+                z = FloatFromBigEndian(record + 8);
+            } else {
+                x = ReadFloatBE();
+                y = ReadFloatBE();
+                z = ReadFloatBE();
+            }
             if (gTransformOn)
                 TransformFloatPoint(&x, &y, &z, &gPositionMatrix);
         } else {
@@ -213,8 +237,14 @@ void ReadCoordinates(GroupBuild& build, int32_t size, CoordinateKind kind)
             break;
         // A value beyond the single range is declined: its entry stays empty, and a polygon
         // that uses it loses the vertex.
-        build.table[build.vertexCount++] = NewCoordinate(&build.coordinateCount, x, y, z);
+        batch[pending][0] = x;
+        batch[pending][1] = y;
+        batch[pending][2] = z;
+        if (++pending == kBatch)
+            makeCoordinates();
     }
+    if (pending > 0 && !IsAborted())
+        makeCoordinates();
     SkipInput(size - n * recordSize);
 }
 
@@ -285,8 +315,29 @@ void ReadElements(GroupBuild& build, int32_t size)
     int32_t pendingPieces = 0;
     uintptr_t element = 1;
 
+    const int32_t shortBytes = 2 + 4 + 4 * width;
     while (int64_t(InputPosition()) + 6 <= end && !IsAborted()) {
         StepProgressIfDue();
+        // The common case, a short element that lies whole in the input buffer, is taken
+        // from the buffer in place: the same steps as below, without a call per field.
+        if (pendingPieces == 0 && int64_t(InputPosition()) + shortBytes <= end) {
+            const unsigned char* e = PeekInPlace(shortBytes);
+            if (e && e[1] == kFACTShortElement) {
+                ReadInPlace(2);
+                ModelPolygon* polygon = BeginPolygon(4, element, "Out of memory reading elements");
+                if (!polygon)
+                    break;
+                ReadInPlace(shortBytes - 2);
+                polygon->colour = BigEndianAt(e + 2, 4);
+                for (int32_t slot = 0; slot < 4; ++slot) {
+                    if (!AddIndexedVertex(build, polygon, BigEndianAt(e + 6 + slot * width, width)))
+                        break;
+                }
+                FinishPolygon(build, polygon);
+                ++element;
+                continue;
+            }
+        }
         ReadUInt8();
         const uint8_t form = ReadUInt8();
         const int32_t length = form == kFACTShortElement ? 4 * width + 4 : ReadLongBE();
@@ -649,15 +700,15 @@ bool ImportFACT()
     EndProgress();
 
     // After an abort the failure has had its one report, and its text stays the last error.
+    // A file that gave no polygon is a failure, also when nothing in it looked damaged: an
+    // empty or cut-off file must not pass for an empty model. Groups alone do not count: in
+    // single-group mode the one group stays however little the file gave.
+    const bool read = state->groupCount > 0 && state->totalPolygons > 0;
     if (!IsAborted()) {
-        if (state->groupCount > 0) {
-            if (gProblem)
-                ShowMessage(PS(kProblemRead));
-        } else {
-            // A file without a single group is a failure, also when nothing in it looked
-            // damaged: an empty or cut-off file must not pass for an empty model.
+        if (!read)
             ReportMessage(PS(kNothingRead));
-        }
+        else if (gProblem)
+            ShowMessage(PS(kProblemRead));
     }
-    return state->groupCount > 0 && !IsAborted();
+    return read && !IsAborted();
 }

@@ -13,6 +13,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <cstdio>
 #include <cstring>
 
 // The writer patches sizes in place instead of measuring ahead: every form and the 'ELEM'
@@ -25,6 +26,8 @@ namespace {
 // The file information record and the running figures of one export.
 FACTFileInfo gFileInfo;
 int32_t gPolygonsWritten = 0;
+// Faces that could not be broken into pieces and went into the file whole.
+int32_t gFacesKeptWhole = 0;
 
 bool ShowsProgress()
 {
@@ -154,9 +157,17 @@ void WritePolygonElement(const ModelGroup* group, ModelPolygon* polygon, int32_t
 int32_t WritePolygon(const ModelGroup* group, ModelPolygon* polygon, int32_t width)
 {
     ModelPolygon* first = nullptr;
-    const int32_t pieces = BreakComplexPolygons(polygon, 4, true, &first);
-    if (pieces <= 0 || !first)
+    int32_t pieces = BreakComplexPolygons(polygon, 4, true, &first);
+    if (IsAborted())
         return 0;
+    if (pieces <= 0 || !first) {
+        if (polygon->vertexCount <= 0)
+            return 0;
+        // A long element holds the whole face, which a reader takes without its pieces.
+        ++gFacesKeptWhole;
+        pieces = 0;
+        first = nullptr;
+    }
     if (pieces == 1 && first == polygon) {
         WritePolygonElement(group, polygon, width);
         return 1;
@@ -187,7 +198,7 @@ int32_t WritePolygon(const ModelGroup* group, ModelPolygon* polygon, int32_t wid
     for (int32_t i = 0; i < pieces; ++i, piece = NextPolygon(piece))
         if (piece->vertexCount > 0)
             WritePolygonElement(group, piece, width);
-    return written;
+    return pieces == 0 ? 1 : written;
 }
 
 int32_t WriteElements(const ModelGroup* group)
@@ -305,6 +316,7 @@ void WriteFACTGroups()
         RefreshProgress();
     }
     gPolygonsWritten = 0;
+    gFacesKeptWhole = 0;
 
     ModelGroup* group = gModelMemory.firstGroup;
     for (int32_t g = 0; group && g < state->groupCount && !IsAborted(); ++g, group = group->next) {
@@ -372,8 +384,16 @@ bool ExportFACT()
 
         WriteFACTGroups();
         PatchSize(fileSize);
+        if (gFacesKeptWhole > 0 && !IsAborted()) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "%d faces could not be broken into convex pieces and were written whole",
+                          int(gFacesKeptWhole));
+            ShowMessage(PS(text));
+        }
 
-        if (state->groupCount == 0) {
+        // A file without a single element is one that no reader takes for a model.
+        if (state->groupCount == 0 || gFileInfo.totalElements == 0) {
             ReportMessage(PS("No polygons were found to output to file"));
         } else {
             const int32_t end = OutputPosition();

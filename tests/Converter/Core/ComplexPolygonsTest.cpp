@@ -141,6 +141,26 @@ protected:
         return true;
     }
 
+    // The pieces just made are convex, keep to the limit, cover the outline (in the x-y
+    // plane) exactly and name only its vertices.
+    void ExpectConvexPiecesCover(const std::vector<Point3>& outline, int32_t limit,
+                                 const Pieces& pieces) const
+    {
+        EXPECT_TRUE(PiecesInsideBuffer());
+        double area = 0.0;
+        for (const auto& piece : PiecePositions()) {
+            EXPECT_LE(int32_t(piece.size()), limit);
+            EXPECT_GE(piece.size(), 3u);
+            EXPECT_TRUE(IsConvexXY(piece));
+            area += TwiceSignedAreaXY(piece);
+        }
+        const double expected = TwiceSignedAreaXY(outline);
+        EXPECT_NEAR(area, expected, 1e-4 * std::fabs(expected));
+        for (const auto& piece : pieces)
+            for (int vertex : piece)
+                EXPECT_NE(vertex, 0);
+    }
+
     GroupUnderConstruction group;
     RecordingProgressSink sink;
     ProgressSink* previousSink = nullptr;
@@ -308,19 +328,7 @@ TEST_P(ConcaveSplitting, ConvexPiecesCoverThePolygon)
     const Pieces pieces = Break(polygon, c.limit, true);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     ASSERT_GT(pieceCount, 1);
-    EXPECT_TRUE(PiecesInsideBuffer());
-    double area = 0.0;
-    for (const auto& piece : PiecePositions()) {
-        EXPECT_LE(int32_t(piece.size()), c.limit);
-        EXPECT_GE(piece.size(), 3u);
-        EXPECT_TRUE(IsConvexXY(piece));
-        area += TwiceSignedAreaXY(piece);
-    }
-    const double expected = TwiceSignedAreaXY(c.points);
-    EXPECT_NEAR(area, expected, 1e-4 * std::fabs(expected));
-    for (const auto& piece : pieces)
-        for (int vertex : piece)
-            EXPECT_NE(vertex, 0);
+    ExpectConvexPiecesCover(c.points, c.limit, pieces);
 
     // The same polygon splits the same way every time.
     const Pieces again = Break(polygon, c.limit, true);
@@ -398,6 +406,20 @@ INSTANTIATE_TEST_SUITE_P(
                                            {0, 2, -2}, {1, 0.5f, 2}}, 4},
         DegenerateCase{"ZeroAreaSpike", Planar({{0, 0}, {4, 0}, {4, 4}, {4, 8}, {4, 4}, {0, 4}}),
                        4},
+        DegenerateCase{"ManyPetalsMeetingAtTheCentre",
+                       [] {
+                           // 120 triangles round one place, walked as one outline.
+                           std::vector<Point3> points;
+                           for (int i = 0; i < 120; ++i) {
+                               const double a = 2.0 * 3.14159265358979 * i / 120.0;
+                               const double b = a + 2.0 * 3.14159265358979 / 240.0;
+                               points.push_back({0.0f, 0.0f, 0.0f});
+                               points.push_back({float(10 * std::cos(a)), float(10 * std::sin(a)), 0.0f});
+                               points.push_back({float(10 * std::cos(b)), float(10 * std::sin(b)), 0.0f});
+                           }
+                           return points;
+                       }(),
+                       4},
         DegenerateCase{"ManyPointsOnALine",
                        [] {
                            std::vector<Point3> points;
@@ -407,6 +429,38 @@ INSTANTIATE_TEST_SUITE_P(
                        }(),
                        4}),
     [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+
+// Outlines that pass through one place twice: faces that meet at a corner, written as one.
+TEST_F(BreakComplexPolygonsTest, AnOutlineTouchingItselfIsSplitWhereItTouches)
+{
+    const struct {
+        const char* what;
+        std::vector<Point3> points;
+        int32_t limit;
+    } cases[] = {
+        {"two squares at a corner",
+         Planar({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}), 4},
+        {"two squares at a corner, triangles",
+         Planar({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}), 3},
+        {"three squares in a chain",
+         Planar({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2},
+                 {1, 1}, {0, 1}}),
+         4},
+        {"an L and a square at a corner",
+         Planar({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}}),
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelPolygon* polygon = BuildPolygon(group, c.points);
+        ASSERT_NE(polygon, nullptr);
+        const Pieces pieces = Break(polygon, c.limit, true);
+        ASSERT_GT(pieceCount, 1);
+        ExpectConvexPiecesCover(c.points, c.limit, pieces);
+        EXPECT_FALSE(IsAborted());
+        EXPECT_TRUE(sink.messages.empty());
+    }
+}
 
 TEST_F(BreakComplexPolygonsTest, PlaneWithoutAUsableProjectionIsRetriedInTheOthers)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -230,6 +232,221 @@ TEST_F(ModelBuildingTest, WeldingWithoutATolerancematchesExactly)
     EXPECT_TRUE(SameCoordinate(a, same));
 }
 
+// The welding rule walked along every earlier coordinate: a new position welds to the most
+// recent first-of-its-kind coordinate within the tolerance that lies in the bucket of one of
+// the 27 cells around it; one without a candidate joins its own cell's chain at the end.
+struct PlainWeld {
+    float t, s;
+    struct Entry {
+        float p[3];
+        uint32_t bucket;  // of its own cell
+        size_t next;      // next of its chain; 0 at the end (entries are numbered from 1)
+    };
+    std::vector<Entry> firsts{Entry{}};  // entry 0 stands for no coordinate
+    std::vector<size_t> tails = std::vector<size_t>(65536, 0);
+
+    static uint32_t Bucket(float x, float y, float z)
+    {
+        uint32_t bx, by, bz;
+        std::memcpy(&bx, &x, 4);
+        std::memcpy(&by, &y, 4);
+        std::memcpy(&bz, &z, 4);
+        return ((bx + by + bz) >> 8) & 0xFFFF;
+    }
+    // The candidate (an index of `firsts`), or 0 after chaining the position.
+    size_t Add(const float p[3])
+    {
+        const float cell[3] = {std::floor(p[0] * s), std::floor(p[1] * s), std::floor(p[2] * s)};
+        std::vector<uint32_t> visited;
+        for (float dx : {-1.0f, 1.0f, 0.0f})
+            for (float dy : {-1.0f, 1.0f, 0.0f})
+                for (float dz : {-1.0f, 1.0f, 0.0f})
+                    visited.push_back(Bucket(cell[0] + dx, cell[1] + dy, cell[2] + dz));
+        // Later entries lie lower in memory, so the most recent candidate wins.
+        for (size_t i = firsts.size() - 1; i > 0; --i) {
+            const Entry& e = firsts[i];
+            if (std::fabs(e.p[0] - p[0]) < t && std::fabs(e.p[1] - p[1]) < t &&
+                std::fabs(e.p[2] - p[2]) < t &&
+                std::find(visited.begin(), visited.end(), e.bucket) != visited.end())
+                return i;
+        }
+        const uint32_t bucket = Bucket(cell[0], cell[1], cell[2]);
+        firsts.push_back(Entry{{p[0], p[1], p[2]}, bucket, 0});
+        if (tails[bucket])
+            firsts[tails[bucket]].next = firsts.size() - 1;
+        tails[bucket] = firsts.size() - 1;
+        return 0;
+    }
+};
+
+TEST_F(ModelBuildingTest, CoordinatesMadeInABatchAreThoseOfSingleCalls)
+{
+    // Repeats near and far apart, -0.0, and an infinity that is declined; exact and welding.
+    std::vector<std::array<float, 3>> positions;
+    for (int i = 0; i < 700; ++i)
+        positions.push_back({float(i % 37), float(i % 11) * 0.5f, i % 5 == 0 ? -0.0f : 0.0f});
+    positions[400][1] = std::numeric_limits<float>::infinity();
+    for (const double tolerance : {0.0, 0.6}) {
+        SCOPED_TRACE(tolerance);
+        fState->exactMatching = tolerance > 0.0 ? 0 : 1;
+        fState->weldTolerance = tolerance;
+        fState->weldScale = tolerance > 0.0 ? 1.0 / tolerance : 0.0;
+        // Links as numbers: the place of the coordinate named, from the group's first.
+        auto links = [&](const std::vector<ModelCoordinate*>& made, const ModelCoordinate* top) {
+            std::vector<long long> out;
+            for (const ModelCoordinate* c : made) {
+                if (!c || c->link == 0) {
+                    out.push_back(c ? 0 : -1);
+                    continue;
+                }
+                const auto* named =
+                    reinterpret_cast<const ModelCoordinate*>(c->link & ~kCoordinateChainBit);
+                out.push_back((long long)(top - named) * 2 + (long long)(c->link & kCoordinateChainBit));
+            }
+            return out;
+        };
+        GroupUnderConstruction single;
+        ASSERT_TRUE(single.Make());
+        std::vector<ModelCoordinate*> one;
+        for (const auto& p : positions)
+            one.push_back(single.Coordinate(p[0], p[1], p[2]));
+        const std::vector<long long> expected = links(one, single.coordinateStart);
+        single.Close();
+        single.Discard();
+
+        GroupUnderConstruction batch;
+        ASSERT_TRUE(batch.Make());
+        std::vector<ModelCoordinate*> many(positions.size());
+        EXPECT_EQ(NewCoordinates(&batch.coordinates,
+                                 reinterpret_cast<const float(*)[3]>(positions.data()),
+                                 int32_t(positions.size()), many.data()),
+                  int32_t(positions.size()));
+        EXPECT_EQ(batch.coordinates, int32_t(positions.size()) - 1);
+        EXPECT_EQ(many[400], nullptr);
+        EXPECT_EQ(links(many, batch.coordinateStart), expected);
+        batch.Close();
+        batch.Discard();
+    }
+}
+
+TEST_F(ModelBuildingTest, WeldingFindsWhatTheRuleFindsOnRandomPointSets)
+{
+    FreeModelMemory();
+    fState->memorySize = 0x800000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    uint32_t seed = 2024;
+    auto random = [&seed]() {  // in [0, 1)
+        seed = seed * 1103515245u + 12345u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    const struct {
+        const char* what;
+        double tolerance, scale;
+        double origin, spread;  // positions lie in [origin, origin + spread) on each axis
+        bool onCellEdges;       // put on a cell boundary, or a rounding off it
+    } sets[] = {
+        {"dense cluster", 0.01, 100.0, -0.2, 0.4, false},
+        {"cell edges", 0.001, 1000.0, -0.05, 0.1, true},
+        {"coarse cells", 2.5, 0.4, -40.0, 80.0, false},
+        {"coarse cell edges", 0.3, 1.0 / 0.3, -6.0, 12.0, true},
+        {"far from the origin", 0.001, 1000.0, 3000.0, 0.5, true},
+        {"beyond the indexed cells", 0.001, 1000.0, 9.0e6, 0.05, false},
+        {"scale finer than the tolerance", 0.01, 150.0, 0.0, 0.6, false},
+        {"tolerance of many cells", 0.05, 100.0, 0.0, 1.5, false},
+    };
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.what);
+        fState->exactMatching = 0;
+        fState->weldTolerance = set.tolerance;
+        fState->weldScale = set.scale;
+        PlainWeld plain{float(set.tolerance), float(set.scale)};
+        std::vector<ModelCoordinate*> firsts{nullptr};
+        GroupUnderConstruction b;
+        ASSERT_TRUE(b.Make());
+        for (int i = 0; i < 3000; ++i) {
+            float p[3];
+            for (float& v : p) {
+                double x = set.origin + random() * set.spread;
+                if (set.onCellEdges) {
+                    x = std::floor(x * set.scale) / set.scale;
+                    const int nudge = int(random() * 5.0) - 2;  // a few ulps either way
+                    float f = float(x);
+                    for (int k = 0; k < std::abs(nudge); ++k)
+                        f = std::nextafter(f, nudge < 0 ? -1e30f : 1e30f);
+                    v = f;
+                } else {
+                    v = float(x);
+                }
+            }
+            // Every so often a position again, or one a hair away.
+            if (i > 0 && random() < 0.1) {
+                const float* again = firsts[1 + size_t(random() * double(firsts.size() - 1))]->position;
+                p[0] = again[0];
+                p[1] = std::nextafter(again[1], 1e30f);
+                p[2] = again[2];
+            }
+            const size_t expected = plain.Add(p);
+            ModelCoordinate* c = b.Coordinate(p[0], p[1], p[2]);
+            ASSERT_NE(c, nullptr);
+            if (expected) {
+                ASSERT_EQ(c->link, reinterpret_cast<uintptr_t>(firsts[expected])) << "coordinate " << i;
+            } else {
+                ASSERT_TRUE(c->link == 0 || (c->link & kCoordinateChainBit)) << "coordinate " << i;
+                firsts.push_back(c);
+            }
+        }
+        // The chains are those of the rule.
+        for (size_t i = 1; i < firsts.size(); ++i) {
+            const size_t next = plain.firsts[i].next;
+            ASSERT_EQ(firsts[i]->link,
+                      next ? reinterpret_cast<uintptr_t>(firsts[next]) | kCoordinateChainBit : 0u)
+                << "first " << i;
+        }
+        b.Close();
+        b.Discard();
+        ASSERT_FALSE(IsAborted());
+    }
+}
+
+TEST_F(ModelBuildingTest, WeldingLooksAtFewCoordinatesHoweverLongAChainGrows)
+{
+    // Cells whose bit patterns add up to one key share one bucket: walking that chain for
+    // each new coordinate would look at some 2e8 coordinates.
+    FreeModelMemory();
+    fState->memorySize = 0x800000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    fState->exactMatching = 0;
+    fState->weldTolerance = 0.5;
+    fState->weldScale = 2.0;
+    const int distinct = 20000;
+    const float base = 2097152.0f;  // 2^21: whole numbers 4 bit patterns apart
+    auto at = [&](int i, float* x, float* y) {
+        *x = (base + float(i) + 0.5f) / 2.0f;
+        *y = (base + float(3 * distinct - i) + 0.5f) / 2.0f;
+    };
+    GroupUnderConstruction b;
+    ASSERT_TRUE(b.Make());
+    const uint64_t before = WeldHashComparisons();
+    std::vector<ModelCoordinate*> firsts;
+    for (int i = 0; i < distinct; ++i) {
+        float x, y;
+        at(2 * i, &x, &y);  // every other cell, so that no two are within the tolerance
+        firsts.push_back(b.Coordinate(x, y, 0.25f));
+    }
+    for (int i = 0; i < distinct; ++i) {
+        float x, y;
+        at(2 * i, &x, &y);
+        ModelCoordinate* near = b.Coordinate(x + 0.125f, y, 0.25f);
+        ASSERT_EQ(near->link, reinterpret_cast<uintptr_t>(firsts[size_t(i)])) << i;
+    }
+    ASSERT_FALSE(IsAborted());
+    EXPECT_LT(WeldHashComparisons() - before, uint64_t(40 * 2 * distinct));
+    for (int i = 0; i + 1 < distinct; ++i)
+        ASSERT_EQ(firsts[size_t(i)]->link,
+                  reinterpret_cast<uintptr_t>(firsts[size_t(i) + 1]) | kCoordinateChainBit)
+            << i;
+}
+
 // Filing polygons
 
 TEST_F(ModelBuildingTest, AQuadWithTwoEqualNeighboursBecomesATriangle)
@@ -449,6 +666,10 @@ TEST_F(ModelBuildingTest, SpikeRemovalMatchesPassesFromTheStartOnRandomPolygons)
     for (int i = 0; i < 6; ++i)
         places.push_back(b.Coordinate(float(i % 3), float(i / 3 % 2), 0));
     places.push_back(b.Coordinate(0, 0, 0));  // a second record of a place
+    // Places a hair off the line and the square, so that corners come near folding back
+    // at every degree of nearness.
+    for (const float off : {1e-7f, 1e-5f, 3e-3f, 0.03f})
+        places.push_back(b.Coordinate(3.0f, off, off * 0.5f));
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t range) {
         seed = seed * 1103515245u + 12345u;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cmath>
@@ -852,6 +853,51 @@ TEST_F(PostProcessingTest, UnusedCoordinatesAreDroppedEvenWithoutTheConeFix)
     }
 }
 
+TEST_F(PostProcessingTest, WeldedCornersAreSharedWithOrWithoutSmoothing)
+{
+    // Two quads, the second gently bent up, whose shared corners lie 0.0004 apart.
+    const std::vector<Point> flat = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<Point> bent = {{1.0004f, 0, 0}, {2, 0, 0.2f}, {2, 1, 0.2f}, {1.0004f, 1, 0}};
+    const struct {
+        const char* what;
+        double tolerance;  // 0: exact matching
+        bool smoothing;
+        int32_t coordinates;
+    } cases[] = {
+        {"exact matching", 0.0, false, 8},
+        {"welding without smoothing", 0.001, false, 6},
+        {"welding with smoothing", 0.001, true, 6},
+        {"a tolerance below the gap", 0.0001, false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fState->exactMatching = c.tolerance > 0.0 ? 0 : 1;
+        fState->weldTolerance = c.tolerance;
+        fState->weldScale = c.tolerance > 0.0 ? 1.0 / c.tolerance : 0.0;
+        fState->smoothing = c.smoothing;
+        group = GroupUnderConstruction{};
+        ASSERT_TRUE(group.Make());
+        Face(flat);
+        Face(bent);
+        Close();
+        ASSERT_FALSE(IsAborted());
+        EXPECT_EQ(group.coordinates, c.coordinates);
+        ExpectVerticesInGroup();
+        // A shared corner has one normal, between those of the two faces.
+        const std::vector<ModelPolygon*> polygons = Polygons();
+        ASSERT_EQ(polygons.size(), 2u);
+        for (const ModelVertex* v = PolygonVertices(polygons[0]);
+             v < PolygonVertices(polygons[0]) + polygons[0]->vertexCount; ++v) {
+            if (v->coordinate->position[0] != 1.0f)
+                continue;
+            const float* n = v->coordinate->normal;
+            const bool shared = c.coordinates == 6;
+            EXPECT_EQ(n[0] < -0.01f, shared) << n[0];  // the bent face's normal leans to -x
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-6f);
+        }
+    }
+}
+
 TEST_F(PostProcessingTest, NormalsFromTheFileAreKeptWhenNothingAsksForNewOnes)
 {
     fState->smoothing = 0;
@@ -959,6 +1005,7 @@ int32_t FastClock()
 
 TEST_F(PostProcessingTest, TheNormalsPassShowsItsOwnItemInsideTheReadersItem)
 {
+    fState->smoothing = 0;  // with smoothing the final pass makes the normals instead
     RecordingProgressSink sink;
     ProgressSink* previous = AttachProgressSink(&sink);
     BeginProgress(PS("Reading"), PS("File Position"), 1, 100);
@@ -976,16 +1023,95 @@ TEST_F(PostProcessingTest, TheNormalsPassShowsItsOwnItemInsideTheReadersItem)
     EXPECT_EQ(sink.calls[2], "refresh");
     EXPECT_EQ(sink.calls[sink.calls.size() - 2], "end");
     EXPECT_EQ(sink.calls.back(), "end");
-    // Values between, each within the item's range; with a clock this fast every one is due.
-    int values = 0;
+    // Values between, each within the item's range; with a clock this fast every look at it
+    // finds an update due, and each walk over the coordinates looks at its end.
+    std::vector<int> values;
     for (size_t i = 3; i + 2 < sink.calls.size(); ++i) {
         ASSERT_EQ(sink.calls[i].rfind("value ", 0), 0u) << sink.calls[i];
-        const int value = std::stoi(sink.calls[i].substr(6));
-        EXPECT_GE(value, 1);
-        EXPECT_LE(value, 24);
-        ++values;
+        values.push_back(std::stoi(sink.calls[i].substr(6)));
     }
-    EXPECT_EQ(values, 48);
+    EXPECT_EQ(values, (std::vector<int>{24, 24}));
+}
+
+// The normals pass runs wherever its normals can reach the model: without smoothing (they
+// are the normals), without sharing or with normals skipped (no final pass replaces them).
+TEST_F(PostProcessingTest, TheNormalsPassRunsUnlessTheFinalPassReplacesItsNormals)
+{
+    for (int combination = 0; combination < 8; ++combination) {
+        const bool smoothing = combination & 1, share = combination & 2, skip = combination & 4;
+        SCOPED_TRACE(testing::Message() << "smoothing " << smoothing << " share " << share
+                                        << " skip normals " << skip);
+        fState->smoothing = smoothing;
+        fState->shareCoordinates = share;
+        fState->skipNormals = skip;
+        group = GroupUnderConstruction{};
+        ASSERT_TRUE(group.Make());
+        for (const auto& face : kCubeFaces)
+            Face(face);
+        RecordingProgressSink sink;
+        ProgressSink* previous = AttachProgressSink(&sink);
+        Close();
+        AttachProgressSink(previous);
+        ASSERT_FALSE(IsAborted());
+        const bool ran = std::find(sink.calls.begin(), sink.calls.end(),
+                                   "begin Recomputing Vertex Normals|Index|1|24") != sink.calls.end();
+        EXPECT_EQ(ran, !(smoothing && share && !skip));
+        // Whoever made them, every corner ends with a unit normal.
+        for (ModelCoordinate* c : Coordinates()) {
+            const float* n = c->normal;
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-6f);
+        }
+    }
+}
+
+int32_t gClockReads = 0;
+
+int32_t CountingClock()
+{
+    ++gClockReads;
+    return gTicks += 60;
+}
+
+TEST_F(PostProcessingTest, TheNormalsPassReadsTheClockEveryFewThousandCoordinates)
+{
+    FreeModelMemory();
+    fState->memorySize = 0x800000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    ASSERT_TRUE(group.Make());
+    // A grid of 100 x 100 coordinates in 19,602 triangles.
+    constexpr int kSide = 100;
+    std::vector<ModelCoordinate*> grid;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c)
+            grid.push_back(group.Coordinate(float(c), float(r), float((c * r) % 7)));
+    for (int r = 0; r + 1 < kSide; ++r)
+        for (int c = 0; c + 1 < kSide; ++c) {
+            ModelCoordinate* a = grid[size_t(r * kSide + c)];
+            ModelCoordinate* b = grid[size_t(r * kSide + c + 1)];
+            ModelCoordinate* d = grid[size_t((r + 1) * kSide + c)];
+            ModelCoordinate* e = grid[size_t((r + 1) * kSide + c + 1)];
+            Filed({a, b, e});
+            Filed({a, e, d});
+        }
+    fState->smoothing = 0;  // the normals pass alone
+    fState->shareCoordinates = 0;
+    RecordingProgressSink sink;
+    ProgressSink* previous = AttachProgressSink(&sink);
+    const ProgressClock clock = SetProgressClock(CountingClock);
+    gClockReads = 0;
+    Close();
+    SetProgressClock(clock);
+    AttachProgressSink(previous);
+    ASSERT_FALSE(IsAborted());
+
+    // Once to schedule, then per walk over the 10,000 coordinates every 4096 and at the end.
+    EXPECT_EQ(gClockReads, 1 + 3 + 3);
+    std::vector<std::string> values;
+    for (const std::string& call : sink.calls)
+        if (call.rfind("value ", 0) == 0)
+            values.push_back(call);
+    EXPECT_EQ(values, (std::vector<std::string>{"value 4096", "value 8192", "value 10000",
+                                                "value 4096", "value 8192", "value 10000"}));
 }
 
 TEST_F(PostProcessingTest, WithoutRoomForSmoothingCoordinatesTheImportStops)
@@ -1066,9 +1192,17 @@ TEST_F(VertexNormalsTest, HashingGivesTheSameNormalsBitForBit)
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
+    // Classes come from the exact hash's links, from the positions when a record joined the
+    // group by other means, and from the positions joined with the links when welding
+    // (a tolerance too small to weld anything but equal positions).
+    enum class Matching { kExact, kRecordByHand, kWelding };
     for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE(round);
+        const Matching matching = Matching(round % 3);
+        SCOPED_TRACE(testing::Message() << "round " << round << " matching " << int(matching));
         ResetModelArena();
+        fState->exactMatching = matching == Matching::kWelding ? 0 : 1;
+        fState->weldTolerance = matching == Matching::kWelding ? 1e-30 : 0.0;
+        fState->weldScale = matching == Matching::kWelding ? 1e30 : 0.0;
         group = GroupUnderConstruction();
         ASSERT_TRUE(group.Make());
         // Positions from a coarse grid, so many coordinates share one; -0.0 among them.
@@ -1079,6 +1213,16 @@ TEST_F(VertexNormalsTest, HashingGivesTheSameNormalsBitForBit)
             const float y = next(5) == 0 ? -0.0f : float(next(4));
             const float z = float(next(3)) * 0.25f + (next(50) == 0 ? 1e-7f : 0.0f);
             made.push_back(group.Coordinate(x, y, z));
+            if (matching == Matching::kRecordByHand && i == coordinates / 2) {
+                // The same place as the one before, unknown to the hash.
+                void* record = nullptr;
+                ASSERT_TRUE(AllocFromTop(int32_t(sizeof(ModelCoordinate)), &record));
+                ModelCoordinate* copy = static_cast<ModelCoordinate*>(record);
+                *copy = *made.back();
+                copy->link = 0;
+                ++group.coordinates;
+                made.push_back(copy);
+            }
         }
         const int polygons = 20 + int(next(300));
         for (int i = 0; i < polygons; ++i) {

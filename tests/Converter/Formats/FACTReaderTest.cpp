@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -157,6 +158,59 @@ TEST_F(FACTReaderTest, IndexWidthFollowsTheGroupsVertexCount)
         EXPECT_EQ(groups[0].polygons[1].vertices,
                   (std::vector<Point>{points[n - 3], points[n - 2], points[n - 1]}));
         EXPECT_TRUE(sink.messages.empty());
+    }
+}
+
+TEST_F(FACTReaderTest, ElementsAcrossTheInputBufferReadAlike)
+{
+    // Some 600 KB of elements: the input buffer (256 KB) ends inside elements of every kind,
+    // short ones, long ones with their pieces, ended lists, and an index past the end.
+    state->removeDuplicates = 0;
+    state->skipNormals = 1;
+    state->smoothing = 0;
+    // On a bowl, where no three points lie on one line and no triangle is dropped as flat.
+    const int n = 300;
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i) {
+        const float x = float(i % 20), y = float(i / 20);
+        points.push_back({x, y, (x * x + y * y) * 0.25f});
+    }
+    std::string elements;
+    std::vector<std::vector<uint32_t>> expected;  // file indices, as stored (oldest first)
+    auto stored = [](std::vector<uint32_t> v) {
+        std::rotate(v.begin(), std::min_element(v.begin(), v.end()), v.end());
+        return v;
+    };
+    for (uint32_t e = 0; e < 42000; ++e) {
+        const uint32_t a = 1 + e % uint32_t(n), b = 1 + (e * 7 + 37) % uint32_t(n),
+                       c = 1 + (e * 13 + 101) % uint32_t(n);
+        if (a == b || b == c || a == c)
+            continue;
+        if (e % 97 == 0) {
+            elements += LongElement({a, b, c}, 2, 2, 0x00102030);
+            elements += ShortElement({a, b, 999}, 2) + ShortElement({999, b, c}, 2);  // skipped
+            expected.push_back(stored({a, b, c}));
+        } else if (e % 89 == 0) {
+            elements += ShortElement({a, b, c, 0}, 2);
+            expected.push_back(stored({a, b, c}));
+        } else if (e == 30001) {
+            elements += ShortElement({a, uint32_t(n) + 1, c}, 2);  // emptied and dropped
+        } else {
+            elements += ShortElement({a, b, c}, 2, 0x00405060);
+            expected.push_back(stored({a, b, c}));
+        }
+    }
+    ASSERT_GT(elements.size(), size_t(2 * 0x40000));
+    ASSERT_TRUE(Import(OneGroupFile(Coordinates(points) + Chunk("ELEM", elements)))) << LastError();
+    EXPECT_EQ(sink.messages, std::vector<std::string>{kMessageProblem});
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::vector<Point> vertices;
+        for (uint32_t index : expected[i])
+            vertices.push_back(points[index - 1]);
+        ASSERT_EQ(groups[0].polygons[i].vertices, vertices) << "polygon " << i;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -151,14 +152,31 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
     const std::string nothingRead =
         "message: A problem was detected while importing the selected model file.\t"
         "No information was read from the file\n";
+    const std::string pastTheEnd =
+        File(Group(only, Coordinates(triangle) + Chunk("ELEM", ShortElement({1, 2, 4}, 1))));
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string infinite =
+        File(Group(only, Coordinates({{inf, 0, 0}, {0, inf, 0}, {0, 0, -inf}}) +
+                             Chunk("ELEM", ShortElement({1, 2, 3}, 1))));
     struct Case {
         const char* what;
         std::string file;
         int code;
         std::string message;
+        bool singleGroup = false;
     };
     const Case cases[] = {
         {"the last group cut off", whole.substr(0, whole.size() - 5), kToolSuccess, corrupted},
+        {"a triangle naming vertex 4 of 3", pastTheEnd, kToolImportFailed, nothingRead},
+        {"in one group, a triangle naming vertex 4 of 3", pastTheEnd, kToolImportFailed,
+         nothingRead, true},
+        {"a triangle on infinite coordinates", infinite, kToolImportFailed, nothingRead},
+        {"in one group, a triangle on infinite coordinates", infinite, kToolImportFailed,
+         nothingRead, true},
+        {"in one group, the only group without polygons", File(Group(only, Coordinates(triangle))),
+         kToolImportFailed, nothingRead, true},
+        {"in one group, the last group cut off", whole.substr(0, whole.size() - 5), kToolSuccess,
+         corrupted, true},
         {"no group at all", File(""), kToolImportFailed, nothingRead},
         {"the only group cut off in its polygons", oneGroup.substr(0, oneGroup.size() - 3),
          kToolImportFailed, nothingRead},
@@ -170,7 +188,8 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteWholeFile("damaged.fac", c.file);
-        const RunResult r = RunTool({"damaged.fac"});
+        const RunResult r = c.singleGroup ? RunTool({"--set", "singleGroup=1", "damaged.fac"})
+                                          : RunTool({"damaged.fac"});
         EXPECT_EQ(r.code, c.code);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }

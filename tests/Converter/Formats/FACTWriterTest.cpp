@@ -221,6 +221,55 @@ TEST_F(FACTWriterTest, LargePolygonsAreWrittenWholeAndInPieces)
     EXPECT_EQ(odd[0].indices, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0}));
 }
 
+TEST_F(FACTWriterTest, NoFaceIsDroppedOnTheWay)
+{
+    const struct {
+        const char* what;
+        std::vector<Point> points;
+        std::vector<int> face;
+        bool inPieces;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"two squares meeting at a corner",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 1, 0}},
+         {1, 2, 3, 4, 5, 6, 3, 7},
+         true,
+         {}},
+        {"a bow tie that no cut breaks",
+         {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, {-1, 1, 0}},
+         {1, 2, 3, 4, 5},
+         false,
+         {"1 faces could not be broken into convex pieces and were written whole"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.messages.clear();
+        BuildModel({{"Face", c.points, {{c.face, 0x00ABCDEF}}}});
+        ASSERT_EQ(gModelMemory.firstGroup->info.polygonCount, 1);
+        std::vector<Point> points;
+        const Node file = WriteAndParse();
+        EXPECT_EQ(sink.messages, c.messages);
+        const std::vector<Element> elements = GroupElements(file, 0, &points);
+        ASSERT_GE(elements.size(), 1u);
+        EXPECT_EQ(elements[0].form, 1);
+        EXPECT_EQ(elements[0].indices.size(), c.face.size() + (c.face.size() & 1));
+        EXPECT_EQ(elements[0].pieces > 0, c.inPieces);
+        EXPECT_EQ(size_t(elements[0].pieces), elements.size() - 1);
+
+        // Read back, the face is there.
+        FreeModelMemory();
+        ClearAborted();
+        sink.messages.clear();
+        ASSERT_TRUE(Import(written)) << LastError();
+        const std::vector<GroupView> groups = ModelGroups();
+        ASSERT_EQ(groups.size(), 1u);
+        ASSERT_EQ(groups[0].polygons.size(), 1u);
+        EXPECT_EQ(groups[0].polygons[0].vertices.size(), c.face.size());
+        FreeModelMemory();
+        ClearAborted();
+    }
+}
+
 TEST_F(FACTWriterTest, ExportOptionsChooseWhatIsWritten)
 {
     // A triangle, a line and a point, in that order; the group colour comes from the first.
@@ -309,6 +358,37 @@ TEST_F(FACTWriterTest, AModelWithoutGroupsLeavesNoFile)
     EXPECT_EQ(sink.messages, std::vector<std::string>{"No polygons were found to output to file"});
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(std::ifstream("written.fac").good());
+}
+
+TEST_F(FACTWriterTest, AModelWithoutElementsLeavesNoFile)
+{
+    // Groups that would be written without a single element: a file no reader takes.
+    struct Case {
+        const char* what;
+        std::vector<TestGroup> groups;
+        bool exportPoints;
+    };
+    const Case cases[] = {
+        {"an empty group in single-group mode", {TestGroup{"Empty", {{0, 0, 0}}, {}}}, true},
+        {"points only, points not exported",
+         {TestGroup{"Points", {{0, 0, 0}, {1, 0, 0}}, {TestPolygon{{1}}, TestPolygon{{2}}}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->singleGroup = 1;
+        state->exportPoints = c.exportPoints;
+        BuildModel(c.groups);
+        ASSERT_GE(state->groupCount, 1);
+        std::string bytes;
+        sink.messages.clear();
+        EXPECT_FALSE(Export(&bytes));
+        EXPECT_EQ(sink.messages, std::vector<std::string>{"No polygons were found to output to file"});
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(std::ifstream("written.fac").good());
+        FreeModelMemory();
+        ClearAborted();
+    }
 }
 
 TEST_F(FACTWriterTest, AFailedExportKeepsAnExistingFile)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -151,15 +152,30 @@ void FourCharacters(uint32_t code, char text[5])
     text[4] = 0;
 }
 
-int32_t GroupIndexOf(const ModelGroup* group)
-{
-    int32_t index = 1;
-    for (const ModelGroup* g = gModelMemory.firstGroup; g; g = g->next, ++index) {
-        if (g == group)
-            return index;
+uint64_t gGroupSteps = 0;
+
+// The numbers of the groups in list order, looked up by record: a walk along the list for
+// each group's parent would make a model of many groups cost the square of their number.
+class GroupNumbers {
+public:
+    explicit GroupNumbers(int32_t limit)
+    {
+        int32_t number = 1;
+        for (const ModelGroup* g = gModelMemory.firstGroup; g && number <= limit; g = g->next) {
+            ++gGroupSteps;
+            fNumbers.emplace(g, number++);
+        }
     }
-    return 0;
-}
+    // 0 for none, or for a group that is not in the list.
+    int32_t Of(const ModelGroup* group) const
+    {
+        const auto found = fNumbers.find(group);
+        return found == fNumbers.end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<const ModelGroup*, int32_t> fNumbers;
+};
 
 // The coordinate's number in its group (1 = the first created), 0 for none, -1 for one that
 // is not the group's.
@@ -195,7 +211,8 @@ void DumpAttributes(Writer& w, const GroupAttributes& a)
     w.Reals(a.values20to21, 2).End();
 }
 
-void DumpGroup(Writer& w, const ModelGroup* group, int32_t number, const ModelDumpOptions& options)
+void DumpGroup(Writer& w, const ModelGroup* group, int32_t number, const GroupNumbers& numbers,
+               const ModelDumpOptions& options)
 {
     const GroupInformation& info = group->info;
     char header[32];
@@ -205,7 +222,7 @@ void DumpGroup(Writer& w, const ModelGroup* group, int32_t number, const ModelDu
     w.Key("display").Quoted(group->displayName).End();
     w.Key("number").Int(info.groupNumber).End();
     w.Key("flags").Hex(info.flags).End();
-    w.Key("parent").Int(GroupIndexOf(group->parent)).End();
+    w.Key("parent").Int(numbers.Of(group->parent)).End();
     w.Key("children").Int(info.childCount).Word("descendants").Int(info.descendantCount).End();
     w.Key("counts").Int(info.coordinateCount).Int(info.polygonCount);
     w.Word("third").Int(info.thirdCount).Word("last").Int(info.lastWord).End();
@@ -261,6 +278,11 @@ void DumpGroup(Writer& w, const ModelGroup* group, int32_t number, const ModelDu
 
 } // namespace
 
+uint64_t DumpGroupSteps()
+{
+    return gGroupSteps;
+}
+
 std::string DumpModel(const ModelDumpOptions& options)
 {
     std::string out;
@@ -283,8 +305,11 @@ std::string DumpModel(const ModelDumpOptions& options)
     // Bounded by the group count as well as by the list, so that a damaged list cannot
     // make the dump run for ever.
     const int32_t limit = state ? state->groupCount : 0;
-    for (const ModelGroup* g = gModelMemory.firstGroup; g && number <= limit; g = g->next)
-        DumpGroup(w, g, number++, options);
+    const GroupNumbers numbers(limit);
+    for (const ModelGroup* g = gModelMemory.firstGroup; g && number <= limit; g = g->next) {
+        ++gGroupSteps;
+        DumpGroup(w, g, number++, numbers, options);
+    }
     w.Line("end");
     return out;
 }

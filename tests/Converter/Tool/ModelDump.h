@@ -1,6 +1,7 @@
 #ifndef MODELDUMP_H
 #define MODELDUMP_H
 
+#include <cstdint>
 #include <string>
 
 // The canonical text of the model in memory, for golden tests: the model header, then each
@@ -14,5 +15,8 @@ struct ModelDumpOptions {
 };
 
 std::string DumpModel(const ModelDumpOptions& options = ModelDumpOptions());
+
+// Groups of the list looked at by dumps since the program started: twice the groups dumped.
+uint64_t DumpGroupSteps();
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -52,6 +53,44 @@ TEST_F(ModelDumpTest, TheDumpIsTheSameEveryTimeAndAcrossCompaction)
     ASSERT_NE(after.find(kindsAfter), std::string::npos) << after;
     before.replace(before.find(kindsBefore), kindsBefore.size(), kindsAfter);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(ModelDumpTest, ManyGroupsAreDumpedInOneWalkWithTheirParents)
+{
+    // 3,000 groups of a point each, every tenth the parent of the nine that follow it.
+    FreeModelMemory();
+    state->memorySize = 0x800000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    constexpr int kGroups = 3000;
+    for (int i = 0; i < kGroups; ++i) {
+        ModelGroup* group;
+        char* base;
+        ModelCoordinate* coordinateStart;
+        ModelPolygon* polygonStart;
+        int32_t coordinates, polygons;
+        ASSERT_TRUE(MakeGroup(&group, &base, &coordinateStart, &polygonStart, &coordinates, &polygons));
+        if (i % 10 == 0)
+            group->info.childCount = group->info.descendantCount = 9;
+        PtrQuad point{1, 0xFF000000, 0, {NewCoordinate(&coordinates, float(i), 0, 0)}};
+        ASSERT_TRUE(PtrQuadPoly(&polygons, point));
+        CloseGroup(group, base, coordinateStart, polygonStart, &coordinates, &polygons,
+                   reinterpret_cast<const unsigned char*>("\1g"));
+        DiscardEmptyGroup(&group);
+    }
+    FinishGroups();
+    ASSERT_FALSE(IsAborted());
+
+    const uint64_t before = DumpGroupSteps();
+    const std::string dump = DumpModel();
+    EXPECT_EQ(DumpGroupSteps() - before, uint64_t(2 * kGroups));
+    size_t at = 0;
+    for (int i = 0; i < kGroups; ++i) {
+        at = dump.find("\n  parent ", at);
+        ASSERT_NE(at, std::string::npos) << i;
+        at += 10;
+        const int parent = i % 10 == 0 ? 0 : i / 10 * 10 + 1;
+        ASSERT_EQ(std::atoi(dump.c_str() + at), parent) << "group " << i + 1;
+    }
 }
 
 TEST_F(ModelDumpTest, AnEmptyModel)

@@ -1,0 +1,92 @@
+#include "CoordinateSlots.h"
+
+#include "ModelCoordinate.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// A group's first table; small, so that a model of many small groups clears little.
+constexpr uint32_t kFirstSlots = 1024;
+
+// Places below the end are counted in the records' alignment, so that a record anywhere in
+// the model memory has a place, wherever the run of coordinates was interrupted.
+constexpr size_t kUnit = alignof(ModelCoordinate);
+
+}  // namespace
+
+CoordinateSlots::~CoordinateSlots()
+{
+    Release();
+}
+
+void CoordinateSlots::Clear(const char* end)
+{
+    if (fMask + 1 > kFirstSlots) {
+        delete[] fSlots;
+        fSlots = nullptr;
+        fMask = 0;
+    } else if (fSlots && fCount > 0) {
+        std::fill(fSlots, fSlots + fMask + 1, Slot{0, 0});
+    }
+    fEnd = end;
+    fCount = 0;
+}
+
+void CoordinateSlots::Release()
+{
+    Clear(nullptr);
+    delete[] fSlots;
+    fSlots = nullptr;
+    fMask = 0;
+}
+
+ModelCoordinate* CoordinateSlots::At(uint32_t number) const
+{
+    return reinterpret_cast<ModelCoordinate*>(const_cast<char*>(fEnd) - size_t(number) * kUnit);
+}
+
+bool CoordinateSlots::Add(const ModelCoordinate* coordinate, uint32_t hash)
+{
+    const char* const record = reinterpret_cast<const char*>(coordinate);
+    const size_t below = fEnd && record < fEnd ? size_t(fEnd - record) : 0;
+    if (below == 0 || below % kUnit != 0 || below / kUnit > 0xFFFFFFFFu)
+        return false;
+    // At most half full, so that a search ends after a slot or two.
+    if ((uint64_t(fCount) + 1) * 2 > uint64_t(fMask) + 1 || !fSlots) {
+        if (!Grow())
+            return false;
+    }
+    uint32_t slot = hash & fMask;
+    while (fSlots[slot].number)
+        slot = (slot + 1) & fMask;
+    fSlots[slot] = Slot{uint32_t(below / kUnit), hash};
+    ++fCount;
+    return true;
+}
+
+bool CoordinateSlots::Grow()
+{
+    const uint64_t size = fSlots ? (uint64_t(fMask) + 1) * 2 : kFirstSlots;
+    if (size > 0x80000000ull)
+        return false;
+    Slot* slots = new (std::nothrow) Slot[size_t(size)];
+    if (!slots)
+        return false;
+    std::fill(slots, slots + size, Slot{0, 0});
+    const uint32_t mask = uint32_t(size - 1);
+    for (uint32_t i = 0; fSlots && i <= fMask; ++i) {
+        const Slot entry = fSlots[i];
+        if (!entry.number)
+            continue;
+        uint32_t slot = entry.hash & mask;
+        while (slots[slot].number)
+            slot = (slot + 1) & mask;
+        slots[slot] = entry;
+    }
+    delete[] fSlots;
+    fSlots = slots;
+    fMask = mask;
+    return true;
+}
