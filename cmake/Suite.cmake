@@ -127,3 +127,28 @@ function(suite_compile_resources)
     target_sources(${R_TARGET} PRIVATE "${output}")
   endif()
 endfunction()
+
+# suite_compile_resources_native(OUTPUT out.rsrc SOURCE in.rsrcdef [TARGET target])
+# The same for the native tree, which builds the resource compiler itself.
+function(suite_compile_resources_native)
+  cmake_parse_arguments(R "" "OUTPUT;SOURCE;TARGET" "" ${ARGN})
+  get_filename_component(source "${R_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(output "${R_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(outputDir "${output}" DIRECTORY)
+  get_filename_component(outputName "${output}" NAME)
+  file(RELATIVE_PATH relative "${CMAKE_BINARY_DIR}" "${output}")
+  string(MAKE_C_IDENTIFIER "${relative}" stem)
+  set(depfile "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/rsrcc/${stem}.d")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${outputDir}"
+            "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/rsrcc"
+    COMMAND rsrcc --form macbinary -o "${output}" --depfile "${depfile}" "${source}"
+    DEPENDS "${source}" rsrcc
+    DEPFILE "${depfile}"
+    COMMENT "Compiling resources ${outputName}"
+    VERBATIM)
+  if(R_TARGET)
+    target_sources(${R_TARGET} PRIVATE "${output}")
+  endif()
+endfunction()
