@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "ControlData.h"
 #include "HostSetChannelKeyRec.h"
@@ -285,7 +286,55 @@ int32_t StandInHost::HostProc(uint32_t request, int32_t size, void* record) {
   for (auto& i : gActive->instances) known = known || i.get() == instance;
   if (!known) return kPluginBadRecord;
   gActive->requests.push_back(request);
-  return gActive->Answer(instance, request, size, record);
+  int32_t answer = gActive->Answer(instance, request, size, record);
+  return gActive->garbage != 0 ? gActive->Scramble(request, record, answer) : answer;
+}
+
+int32_t StandInHost::Scramble(uint32_t request, void* record, int32_t answer) {
+  if (requests.size() == 1) chance_.seed(garbage);
+  auto any = [this](uint32_t n) { return uint32_t(chance_() % n); };
+  const std::string r = FourCCText(request);
+  if (r == "ALOC") return answer;  // it hands out the host's own memory
+  static unsigned char noise[256];
+  for (unsigned char& b : noise) b = uint8_t(chance_());
+  const double odd[] = {0, -1, std::nan(""), 1e300, 1e-300, 0.001, 25, 7.5};
+  if (r == "KOBJ" || r == "UOBJ") {
+    auto* rec = static_cast<HostObjectInfoRec*>(record);
+    if (any(3) == 0) {  // an object at every index
+      rec->theObject = Handle(int32_t(any(uint32_t(scene.objects.size()))));
+      rec->theObjectName[0] = uint8_t(1 + any(255));
+      std::memcpy(rec->theObjectName + 1, noise, 255);
+    }
+    rec->theObjectType = chance_();
+    if (size_t(offsetof(HostObjectInfoRec, theObjectFlag)) < sizeof *rec) rec->theObjectFlag = int32_t(chance_());
+  } else if (r == "GCHI") {
+    auto* rec = static_cast<HostGetChannelInfoRec*>(record);
+    const uint32_t types[] = {0, code("LABL"), code("REAL"), code("CORD"), code("ARGB"), chance_()};
+    rec->theChannelType = types[any(6)];
+    rec->theChannelFlag = int32_t(chance_());
+  } else if (r == "NCHI") {
+    auto* rec = static_cast<HostGetChannelNameRec*>(record);
+    std::memcpy(rec->theChannelName, noise, 256);
+    rec->theChannelNameParent = int32_t(chance_());
+  } else if (r == "GCHF") {
+    auto* rec = static_cast<HostGetChannelFrameRec*>(record);
+    rec->theData = any(3) == 0 ? nullptr : noise;
+  } else if (r == "TINF") {
+    auto* rec = static_cast<HostGetTimingInfoRec*>(record);
+    rec->theTimingFPS = odd[any(8)];
+    rec->theTimingStart = odd[any(8)];
+    rec->theTimingTotal = int32_t(any(40)) - 5;
+  } else if (r == "TOBJ") {
+    auto* rec = static_cast<HostObjectTransformRec*>(record);
+    for (double& d : rec->theTransform.matrixData) d = odd[any(8)];
+  } else if (r == "ACHN") {
+    static_cast<HostAddChannelRec*>(record)->theChannelReference = int32_t(chance_());
+  } else if (r == "CREA") {
+    static_cast<HostCreatorRec*>(record)->theCreator = any(2) ? code("HVAR") : chance_();
+  } else if (r == "VERS") {
+    static_cast<HostVersionRec*>(record)->versionRevision = int32_t(75 + any(100));
+  }
+  return any(4) == 0 ? int32_t(any(9)) : answer;
 }
 
 HostChannel* StandInHost::ChannelOf(void* owner, int32_t reference, int32_t* object) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ class StandInHost {
   std::vector<HostDialogShown> dialogs;
   std::vector<std::string> timers, cursorsSet;
   bool projectInfoRequested = false;
+  // Non-zero: every answer is scrambled with chances from this seed (pointers excepted), to
+  // show the plug-in a host that answers garbage.
+  uint32_t garbage = 0;
   TSUserListRec* userList = nullptr;
 
   int32_t CountOf(const char* code) const;
@@ -108,6 +112,8 @@ class StandInHost {
 
  private:
   int32_t Answer(Instance* instance, uint32_t request, int32_t size, void* record);
+  int32_t Scramble(uint32_t request, void* record, int32_t answer);
+  std::mt19937 chance_;
   void Log(uint32_t request, const std::string& detail);
   HostChannel* ChannelOf(void* owner, int32_t reference, int32_t* object);
 

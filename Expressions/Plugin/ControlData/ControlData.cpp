@@ -120,10 +120,19 @@ nifty_controldata* nifty_readcontroldatabytes(const void* bytes, uint32_t size) 
   std::memcpy(cd->data, bytes, size);
   cd->size = size;
   cd->reading = true;
-  uint32_t tag = 0, payload = 0;
-  int32_t version = 0;
-  nifty_readcontroldatablock(cd, &tag, &payload, &version);
-  if (tag != kPREF || cd->blocks == nullptr) {
+  // The outer block of data that was cut short is read as far as the data goes; what it
+  // would have held beyond is missing, which the reader is told (cut).
+  uint32_t claimed = getBE32(cd->data + 4);
+  if (getBE32(cd->data) != kPREF || claimed < 4) {
+    nifty_freecontroldata(cd);
+    return nullptr;
+  }
+  uint32_t end = size;
+  if (claimed <= size - 8) end = 8 + claimed;
+  else cd->cut = true;
+  cd->offset = kControlDataBlockHeader;
+  pushBlock(cd, 0, end);
+  if (cd->blocks == nullptr) {
     nifty_freecontroldata(cd);
     return nullptr;
   }

@@ -27,14 +27,16 @@ struct nifty_controldata {
   nifty_controldatablock* blocks;  // innermost first
   bool reading;
   bool damaged;  // reading met bytes that do not fit; nothing more is read
+  bool cut;      // the data ends before its outer block does
 };
 
 constexpr uint32_t kControlDataBlockHeader = 12;
 
 // An empty buffer with an open 'PREF' block of version 0; null when memory runs out.
 nifty_controldata* nifty_newcontroldata();
-// A reading buffer over a copy of size bytes. When they begin with a 'PREF' block that fits,
-// it is open and the buffer is answered; otherwise null.
+// A reading buffer over a copy of size bytes. When they begin with a 'PREF' block header, it
+// is open (up to the end of the data, when the data ends first: cut) and the buffer is
+// answered; otherwise null.
 nifty_controldata* nifty_readcontroldatabytes(const void* bytes, uint32_t size);
 // Closes every open block and frees the buffer.
 void nifty_freecontroldata(nifty_controldata* cd);

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Generation.h"
 #include "PString.h"
@@ -21,6 +25,17 @@ void copyName31(unsigned char* dst, const unsigned char* src) {
 
 bool sameName(const unsigned char* a, const unsigned char* b) {
   return PStrCompareObject(a, b) == 0;
+}
+
+// The names in the cache as PStrCompareObject compares them, so that counting a name does
+// not walk the whole cache for every object.
+std::unordered_set<std::string> gCachedNames;
+
+std::string comparable(const unsigned char* name) {
+  unsigned char copy[256];
+  PStrCpy(copy, name);
+  CorrectPStringObject(copy);
+  return std::string(reinterpret_cast<const char*>(copy + 1), copy[0]);
 }
 
 bool growCache(int32_t wanted) {
@@ -82,6 +97,7 @@ void DropObjectCache() {
   g.objectCapacity = 0;
   g.objectsValid = false;
   g.objectsDirty = true;
+  gCachedNames.clear();
 }
 
 void CacheObjects(PluginDataRec* theData) {
@@ -94,6 +110,8 @@ void CacheObjects(PluginDataRec* theData) {
   }
   RendererBehaviour renderer;
   HostObjectInfoRec rec;
+  // Which instance each object seen so far belongs to (the last entry of an object wins).
+  std::unordered_map<void*, void*> owners;
   // The count bounds the walk: a host whose list grew since it was counted is cut short.
   for (int32_t index = 1; index <= capacity; ++index) {
     int32_t code = 0;
@@ -110,10 +128,22 @@ void CacheObjects(PluginDataRec* theData) {
     entry.namecount = CountCachedObjectName(entry.name);
     entry.object = rec.theObject;
     entry.parent = rec.theObjectParent;
-    entry.parentRV = FindParentRV(rec.theObject, rec.theObjectParent);
+    if (GetRVbyHandle(entry.object) != nullptr) {
+      entry.parentRV = entry.object;
+    } else if (entry.parent != nullptr) {
+      auto owner = owners.find(entry.parent);
+      entry.parentRV = owner != owners.end() ? owner->second : nullptr;
+    }
+    owners[entry.object] = entry.parentRV;
     entry.flags = rec.theObjectFlag;
-    InsertCachedObject(entry);
+    // Appended in the host's order and sorted by class once the walk is done.
+    g.objects[g.objectCount++] = entry;
+    gCachedNames.insert(comparable(entry.name));
   }
+  std::stable_sort(g.objects, g.objects + g.objectCount,
+                   [](const cachedObjectRec& a, const cachedObjectRec& b) {
+                     return TypeClass(a.type) < TypeClass(b.type);
+                   });
   if (theData->DoInterface) RestoreCursor(theData);
   g.objectsValid = true;
   g.objectsDirty = false;
@@ -136,13 +166,11 @@ void InsertCachedObject(const cachedObjectRec& rec) {
   std::memmove(g.objects + at + 1, g.objects + at, size_t(g.objectCount - at) * sizeof rec);
   g.objects[at] = rec;
   ++g.objectCount;
+  gCachedNames.insert(comparable(rec.name));
 }
 
 int32_t CountCachedObjectName(const unsigned char* name) {
-  PluginGlobals& g = Globals();
-  for (int32_t i = 0; i < g.objectCount; ++i)
-    if (sameName(g.objects[i].name, name)) return 1;
-  return 0;
+  return gCachedNames.count(comparable(name)) != 0 ? 1 : 0;
 }
 
 void* FindParentRV(void* object, void* parent) {

@@ -134,6 +134,8 @@ int32_t DoInitialize(int32_t size, PluginInitializeRec* rec) {
   *static_cast<PluginDataRec**>(rec->thePluginData) = theData;
   theData->theInfo = *rec;
 
+  // The object the instance belongs to now; a handle in the saved data is of another session.
+  GetMyName(theData);
   InitNoise(theData);
   ValidateExpression(theData->expressionText, theData->expressionTextSize);
   if (!g.isPixlor) ClearObjects(theData);

@@ -119,7 +119,9 @@ void readText(nifty_controldata* cd, PluginDataRec* d) {
   if (!nifty_peekcontroldata_CStr(cd, &length)) return;
   char* text = static_cast<char*>(std::malloc(size_t(length) + 1));
   if (text == nullptr) return;
-  if (nifty_readcontroldata_CStr(cd, text, length + 1)) SetExpressionText(d, text, length);
+  // The language reads the text up to its first zero byte: a zero inside ends it there.
+  if (nifty_readcontroldata_CStr(cd, text, length + 1))
+    SetExpressionText(d, text, uint32_t(strnlen(text, length)));
   std::free(text);
 }
 
@@ -299,7 +301,7 @@ bool loadDataFromControl(PluginInfoRec* info, PluginDataRec* d) {
     if (cd->damaged) break;
     nifty_closecontroldatablock(cd);
   }
-  bool sound = !cd->damaged;
+  bool sound = !cd->damaged && !cd->cut;
   nifty_freecontroldata(cd);
   return sound;
 }
