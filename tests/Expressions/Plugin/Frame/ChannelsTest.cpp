@@ -188,4 +188,15 @@ TEST_F(Channels, ValidatingDropsSourcesWhoseObjectOrChannelIsGone) {
   EXPECT_EQ("cube.position", Text(d->sources[0].variablename));
 }
 
+TEST_F(Channels, ANameMetDuringARunIsLinkedForTheNextRun) {
+  MakeHost(std::string(kScene) + "expression\nx = cube.far * 2;\nend\n");
+  StandInHost::Instance* rv = Start("rv");
+  RunFrame(1);
+  d = Data(rv);
+  EXPECT_EQ(34, d->lastCalculatorError.ID);
+  ASSERT_EQ(1, d->numSources);
+  EXPECT_EQ("cube.far", Text(d->sources[0].variablename));
+  EXPECT_EQ(5002, d->sources[0].chanID.channelnum);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // frames, writing every object of a name, the evaluation errors and their dialog, and the
 // rounds of one pass.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -131,6 +134,34 @@ TEST_F(Generation, AReadThatGivesNoValueIsAnErrorNotACrash) {
 }
 
 // The keys go down once the frame has written its result.
+// A value at the very end of the host's memory: reading a byte more than its type has would
+// fault.
+TEST_F(Generation, AValueIsReadWithItsTypesSizeOnly) {
+  MakeHost(Scene("", "cube.position = vec(control.amount * 2, 0, 0);"));
+  StandInHost::Instance* rv = Start("rv");
+  long page = sysconf(_SC_PAGESIZE);
+  unsigned char* pages = static_cast<unsigned char*>(
+      mmap(nullptr, size_t(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(MAP_FAILED, pages);
+  ASSERT_EQ(0, mprotect(pages + page, size_t(page), PROT_NONE));
+  filter = [&](uint32_t request, int32_t size, void* record) {
+    if (request != Code("GCHF")) return -1;
+    auto* rec = static_cast<HostGetChannelFrameRec*>(record);
+    int32_t answer = StandInHost::HostProc(request, size, record);
+    if (answer != 0) return answer;
+    size_t n = rec->theDataType == Code("REAL") ? 8 : 24;
+    unsigned char* at = pages + page - n;
+    std::memcpy(at, rec->theData, n);
+    rec->theData = at;
+    return 0;
+  };
+  RunFrame(1);
+  EXPECT_EQ((std::vector<std::string>{"cube.position@0 = (2, 0, 0)"}), Writes());
+  EXPECT_EQ(0, Data(rv)->expressionStatus);
+  filter = nullptr;
+  munmap(pages, size_t(2 * page));
+}
+
 class ShiftEscape : public ExprInput {
  public:
   bool down = false;

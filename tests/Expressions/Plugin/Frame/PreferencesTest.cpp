@@ -9,6 +9,7 @@
 #include "HostFunctions.h"
 #include "Manual.h"
 #include "PString.h"
+#include "PluginUtils.h"
 #include "Preferences.h"
 
 namespace {
@@ -95,6 +96,24 @@ TEST_F(Preferences, WithoutTheSuitesFolderTheDocumentsAreInTheTemporaryFolder) {
   HV_GetDirectoryPathName(docs, path, &size);
   HV_DestroyDirectoryRef(docs);
   EXPECT_EQ(temporary + "/HV Docs/", std::string(path));
+}
+
+TEST_F(Preferences, AChosenFilesExtensionBecomesPartOfItsName) {
+  MakeHost("plugin rv\n");
+  Start("rv");
+  HV_DirectoryRef* folder = HV_GetTemporaryDirectory();
+  char name[] = "script", extension[] = "txt";
+  HV_FileRef* file = HV_MakeFileRef(folder, name, 0, extension);
+  FixFileRef(file);
+  char path[512];
+  int32_t size = sizeof path;
+  HV_GetFilePathName(file, path, &size);
+  EXPECT_EQ(temporary + "/script.txt", std::string(path));
+  size = sizeof path;
+  HV_GetFileRefExtension(file, path, &size);
+  EXPECT_EQ("", std::string(path));
+  HV_DestroyFileRef(file);
+  HV_DestroyDirectoryRef(folder);
 }
 
 }  // namespace

@@ -108,4 +108,14 @@ TEST_F(Scene, PlaceatTakesAPointIntoTheObjectsFrame) {
   EXPECT_EQ((std::vector<std::string>{"out.answer@0 = (1, 1, 6)"}), Writes());
 }
 
+TEST_F(Scene, SetupWritesItsAssignmentsAtOnceInTheFirstFrameOnly) {
+  Run("setup() { cube.position = vec(4, 5, 6); } out.answer = vec(1, 1, 1);");
+  ASSERT_EQ(1u, host->writes.size());
+  EXPECT_EQ(Code("SCHK"), host->writes[0].request);
+  EXPECT_EQ("cube.position", host->writes[0].object + "." + host->writes[0].channel);
+  EXPECT_EQ("(4, 5, 6)", host->writes[0].value);
+  Run("setup() { cube.position = vec(4, 5, 6); } out.answer = vec(1, 1, 1);", 2);
+  EXPECT_EQ((std::vector<std::string>{"out.answer@1 = (1, 1, 1)"}), Writes());
+}
+
 }  // namespace
