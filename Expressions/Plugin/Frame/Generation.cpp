@@ -276,27 +276,29 @@ int32_t DoGenerate(int32_t size, PluginModelGenerateRec* rec) {
   return kPluginNoError;
 }
 
-int32_t SyncProjectCurrent(PluginDataRec* theData) {
+namespace {
+
+// Moves the project's time, except inside a mode-1 round, which must keep it.
+int32_t synchronise(PluginDataRec* theData, int32_t type, int32_t frame, const char* who) {
   if (theData->DoProjectInfo && theData->DoProjectInfoData != nullptr &&
       theData->DoProjectInfoData->theProjectInfoMode == 1) {
-    DebugMessagef("SyncProjectCurrent: must not synch");
+    DebugMessagef("%s: must not synch", who);
     return -1;
   }
   HostSynchronizeRec rec{};
-  rec.theTimingType = 0;
+  rec.theTimingType = type;
+  rec.theTimingFrame = frame;
   return HostRequest(&theData->theInfo, FourCC("SYNC"), &rec);
 }
 
+}  // namespace
+
+int32_t SyncProjectCurrent(PluginDataRec* theData) {
+  return synchronise(theData, 0, 0, "SyncProjectCurrent");
+}
+
 int32_t SyncProjectFrame(PluginDataRec* theData, int32_t frame) {
-  if (theData->DoProjectInfo && theData->DoProjectInfoData != nullptr &&
-      theData->DoProjectInfoData->theProjectInfoMode == 1) {
-    DebugMessagef("SyncProjectFrame: must not synch");
-    return -1;
-  }
-  HostSynchronizeRec rec{};
-  rec.theTimingType = 1;
-  rec.theTimingFrame = frame;
-  return HostRequest(&theData->theInfo, FourCC("SYNC"), &rec);
+  return synchronise(theData, 1, frame, "SyncProjectFrame");
 }
 
 void NextClockCursor(PluginDataRec* theData) {

@@ -140,21 +140,20 @@ void DebugMessage_always(const unsigned char* text) {
   std::fprintf(stderr, "%.*s\n", int(text[0]), reinterpret_cast<const char*>(text + 1));
 }
 
+#define FORMAT_TEXT(text, format)           \
+  char text[1200];                          \
+  va_list args;                             \
+  va_start(args, format);                   \
+  std::vsnprintf(text, sizeof text, format, args); \
+  va_end(args)
+
 void DebugOutput(const char* format, ...) {
-  char text[1200];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   std::fprintf(stderr, "%s\n", text);
 }
 
 void DebugMessagef(const char* format, ...) {
-  char text[1200];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   nifty_debugmessage(text);
 }
 

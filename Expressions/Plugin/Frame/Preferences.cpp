@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "HostFunctions.h"
+#include "ObjectCache.h"
 #include "PString.h"
 
 namespace {
@@ -87,13 +88,7 @@ bool Prefs_MGetNextLabelAndValue(const char** cursor, unsigned char* lab, unsign
   return Prefs_MReadString(cursor, lab) && Prefs_MReadLine(cursor, val);
 }
 
-int32_t Prefs_ToLong(const unsigned char* val) {
-  char c[256];
-  PToCString(val, c);
-  long v = 0;
-  if (std::sscanf(c, "%li", &v) != 1) return 0;
-  return int32_t(v);
-}
+int32_t Prefs_ToLong(const unsigned char* val) { return PStrToLong(val); }
 
 bool Prefs_WriteLabelAndValue(HV_Stream* file, const unsigned char* lab, const unsigned char* val) {
   char line[520];
