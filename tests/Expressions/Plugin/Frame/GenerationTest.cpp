@@ -230,6 +230,30 @@ TEST_F(Generation, TheRoundsOfAPass) {
   EXPECT_EQ(0, rounds(6, {0, 10, 11}));
 }
 
+TEST_F(Generation, TheRendererEvaluatesOnlyWhenAskedAndWritesNothingBack) {
+  HostOptions renderer;
+  renderer.renderer = true;
+  for (bool asked : {false, true}) {
+    MakeHost(Scene(asked ? "option renderInPixlor 1\n" : "", "console(\"ran\"); cube.position = vec(9, 9, 9);"),
+             &renderer);
+    Start("rv");
+    testing::internal::CaptureStderr();
+    RunFrame(2);
+    EXPECT_EQ(asked ? 1 : 0, Count(testing::internal::GetCapturedStderr(), "RV: ran")) << asked;
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_GT(host->CountOf("UOBJ"), 0);  // the renderer's object request
+  }
+}
+
+TEST_F(Generation, KeysAreSetAtTheFramesTime) {
+  MakeHost(Scene("option setKeyframes 1\n", "cube.position = vec(frame, 0, 0);"));
+  Start("rv");
+  RunFrames(3, 4);
+  EXPECT_EQ((std::vector<std::string>{"cube.position@2 = (2, 0, 0)", "cube.position@3 = (3, 0, 0)"}), Writes());
+  EXPECT_EQ(2, host->CountOf("ACHK"));
+  EXPECT_EQ(0, host->CountOf("ACHF"));
+}
+
 TEST_F(Generation, FramesPerSecondBelowOneAreTakenAsOne) {
   std::string scene = Scene("", "cube.position = vec(time, 0, 0);");
   scene.replace(scene.find("fps 25"), 6, "fps 0.5");

@@ -141,6 +141,9 @@ TEST_F(SavedData, AnUnknownBlockIsSkipped) {
   EXPECT_EQ(0, d->numSources);
   ASSERT_EQ(1, d->numTempChannels);
   EXPECT_EQ(2001, d->tempChannels[0].channelnum);
+  // 'ICHN' created the host channel of the custom channel.
+  EXPECT_EQ((std::vector<std::string>{"ACHN glow REAL 2000"}),
+            std::vector<std::string>(host->requestLog.end() - 1, host->requestLog.end()));
 }
 
 // An old record: header, one custom channel, one source, the text.
