@@ -229,6 +229,18 @@ std::string StandInHost::Describe(Instance* i, int32_t error) {
   return pstr(rec.theDescription);
 }
 
+void StandInHost::RunRounds(int32_t frame) {
+  userList = nullptr;
+  for (int32_t round = 0; round <= 10; ++round) {
+    projectInfoRequested = false;
+    size_t writesInRound = writes.size();
+    for (auto& i : instances)
+      if (i->cell != nullptr && *static_cast<void**>(i->cell) != nullptr) ProjectInfo(i.get(), frame, round);
+    // Further rounds while a plug-in asks for one or the scene changed.
+    if (!projectInfoRequested && writes.size() == writesInRound) break;
+  }
+}
+
 int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
   for (size_t o = 0; o < scene.objects.size(); ++o)
     if (scene.objects[o].isPlugin) AddInstance(int32_t(o));
@@ -248,14 +260,7 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
   for (auto& i : instances) LoadChannels(i.get());
   for (int32_t frame = first; frame <= last; ++frame) {
     size_t writesBefore = writes.size(), dialogsBefore = dialogs.size();
-    userList = nullptr;
-    for (int32_t round = 0; round <= 10; ++round) {
-      projectInfoRequested = false;
-      size_t writesInRound = writes.size();
-      for (auto& i : instances) ProjectInfo(i.get(), frame, round);
-      // Further rounds while a plug-in asks for one or the scene changed.
-      if (!projectInfoRequested && writes.size() == writesInRound) break;
-    }
+    RunRounds(frame);
     std::vector<std::pair<std::string, std::string>> shown;
     for (size_t w = writesBefore; w < writes.size(); ++w) {
       std::string name = writes[w].object + "." + writes[w].channel;
@@ -269,11 +274,12 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
     for (size_t s = 0; s < shown.size(); ++s)
       out << (s == 0 ? " " : ", ") << shown[s].first << " = " << shown[s].second;
     out << "\n";
-    if (dialogs.size() > dialogsBefore) {
+    // A failed evaluation shows its dialog with the instance as the dialog's data.
+    for (size_t d = dialogsBefore; d < dialogs.size(); ++d)
       for (auto& i : instances)
-        out << "frame " << frame << ": " << scene.objects[size_t(i->object)].name
-            << " stopped: " << Describe(i.get(), 1000) << "\n";
-    }
+        if (i->cell != nullptr && *static_cast<void**>(i->cell) == dialogs[d].extraData)
+          out << "frame " << frame << ": " << scene.objects[size_t(i->object)].name
+              << " stopped: " << Describe(i.get(), 1000) << "\n";
   }
   for (auto& i : instances) Finish(i.get());
   return 0;
@@ -305,11 +311,11 @@ int32_t StandInHost::Scramble(uint32_t request, void* record, int32_t answer) {
       rec->theObjectName[0] = uint8_t(1 + any(255));
       std::memcpy(rec->theObjectName + 1, noise, 255);
     }
-    rec->theObjectType = chance_();
+    rec->theObjectType = uint32_t(chance_());
     if (size_t(offsetof(HostObjectInfoRec, theObjectFlag)) < sizeof *rec) rec->theObjectFlag = int32_t(chance_());
   } else if (r == "GCHI") {
     auto* rec = static_cast<HostGetChannelInfoRec*>(record);
-    const uint32_t types[] = {0, code("LABL"), code("REAL"), code("CORD"), code("ARGB"), chance_()};
+    const uint32_t types[] = {0, code("LABL"), code("REAL"), code("CORD"), code("ARGB"), uint32_t(chance_())};
     rec->theChannelType = types[any(6)];
     rec->theChannelFlag = int32_t(chance_());
   } else if (r == "NCHI") {
@@ -330,7 +336,7 @@ int32_t StandInHost::Scramble(uint32_t request, void* record, int32_t answer) {
   } else if (r == "ACHN") {
     static_cast<HostAddChannelRec*>(record)->theChannelReference = int32_t(chance_());
   } else if (r == "CREA") {
-    static_cast<HostCreatorRec*>(record)->theCreator = any(2) ? code("HVAR") : chance_();
+    static_cast<HostCreatorRec*>(record)->theCreator = any(2) ? code("HVAR") : uint32_t(chance_());
   } else if (r == "VERS") {
     static_cast<HostVersionRec*>(record)->versionRevision = int32_t(75 + any(100));
   }

@@ -79,6 +79,9 @@ class StandInHost {
   // The saved data the instance would start from, made from its scene object.
   std::vector<unsigned char> ProjectData(int32_t object) const;
 
+  // The project-info rounds of one frame (1-based) for every live instance: round 0, then
+  // further rounds while a plug-in asks for one or writes a channel, at most round 10.
+  void RunRounds(int32_t frame);
   // Runs every instance over frames first..last (1-based) and prints a line per frame of the
   // channels the plug-in wrote; answers the program's exit code.
   int Run(int32_t first, int32_t last, std::ostream& out);

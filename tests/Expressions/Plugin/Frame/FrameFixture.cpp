@@ -108,16 +108,7 @@ PluginDataRec* FrameTest::Data(StandInHost::Instance* i) const {
   return *static_cast<PluginDataRec**>(i->cell);
 }
 
-void FrameTest::RunFrame(int32_t frame) {
-  host->userList = nullptr;
-  for (int32_t round = 0; round <= 10; ++round) {
-    host->projectInfoRequested = false;
-    size_t before = host->writes.size();
-    for (auto& i : host->instances)
-      if (Data(i.get()) != nullptr) host->ProjectInfo(i.get(), frame, round);
-    if (!host->projectInfoRequested && host->writes.size() == before) break;
-  }
-}
+void FrameTest::RunFrame(int32_t frame) { host->RunRounds(frame); }
 
 void FrameTest::RunFrames(int32_t first, int32_t last) {
   for (int32_t f = first; f <= last; ++f) RunFrame(f);

@@ -25,7 +25,7 @@ class FrameTest : public ::testing::Test {
   StandInHost::Instance* Start(const std::string& plugin);
   StandInHost::Instance* StartWith(const std::string& plugin, const std::vector<unsigned char>& data);
   PluginDataRec* Data(StandInHost::Instance* i) const;
-  // One frame as the host runs it: rounds until nobody asks for another, at most 11.
+  // One frame as the host runs it.
   void RunFrame(int32_t frame);
   void RunFrames(int32_t first, int32_t last);
   void Finish(StandInHost::Instance* i);

@@ -108,7 +108,9 @@ TEST_F(Generation, EvaluationErrorsTurnTheInstanceOffWithTheirDialog) {
     EXPECT_EQ("error in expression. Ravlex turned off", d.texts.at(3));
     EXPECT_FALSE(d.visible.at(5));
     EXPECT_EQ(Data(rv), d.extraData);
-    if (!std::string(c.text).empty()) EXPECT_EQ(c.text, host->Describe(rv, 1000)) << c.name;
+    if (!std::string(c.text).empty()) {
+      EXPECT_EQ(c.text, host->Describe(rv, 1000)) << c.name;
+    }
     EXPECT_EQ(1, Data(rv)->expressionStatus);
     // Turned off: the next frames evaluate nothing and show nothing.
     int32_t reads = host->CountOf("GCHF");
