@@ -56,7 +56,8 @@ endfunction()
 # suite_compile_resources(OUTPUT out.rsrc SOURCE in.rsrcdef [FORM macbinary|applesingle]
 #                         [NAME name] [INCLUDE_DIRS dir...] [DEPENDS file...] [TARGET target])
 # Compiles a resource source with the resource compiler of the native tree
-# (${SUITE_NATIVE_BUILD}); the Windows trees cannot build the tool themselves. OUTPUT is taken
+# (${SUITE_NATIVE_BUILD}); the Windows trees cannot build the tool themselves, the native tree
+# uses its own. OUTPUT is taken
 # from the current binary folder and SOURCE from the current source folder when relative.
 # The compiler reports every file it read (includes, binary files), so edits to any of them
 # rebuild the output; DEPENDS adds further files. With TARGET, building that target (which
@@ -77,14 +78,18 @@ function(suite_compile_resources)
     message(FATAL_ERROR
       "suite_compile_resources: FORM is macbinary or applesingle, not \"${R_FORM}\"")
   endif()
-  if(NOT SUITE_NATIVE_BUILD)
+  if(TARGET rsrcc)
+    # The native tree builds the compiler itself.
+    set(tool rsrcc)
+  elseif(NOT SUITE_NATIVE_BUILD)
     message(FATAL_ERROR
       "suite_compile_resources(${R_OUTPUT}) needs the resource compiler of a native build tree: "
       "build the native tree first, then configure this tree with "
       "-DSUITE_NATIVE_BUILD=<native build folder> (scripts/test.sh does both).")
+  else()
+    set(tool "${SUITE_NATIVE_BUILD}/Tools/ResourceCompiler/rsrcc")
   endif()
-  set(tool "${SUITE_NATIVE_BUILD}/Tools/ResourceCompiler/rsrcc")
-  if(NOT EXISTS "${tool}")
+  if(NOT TARGET rsrcc AND NOT EXISTS "${tool}")
     message(FATAL_ERROR
       "suite_compile_resources(${R_OUTPUT}): the resource compiler ${tool} does not exist. "
       "Build it first: cmake --build ${SUITE_NATIVE_BUILD} --target rsrcc")
@@ -127,3 +132,4 @@ function(suite_compile_resources)
     target_sources(${R_TARGET} PRIVATE "${output}")
   endif()
 endfunction()
+

@@ -22,8 +22,37 @@ declare -A PROGRAM_TITLE=(
 declare -A PROGRAM_TARGETS=(
   [carrowind]=""
   [farm]=""
-  [ravlex]=""
+  [ravlex]="native:Ravlex native:ravlex-host"
 )
+
+# Ravlex: the stand-in host runs the plug-in on a scene (the tree's demo unless --scene names
+# another) and prints what the plug-in wrote per frame. Further arguments go to the host.
+start_ravlex() {
+  local show=0
+  if [ "${1:-}" = "--show" ]; then
+    show=1
+    shift
+  fi
+  local tree="$SUITE_BUILD/native" work="$SUITE_BUILD/ravlex-run"
+  mkdir -p "$work/preferences" "$work/temporary"
+  local host=(
+    "$tree/StandIns/Host/ravlex-host"
+    --plugin "$tree/Programs/Ravlex/Ravlex.so"
+    --home "$tree/StandIns/Host/home"
+    --preferences "$work/preferences"
+    --temporary "$work/temporary"
+    --scene "$SUITE_ROOT/StandIns/Host/scenes/demo.scene"
+    --frames 1-10
+  )
+  if [ "$show" -eq 1 ]; then
+    "${host[@]}" >"$work/demo.txt" 2>"$work/demo.log"
+    head -n 3 "$work/demo.txt"
+    echo "The host ran Ravlex on StandIns/Host/scenes/demo.scene for frames 1-10; the plug-in's"
+    echo "writes are in $work/demo.txt, its diagnostics in $work/demo.log."
+    return 0
+  fi
+  "${host[@]}" "$@"
+}
 
 usage() {
   echo "usage: bash scripts/run.sh [carrowind|farm|ravlex] [arguments]" >&2

@@ -24,14 +24,6 @@ bool ExprScene::ExistsObject(value* stack, int32_t, calcDataRec* data) {
 }
 bool ExprScene::LookAt(value* stack, int32_t, calcDataRec* data) { return Refuse(stack, data); }
 bool ExprScene::PlaceAt(value* stack, int32_t, calcDataRec* data) { return Refuse(stack, data); }
-bool ExprScene::Speed(value* stack, int32_t, calcDataRec* data) { return Refuse(stack, data); }
-bool ExprScene::Delta(value* stack, int32_t, calcDataRec* data) { return Refuse(stack, data); }
-
-bool ExprScene::Setup(char*, uint32_t* position, calcDataRec* data) {
-  error(data, static_cast<int32_t>(data->pos_before_scan), static_cast<int32_t>(*position),
-        "invalid function call", 23);
-  return false;
-}
 
 ExprScene* ExprGetScene() { return gScene; }
 

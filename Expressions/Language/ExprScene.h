@@ -26,11 +26,12 @@ enum ExprSceneObject : int32_t {
 
 constexpr int kSceneObjectCount = 14;
 
-// The built-ins that work on the host's scene: the object constructors, exists, lookat,
-// placeat, speed, vspeed, delta and the setup statement. Their names are in the system table
-// from the start; each call goes to the scene that the plug-in frame installs
-// (ExprSetScene), with the calling conventions of ExprFunction and ExprStatement. Without a
-// scene every one of them fails with error 23 "invalid function call".
+// The built-ins that work on the host's scene: the object constructors, exists, lookat and
+// placeat. Their names are in the system table from the start; each call goes to the scene
+// that the plug-in frame installs (ExprSetScene), with the calling convention of ExprFunction.
+// Without a scene every one of them fails with error 23 "invalid function call". (speed,
+// vspeed, delta and setup need no scene: they read source channels through their indexed
+// access and live in the language itself.)
 class ExprScene {
  public:
   virtual ~ExprScene() = default;
@@ -40,10 +41,6 @@ class ExprScene {
   virtual bool ExistsObject(value* stack, int32_t argcount, calcDataRec* data);
   virtual bool LookAt(value* stack, int32_t argcount, calcDataRec* data);
   virtual bool PlaceAt(value* stack, int32_t argcount, calcDataRec* data);
-  // speed and vspeed.
-  virtual bool Speed(value* stack, int32_t argcount, calcDataRec* data);
-  virtual bool Delta(value* stack, int32_t argcount, calcDataRec* data);
-  virtual bool Setup(char* text, uint32_t* position, calcDataRec* data);
 };
 
 // The installed scene; the refusing default when none is installed (or null is passed).

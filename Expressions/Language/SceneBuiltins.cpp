@@ -1,6 +1,11 @@
 #include "SceneBuiltins.h"
 
+#include "CalculatorDataRec.h"
+#include "ExprError.h"
 #include "ExprScene.h"
+#include "calcDataRec.h"
+#include "symbol.h"
+#include "value.h"
 
 namespace {
 
@@ -62,12 +67,68 @@ bool _lookat(value* stack, int32_t argcount, calcDataRec* data) {
 bool _beat(value* stack, int32_t argcount, calcDataRec* data) {
   return ExprGetScene()->PlaceAt(stack, argcount, data);
 }
+
+namespace {
+
+// What a channel's value reads as for the frame differences: a vec's x, y, z, a float-like
+// value's number, anything else 0.
+struct Reading {
+  bool vector = false;
+  bool number = false;
+  DCoordinate v{0, 0, 0};
+};
+
+Reading readingOf(const value& v) {
+  Reading r;
+  if (v.isVector()) {
+    r.vector = true;
+    r.v = v.getVector();
+  } else if (v.isFloat()) {
+    r.number = true;
+    r.v.x = v.getFloat();
+  }
+  return r;
+}
+
+// The argument's channel value in this frame and in the one before; speed scales the
+// difference by the frames per second.
+bool frameDifference(value* stack, int32_t argcount, calcDataRec* data, bool perSecond) {
+  if (argcount != 1) {
+    error(data, stack[1].pos, stack[argcount].posEnd, "function should take only one argument",
+          19);
+    return false;
+  }
+  value& arg = stack[1];
+  symbol* s = arg.var;
+  if (s == nullptr || s->tag != symbol_INDEXEDVARIABLE || s->indexedAccess() == nullptr) {
+    error(data, arg.pos, arg.posEnd, "function needs an indexable variable as argument", 30);
+    return false;
+  }
+  const CalculatorDataRec& calcData = *data->CalcData;
+  int32_t frame = calcData.frame;
+  if (frame < 1) {
+    error(data, stack[0].pos, arg.posEnd, "variable index before frame 0", 46);
+    return false;
+  }
+  s->indexedAccess()(calcData.theData, &arg, frame);
+  Reading now = readingOf(arg);
+  s->indexedAccess()(calcData.theData, &arg, frame - 1);
+  Reading before = readingOf(arg);
+  double scale = perSecond ? calcData.fps : 1.0;
+  if (before.vector) {
+    stack[0].setVector(DCoordinate{(now.v.x - before.v.x) * scale, (now.v.y - before.v.y) * scale,
+                                   (now.v.z - before.v.z) * scale});
+  } else if (before.number) {
+    stack[0].setFloat((now.v.x - before.v.x) * scale);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool _speed(value* stack, int32_t argcount, calcDataRec* data) {
-  return ExprGetScene()->Speed(stack, argcount, data);
+  return frameDifference(stack, argcount, data, true);
 }
 bool _delta(value* stack, int32_t argcount, calcDataRec* data) {
-  return ExprGetScene()->Delta(stack, argcount, data);
-}
-bool _setup(char* text, uint32_t* position, calcDataRec* data) {
-  return ExprGetScene()->Setup(text, position, data);
+  return frameDifference(stack, argcount, data, false);
 }

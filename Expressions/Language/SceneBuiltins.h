@@ -6,8 +6,10 @@
 class value;
 struct calcDataRec;
 
-// The entries of the scene built-ins in the system table; each passes its call on to the
-// installed ExprScene (see ExprScene.h).
+// The entries of the scene built-ins in the system table. The constructors, exists, lookat
+// and placeat pass their call on to the installed ExprScene (see ExprScene.h); speed, vspeed
+// and delta compare a source channel's value in this frame with the previous frame's (speed
+// times the frames per second). The setup statement is with the other statements.
 bool create_cross(value* stack, int32_t argcount, calcDataRec* data);
 bool create_box(value* stack, int32_t argcount, calcDataRec* data);
 bool create_joint(value* stack, int32_t argcount, calcDataRec* data);
@@ -27,6 +29,5 @@ bool _lookat(value* stack, int32_t argcount, calcDataRec* data);
 bool _beat(value* stack, int32_t argcount, calcDataRec* data);  // "placeat"
 bool _speed(value* stack, int32_t argcount, calcDataRec* data);  // "speed", "vspeed"
 bool _delta(value* stack, int32_t argcount, calcDataRec* data);
-bool _setup(char* text, uint32_t* position, calcDataRec* data);
 
 #endif

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "CalculatorDataRec.h"
 #include "Evaluator.h"
+#include "ExprGlobals.h"
 #include "ExprError.h"
 #include "Tokenizer.h"
 #include "calcDataRec.h"
@@ -248,4 +250,27 @@ bool _while(char* text, uint32_t* position, calcDataRec* data) {
   std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
   if (!copy) return false;
   return runLoop(copy.get(), position, false);
+}
+
+bool _setup(char* text, uint32_t* position, calcDataRec* data) {
+  NestingGuard guard(data, keywordStart(data), at(*position));
+  if (!guard.entered()) return false;
+  // Every assignment to a source variable goes to the host at once while the block runs, and
+  // only while it runs: a failed setup must not leave later writes immediate.
+  struct SetupPhase {
+    SetupPhase() { global_setup_phase = true; }
+    ~SetupPhase() { global_setup_phase = false; }
+  } phase;
+  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  if (!copy) return false;
+  if (!expect(copy.get(), true, operator_RPAR, ") expected", 2)) return false;
+  if (data->CalcData == nullptr || data->CalcData->frame != 0) {
+    if (!skipexpression(copy.get(), false)) return false;
+    *position = copy->pos;
+    return true;
+  }
+  if (!evaluate(copy.get(), nullptr, true)) return false;
+  // In frame 0 the set-up is all that runs.
+  *position = copy->expression_size;
+  return true;
 }

@@ -13,6 +13,10 @@ bool _if(char* text, uint32_t* position, calcDataRec* data);
 bool _else(char* text, uint32_t* position, calcDataRec* data);
 bool _for(char* text, uint32_t* position, calcDataRec* data);
 bool _while(char* text, uint32_t* position, calcDataRec* data);
+// setup ( ) statement-or-block: runs the block only in frame 0, writing every assignment to a
+// source variable to the host at once, and then ends that frame's evaluation; in other frames
+// the block is skipped.
+bool _setup(char* text, uint32_t* position, calcDataRec* data);
 
 // Moves data->pos over one statement or bracketed part without evaluating it (names are still
 // resolved). With elseStatement an ending ';' is left unread. False when the skipped text nests

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, CaseFile,
 INSTANTIATE_TEST_SUITE_P(Families, CaseFile,
                          ::testing::Values("builtins_table.cases", "builtins_noise.cases",
                                            "builtins_vector.cases", "builtins_math.cases",
-                                           "builtins_conversion.cases"),
+                                           "builtins_conversion.cases", "builtins_scene.cases"),
                          TableName);
 
 }  // namespace

@@ -86,6 +86,11 @@ bool ParseCaseOptions(const std::string& options, DriverRun* run, std::string* w
     else if (key == "fps") run->fps = std::atof(val.c_str());
     else if (key == "host") run->hostChannels.push_back(val);
     else if (key == "me") run->myName = val;
+    else if (key == "slope") {
+      // How fast the last source changes per frame.
+      if (run->sources.empty()) { *why = "slope before any src"; return false; }
+      run->sources.back().slope = std::atof(val.c_str());
+    }
     else if (key == "src") {
       // NAME:TYPE:CHANNEL:x,y,z,a
       std::stringstream parts(val);
@@ -246,6 +251,10 @@ std::vector<std::string> CheckCase(const ExprCase& c, const DriverResult& result
       bool found = false;
       for (const std::string& name : result.linked) found = found || name == want;
       if (!found) fail(e, "not linked");
+    } else if (e.rfind("keys ", 0) == 0) {
+      size_t want = static_cast<size_t>(std::atoi(e.c_str() + 5));
+      if (result.keyWrites.size() != want)
+        fail(e, std::to_string(result.keyWrites.size()) + " channel writes");
     } else if (e.rfind("frames ", 0) == 0) {
       std::vector<double> want;
       ParseNumbers(e.substr(7), &want);

@@ -11,8 +11,9 @@
 //   [options] text => expectation; expectation; ...
 //
 // Options (in brackets, optional): strict, pixlor, frame=N, fps=F,
-//   src=NAME:TYPE:CHANNEL:x,y,z,a (TYPE float, vec or vec4), host=NAME (a host channel that
-//   linking finds), me=NAME (the instance's own name).
+//   src=NAME:TYPE:CHANNEL:x,y,z,a (TYPE float, vec or vec4), slope=S (the last source changes
+//   by S per frame; 1 unless given), host=NAME (a host channel that linking finds), me=NAME
+//   (the instance's own name).
 // The text runs to the last " => "; \n, \r, \t, \\ and \xHH stand for those bytes.
 // Expectations:
 //   ok                          the run succeeds
@@ -25,6 +26,7 @@
 //   console "TEXT"              a debugger output line
 //   linked NAME                 a channel was added while scanning
 //   frames N,N,...              frames asked for through name[i]
+//   keys N                      N channel writes went to the host at once (setup)
 // Lines that are empty or start with '#' are comments.
 struct ExprCase {
   std::string file;

@@ -35,17 +35,6 @@ class RecordingScene : public ExprScene {
   bool PlaceAt(value* stack, int32_t argcount, calcDataRec*) override {
     return Note("placeat", stack, argcount);
   }
-  bool Speed(value* stack, int32_t argcount, calcDataRec*) override {
-    return Note("speed", stack, argcount);
-  }
-  bool Delta(value* stack, int32_t argcount, calcDataRec*) override {
-    return Note("delta", stack, argcount);
-  }
-  bool Setup(char*, uint32_t* position, calcDataRec*) override {
-    calls.push_back("setup");
-    *position += 3;
-    return true;
-  }
 
  private:
   bool Note(const char* what, value* stack, int32_t argcount) {
@@ -87,10 +76,7 @@ TEST_F(SceneBuiltins, OtherFunctionsReachTheirOperation)
   ExprSetScene(&scene);
   const std::pair<const char*, const char*> cases[] = {{"exists", "exists"},
                                                        {"lookat", "lookat"},
-                                                       {"placeat", "placeat"},
-                                                       {"speed", "speed"},
-                                                       {"vspeed", "speed"},
-                                                       {"delta", "delta"}};
+                                                       {"placeat", "placeat"}};
   for (const auto& c : cases) {
     BuiltinCall call;
     ASSERT_TRUE(call.Run(symbol::find(c.first)->function(), {F(1), F(2)}));
@@ -100,22 +86,10 @@ TEST_F(SceneBuiltins, OtherFunctionsReachTheirOperation)
   }
 }
 
-TEST_F(SceneBuiltins, SetupReachesTheScene)
-{
-  RecordingScene scene;
-  ExprSetScene(&scene);
-  BuiltinCall call;
-  uint32_t position = 5;
-  char text[] = "setup() x = 1;";
-  EXPECT_TRUE(symbol::find("setup")->statement()(text, &position, call.data()));
-  EXPECT_EQ(8u, position);
-  EXPECT_EQ("setup", scene.calls.back());
-}
-
 TEST_F(SceneBuiltins, WithoutASceneEveryCallFails)
 {
   ExprSetScene(nullptr);
-  for (const char* name : {"create_cross", "exists", "lookat", "placeat", "speed", "delta"}) {
+  for (const char* name : {"create_cross", "exists", "lookat", "placeat"}) {
     BuiltinCall call;
     EXPECT_FALSE(call.Run(symbol::find(name)->function(), {F(1)})) << name;
     ASSERT_EQ(1u, call.errors().size()) << name;
@@ -124,15 +98,6 @@ TEST_F(SceneBuiltins, WithoutASceneEveryCallFails)
     EXPECT_EQ(1u, call.errors()[0].start);
     EXPECT_EQ(4u, call.errors()[0].end);
   }
-  BuiltinCall call;
-  call.data()->pos_before_scan = 2;
-  uint32_t position = 7;
-  char text[] = "  setup() x = 1;";
-  EXPECT_FALSE(_setup(text, &position, call.data()));
-  ASSERT_EQ(1u, call.errors().size());
-  EXPECT_EQ(23, call.errors()[0].code);
-  EXPECT_EQ(2u, call.errors()[0].start);
-  EXPECT_EQ(7u, call.errors()[0].end);
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "HostScene.h"
+#include "StandInHost.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+HostOptions Folders(const std::string& scratch) {
+  HostOptions o;
+  o.home = RAVLEX_HOME;
+  o.preferences = scratch;
+  o.temporary = scratch;
+  fs::create_directories(scratch);
+  return o;
+}
+
+TEST(HostScene, AFaultyFileNamesItsLineAndFault) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"frames 0\n", "s:1: frames is a whole number from 1 to 100000"},
+      {"fps x\n", "s:1: fps takes one number"},
+      {"object cube\n", "s:1: object takes a name, a type and optionally parent NAME"},
+      {"object cube CRSSX\n", "s:1: an object type has four characters: \"CRSSX\""},
+      {"object a CRSS parent b\n", "s:1: no object \"b\" to be the parent"},
+      {"channel 101 CORD position\n", "s:1: a channel needs an object before it"},
+      {"object a CRSS\n\nchannel 101 CORD position = 1 2\n", "s:3: a CORD channel takes 3 numbers"},
+      {"object a CRSS\nchannel 101 WXYZ w\n", "s:2: unknown channel type \"WXYZ\""},
+      {"object a CRSS\nchannel 101 REAL w = one\n", "s:2: \"one\" is not a number"},
+      {"object a CRSS\nchannel 101 REAL w\nchannel 101 REAL v\n", "s:3: the object has a channel 101 already"},
+      {"object a CRSS\nchannel 101 REAL w group 5\n", "s:2: group names the number of a LABL channel of the object"},
+      {"object a CRSS\nkey 1 = 2\n", "s:2: a key needs a channel before it"},
+      {"object a CRSS\nsource a.b a 101\n", "s:2: source belongs to a plugin"},
+      {"plugin rv\nexpression\nx = 1;\n", "s:3: the expression has no \"end\" line"},
+      {"plugin rv\nsource a.b a\n", "s:2: source takes a variable name, an object name and a channel number"},
+      {"plugin \"rv\n", "s:1: a quoted text has no closing quote"},
+      {"camera a\n", "s:1: unknown keyword \"camera\""},
+  };
+  for (const auto& c : cases) {
+    HostScene scene;
+    std::string error;
+    EXPECT_FALSE(scene.Parse(c.text, "s", &error)) << c.text;
+    EXPECT_EQ(c.error, error) << c.text;
+  }
+  HostScene scene;
+  std::string error;
+  EXPECT_FALSE(scene.Load("/nonexistent/scene", &error));
+  EXPECT_EQ("/nonexistent/scene: the scene file cannot be opened", error);
+}
+
+const char kDemoLines[] =
+    "frame 1: ball.position = (1, 0, 0)\n"
+    "frame 2: ball.position = (1.5, 1.17557, 0), spinner.rotation_y = 10\n"
+    "frame 3: ball.position = (2, 1.90211, 0), spinner.rotation_y = 20\n";
+
+TEST(StandInHost, TheRealPluginRunsTheDemoThroughTheHost) {
+  HostScene scene;
+  std::string error;
+  ASSERT_TRUE(scene.Load(DEMO_SCENE, &error)) << error;
+  StandInHost host(scene, Folders(fs::current_path() / "demo"));
+  ASSERT_TRUE(host.LoadPlugin(RAVLEX_PLUGIN, &error)) << error;
+  std::ostringstream out;
+  EXPECT_EQ(0, host.Run(1, 3, out));
+  EXPECT_EQ(kDemoLines, out.str());
+  // Every request went through the host's callback, and the plug-in gave its handles back.
+  EXPECT_GT(host.CountOf("KOBJ"), 0);
+  EXPECT_EQ(3, host.CountOf("PIRQ"));
+  EXPECT_EQ(0u, HostOpenHandles());
+}
+
+TEST(StandInHost, AnEvaluationErrorPrintsTheDescription) {
+  HostScene scene;
+  std::string error;
+  ASSERT_TRUE(scene.Parse("object ball CRSS\nchannel 101 CORD position = 0 0 0\nplugin rv\n"
+                          "source ball.position ball 101\nsource ghost.position ghost 101\n"
+                          "expression\nball.position = vec(1, 1, 1);\nend\n",
+                          "s", &error))
+      << error;
+  StandInHost host(scene, Folders(fs::current_path() / "error"));
+  ASSERT_TRUE(host.LoadPlugin(RAVLEX_PLUGIN, &error)) << error;
+  std::ostringstream out;
+  EXPECT_EQ(0, host.Run(1, 2, out));
+  EXPECT_EQ("frame 1: nothing written\nframe 1: rv stopped: object not found: ghost\n"
+            "frame 2: nothing written\n",
+            out.str());
+  ASSERT_EQ(1u, host.dialogs.size());
+  EXPECT_EQ("error in expression. Ravlex turned off", host.dialogs[0].texts.at(3));
+}
+
+// A host that answers every request with bytes of chance (pointers excepted, which stay
+// null or keep what the plug-in passed): the plug-in ends every call, bounded in time.
+TEST(StandInHost, AHostAnsweringGarbageEndsInTheSentencesNotInACrash) {
+  HostScene scene;
+  std::string error;
+  ASSERT_TRUE(scene.Load(DEMO_SCENE, &error)) << error;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    StandInHost host(scene, Folders(fs::current_path() / "garbage"));
+    ASSERT_TRUE(host.LoadPlugin(RAVLEX_PLUGIN, &error)) << error;
+    host.options.projectInfoMode = int32_t(seed % 2);
+    host.garbage = seed;
+    std::ostringstream out;
+    host.Run(1, 3, out);
+    EXPECT_FALSE(out.str().empty());
+  }
+}
+
+std::string RunProgram(const std::vector<std::string>& args, int* status) {
+  std::string command;
+  for (const std::string& a : args) command += "'" + a + "' ";
+  command += "2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[512];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  int raw = pclose(p);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+TEST(StandInHost, TheHostProgramRunsThePluginInAChildProcess) {
+  std::string scratch = (fs::current_path() / "child").string();
+  fs::create_directories(scratch);
+  int status = -1;
+  std::string out = RunProgram({RAVLEX_HOST, "--plugin", RAVLEX_PLUGIN, "--scene", DEMO_SCENE, "--home",
+                                RAVLEX_HOME, "--preferences", scratch, "--temporary", scratch,
+                                "--frames", "1-3"},
+                               &status);
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(kDemoLines, out);
+
+  std::ofstream(scratch + "/bad.scene") << "frames 5\nobject ball\n";
+  out = RunProgram({RAVLEX_HOST, "--plugin", RAVLEX_PLUGIN, "--scene", scratch + "/bad.scene", "--home",
+                    RAVLEX_HOME},
+                   &status);
+  EXPECT_EQ(2, status);
+  EXPECT_EQ("ravlex-host: " + scratch +
+                "/bad.scene:2: object takes a name, a type and optionally parent NAME\n",
+            out);
+  out = RunProgram({RAVLEX_HOST, "--plugin", scratch + "/none.so", "--scene", DEMO_SCENE, "--home",
+                    RAVLEX_HOME},
+                   &status);
+  EXPECT_EQ(2, status);
+  EXPECT_NE(std::string::npos, out.find("cannot be loaded")) << out;
+  out = RunProgram({RAVLEX_HOST, "--plugin", RAVLEX_PLUGIN, "--scene", DEMO_SCENE, "--home",
+                    RAVLEX_HOME, "--version", "5.74"},
+                   &status);
+  EXPECT_EQ(1, status);
+  EXPECT_NE(std::string::npos,
+            out.find("The plug-in refused to start for motion: The host application is older than "
+                     "this plug-in requires\n"))
+      << out;
+}
+
+}  // namespace
