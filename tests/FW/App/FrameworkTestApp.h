@@ -9,6 +9,7 @@
 
 #include "FWApp.h"
 #include "FWDisplay.h"
+#include "FWFilePath.h"
 #include "FWRect.h"
 #include "FWWindow.h"
 #include "Win32_FWIdleTimerManager.h"
@@ -161,12 +162,18 @@ inline uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue)
     return (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
 }
 
+// The plain application of a test program: it keeps no support files.
+class TestApplication : public FWApp {
+public:
+    void GetSupportFolder(FWFilePath& path) override { path.Set(""); }
+};
+
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         FWFixDisplayScale(1.0f);
-        fApplication = new FWApp;
+        fApplication = new TestApplication;
         HWND frame = FrameWindow();
         ASSERT_NE(frame, nullptr) << "the application made no frame window";
         SetWindowPos(frame, HWND_TOP, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight,
