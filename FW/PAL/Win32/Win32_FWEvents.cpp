@@ -383,7 +383,9 @@ void FWProcessOpenRequests()
     if (first) {
         first = false;
         Win32_FileTypeList::Load();
-        Win32_QueueCommandLineFiles();
+        // Without a type listed no file could be handed on: the names are not even read.
+        if (!Win32_FileTypeList::Records().empty())
+            Win32_QueueCommandLineFiles();
     }
     // A request for a file of a type the program does not list is dropped, without a
     // message.

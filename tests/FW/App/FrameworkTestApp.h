@@ -9,6 +9,7 @@
 
 #include "FWApp.h"
 #include "FWDisplay.h"
+#include "FWDocument.h"
 #include "FWFilePath.h"
 #include "FWRect.h"
 #include "FWWindow.h"
@@ -162,10 +163,23 @@ inline uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue)
     return (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
 }
 
-// The plain application of a test program: it keeps no support files.
+// The application of a test program: it keeps no support files; a test may choose what
+// kind of document New and Open make, allow several documents, and see which windows the
+// user closed.
 class TestApplication : public FWApp {
 public:
+    using DocumentMaker = FWDocument* (*)();
+
     void GetSupportFolder(FWFilePath& path) override { path.Set(""); }
+    FWDocument* NewDocument() override { return fMaker ? fMaker() : FWApp::NewDocument(); }
+    void WindowClosing(FWWindow* window) override { fClosing.push_back(window); }
+
+    void SetDocumentMaker(DocumentMaker maker) { fMaker = maker; }
+    void AllowSeveralDocuments(bool several) { SetMultiDocument(several); }
+    std::vector<FWWindow*> fClosing;
+
+private:
+    DocumentMaker fMaker = nullptr;
 };
 
 class Environment : public ::testing::Environment {
@@ -190,16 +204,16 @@ public:
         PumpPending();
     }
 
-    static FWApp* Application() { return fApplication; }
+    static TestApplication* Application() { return fApplication; }
 
 private:
-    static inline FWApp* fApplication = nullptr;
+    static inline TestApplication* fApplication = nullptr;
 };
 
 inline ::testing::Environment* const gEnvironment =
     ::testing::AddGlobalTestEnvironment(new Environment);
 
-inline FWApp& Application()
+inline TestApplication& Application()
 {
     return *Environment::Application();
 }
