@@ -4,6 +4,8 @@
 #include "Win32_FWUtils.h"
 #include "Win32_Windows.h"
 
+#include <vector>
+
 namespace {
 
 bool IsSpace(char c)
@@ -26,6 +28,21 @@ const char* ReadEntry(const char* text, std::string& entry)
         entry.push_back(*text);
     }
     return text;
+}
+
+// A name as the starter meant it: relative to the current folder.
+std::string FullPath(const std::string& name)
+{
+    std::vector<char> buffer(MAX_PATH);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0)
+            return name;
+        if (length < buffer.size())
+            return std::string(buffer.data(), length);
+        buffer.resize(static_cast<size_t>(length) + 1);
+    }
+    return name;
 }
 
 } // namespace
@@ -58,7 +75,7 @@ void Win32_ParseCommandLine(std::vector<Quarrix::FS_Locator>& files)
     Win32_SplitCommandLine(GetCommandLineA(), names);
     for (const std::string& name : names) {
         Quarrix::FS_Locator locator;
-        Quarrix::FS_PathToLocator(locator, name.c_str());
+        Quarrix::FS_PathToLocator(locator, FullPath(name).c_str());
         files.push_back(locator);
     }
 }

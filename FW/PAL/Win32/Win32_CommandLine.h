@@ -16,7 +16,8 @@ class FS_Locator;
 // spaces is one entry, the program's own included; a quote left open runs to the end;
 // empty entries are skipped.
 void Win32_SplitCommandLine(const char* commandLine, std::vector<std::string>& files);
-// The process's command line, each file turned into a locator.
+// The process's command line, each file turned into a locator; a relative name is taken
+// from the current folder.
 void Win32_ParseCommandLine(std::vector<Quarrix::FS_Locator>& files);
 // An open request for each, in order.
 void Win32_QueueCommandLineFiles();

@@ -33,7 +33,7 @@ public:
         static int32_t opened = 0;
         const int16_t offset = static_cast<int16_t>(20 * (opened++ % 8));
         FWWindow* window = new FWWindow(FWWindow::Document);
-        if (!window->Open(this, FWRect(40 + offset, 40 + offset, 360 + offset, 240 + offset))) {
+        if (!window->Open(this, FWRect(40 + offset, 40 + offset, 520 + offset, 360 + offset))) {
             delete window;
             return;
         }
@@ -42,6 +42,10 @@ public:
         window->SetTitle(name.CStr(), true);
         SetWindowTextA(window->GetHWND(), name.CStr());
         window->Show();
+        // The frame stays hidden until the program fits it around its first window.
+        HWND frame = Win32_Private::Instance().GetFrameHWND();
+        if (frame && !IsWindowVisible(frame))
+            Win32_Private::AdjustFrameRect(window);
     }
 
     void Read(const FWFilePath& path) override
