@@ -5,6 +5,7 @@
 
 #include "FWDrag.h"
 #include "FWDragReceiveRegistryPACNT.h"
+#include "Win32_ComObject.h"
 #include "Win32_FWUtils.h"
 #include "Win32_Windows.h"
 
@@ -14,64 +15,32 @@
 
 // Ends the drag when the left button is released; Escape does not cancel it. The program
 // sets its own cursor.
-class DnDDragSourcePACImp : public IDropSource {
+class DnDDragSourcePACImp : public Win32_ComObject<IDropSource> {
 public:
-    DnDDragSourcePACImp() : fReferences(1) {}
-    virtual ~DnDDragSourcePACImp() = default;
+    DnDDragSourcePACImp() : Win32_ComObject<IDropSource>(IID_IDropSource) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-            *object = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++fReferences); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--fReferences); }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL, DWORD) override
     {
         return FWButtonIsDown() ? S_OK : DRAGDROP_S_DROP;
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return S_OK; }
-
-private:
-    LONG fReferences;
 };
 
 // Offers the drag in the drag format: a block that holds the drag's address, made with
 // the object and freed with it.
-class DnDDataPACImp : public IDataObject {
+class DnDDataPACImp : public Win32_ComObject<IDataObject> {
 public:
-    explicit DnDDataPACImp(FWDrag* drag) : fReferences(1), fBlock(GlobalAlloc(GMEM_FIXED, sizeof drag))
+    explicit DnDDataPACImp(FWDrag* drag)
+        : Win32_ComObject<IDataObject>(IID_IDataObject), fBlock(GlobalAlloc(GMEM_FIXED, sizeof drag))
     {
         if (fBlock)
             std::memcpy(fBlock, &drag, sizeof drag);
     }
-    virtual ~DnDDataPACImp()
+    ~DnDDataPACImp() override
     {
         if (fBlock)
             GlobalFree(fBlock);
     }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++fReferences); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--fReferences); }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
     {
@@ -109,7 +78,6 @@ private:
         return format.cfFormat == FWDragReceiveRegistryPACNT::DragFormat();
     }
 
-    LONG fReferences;
     HGLOBAL fBlock;
 };
 

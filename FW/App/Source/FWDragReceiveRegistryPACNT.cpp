@@ -4,6 +4,7 @@
 #include "FWDrag.h"
 #include "FWDragReceiver.h"
 #include "FWWindow.h"
+#include "Win32_ComObject.h"
 #include "Win32_FWWindow.h"
 #include "Win32_Private.h"
 #include "Win32_Windows.h"
@@ -15,15 +16,11 @@
 #include <vector>
 
 // The drop target of the framework windows. One object serves every registered window;
-// its owner deletes it when the last registration goes, so its reference count never does.
-class DnDDropTargetPACImp : public IDropTarget {
+// it is deleted when the last registration goes.
+class DnDDropTargetPACImp : public Win32_ComObject<IDropTarget> {
 public:
-    DnDDropTargetPACImp() : fReferences(1), fAccepting(false) {}
-    virtual ~DnDDropTargetPACImp() = default;
+    DnDDropTargetPACImp() : Win32_ComObject<IDropTarget>(IID_IDropTarget), fAccepting(false) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++fReferences); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--fReferences); }
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
                                         DWORD* effect) override;
     HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override;
@@ -32,7 +29,6 @@ public:
                                    DWORD* effect) override;
 
 private:
-    LONG fReferences;
     // Whether the drag over the window now is this process's own.
     bool fAccepting;
 };
@@ -127,19 +123,6 @@ void DeleteTargetIfUnused()
 }
 
 } // namespace
-
-HRESULT STDMETHODCALLTYPE DnDDropTargetPACImp::QueryInterface(REFIID iid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
 
 HRESULT STDMETHODCALLTYPE DnDDropTargetPACImp::DragEnter(IDataObject* data, DWORD, POINTL,
                                                          DWORD* effect)

@@ -59,32 +59,6 @@ void QueueNames(const std::vector<std::string>& names)
 
 } // namespace
 
-DnDFileDropTargetPACImp::DnDFileDropTargetPACImp() : fReferences(1) {}
-DnDFileDropTargetPACImp::~DnDFileDropTargetPACImp() = default;
-
-HRESULT STDMETHODCALLTYPE DnDFileDropTargetPACImp::QueryInterface(REFIID iid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE DnDFileDropTargetPACImp::AddRef()
-{
-    return static_cast<ULONG>(++fReferences);
-}
-
-ULONG STDMETHODCALLTYPE DnDFileDropTargetPACImp::Release()
-{
-    return static_cast<ULONG>(--fReferences);
-}
-
 HRESULT STDMETHODCALLTYPE DnDFileDropTargetPACImp::DragEnter(IDataObject* data, DWORD, POINTL,
                                                              DWORD* effect)
 {

@@ -1,6 +1,7 @@
 #ifndef WIN32_DROPPEDFILES_H
 #define WIN32_DROPPEDFILES_H
 
+#include "Win32_ComObject.h"
 #include "Win32_Windows.h"
 
 #include <ole2.h>
@@ -14,16 +15,11 @@
 // list (CF_HDROP) and queues an open request for each file. One target object serves every
 // window registered for it; it lives while a registration does.
 
-// The shared target of the shell's file drops. Its reference counting never deletes it:
-// its life is the registration count's.
-class DnDFileDropTargetPACImp : public IDropTarget {
+// The shared target of the shell's file drops; its life is the registration count's.
+class DnDFileDropTargetPACImp : public Win32_ComObject<IDropTarget> {
 public:
-    DnDFileDropTargetPACImp();
-    virtual ~DnDFileDropTargetPACImp();
+    DnDFileDropTargetPACImp() : Win32_ComObject<IDropTarget>(IID_IDropTarget) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     // Copy when the data holds a file list, none otherwise.
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
                                         DWORD* effect) override;
@@ -32,9 +28,6 @@ public:
     HRESULT STDMETHODCALLTYPE DragLeave() override;
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
                                    DWORD* effect) override;
-
-private:
-    LONG fReferences;
 };
 
 void DnDFileRetriever_Register(HWND window);

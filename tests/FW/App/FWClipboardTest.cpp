@@ -21,16 +21,22 @@ public:
     DerivedText() : FWClipboardText("derived") {}
 };
 
-// Puts data on the Windows clipboard as another program would.
-void PutSystemText(const char* text)
+// Adds a text to the open Windows clipboard.
+void SetSystemText(const char* text)
 {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
     const size_t size = std::strlen(text) + 1;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     std::memcpy(GlobalLock(block), text, size);
     GlobalUnlock(block);
     SetClipboardData(CF_TEXT, block);
+}
+
+// Puts data on the Windows clipboard as another program would.
+void PutSystemText(const char* text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetSystemText(text);
     CloseClipboard();
 }
 
@@ -55,13 +61,8 @@ void PutSystemBitmap(const char* alsoText)
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     SetClipboardData(CF_BITMAP, bitmap);
-    if (alsoText) {
-        const size_t size = std::strlen(alsoText) + 1;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-        std::memcpy(GlobalLock(block), alsoText, size);
-        GlobalUnlock(block);
-        SetClipboardData(CF_TEXT, block);
-    }
+    if (alsoText)
+        SetSystemText(alsoText);
     CloseClipboard();
 }
 

@@ -4,6 +4,7 @@
 
 #include "ApplicationTestSupport.h"
 
+#include "FakeDataObject.h"
 #include "FWDrag.h"
 #include "FWDragManager.h"
 #include "FWDragReceiveRegistry.h"
@@ -87,20 +88,13 @@ public:
 
 // Data offered in the drag format, holding the address of a drag, as this process's drag
 // loop or another program could offer it.
-class DragData : public IDataObject {
+class DragData : public FakeDataObject {
 public:
     explicit DragData(FWDrag* drag) : fBlock(GlobalAlloc(GMEM_FIXED, sizeof drag))
     {
         std::memcpy(fBlock, &drag, sizeof drag);
     }
-    virtual ~DragData() { GlobalFree(fBlock); }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    ~DragData() override { GlobalFree(fBlock); }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
     {
         if (format->cfFormat != FWDragReceiveRegistryPACNT::DragFormat())
@@ -110,17 +104,10 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
     {
         return format->cfFormat == FWDragReceiveRegistryPACNT::DragFormat() ? S_OK : DV_E_FORMATETC;
     }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 
 private:
     HGLOBAL fBlock;

@@ -16,6 +16,7 @@
 #include "Win32_FWIdleTimerManager.h"
 #include "Win32_Private.h"
 #include "Win32_Windows.h"
+#include "WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,38 +85,6 @@ inline void PaintNow(HWND window)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending();
-}
-
-// The pixels of a rectangle of a device context, as 0x00RRGGBB, row by row from the top;
-// empty when no bitmap could be made.
-inline std::vector<uint32_t> CapturePixels(HDC source, int32_t x, int32_t y, int32_t width,
-                                           int32_t height)
-{
-    std::vector<uint32_t> captured;
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
-        GdiFlush();
-        const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-        captured.assign(pixels, pixels + static_cast<size_t>(width) * height);
-        for (uint32_t& pixel : captured)
-            pixel &= 0x00FFFFFF;
-        SelectObject(memory, old);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    return captured;
 }
 
 // A copy of a window's pixels through GDI: the client area by default, the whole native

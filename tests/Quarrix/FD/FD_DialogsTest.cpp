@@ -16,6 +16,7 @@
 #include "TestFolders.h"
 #include "Win32_Private.h"
 #include "Win32_Windows.h"
+#include "WindowSearch.h"
 
 #include <commdlg.h>
 #include <ole2.h>
@@ -52,49 +53,15 @@ public:
 
 HWND FindOwnWindow(const char* className, const char* title)
 {
-    struct Search {
-        const char* className;
-        const char* title;
-        HWND found;
-    } search = {className, title, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            char name[64] = {};
-            char text[256] = {};
-            GetClassNameA(window, name, sizeof name);
-            GetWindowTextA(window, text, sizeof text);
-            if (owner == GetCurrentProcessId() && std::string(name) == s->className &&
-                (!s->title || std::string(text) == s->title) && IsWindowVisible(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return WindowSearch::FindProcessWindow(GetCurrentProcessId(), className, title, true);
 }
 
 HWND WaitForOwnWindow(const char* className, const char* title, DWORD milliseconds = 15000)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (HWND found = FindOwnWindow(className, title))
-            return found;
-        if (GetTickCount() - start > milliseconds)
-            return nullptr;
-        Sleep(30);
-    }
+    return WindowSearch::WaitForProcessWindow(GetCurrentProcessId(), className, title, true, milliseconds);
 }
 
-std::string Text(HWND window)
-{
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using WindowSearch::TextOf;
 
 // Plays the user's part from another thread while the dialog runs on this one.
 class User {
@@ -132,7 +99,7 @@ TEST(SaveFileDialogTest, TheProposedNameLosesItsExtensionAndTheTypeGivesItBack)
             if (!box)
                 return;
             Sleep(100);
-            shown = Text(GetDlgItem(box, 1152));
+            shown = TextOf(GetDlgItem(box, 1152));
             SetDlgItemTextA(box, 1152, "clip");
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         });
@@ -204,7 +171,7 @@ TEST(SaveFileDialogTest, ATypedNameIsKeptWithinThePathLimit)
                 warning = WaitForOwnWindow("#32770", "Error", 3000);
             if (!warning)
                 return;
-            firstMessage = Text(GetDlgItem(warning, 0xFFFF));
+            firstMessage = TextOf(GetDlgItem(warning, 0xFFFF));
             PostMessageA(warning, WM_COMMAND, IDOK, 0);
             Sleep(200);
             // Later characters only beep.
@@ -216,7 +183,7 @@ TEST(SaveFileDialogTest, ATypedNameIsKeptWithinThePathLimit)
             for (int wait = 0; wait < 100 && FWBeepCount() - before < 3; ++wait)
                 Sleep(30);
             beepsAfterFirst = FWBeepCount() - before;
-            nameLength = Text(edit).size();
+            nameLength = TextOf(edit).size();
             if (FindOwnWindow("#32770", "Error"))
                 return;
             // The folder changes under a name that fits no more: the warning, then the cut.
@@ -227,7 +194,7 @@ TEST(SaveFileDialogTest, ATypedNameIsKeptWithinThePathLimit)
             notice.hdr.code = CDN_FOLDERCHANGE;
             PostMessageA(hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
             if (HWND second = WaitForOwnWindow("#32770", "Error", 5000)) {
-                folderMessage = Text(GetDlgItem(second, 0xFFFF));
+                folderMessage = TextOf(GetDlgItem(second, 0xFFFF));
                 PostMessageA(second, WM_COMMAND, IDOK, 0);
             }
             Sleep(200);

@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 #include "TestFiles.h"
 #include "TestFolders.h"
+#include "WindowCapture.h"
 
 #include <ddeml.h>
 
@@ -128,13 +129,22 @@ private:
     UINT fLastError = 0;
 };
 
-std::string DefaultValue(const std::string& key)
+
+// A folder of its own with a small file of each name.
+std::string DocumentsFolder(const std::string& name, const std::vector<std::string>& files)
 {
-    char value[1024] = {};
-    LONG size = sizeof value;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return value;
+    const std::string folder = ShellTest::CurrentFolder() + "\\" + name;
+    RemoveTree(folder);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const std::string& file : files)
+        WriteWholeFile(folder + "\\" + file, file);
+    return folder;
+}
+
+// The started program's frame window, once it is there.
+HWND FrameOf(ChildProcess& child)
+{
+    return child.Started() ? child.WaitForWindow("FrameWndClass", "Sample", kStartTime) : nullptr;
 }
 
 bool HasTitle(HWND frame, const std::string& title)
@@ -146,15 +156,9 @@ bool HasTitle(HWND frame, const std::string& title)
 TEST(SampleRunTest, TheShellReachesTheRunningProgramThroughDdeAndTheRegistry)
 {
     const std::string exe = CopySample("Sample App Folder", "Sample App", true);
-    const std::string documents = ShellTest::CurrentFolder() + "\\Documents";
-    RemoveTree(documents);
-    CreateDirectoryA(documents.c_str(), nullptr);
-    WriteWholeFile(documents + "\\x.img", "an image");
-    WriteWholeFile(documents + "\\shouted.img", "another");
-
+    const std::string documents = DocumentsFolder("Documents", {"x.img", "shouted.img"});
     ChildProcess child("\"" + exe + "\"", documents);
-    ASSERT_TRUE(child.Started());
-    HWND frame = child.WaitForWindow("FrameWndClass", "Sample", kStartTime);
+    HWND frame = FrameOf(child);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(ShellTest::WaitUntil([&] { return IsWindowVisible(frame) && HasTitle(frame, "Untitled"); },
                                      kStartTime));
@@ -181,16 +185,16 @@ TEST(SampleRunTest, TheShellReachesTheRunningProgramThroughDdeAndTheRegistry)
 
     // The program registered its document type when its loop began.
     const std::string type = "Sample App_img";
-    EXPECT_EQ(DefaultValue(".img"), type);
-    EXPECT_EQ(DefaultValue(type), "Image");
-    const std::string registeredIcon = DefaultValue(type + "\\DefaultIcon");
+    EXPECT_EQ(ShellTest::DefaultValue(".img"), type);
+    EXPECT_EQ(ShellTest::DefaultValue(type), "Image");
+    const std::string registeredIcon = ShellTest::DefaultValue(type + "\\DefaultIcon");
     EXPECT_EQ(registeredIcon.substr(registeredIcon.size() - 2), ",1");
     const std::string program = registeredIcon.substr(0, registeredIcon.size() - 2);
     EXPECT_EQ(_stricmp(program.c_str(), exe.c_str()), 0) << program;
-    EXPECT_EQ(DefaultValue(type + "\\shell\\open\\command"), "\"" + program + "\"");
-    EXPECT_EQ(DefaultValue(type + "\\shell\\open\\ddeexec"), "[Open(%1)]");
-    EXPECT_EQ(DefaultValue(type + "\\shell\\open\\ddeexec\\application"), "Myserver");
-    EXPECT_EQ(DefaultValue(type + "\\shell\\open\\ddeexec\\topic"), "system");
+    EXPECT_EQ(ShellTest::DefaultValue(type + "\\shell\\open\\command"), "\"" + program + "\"");
+    EXPECT_EQ(ShellTest::DefaultValue(type + "\\shell\\open\\ddeexec"), "[Open(%1)]");
+    EXPECT_EQ(ShellTest::DefaultValue(type + "\\shell\\open\\ddeexec\\application"), "Myserver");
+    EXPECT_EQ(ShellTest::DefaultValue(type + "\\shell\\open\\ddeexec\\topic"), "system");
 
     // The frame as the user sees it, with its menu bar.
     EXPECT_NE(GetMenu(frame), nullptr);
@@ -198,30 +202,10 @@ TEST(SampleRunTest, TheShellReachesTheRunningProgramThroughDdeAndTheRegistry)
     GetWindowRect(frame, &outer);
     POINT client = {0, 0};
     ClientToScreen(frame, &client);
-    const int32_t width = outer.right - outer.left;
-    const int32_t height = outer.bottom - outer.top;
-    HDC screen = GetWindowDC(frame);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                                 static_cast<const uint32_t*>(bits) + static_cast<size_t>(width) * height);
-    for (uint32_t& pixel : pixels)
-        pixel &= 0x00FFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(frame, screen);
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> pixels = CaptureWindow(frame, width, height);
+    ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(Screenshot::Save("SampleAppFrame", width, height, pixels));
     // The menu bar lies just above the client area: its "File" is drawn in dark pixels.
     const int32_t barBottom = client.y - outer.top;
@@ -243,15 +227,9 @@ TEST(SampleRunTest, TheShellReachesTheRunningProgramThroughDdeAndTheRegistry)
 TEST(SampleRunTest, FilesOnTheCommandLineOpenInOrderEvenFromAFolderWithSpaces)
 {
     const std::string exe = CopySample("Folder With Spaces", "Sample App", true);
-    const std::string documents = ShellTest::CurrentFolder() + "\\Command Line";
-    RemoveTree(documents);
-    CreateDirectoryA(documents.c_str(), nullptr);
-    WriteWholeFile(documents + "\\a.img", "a");
-    WriteWholeFile(documents + "\\b c.img", "b c");
-    WriteWholeFile(documents + "\\ignored.txt", "not a listed type");
+    const std::string documents = DocumentsFolder("Command Line", {"a.img", "b c.img", "ignored.txt"});
     ChildProcess child("\"" + exe + "\" a.img \"b c.img\" ignored.txt", documents);
-    ASSERT_TRUE(child.Started());
-    HWND frame = child.WaitForWindow("FrameWndClass", "Sample", kStartTime);
+    HWND frame = FrameOf(child);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(ShellTest::WaitUntil([&] { return HasTitle(frame, "a.img") && HasTitle(frame, "b c.img"); },
                                      kStartTime));

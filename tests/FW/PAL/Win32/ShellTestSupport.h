@@ -10,6 +10,7 @@
 #include "FWDynamicString.h"
 #include "Win32_FWUtils.h"
 #include "Win32_Windows.h"
+#include "WindowSearch.h"
 
 #include <ole2.h>
 
@@ -52,68 +53,18 @@ inline std::vector<std::string> TakeOpenRequests()
     return paths;
 }
 
-// Waits, pumping this thread's messages, until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, int32_t milliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (condition())
-            return true;
-        if (static_cast<int32_t>(GetTickCount() - start) >= milliseconds)
-            return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        Sleep(20);
-    }
-}
+using WindowSearch::ChildTitles;
+using WindowSearch::FindProcessWindow;
+using WindowSearch::WaitUntil;
 
-// The first top-level window of the process with that class (and title, when given).
-inline HWND FindProcessWindow(DWORD process, const char* className, const char* title = nullptr)
+// The default value of a key under HKEY_CLASSES_ROOT, "<missing>" when there is none.
+inline std::string DefaultValue(const std::string& key)
 {
-    struct Search {
-        DWORD process;
-        const char* className;
-        const char* title;
-        HWND found;
-    } search = {process, className, title, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            char name[64] = {};
-            GetClassNameA(window, name, sizeof name);
-            char text[256] = {};
-            GetWindowTextA(window, text, sizeof text);
-            if (owner == s->process && std::string(name) == s->className &&
-                (!s->title || std::string(text) == s->title)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The titles of a window's child windows, front first.
-inline std::vector<std::string> ChildTitles(HWND parent)
-{
-    std::vector<std::string> titles;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            if (GetParent(child) != nullptr) {
-                char text[256] = {};
-                GetWindowTextA(child, text, sizeof text);
-                if (text[0])
-                    reinterpret_cast<std::vector<std::string>*>(data)->push_back(text);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&titles));
-    return titles;
+    char value[1024] = {};
+    LONG size = sizeof value;
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return value;
 }
 
 inline std::string WindowsPath(std::string path)

@@ -3,6 +3,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "FakeDataObject.h"
 #include "Win32_DroppedFiles.h"
 
 #include <gtest/gtest.h>
@@ -55,17 +56,9 @@ TEST(DroppedFilesTest, EachFileOfAListIsQueuedInOrder)
 }
 
 // Offers a file list (a fresh copy on each request, which the taker releases) or nothing.
-class FileData : public IDataObject {
+class FileData : public FakeDataObject {
 public:
     explicit FileData(std::vector<std::string> names) : fNames(std::move(names)) {}
-    virtual ~FileData() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
     {
         if (format->cfFormat != CF_HDROP || fNames.empty())
@@ -75,17 +68,10 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
     {
         return format->cfFormat == CF_HDROP && !fNames.empty() ? S_OK : DV_E_FORMATETC;
     }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 
 private:
     std::vector<std::string> fNames;

@@ -79,27 +79,19 @@ TEST(FileTypeListTest, RegisteredExtensionsAreToldWithoutRegardToCase)
     Extensions({});
 }
 
-std::string DefaultValue(const std::string& key)
-{
-    char value[1024] = {};
-    LONG size = sizeof value;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return value;
-}
 
 TEST(FileTypeRegistrationTest, TheShellLearnsTheTypeItsIconAndHowToOpenIt)
 {
     const std::string program = Win32_ProgramPath();
     ASSERT_FALSE(program.empty());
     Win32_RegisterFileType("Farm", "tst", 3, "Test file");
-    EXPECT_EQ(DefaultValue(".tst"), "Farm_tst");
-    EXPECT_EQ(DefaultValue("Farm_tst"), "Test file");
-    EXPECT_EQ(DefaultValue("Farm_tst\\DefaultIcon"), program + ",3");
-    EXPECT_EQ(DefaultValue("Farm_tst\\shell\\open\\command"), "\"" + program + "\"");
-    EXPECT_EQ(DefaultValue("Farm_tst\\shell\\open\\ddeexec"), "[Open(%1)]");
-    EXPECT_EQ(DefaultValue("Farm_tst\\shell\\open\\ddeexec\\application"), "Myserver");
-    EXPECT_EQ(DefaultValue("Farm_tst\\shell\\open\\ddeexec\\topic"), "system");
+    EXPECT_EQ(ShellTest::DefaultValue(".tst"), "Farm_tst");
+    EXPECT_EQ(ShellTest::DefaultValue("Farm_tst"), "Test file");
+    EXPECT_EQ(ShellTest::DefaultValue("Farm_tst\\DefaultIcon"), program + ",3");
+    EXPECT_EQ(ShellTest::DefaultValue("Farm_tst\\shell\\open\\command"), "\"" + program + "\"");
+    EXPECT_EQ(ShellTest::DefaultValue("Farm_tst\\shell\\open\\ddeexec"), "[Open(%1)]");
+    EXPECT_EQ(ShellTest::DefaultValue("Farm_tst\\shell\\open\\ddeexec\\application"), "Myserver");
+    EXPECT_EQ(ShellTest::DefaultValue("Farm_tst\\shell\\open\\ddeexec\\topic"), "system");
     // The base name is the program's file name without its extension.
     EXPECT_EQ(Win32_ProgramBaseName(), "Win32ShellTests");
 }
