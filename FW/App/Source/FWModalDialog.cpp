@@ -132,6 +132,11 @@ bool FWModalDialog::HandleViewHit(FWView* view)
 
 bool FWModalDialog::KeyDown(FWEvent& event)
 {
+    return HandleKey(event);
+}
+
+bool FWModalDialog::HandleKey(FWEvent& event)
+{
     const uint8_t character = event.GetChar();
     if (character == kReturn) {
         FWView* view = ViewMngr().GetDefaultView();

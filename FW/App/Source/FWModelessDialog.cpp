@@ -54,6 +54,11 @@ bool FWModelessDialog::HandleViewHit(FWView* view)
 
 bool FWModelessDialog::KeyDown(FWEvent& event)
 {
+    return HandleKey(event);
+}
+
+bool FWModelessDialog::HandleKey(FWEvent& event)
+{
     const uint8_t character = event.GetChar();
     if (character == kReturn) {
         FWView* view = ViewMngr().GetDefaultView();

@@ -16,7 +16,11 @@ public:
     // Asked before OK closes the dialog; false keeps it open.
     virtual bool Accept(FWView* view);
 
+    // The event handler's key-down goes to HandleKey, which subclasses override to replace
+    // the dialog's key handling.
     bool KeyDown(FWEvent& event) override;
+    // Return, Escape and Ctrl+period; true when the key was taken.
+    virtual bool HandleKey(FWEvent& event);
     bool HandleViewHit(FWView* view) override;
 
     bool GetResult() const { return fResult; }

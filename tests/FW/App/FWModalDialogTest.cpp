@@ -58,11 +58,11 @@ public:
         return fAccept;
     }
     void BuildContents() override { ++fBuilt; }
-    bool KeyDown(FWEvent& event) override
+    bool HandleKey(FWEvent& event) override
     {
         if (event.GetChar() == 1)
             throw FWException("the test wanted it so");
-        return FWModalDialog::KeyDown(event);
+        return FWModalDialog::HandleKey(event);
     }
 
     bool Key(uint8_t character, uint16_t modifiers = 0)
