@@ -11,9 +11,20 @@ FWDocument::FWDocument()
     fApplication->AddDocument(this);
 }
 
+namespace {
+
+// A document left open when the application ended must not reach it afterwards.
+FWApp* LivingApplication(FWApp* application)
+{
+    return FWApp::HasInstance() && FWApp::Instance() == application ? application : nullptr;
+}
+
+} // namespace
+
 FWDocument::~FWDocument()
 {
-    fApplication->RemoveDocument(this);
+    if (FWApp* application = LivingApplication(fApplication))
+        application->RemoveDocument(this);
     while (ListNode<FWWindow>* node = fWindowList.Head()) {
         FWWindow* window = node->Data();
         const int32_t before = fWindowList.Count();
@@ -55,7 +66,7 @@ void FWDocument::Read(const FWFilePath&) {}
 
 FWEventHandler* FWDocument::NextHandler(FWEvent&)
 {
-    return fApplication;
+    return LivingApplication(fApplication);
 }
 
 void FWDocument::AddWindow(FWWindow* window)
@@ -71,7 +82,8 @@ void FWDocument::RemoveWindow(FWWindow* window)
     if (!window)
         return;
     fWindowList.Remove(window->DocumentListNode());
-    fApplication->RemoveWindow(window);
+    if (FWApp* application = LivingApplication(fApplication))
+        application->RemoveWindow(window);
     // A window that left by any road must not come back to this document later, when it
     // may be gone.
     window->ForgetDocument(this);
