@@ -23,6 +23,8 @@ FWCursor* FWCopyCursor(FWCursor* cursor);
 void FWHideCursor();
 void FWShowCursor();
 void FWBeep();
+// The system's warning sound (a refused entry); counted with FWBeep.
+void FWWarningBeep();
 // How many times FWBeep ran in this process: a refused click is only a beep, and this
 // is how that can be seen.
 int32_t FWBeepCount();

@@ -1,6 +1,7 @@
 #include "FWEventDispatcher.h"
 
 #include "FWApp.h"
+#include "FWDocument.h"
 #include "FWCursors.h"
 #include "FWEvent.h"
 #include "FWEventHandler.h"
@@ -228,11 +229,15 @@ void FWEventDispatcher::HandleClose(FWEvent& event)
 
     if (FWWindow::Controller* controller = window->GetController()) {
         if (controller->MayClose()) {
+            if (FWApp* application = Application())
+                application->WindowClosing(window);
             if (Dependable* dependable = dynamic_cast<Dependable*>(controller))
                 Dependable::Broadcast(dependable, Dependable::IsBeingDeleted);
             delete controller;
         }
     } else if (window->MayClose()) {
+        if (FWApp* application = Application())
+            application->WindowClosing(window);
         Dependable::Broadcast(window, Dependable::IsBeingDeleted);
         delete window;
     }
@@ -348,13 +353,18 @@ FWEventHandler* FWEventDispatcher::FirstHandler(FWEvent& event)
         return fModalHandler->TargetHandler(event);
     if (event.window)
         return event.window->TargetHandler(event);
-    return Application();
+    FWApp* application = Application();
+    if (application && application->GetFrontDocument())
+        return application->GetFrontDocument();
+    return application;
 }
 
-void FWEventDispatcher::ActivateDocumentOf(FWEvent&)
+void FWEventDispatcher::ActivateDocumentOf(FWEvent& event)
 {
-    // Only a window with a document can change the front document, and no window of
-    // this framework has one yet: there is nothing to switch.
+    FWApp* application = Application();
+    FWDocument* document = event.window ? event.window->GetDocument() : nullptr;
+    if (application && document && document != application->GetFrontDocument())
+        application->SetFrontDocument(document);
 }
 
 void FWEventDispatcher::TrackMouse()

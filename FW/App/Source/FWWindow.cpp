@@ -4,6 +4,7 @@
 #include "DiskImageCache.h"
 #include "FWApp.h"
 #include "FWCursors.h"
+#include "FWDocument.h"
 #include "FWDrawContext.h"
 #include "FWEvent.h"
 #include "FWEventDispatcher.h"
@@ -101,8 +102,10 @@ FWWindow::~FWWindow()
 {
     LivingWindows().erase(this);
     Stop();
-    // Documents keep window lists of their own once they exist; until then a window
-    // belongs to the application's list alone.
+    // A document that announced its deletion is still alive while it deletes its windows,
+    // and one that a window left has been forgotten (ForgetDocument): either is safe here.
+    if (FWDocument* document = fFormerDocument ? fFormerDocument : fDocument.Get())
+        document->RemoveWindow(this);
     fFormerDocument = nullptr;
     fDocument.Clear();
     if (fApplicationNode.IsLinked() && FWApp::HasInstance())
@@ -253,11 +256,25 @@ void FWWindow::DrawMiniature(const FWRect&, FWDrawContext*) {}
 
 void FWWindow::SetDocument(FWDocument* document)
 {
-    // Documents and their window lists come later; until then a window has none, and
-    // being given one is refused rather than half-done.
+    if (FWDocument* old = fFormerDocument ? fFormerDocument : fDocument.Get())
+        old->RemoveWindow(this);
+    fFormerDocument = nullptr;
+    fDocument.Set(document);
     if (document)
+        document->AddWindow(this);
+    else if (GetHWND() && FWApp::HasInstance())
+        // An open window without a document still belongs to the application.
+        FWApp::Instance()->AddWindow(this);
+}
+
+void FWWindow::ForgetDocument(FWDocument* document)
+{
+    if (!document)
         return;
-    fDocument.Clear();
+    if (fFormerDocument == document)
+        fFormerDocument = nullptr;
+    if (fDocument.Get() == document)
+        fDocument.Set(nullptr);
 }
 
 void FWWindow::SetMovable(bool movable) { fMovable = movable ? 1 : 0; }
@@ -297,8 +314,14 @@ FWEventHandler* FWWindow::NextHandler(FWEvent&)
         if (FWEventHandler* handler = fController->EventHandler())
             return handler;
     }
-    // The document and the application's front document come in here with documents.
-    return FWApp::HasInstance() ? FWApp::Instance() : nullptr;
+    if (FWDocument* document = fDocument.Get())
+        return document;
+    if (!FWApp::HasInstance())
+        return nullptr;
+    FWApp* application = FWApp::Instance();
+    if (FWDocument* front = application->GetFrontDocument())
+        return front;
+    return application;
 }
 
 bool FWWindow::HandleViewHit(FWView*) { return false; }

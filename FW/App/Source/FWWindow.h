@@ -280,6 +280,9 @@ public:
 
     // The window's views and its place in the program.
     FWDocument* GetDocument() const { return fDocument.Get(); }
+    // Called by a document that the window leaves: the window no longer refers to it, as
+    // its document or as the one it belonged to when that announced its deletion.
+    void ForgetDocument(FWDocument* document);
     Controller* GetController() const { return fController; }
     void SetController(Controller* controller) { fController = controller; }
     ListNode<FWWindow>* ApplicationListNode() { return &fApplicationNode; }

@@ -178,6 +178,12 @@ void FWBeep()
     MessageBeep(MB_OK);
 }
 
+void FWWarningBeep()
+{
+    ++gBeepCount;
+    MessageBeep(MB_ICONWARNING);
+}
+
 int32_t FWBeepCount()
 {
     return gBeepCount;

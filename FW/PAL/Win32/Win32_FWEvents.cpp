@@ -3,7 +3,10 @@
 
 #include "Win32_FWEvents.h"
 
+#include "FS_Locator.h"
 #include "FWApp.h"
+#include "FWDynamicString.h"
+#include "FWFilePath.h"
 #include "FWDisplay.h"
 #include "FWDrawContext.h"
 #include "FWEvent.h"
@@ -13,7 +16,9 @@
 #include "FWRect.h"
 #include "FWView.h"
 #include "FWWindow.h"
+#include "Win32_CommandLine.h"
 #include "Win32_FWIdleTimerManager.h"
+#include "Win32_FileTypes.h"
 #include "Win32_FWUtils.h"
 #include "Win32_FWWindow.h"
 #include "Win32_Private.h"
@@ -374,10 +379,26 @@ void WindowRequest(MSG& message, FWEvent& event, int32_t type, bool modal)
 
 void FWProcessOpenRequests()
 {
-    // Without a list of file types no request names a file this program opens: each one
-    // is dropped, without a message.
-    while (!FWNoOpenRequests())
+    static bool first = true;
+    if (first) {
+        first = false;
+        Win32_FileTypeList::Load();
+        // Without a type listed no file could be handed on: the names are not even read.
+        if (!Win32_FileTypeList::Records().empty())
+            Win32_QueueCommandLineFiles();
+    }
+    // A request for a file of a type the program does not list is dropped, without a
+    // message.
+    std::vector<FWFilePath> paths;
+    while (!FWNoOpenRequests()) {
+        FWDynamicString path;
+        Quarrix::FS_LocatorToPath(FWNextOpenRequest(), path, false);
+        if (path.Length() > 0 && Win32_FileTypeList::IsRegisteredExtension(path.CStr()))
+            paths.push_back(FWFilePath(path.CStr()));
         FWPopOpenRequest();
+    }
+    if (!paths.empty() && FWApp::HasInstance())
+        FWApp::Instance()->OpenDocuments(paths);
 }
 
 void FWFindEventWindow(MSG& message, FWWindow*& window, FWPoint& point)

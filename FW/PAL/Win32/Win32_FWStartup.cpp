@@ -3,10 +3,14 @@
 
 #include "Win32_FWStartup.h"
 
+#include "FWApp.h"
 #include "FWEvent.h"
 #include "FWEventDispatcher.h"
 #include "FWStandardColors.h"
+#include "FWMenuMgr.h"
 #include "FWWindow.h"
+#include "Win32_DDE.h"
+#include "Win32_DroppedFiles.h"
 #include "Win32_FWIdleTimerManager.h"
 #include "Win32_FWUtils.h"
 #include "Win32_FWWindow.h"
@@ -130,13 +134,24 @@ void Win32_DestroyFrameWindow()
 
 LRESULT CALLBACK FWFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The menu manager is made with the frame window and sees every message first.
+    if (message == WM_CREATE)
+        FWMenuMgr::Instance();
+    if (FWMenuMgr::Exists()) {
+        intptr_t result = 0;
+        if (FWMenuMgr::Instance().HandleMenuMessage(window, message, wParam, lParam, result))
+            return static_cast<LRESULT>(result);
+    }
     switch (message) {
     case WM_CREATE:
+        NTDdeStartServer();
+        DnDFileRetriever_Register(window);
         Win32_Private::Instance().SetFrameHWND(window);
         return 0;
     case WM_CLOSE:
-        // Closing the frame is quitting, which the File menu decides; until it exists
-        // the close box does nothing.
+        // Closing the frame is quitting, which the application may refuse.
+        if (FWApp::HasInstance())
+            FWQuitProc(nullptr);
         return 0;
     case WM_TIMER:
         FWIdleTimerManagerPACNT::TimerFired(static_cast<uintptr_t>(wParam));

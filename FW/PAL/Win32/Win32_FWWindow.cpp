@@ -8,6 +8,7 @@
 #include "FWApp.h"
 #include "FWColor.h"
 #include "FWDisplay.h"
+#include "FWDragReceiveRegistryPACNT.h"
 #include "FWDrawContext.h"
 #include "FWEventDispatcher.h"
 #include "FWInputSource.h"
@@ -150,6 +151,8 @@ void FWWindow::DestroyPlatformData()
     if (!mPlatformData)
         return;
     Hide();
+    // The system's drop registration names the native window: it goes first.
+    FWDragReceiveRegistryPACNT::ForgetWindow(this);
     Win32_UnregisterWindow(this);
     HWND native = mPlatformData->m_hWnd;
     mPlatformData->m_hWnd = nullptr;

@@ -3,6 +3,8 @@
 
 #include "FWDisplay.h"
 #include "FWIdleProcess.h"
+#include "FWMouseWatch.h"
+#include "FWPoint.h"
 #include "FWInputSource.h"
 #include "ScriptedInputSource.h"
 
@@ -324,6 +326,24 @@ TEST_F(StillDownMovedTest, ResetForgetsThePosition)
     EXPECT_EQ(h, 5);
     EXPECT_EQ(v, 6);
     EXPECT_EQ(fInput.WaitCount(), 0);
+}
+
+// The views' and the converter's names for the wait share its one remembered position.
+TEST_F(StillDownMovedTest, TheMouseWatchNamesShareOnePosition)
+{
+    fInput.Now().MouseAt(30, 40).Press(VK_LBUTTON);
+    fInput.Then();
+    fInput.Then().Release(VK_LBUTTON);
+    FWInputSourceScope scope(&fInput);
+    FWResetMouseWatch();
+    FWPoint point;
+    ASSERT_TRUE(FWWaitMouseMove(nullptr, point));
+    EXPECT_EQ(point, FWPoint(30, 40));
+    int32_t h = 0, v = 0;
+    EXPECT_FALSE(FWWaitMouseMoved(nullptr, h, v)) << "released without a move";
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(v, 40);
+    EXPECT_GE(fInput.WaitCount(), 1);
 }
 
 }  // namespace

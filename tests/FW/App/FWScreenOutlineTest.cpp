@@ -25,7 +25,7 @@ public:
     {
         const POINT origin = FrameworkTest::FrameClientOrigin();
         HDC screen = GetDC(nullptr);
-        fPixels = FrameworkTest::CapturePixels(screen, origin.x, origin.y, kSize, kSize);
+        fPixels = CapturePixels(screen, origin.x, origin.y, kSize, kSize);
         ReleaseDC(nullptr, screen);
     }
 

@@ -9,11 +9,14 @@
 
 #include "FWApp.h"
 #include "FWDisplay.h"
+#include "FWDocument.h"
+#include "FWFilePath.h"
 #include "FWRect.h"
 #include "FWWindow.h"
 #include "Win32_FWIdleTimerManager.h"
 #include "Win32_Private.h"
 #include "Win32_Windows.h"
+#include "WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,38 +87,6 @@ inline void PaintNow(HWND window)
     PumpPending();
 }
 
-// The pixels of a rectangle of a device context, as 0x00RRGGBB, row by row from the top;
-// empty when no bitmap could be made.
-inline std::vector<uint32_t> CapturePixels(HDC source, int32_t x, int32_t y, int32_t width,
-                                           int32_t height)
-{
-    std::vector<uint32_t> captured;
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
-        GdiFlush();
-        const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-        captured.assign(pixels, pixels + static_cast<size_t>(width) * height);
-        for (uint32_t& pixel : captured)
-            pixel &= 0x00FFFFFF;
-        SelectObject(memory, old);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    return captured;
-}
-
 // A copy of a window's pixels through GDI: the client area by default, the whole native
 // window (border included) with wholeWindow. Pixels are 0x00RRGGBB.
 class WindowPixels {
@@ -161,12 +132,31 @@ inline uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue)
     return (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
 }
 
+// The application of a test program: it keeps no support files; a test may choose what
+// kind of document New and Open make, allow several documents, and see which windows the
+// user closed.
+class TestApplication : public FWApp {
+public:
+    using DocumentMaker = FWDocument* (*)();
+
+    void GetSupportFolder(FWFilePath& path) override { path.Set(""); }
+    FWDocument* NewDocument() override { return fMaker ? fMaker() : FWApp::NewDocument(); }
+    void WindowClosing(FWWindow* window) override { fClosing.push_back(window); }
+
+    void SetDocumentMaker(DocumentMaker maker) { fMaker = maker; }
+    void AllowSeveralDocuments(bool several) { SetMultiDocument(several); }
+    std::vector<FWWindow*> fClosing;
+
+private:
+    DocumentMaker fMaker = nullptr;
+};
+
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         FWFixDisplayScale(1.0f);
-        fApplication = new FWApp;
+        fApplication = new TestApplication;
         HWND frame = FrameWindow();
         ASSERT_NE(frame, nullptr) << "the application made no frame window";
         SetWindowPos(frame, HWND_TOP, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight,
@@ -183,16 +173,16 @@ public:
         PumpPending();
     }
 
-    static FWApp* Application() { return fApplication; }
+    static TestApplication* Application() { return fApplication; }
 
 private:
-    static inline FWApp* fApplication = nullptr;
+    static inline TestApplication* fApplication = nullptr;
 };
 
 inline ::testing::Environment* const gEnvironment =
     ::testing::AddGlobalTestEnvironment(new Environment);
 
-inline FWApp& Application()
+inline TestApplication& Application()
 {
     return *Environment::Application();
 }
