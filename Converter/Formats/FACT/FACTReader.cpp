@@ -29,9 +29,6 @@ namespace {
 const char* const kProblemRead =
     "A problem was detected while importing the selected model file.\t"
     "The file's contents may be corrupted";
-const char* const kNothingRead =
-    "A problem was detected while importing the selected model file.\t"
-    "No information was read from the file";
 
 // Set by damage that the reader can step over; reported once, when the import ends.
 bool gProblem = false;
@@ -699,16 +696,11 @@ bool ImportFACT()
         FinishGroups();
     EndProgress();
 
-    // After an abort the failure has had its one report, and its text stays the last error.
-    // A file that gave no polygon is a failure, also when nothing in it looked damaged: an
-    // empty or cut-off file must not pass for an empty model. Groups alone do not count: in
-    // single-group mode the one group stays however little the file gave.
+    // A file that gave no polygon is refused by the dispatch (groups alone do not count: in
+    // single-group mode the one group stays however little the file gave); the warning is for
+    // a model that was read.
     const bool read = state->groupCount > 0 && state->totalPolygons > 0;
-    if (!IsAborted()) {
-        if (!read)
-            ReportMessage(PS(kNothingRead));
-        else if (gProblem)
-            ShowMessage(PS(kProblemRead));
-    }
+    if (read && gProblem && !IsAborted())
+        ShowMessage(PS(kProblemRead));
     return read && !IsAborted();
 }

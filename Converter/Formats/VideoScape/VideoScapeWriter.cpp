@@ -1,0 +1,191 @@
+#include "VideoScapeFormat.h"
+#include "VideoScapePalette.h"
+
+#include "ComplexPolygons.h"
+#include "ModelMatrix.h"
+#include "ModelMemory.h"
+#include "OutputBuffer.h"
+#include "PString.h"
+#include "StringHelpers.h"
+#include "Translation.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// Vertex numbers count from 0 over the whole model, in the order of the vertex lines; polygon
+// lines wrap before 80 characters onto lines that begin with a tab and a blank.
+
+namespace {
+
+constexpr size_t kLineLimit = 80;
+
+bool ShowsProgress()
+{
+    return !CurrentState()->exportNoProgress;
+}
+
+void Emit(const std::string& line)
+{
+    WriteBytes(line.data(), int32_t(line.size()));
+    WriteUInt8('\n');
+}
+
+std::string Number(int64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    return text;
+}
+
+struct PolygonLine {
+    std::string line;
+
+    void Begin(int32_t count) { line = Number(count); }
+    void Add(int64_t value)
+    {
+        const std::string text = Number(value);
+        if (line.size() + 1 + text.size() > kLineLimit) {
+            Emit(line);
+            line = "\t";
+        }
+        line += ' ';
+        line += text;
+    }
+    void End() { Emit(line); }
+};
+
+int64_t gBase = 0;
+int32_t gColour = 15;
+uint32_t gLastColour = 0xFFFFFFFFu;
+
+int64_t NumberOf(const ModelGroup* group, const ModelVertex& v)
+{
+    return gBase + (group->coordinates - v.coordinate) - 1;
+}
+
+void WritePiece(const ModelGroup* group, const ModelPolygon* piece)
+{
+    const int32_t n = piece->vertexCount;
+    if (n <= 0)
+        return;
+    PolygonLine out;
+    out.Begin(n);
+    const ModelVertex* v = PolygonVertices(piece);
+    for (int32_t i = 0; i < n; ++i)
+        out.Add(NumberOf(group, v[i]));
+    out.Add(gColour);
+    out.End();
+}
+
+void WriteSplit(const ModelGroup* group, ModelPolygon* polygon)
+{
+    ModelPolygon* first = nullptr;
+    const int32_t pieces = BreakComplexPolygons(polygon, 20, false, &first);
+    ModelPolygon* piece = first;
+    for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
+        WritePiece(group, piece);
+}
+
+void WriteGroupPolygons(const ModelGroup* group, int32_t* stepped)
+{
+    const TranslationState* state = CurrentState();
+    if (state->exportVertices) {
+        for (int32_t i = 0; i < group->info.coordinateCount; ++i)
+            Emit("1 " + Number(gBase + i) + " " + Number(gColour));
+    }
+    ModelPolygon* polygon = group->polygons;
+    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
+         ++p, polygon = NextPolygon(polygon)) {
+        ++*stepped;
+        if (ShowsProgress() && (*stepped & 0xFF) == 0 && ProgressUpdateDue())
+            StepProgress(*stepped);
+        if (polygon->colour != gLastColour) {
+            gLastColour = polygon->colour;
+            gColour = NearestVideoScapeColour(polygon->colour);
+        }
+        const int32_t n = polygon->vertexCount;
+        if (n >= 3) {
+            if (state->exportEdges) {
+                const ModelVertex* v = PolygonVertices(polygon);
+                for (int32_t i = 0; i < n; ++i)
+                    Emit("2 " + Number(NumberOf(group, v[i])) + " " +
+                         Number(NumberOf(group, v[(i + 1) % n])) + " " + Number(gColour));
+            }
+            if (state->exportFaces)
+                WriteSplit(group, polygon);
+        } else if ((n == 1 && state->exportPoints) || (n == 2 && state->exportLines)) {
+            WriteSplit(group, polygon);
+        }
+    }
+}
+
+void WriteModel()
+{
+    TranslationState* state = CurrentState();
+    if (ShowsProgress()) {
+        BeginProgress(PS("Writing Videoscape"), PS("Vertex"), 1, state->totalCoordinates);
+        RefreshProgress();
+    }
+    Emit("3DG1");
+    Emit(Number(state->totalCoordinates));
+    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
+         group = group->next) {
+        const ModelMatrix* matrix = &group->info.positionMatrix;
+        const bool transform = !IsIdentityMatrix(matrix);
+        for (int32_t i = 0; i < group->info.coordinateCount && !IsAborted(); ++i) {
+            if (ShowsProgress() && (i & 0xFF) == 0 && ProgressUpdateDue())
+                StepProgress(i);
+            const ModelCoordinate* c = GroupCoordinate(group, i);
+            double p[3] = {c->position[0], c->position[1], c->position[2]};
+            if (transform)
+                TransformPoint(&p[0], &p[1], &p[2], matrix);
+            char text[200];
+            std::snprintf(text, sizeof text, "%.6f %.6f %.6f", FiniteOrZero(p[0]),
+                          FiniteOrZero(p[1]), FiniteOrZero(p[2]));
+            Emit(text);
+        }
+    }
+    if (ShowsProgress()) {
+        StepProgress(state->totalCoordinates);
+        ChangeProgress(PS("Writing Videoscape"), PS("Polygon"), 1, state->totalPolygons);
+    }
+    gBase = 0;
+    gColour = 15;
+    gLastColour = 0xFFFFFFFFu;
+    int32_t stepped = 0;
+    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
+         group = group->next) {
+        WriteGroupPolygons(group, &stepped);
+        gBase += group->info.coordinateCount;
+    }
+    if (ShowsProgress())
+        StepProgress(state->totalPolygons);
+}
+
+}  // namespace
+
+bool ExportVideoScape()
+{
+    BeginOutput();
+    if (OutputBuffer* output = CurrentOutputBuffer()) {
+        output->crLineEnds = false;
+        output->lfLineEnds = true;
+    }
+    bool result = false;
+    if (AllocDetonateBuffer() && !IsAborted()) {
+        WriteModel();
+        if (ShowsProgress())
+            EndProgress();
+        result = !IsAborted();
+    }
+    FreeDetonateBuffer();
+    CloseOutput();
+    if (IsAborted()) {
+        DeleteOutput();
+        result = false;
+    }
+    return result;
+}
