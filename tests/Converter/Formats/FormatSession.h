@@ -125,6 +125,15 @@ protected:
         return exported;
     }
 
+    // The messages the user saw, one a line.
+    std::string Shown() const
+    {
+        std::string all;
+        for (const std::string& m : sink.messages)
+            all += m + "\n";
+        return all;
+    }
+
     std::string LastError() const
     {
         const unsigned char* text = LastErrorText();
