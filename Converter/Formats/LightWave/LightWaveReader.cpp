@@ -474,8 +474,9 @@ void ReadForm()
         ReportError(PS("Not an IFF file"), int32_t(magic));
         return;
     }
-    const uint32_t size = ReadUInt32BE();
-    const uint32_t type = ReadUInt32BE();
+    // A form too short to name its type is no object of either kind.
+    const uint32_t size = InputSize() >= 12 ? ReadUInt32BE() : 0;
+    const uint32_t type = InputSize() >= 12 ? ReadUInt32BE() : 0;
     if (IsAborted())
         return;
     if (type != Code("LWOB") && type != Code("LWO2")) {

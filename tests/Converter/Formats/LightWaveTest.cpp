@@ -2,6 +2,7 @@
 // maps, the messages of damaged files, and the 'LWOB' layout written and read back.
 
 #include "FormatSession.h"
+#include "LightWaveBytes.h"
 #include "ModelBuilder.h"
 
 #include "GroupInformation.h"
@@ -13,64 +14,6 @@
 using namespace fact;
 
 namespace {
-
-std::string IFFChunk(const char* id, const std::string& data)
-{
-    std::string c = std::string(id, 4) + BE32(uint32_t(data.size())) + data;
-    if (data.size() & 1)
-        c += '\0';
-    return c;
-}
-
-std::string Form(const char* type, const std::string& chunks)
-{
-    return "FORM" + BE32(uint32_t(chunks.size() + 4)) + type + chunks;
-}
-
-std::string Points(const std::vector<Point>& points)
-{
-    std::string data;
-    for (const Point& p : points)
-        data += Singles({p.x, p.y, p.z});
-    return IFFChunk("PNTS", data);
-}
-
-std::string Names(const std::vector<std::string>& names)
-{
-    std::string data;
-    for (const std::string& n : names) {
-        data += n + '\0';
-        if (data.size() & 1)
-            data += '\0';
-    }
-    return data;
-}
-
-// 'LWOB' polygons: count, indices, surface.
-std::string Polygon(const std::vector<int>& indices, int surface)
-{
-    std::string p = BE16(uint32_t(indices.size()));
-    for (int i : indices)
-        p += BE16(uint32_t(i));
-    return p + BE16(uint32_t(uint16_t(int16_t(surface))));
-}
-
-// 'LWO2' faces: count and indices.
-std::string Face(const std::vector<int>& indices)
-{
-    std::string p = BE16(uint32_t(indices.size()));
-    for (int i : indices)
-        p += BE16(uint32_t(i));
-    return p;
-}
-
-std::string Tags(const std::vector<std::pair<int, int>>& tags)
-{
-    std::string data = "SURF";
-    for (const auto& t : tags)
-        data += BE16(uint32_t(t.first)) + BE16(uint32_t(t.second));
-    return IFFChunk("PTAG", data);
-}
 
 const std::vector<Point> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
@@ -96,7 +39,7 @@ TEST_F(LightWaveTest, LWOBSurfacesAndDetailPolygons)
 {
     // The names come after the polygons; a polygon on surface -2 announces one detail
     // polygon, read as any other.
-    const std::string file = Form(
+    const std::string file = LWOForm(
         "LWOB", Points(kSquare) +
                     IFFChunk("POLS", Polygon({0, 1, 2}, 1) + Polygon({0, 2, 3}, -2) + BE16(1) +
                                          Polygon({1, 2, 3}, 2)) +
@@ -128,7 +71,7 @@ TEST_F(LightWaveTest, LWO2LayersTagsAndTextureMaps)
     std::string map = "TXUV" + BE16(2) + std::string("uv") + '\0' + '\0';
     for (int i = 0; i < 4; ++i)
         map += BE16(uint32_t(i)) + Singles({0.25f * float(i), 0.5f});
-    const std::string file = Form(
+    const std::string file = LWOForm(
         "LWO2", IFFChunk("TAGS", Names({"Lower", "Upper", "Extra"})) +
                     IFFChunk("LAYR", BE16(0) + BE16(0) + Singles({0, 0, 0}) + Names({"one"})) +
                     Points(kSquare) + IFFChunk("POLS", "FACE" + Face({0, 1, 2}) + Face({0, 2, 3})) +
@@ -170,21 +113,21 @@ TEST_F(LightWaveTest, DamagedFilesEndWithTheirMessages)
     const Case cases[] = {
         {"no IFF file", "LIST" + std::string(12, '\0'), "Not an IFF file: 1279873876"},
         {"an empty file", "", "Not an IFF file: 0"},
-        {"another form", Form("ILBM", ""), "Wrong IFF file type: 1229734477"},
-        {"polygons before points", Form("LWOB", IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
+        {"another form", LWOForm("ILBM", ""), "Wrong IFF file type: 1229734477"},
+        {"polygons before points", LWOForm("LWOB", IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
          "No PNTS record read before POLS/PCHS record: 20"},
-        {"a polygon of no vertices", Form("LWOB", Points(kSquare) + IFFChunk("POLS", BE16(0) + BE16(1))),
+        {"a polygon of no vertices", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", BE16(0) + BE16(1))),
          "Bad vertex count: 0"},
-        {"an index past the points", Form("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 4}, 1))),
+        {"an index past the points", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 4}, 1))),
          "Bad vertex in polygon: 4"},
         {"a face past its layer's points",
-         Form("LWO2", Points(kSquare) + IFFChunk("POLS", "FACE" + Face({0, 1, 2})) + Points(kSquare) +
+         LWOForm("LWO2", Points(kSquare) + IFFChunk("POLS", "FACE" + Face({0, 1, 2})) + Points(kSquare) +
                           IFFChunk("POLS", "FACE" + Face({0, 1, 4}))),
          "Bad vertex in polygon: 4"},
-        {"patches", Form("LWO2", IFFChunk("TAGS", Names({"S"})) + Points(kSquare) +
+        {"patches", LWOForm("LWO2", IFFChunk("TAGS", Names({"S"})) + Points(kSquare) +
                                      IFFChunk("POLS", "PTCH" + Face({0, 1, 2, 3}))),
          kMessageNothingRead},
-        {"no surface names", Form("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
+        {"no surface names", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
          kMessageNothingRead},
         {"a form and a chunk claiming more than the file holds",
          "FORM" + BE32(0x7FFFFFF0) + "LWOB" + "PNTS" + BE32(0x7FFFFF00), kMessageNothingRead},
@@ -197,11 +140,11 @@ TEST_F(LightWaveTest, DamagedFilesEndWithTheirMessages)
     // More points than the model memory holds.
     state->memorySize = kModelMemoryReserve + 0x20000;
     std::vector<Point> many(6000, Point{1, 2, 3});
-    EXPECT_FALSE(ImportLWO(Form("LWOB", Points(many))));
+    EXPECT_FALSE(ImportLWO(LWOForm("LWOB", Points(many))));
     EXPECT_EQ(Shown(), "Out of memory reading vertices: 6000\n");
     state->memorySize = 0x02000000;
     // A map entry naming no point of its layer is passed over.
-    ASSERT_TRUE(ImportLWO(Form("LWO2", IFFChunk("TAGS", Names({"S"})) + Points(kSquare) +
+    ASSERT_TRUE(ImportLWO(LWOForm("LWO2", IFFChunk("TAGS", Names({"S"})) + Points(kSquare) +
                                            IFFChunk("VMAP", longMap) +
                                            IFFChunk("POLS", "FACE" + Face({0, 1, 2})))))
         << Shown();

@@ -2,6 +2,7 @@
 // damage the reader steps over or refuses.
 
 #include "FormatSession.h"
+#include "ThreeDStudioBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,77 +11,6 @@
 using namespace fact;
 
 namespace {
-
-std::string LE16(uint32_t v)
-{
-    return U8(v) + U8(v >> 8);
-}
-
-std::string LE32(uint32_t v)
-{
-    return LE16(v) + LE16(v >> 16);
-}
-
-std::string LEFloat(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return LE32(bits);
-}
-
-std::string Chunk3DS(uint16_t id, const std::string& contents)
-{
-    return LE16(id) + LE32(uint32_t(contents.size() + 6)) + contents;
-}
-
-std::string Vertices(const std::vector<Point>& points)
-{
-    std::string c = LE16(uint32_t(points.size()));
-    for (const Point& p : points)
-        c += LEFloat(p.x) + LEFloat(p.y) + LEFloat(p.z);
-    return Chunk3DS(0x4110, c);
-}
-
-std::string Faces(const std::vector<std::vector<int>>& faces, const std::string& subChunks = "")
-{
-    std::string c = LE16(uint32_t(faces.size()));
-    for (const std::vector<int>& f : faces)
-        c += LE16(uint32_t(f[0])) + LE16(uint32_t(f[1])) + LE16(uint32_t(f[2])) + LE16(7);
-    return Chunk3DS(0x4120, c + subChunks);
-}
-
-std::string MaterialGroup(const std::string& name, const std::vector<int>& faces)
-{
-    std::string c = name + '\0' + LE16(uint32_t(faces.size()));
-    for (int f : faces)
-        c += LE16(uint32_t(f));
-    return Chunk3DS(0x4130, c);
-}
-
-std::string Object(const std::string& name, const std::string& mesh)
-{
-    return Chunk3DS(0x4000, name + '\0' + Chunk3DS(0x4100, mesh));
-}
-
-std::string Colour24(uint8_t r, uint8_t g, uint8_t b)
-{
-    return Chunk3DS(0x0011, U8(r) + U8(g) + U8(b));
-}
-
-std::string Percent(uint8_t value)
-{
-    return Chunk3DS(0x0030, LE16(value));
-}
-
-std::string Material(const std::string& name, const std::string& more)
-{
-    return Chunk3DS(0xAFFF, Chunk3DS(0xA000, name + '\0') + more);
-}
-
-std::string File3DS(const std::string& meshData)
-{
-    return Chunk3DS(0x4D4D, Chunk3DS(0x0002, LE32(3)) + Chunk3DS(0x3D3D, meshData));
-}
 
 const std::vector<Point> kTriangle = {{1, 2, 3}, {4, 2, 3}, {1, 5, 3}};
 
