@@ -244,20 +244,25 @@ int32_t ElementIndex(const char* text, int32_t length, int32_t count)
     return value < 0 ? int32_t(int64_t(value) + count + 1) : value;
 }
 
+const char* FindSlash(const char* at, const char* end)
+{
+    while (at < end && *at != '/')
+        ++at;
+    return at;
+}
+
 Element ParseElement(const char* token, int32_t length)
 {
     Element e = {0, 0, 0};
     const char* end = token + length;
-    const char* slash1 = static_cast<const char*>(std::memchr(token, '/', size_t(length)));
-    const char* vEnd = slash1 ? slash1 : end;
-    e.vertex = ElementIndex(token, int32_t(vEnd - token), gReader.vertices);
-    if (!slash1)
+    const char* slash1 = FindSlash(token, end);
+    e.vertex = ElementIndex(token, int32_t(slash1 - token), gReader.vertices);
+    if (slash1 == end)
         return e;
     const char* t = slash1 + 1;
-    const char* slash2 = static_cast<const char*>(std::memchr(t, '/', size_t(end - t)));
-    const char* tEnd = slash2 ? slash2 : end;
-    e.texture = ElementIndex(t, int32_t(tEnd - t), gReader.textures);
-    if (slash2)
+    const char* slash2 = FindSlash(t, end);
+    e.texture = ElementIndex(t, int32_t(slash2 - t), gReader.textures);
+    if (slash2 < end)
         e.normal = ElementIndex(slash2 + 1, int32_t(end - slash2 - 1), gReader.normals);
     return e;
 }
@@ -407,15 +412,32 @@ void ReadGroupStatement(const char* rest, const char* end)
         OpenBlock(entry);
 }
 
-bool KeywordIs(const char* token, int32_t length, const char* keyword)
+enum class Statement { Other, Vertex, Normal, Texture, Face, Line, Point, Group };
+
+// The statement of a line's first token, its letters taken in either case.
+Statement StatementOf(const char* token, int32_t length)
 {
-    const int32_t n = int32_t(std::strlen(keyword));
-    if (length != n)
-        return false;
-    for (int32_t i = 0; i < n; ++i)
-        if (Upper(token[i]) != keyword[i])
-            return false;
-    return true;
+    const char first = Upper(token[0]);
+    if (length == 1) {
+        switch (first) {
+        case 'V': return Statement::Vertex;
+        case 'F': return Statement::Face;
+        case 'L': return Statement::Line;
+        case 'P': return Statement::Point;
+        case 'G': return Statement::Group;
+        default: return Statement::Other;
+        }
+    }
+    if (length == 2) {
+        const char second = Upper(token[1]);
+        if (first == 'V' && second == 'N')
+            return Statement::Normal;
+        if (first == 'V' && second == 'T')
+            return Statement::Texture;
+        if (first == 'F' && second == 'O')
+            return Statement::Face;
+    }
+    return Statement::Other;
 }
 
 void ParseLines()
@@ -433,20 +455,16 @@ void ParseLines()
         int32_t n;
         if (!tokens.Next(&keyword, &n))
             continue;
-        if (KeywordIs(keyword, n, "V"))
-            ReadVertexStatement(tokens, &gReader.vertices, 0, 3);
-        else if (KeywordIs(keyword, n, "VN"))
-            ReadVertexStatement(tokens, &gReader.normals, 3, 3);
-        else if (KeywordIs(keyword, n, "VT"))
-            ReadVertexStatement(tokens, &gReader.textures, 6, 2);
-        else if (KeywordIs(keyword, n, "F") || KeywordIs(keyword, n, "FO"))
-            ReadFace(tokens);
-        else if (KeywordIs(keyword, n, "L"))
-            ReadLine(tokens);
-        else if (KeywordIs(keyword, n, "P"))
-            ReadPoints(tokens);
-        else if (KeywordIs(keyword, n, "G"))
-            ReadGroupStatement(tokens.at, tokens.end);
+        switch (StatementOf(keyword, n)) {
+        case Statement::Vertex: ReadVertexStatement(tokens, &gReader.vertices, 0, 3); break;
+        case Statement::Normal: ReadVertexStatement(tokens, &gReader.normals, 3, 3); break;
+        case Statement::Texture: ReadVertexStatement(tokens, &gReader.textures, 6, 2); break;
+        case Statement::Face: ReadFace(tokens); break;
+        case Statement::Line: ReadLine(tokens); break;
+        case Statement::Point: ReadPoints(tokens); break;
+        case Statement::Group: ReadGroupStatement(tokens.at, tokens.end); break;
+        case Statement::Other: break;
+        }
     }
 }
 
