@@ -1,5 +1,6 @@
 #include "3DStudioFormat.h"
 
+#include "GroupBuilding.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -394,17 +395,12 @@ void ReadFile()
 
 void BuildObject(const Object3DS* o)
 {
-    ModelGroup* group;
-    char* base;
-    ModelCoordinate* coordinateStart;
-    ModelPolygon* polygonStart;
-    int32_t coordinateCount, polygonCount;
-    if (!MakeGroup(&group, &base, &coordinateStart, &polygonStart, &coordinateCount,
-                   &polygonCount))
+    BuildingGroup build;
+    if (!build.Make())
         return;
     const Material3DS* m = FindMaterial(o->materialName);
     if (m) {
-        GroupAttributes& a = group->attributes;
+        GroupAttributes& a = build.group->attributes;
         a.groupColour = m->diffuse;
         a.colour2 = m->ambient;
         a.colour3 = m->specular;
@@ -414,14 +410,10 @@ void BuildObject(const Object3DS* o)
     const uint32_t diffuse = m ? m->diffuse : 0xFFFFFFFFu;
 
     const int32_t n = o->vertexCount;
-    const uint64_t tableBytes = ArenaSize(size_t(n) * sizeof(ModelCoordinate*));
-    if (tableBytes + uint64_t(n) * kCoordinateRecordSize + kArenaAlignment >=
-        uint64_t(FreeModelBytes())) {
-        ReportError(PS("Out of memory building vertices"), n);
-    } else {
-        ModelCoordinate** table = reinterpret_cast<ModelCoordinate**>(gModelMemory.bottom);
-        gModelMemory.bottom += tableBytes;
-        polygonStart = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
+    const size_t tableBytes = size_t(n) * sizeof(ModelCoordinate*);
+    ModelCoordinate** table = static_cast<ModelCoordinate**>(build.TakeTable(
+        tableBytes, uint64_t(n) * kCoordinateRecordSize, "Out of memory building vertices", n));
+    if (table) {
         constexpr int32_t kBatch = 256;
         float batch[kBatch][3];
         for (int32_t i = 0; i < n && !IsAborted(); i += kBatch) {
@@ -432,7 +424,7 @@ void BuildObject(const Object3DS* o)
                 batch[k][1] = v[2];
                 batch[k][2] = v[1];
             }
-            NewCoordinates(&coordinateCount, batch, count, table + i);
+            NewCoordinates(&build.coordinateCount, batch, count, table + i);
         }
         if (!IsAborted() && uint64_t(o->faceCount) * PolygonRecordSize(3) + kArenaAlignment >=
                                 uint64_t(FreeModelBytes()))
@@ -454,18 +446,11 @@ void BuildObject(const Object3DS* o)
                 v[k].coordinate = table[face.vertices[k]];
             }
             gModelMemory.bottom += PolygonRecordSize(3);
-            InsertPolygon(&polygon, &polygonCount);
+            InsertPolygon(&polygon, &build.polygonCount);
         }
-        if (!IsAborted()) {
-            char* polygons = reinterpret_cast<char*>(table) + tableBytes;
-            std::memmove(table, polygons, size_t(gModelMemory.bottom - polygons));
-            gModelMemory.bottom -= tableBytes;
-            polygonStart = reinterpret_cast<ModelPolygon*>(table);
-        }
+        build.DropTable(table, tableBytes);
     }
-    CloseGroup(group, base, coordinateStart, polygonStart, &coordinateCount, &polygonCount,
-               o->name);
-    DiscardEmptyGroup(&group);
+    build.Close(o->name);
 }
 
 void BuildGroups(char* start)
@@ -500,11 +485,7 @@ bool Import3DStudio()
     ReadFile();
     StepProgress(InputSize());
     BuildGroups(start);
-    TranslationState* state = CurrentState();
-    const bool built = state->groupCount > 0 && !IsAborted();
-    if (built)
-        FinishGroups();
-    EndProgress();
+    const bool built = FinishImport();
     CloseInput();
     // Without a group the dispatch reports that nothing was read; with groups the damage
     // passed over is a warning.

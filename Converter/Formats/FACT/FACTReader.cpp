@@ -1,6 +1,7 @@
 #include "FACTFormat.h"
 #include "FACTLayout.h"
 
+#include "GroupBuilding.h"
 #include "GroupInformation.h"
 #include "GroupRecordIO.h"
 #include "InputBuffer.h"
@@ -40,13 +41,7 @@ ModelMatrix gPositionMatrix;
 ModelMatrix gNormalMatrix;
 
 // One group under construction.
-struct GroupBuild {
-    ModelGroup* group = nullptr;
-    char* base = nullptr;
-    ModelCoordinate* coordinateStart = nullptr;
-    ModelPolygon* polygonStart = nullptr;
-    int32_t coordinateCount = 0;
-    int32_t polygonCount = 0;
+struct GroupBuild : BuildingGroup {
     ModelCoordinate** table = nullptr;  // null until the first coordinate chunk
     int32_t vertexCount = 0;            // entries of the table: the limit of every index
     size_t tableBytes = 0;              // the table's share of the bottom, arena-rounded
@@ -556,8 +551,7 @@ void ReadGroupHeader(GroupBuild& build, int64_t remaining)
 void ReadFACTGroup(int64_t remaining)
 {
     GroupBuild build;
-    if (!MakeGroup(&build.group, &build.base, &build.coordinateStart, &build.polygonStart,
-                   &build.coordinateCount, &build.polygonCount))
+    if (!build.Make())
         return;
     if (CurrentState()->singleGroup)
         SetGroupTransform(build.group->info);
@@ -608,6 +602,7 @@ void ReadFACTGroup(int64_t remaining)
 
     // The polygons move down over the vertex table, which is no longer needed.
     if (build.table) {
+        // The table's share of the bottom is arena-rounded already.
         char* tableStart = reinterpret_cast<char*>(build.table);
         char* polygons = tableStart + build.tableBytes;
         std::memmove(tableStart, polygons, size_t(gModelMemory.bottom - polygons));
@@ -615,9 +610,7 @@ void ReadFACTGroup(int64_t remaining)
         build.polygonStart = reinterpret_cast<ModelPolygon*>(tableStart);
         build.table = nullptr;
     }
-    CloseGroup(build.group, build.base, build.coordinateStart, build.polygonStart,
-               &build.coordinateCount, &build.polygonCount, PS(""));
-    DiscardEmptyGroup(&build.group);
+    build.Close(nullptr);
 }
 
 void ReadFACTForm(int64_t remaining)

@@ -2,6 +2,7 @@
 
 #include "GroupAttributes.h"
 #include "GroupInformation.h"
+#include "GroupBuilding.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -379,17 +380,12 @@ void SetDefaultMaterial(ModelGroup* group)
 
 void BuildGroup(int32_t layer, int32_t surface, LWPolygon* chain)
 {
-    ModelGroup* group;
-    char* base;
-    ModelCoordinate* coordinateStart;
-    ModelPolygon* polygonStart;
-    int32_t coordinateCount, polygonCount;
-    if (!MakeGroup(&group, &base, &coordinateStart, &polygonStart, &coordinateCount,
-                   &polygonCount))
+    BuildingGroup build;
+    if (!build.Make())
         return;
     (void)layer;
-    SetDefaultMaterial(group);
-    const uint32_t colour = 0xFF000000u | (group->attributes.groupColour & 0x00FFFFFFu);
+    SetDefaultMaterial(build.group);
+    const uint32_t colour = 0xFF000000u | (build.group->attributes.groupColour & 0x00FFFFFFu);
     for (LWPolygon* p = chain; p && !IsAborted(); p = p->nextInGroup) {
         const int32_t n = p->count;
         if (PolygonRecordSize(n) + uint64_t(n) * kCoordinateRecordSize + kArenaAlignment >=
@@ -407,20 +403,18 @@ void BuildGroup(int32_t layer, int32_t surface, LWPolygon* chain)
         ModelVertex* v = PolygonVertices(polygon);
         for (int32_t i = 0; i < n; ++i) {
             const Point* point = PointAt(indices[i]);
-            ModelCoordinate* c = NewCoordinate(&coordinateCount, point->position[0],
+            ModelCoordinate* c = NewCoordinate(&build.coordinateCount, point->position[0],
                                                point->position[1], point->position[2]);
             if (c)
                 std::memcpy(c->texture, point->texture, sizeof c->texture);
             v[i].flags = 0;
             v[i].coordinate = c;
         }
-        InsertPolygon(&polygon, &polygonCount);
+        InsertPolygon(&polygon, &build.polygonCount);
     }
     if (R().textureMap && !IsAborted())
-        group->info.flags |= kGroupHasTexture;
-    CloseGroup(group, base, coordinateStart, polygonStart, &coordinateCount, &polygonCount,
-               R().surfaces[size_t(surface - 1)].name);
-    DiscardEmptyGroup(&group);
+        build.group->info.flags |= kGroupHasTexture;
+    build.Close(R().surfaces[size_t(surface - 1)].name);
 }
 
 void BuildGroups()
@@ -511,10 +505,5 @@ bool ImportLightWave()
     ReadForm();
     CloseInput();
     gReader = nullptr;
-    TranslationState* state = CurrentState();
-    const bool built = state->groupCount > 0 && !IsAborted();
-    if (built)
-        FinishGroups();
-    EndProgress();
-    return built;
+    return FinishImport();
 }

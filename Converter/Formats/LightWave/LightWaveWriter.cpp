@@ -1,6 +1,6 @@
 #include "LightWaveFormat.h"
 
-#include "ComplexPolygons.h"
+#include "ExportFrame.h"
 #include "GroupAttributes.h"
 #include "ModelMatrix.h"
 #include "ModelMemory.h"
@@ -73,47 +73,37 @@ void WritePolygon(const ModelGroup* group, const ModelVertex* vertices, int32_t 
     WriteInt16BE(int16_t(gSurface));
 }
 
-void WriteSplit(const ModelGroup* group, ModelPolygon* polygon)
-{
-    ModelPolygon* first = nullptr;
-    const int32_t pieces = BreakComplexPolygons(polygon, kPieceLimit, false, &first);
-    ModelPolygon* piece = first;
-    for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
+// Edges as polygons of two vertices, pieces as they are, all on the group's surface.
+struct PolygonWriter {
+    const ModelGroup* group;
+
+    void Outline(const ModelPolygon* polygon)
+    {
+        const int32_t n = polygon->vertexCount;
+        const ModelVertex* v = PolygonVertices(polygon);
+        for (int32_t k = 0; k < n; ++k) {
+            const ModelVertex edge[2] = {v[k], v[(k + 1) % n]};
+            WritePolygon(group, edge, 2);
+        }
+    }
+    void Piece(const ModelPolygon* piece)
+    {
         if (piece->vertexCount > 0)
             WritePolygon(group, PolygonVertices(piece), piece->vertexCount);
-}
+    }
+};
 
 void WriteGroupPolygons(const ModelGroup* group)
 {
-    const TranslationState* state = CurrentState();
-    if (state->exportVertices) {
+    if (CurrentState()->exportVertices) {
         for (int32_t i = 0; i < group->info.coordinateCount; ++i) {
             WriteUInt16BE(1);
             WriteUInt16BE(uint16_t(gBase + i));
             WriteInt16BE(int16_t(gSurface));
         }
     }
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
-        ++gPolygonsWritten;
-        if (ShowsProgress() && (gPolygonsWritten & 0xFF) == 0 && ProgressUpdateDue())
-            StepProgress(gPolygonsWritten);
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3) {
-            if (state->exportEdges) {
-                const ModelVertex* v = PolygonVertices(polygon);
-                for (int32_t k = 0; k < n; ++k) {
-                    const ModelVertex edge[2] = {v[k], v[(k + 1) % n]};
-                    WritePolygon(group, edge, 2);
-                }
-            }
-            if (state->exportFaces)
-                WriteSplit(group, polygon);
-        } else if ((n == 1 && state->exportPoints) || (n == 2 && state->exportLines)) {
-            WriteSplit(group, polygon);
-        }
-    }
+    PolygonWriter writer{group};
+    WalkExportedPolygons(group, kPieceLimit, &gPolygonsWritten, writer);
 }
 
 void WriteSubChunk(uint32_t id, int32_t value, int32_t size)
@@ -219,25 +209,11 @@ void WriteForm()
             StepProgress(gPolygonsWritten);
     }
     PatchLongBE(OutputPosition() - formAt - 4, formAt);
-    if (ShowsProgress())
-        EndProgress();
 }
 
 }  // namespace
 
 bool ExportLightWave()
 {
-    BeginOutput();
-    bool result = false;
-    if (AllocDetonateBuffer() && !IsAborted()) {
-        WriteForm();
-        result = !IsAborted();
-    }
-    FreeDetonateBuffer();
-    CloseOutput();
-    if (IsAborted()) {
-        DeleteOutput();
-        result = false;
-    }
-    return result;
+    return RunExporter(WriteForm);
 }

@@ -1,5 +1,6 @@
 #include "MovieBYUFormat.h"
 
+#include "GroupBuilding.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -238,19 +239,14 @@ void BuildParts(const Tables& t)
         const int32_t last = t.partTable[2 * part + 1];
         const int64_t count = t.cumulative ? int64_t(last) - previousLast : int64_t(last) - first + 1;
         previousLast = last;
-        ModelGroup* group;
-        char* base;
-        ModelCoordinate* coordinateStart;
-        ModelPolygon* polygonStart;
-        int32_t coordinateCount, polygonCount;
-        if (!MakeGroup(&group, &base, &coordinateStart, &polygonStart, &coordinateCount,
-                       &polygonCount))
+        BuildingGroup build;
+        if (!build.Make())
             return;
         if (count <= 0)
             ReportError(PS("lastPoly>vertexCount"), int32_t(count));
         for (int64_t p = 0; p < count && cursor < t.entries && !IsAborted(); ++p) {
             if (uint64_t(PolygonRecordSize(0)) + kArenaAlignment >= uint64_t(FreeModelBytes())) {
-                ReportError(PS("Out of memory reading polygon"), polygonCount);
+                ReportError(PS("Out of memory reading polygon"), build.polygonCount);
                 break;
             }
             ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
@@ -271,15 +267,13 @@ void BuildParts(const Tables& t)
                 const float* c = t.coordinateTable + 3 * size_t(AbsInt(entry) - 1);
                 ModelVertex* v = PolygonVertices(polygon) + polygon->vertexCount;
                 v->flags = 0;
-                v->coordinate = NewCoordinate(&coordinateCount, c[0], c[1], c[2]);
+                v->coordinate = NewCoordinate(&build.coordinateCount, c[0], c[1], c[2]);
                 ++polygon->vertexCount;
                 gModelMemory.bottom += sizeof(ModelVertex);
             }
-            InsertPolygon(&polygon, &polygonCount);
+            InsertPolygon(&polygon, &build.polygonCount);
         }
-        CloseGroup(group, base, coordinateStart, polygonStart, &coordinateCount, &polygonCount,
-                   PS(""));
-        DiscardEmptyGroup(&group);
+        build.Close(nullptr);
     }
 }
 
@@ -299,9 +293,5 @@ bool ImportMovieBYU()
             RelocateGroups(built, int32_t(start - reinterpret_cast<char*>(built)));
     }
     EndTextInput();
-    TranslationState* state = CurrentState();
-    if (state->groupCount > 0 && !IsAborted())
-        FinishGroups();
-    EndProgress();
-    return state->groupCount > 0 && !IsAborted();
+    return FinishImport();
 }

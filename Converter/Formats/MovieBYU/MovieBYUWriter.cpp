@@ -1,6 +1,6 @@
 #include "MovieBYUFormat.h"
 
-#include "ComplexPolygons.h"
+#include "ExportFrame.h"
 #include "ModelMatrix.h"
 #include "ModelMemory.h"
 #include "OutputBuffer.h"
@@ -99,46 +99,33 @@ void WritePiece(const ModelGroup* group, const ModelPolygon* piece)
     ++gWriter.polygons;
 }
 
-void WriteSplit(const ModelGroup* group, ModelPolygon* polygon)
-{
-    ModelPolygon* first = nullptr;
-    const int32_t pieces = BreakComplexPolygons(polygon, 20, false, &first);
-    ModelPolygon* piece = first;
-    for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-        WritePiece(group, piece);
-}
+// Edges as polygons of two entries, pieces as they are: each counts one polygon.
+struct EntryWriter {
+    const ModelGroup* group;
+
+    void Outline(const ModelPolygon* polygon)
+    {
+        const int32_t n = polygon->vertexCount;
+        const ModelVertex* v = PolygonVertices(polygon);
+        for (int32_t i = 0; i < n; ++i) {
+            WriteEntry(NumberOf(group, v[i]));
+            WriteEntry(-NumberOf(group, v[(i + 1) % n]));
+            ++gWriter.polygons;
+        }
+    }
+    void Piece(const ModelPolygon* piece) { WritePiece(group, piece); }
+};
 
 void WriteGroupEntries(const ModelGroup* group, int32_t* stepped)
 {
-    const TranslationState* state = CurrentState();
-    if (state->exportVertices) {
+    if (CurrentState()->exportVertices) {
         for (int32_t i = 0; i < group->info.coordinateCount; ++i) {
             WriteEntry(-(gWriter.base + i + 1));
             ++gWriter.polygons;
         }
     }
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
-        ++*stepped;
-        if (ShowsProgress() && (*stepped & 0xFF) == 0 && ProgressUpdateDue())
-            StepProgress(*stepped);
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3) {
-            if (state->exportEdges) {
-                const ModelVertex* v = PolygonVertices(polygon);
-                for (int32_t i = 0; i < n; ++i) {
-                    WriteEntry(NumberOf(group, v[i]));
-                    WriteEntry(-NumberOf(group, v[(i + 1) % n]));
-                    ++gWriter.polygons;
-                }
-            }
-            if (state->exportFaces)
-                WriteSplit(group, polygon);
-        } else if ((n == 1 && state->exportPoints) || (n == 2 && state->exportLines)) {
-            WriteSplit(group, polygon);
-        }
-    }
+    EntryWriter writer{group};
+    WalkExportedPolygons(group, 20, stepped, writer);
 }
 
 int32_t PartEntryOffset(int32_t b)
@@ -233,24 +220,7 @@ void WriteModel()
 
 bool ExportMovieBYU()
 {
-    BeginOutput();
-    if (OutputBuffer* output = CurrentOutputBuffer()) {
-        output->crLineEnds = true;
-        output->lfLineEnds = false;
-    }
-    bool result = false;
-    if (AllocDetonateBuffer() && !IsAborted()) {
-        WriteModel();
-        if (ShowsProgress())
-            EndProgress();
-        result = !IsAborted();
-    }
-    FreeDetonateBuffer();
-    CloseOutput();
-    if (IsAborted()) {
-        DeleteOutput();
-        result = false;
-    }
+    const bool written = RunExporter(WriteModel, LineEnds::kCarriageReturn);
     gWriter = Writer();
-    return result;
+    return written;
 }

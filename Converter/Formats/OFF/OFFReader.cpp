@@ -1,5 +1,6 @@
 #include "OFFFormat.h"
 
+#include "GroupBuilding.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -140,13 +141,7 @@ void StepIfDue(uint32_t* lines)
         StepProgress(InputPosition());
 }
 
-struct Build {
-    ModelGroup* group = nullptr;
-    char* base = nullptr;
-    ModelCoordinate* coordinateStart = nullptr;
-    ModelPolygon* polygonStart = nullptr;
-    int32_t coordinateCount = 0;
-    int32_t polygonCount = 0;
+struct Build : BuildingGroup {
     ModelCoordinate** table = nullptr;
     int32_t tableLength = 0;
     size_t tableBytes = 0;
@@ -154,15 +149,14 @@ struct Build {
 
 void ReadVertices(Build& build, int32_t count)
 {
-    const uint64_t bytes = uint64_t(uint32_t(count)) * (sizeof(ModelCoordinate*) + kCoordinateRecordSize);
-    if (count < 0 || bytes + kArenaAlignment >= uint64_t(FreeModelBytes())) {
-        ReportError(PS("Out of memory reading coordinates"), count);
+    // A negative count is refused as the largest would be.
+    const uint64_t n = count < 0 ? uint64_t(INT64_MAX) / 256 : uint64_t(count);
+    build.table = static_cast<ModelCoordinate**>(
+        build.TakeTable(n * sizeof(ModelCoordinate*), n * kCoordinateRecordSize,
+                        "Out of memory reading coordinates", count));
+    if (!build.table)
         return;
-    }
-    build.table = reinterpret_cast<ModelCoordinate**>(gModelMemory.bottom);
-    build.tableBytes = ArenaSize(size_t(count) * sizeof(ModelCoordinate*));
-    gModelMemory.bottom += build.tableBytes;
-    build.polygonStart = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
+    build.tableBytes = size_t(count) * sizeof(ModelCoordinate*);
 
     constexpr int32_t kBatch = 256;
     float batch[kBatch][3];
@@ -325,26 +319,17 @@ void ReadOFF()
         return;
     }
     Build build;
-    if (!MakeGroup(&build.group, &build.base, &build.coordinateStart, &build.polygonStart,
-                   &build.coordinateCount, &build.polygonCount))
+    if (!build.Make())
         return;
     ReadVertices(build, vertexCount);
     if (build.tableLength > 0 && !IsAborted()) {
         ReadPolygons(build, polygonCount, base);
-        if (!IsAborted()) {
-            char* tableStart = reinterpret_cast<char*>(build.table);
-            char* polygons = tableStart + build.tableBytes;
-            std::memmove(tableStart, polygons, size_t(gModelMemory.bottom - polygons));
-            gModelMemory.bottom -= build.tableBytes;
-            build.polygonStart = reinterpret_cast<ModelPolygon*>(tableStart);
-        }
+        build.DropTable(build.table, build.tableBytes);
     }
     if (build.polygonCount > 0 && !IsAborted())
         ReadColours(build);
     StepProgress(InputSize());
-    CloseGroup(build.group, build.base, build.coordinateStart, build.polygonStart,
-               &build.coordinateCount, &build.polygonCount, PS(""));
-    DiscardEmptyGroup(&build.group);
+    build.Close(nullptr);
 }
 
 }  // namespace
@@ -356,9 +341,5 @@ bool ImportOFF()
     RefreshProgress();
     ReadOFF();
     EndTextInput();
-    TranslationState* state = CurrentState();
-    if (state->groupCount > 0 && !IsAborted())
-        FinishGroups();
-    EndProgress();
-    return state->groupCount > 0 && !IsAborted();
+    return FinishImport();
 }

@@ -1,6 +1,7 @@
 #include "VideoScapeFormat.h"
 #include "VideoScapePalette.h"
 
+#include "GroupBuilding.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -47,13 +48,7 @@ int32_t NearestVideoScapeColour(uint32_t colour)
 
 namespace {
 
-struct Build {
-    ModelGroup* group = nullptr;
-    char* base = nullptr;
-    ModelCoordinate* coordinateStart = nullptr;
-    ModelPolygon* polygonStart = nullptr;
-    int32_t coordinateCount = 0;
-    int32_t polygonCount = 0;
+struct Build : BuildingGroup {
     ModelCoordinate** table = nullptr;
     int32_t vertexCount = 0;
     size_t tableBytes = 0;
@@ -69,14 +64,13 @@ void ReadVertices(Build& build)
     const int32_t n = ReadIntTokenAndNextLine();
     if (IsAborted())
         return;
-    if (n < 0 || !Room(uint64_t(uint32_t(n)) * (sizeof(ModelCoordinate*) + kCoordinateRecordSize))) {
-        ReportError(PS("Out of memory reading coordinates"), InputPosition());
+    const uint64_t count = n < 0 ? uint64_t(INT64_MAX) / 256 : uint64_t(n);
+    build.table = static_cast<ModelCoordinate**>(
+        build.TakeTable(count * sizeof(ModelCoordinate*), count * kCoordinateRecordSize,
+                        "Out of memory reading coordinates", InputPosition()));
+    if (!build.table)
         return;
-    }
-    build.table = reinterpret_cast<ModelCoordinate**>(gModelMemory.bottom);
-    build.tableBytes = ArenaSize(size_t(n) * sizeof(ModelCoordinate*));
-    gModelMemory.bottom += build.tableBytes;
-    build.polygonStart = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
+    build.tableBytes = size_t(n) * sizeof(ModelCoordinate*);
     uint32_t records = 0;
     for (int32_t i = 0; i < n && !IsAborted(); ++i) {
         if ((++records & 0xFF) == 0 && ProgressUpdateDue())
@@ -199,22 +193,13 @@ void ReadPolygons(Build& build)
 void ReadObject()
 {
     Build build;
-    if (!MakeGroup(&build.group, &build.base, &build.coordinateStart, &build.polygonStart,
-                   &build.coordinateCount, &build.polygonCount))
+    if (!build.Make())
         return;
     ReadVertices(build);
     if (build.vertexCount > 0)
         ReadPolygons(build);
-    if (build.table && !IsAborted()) {
-        char* tableStart = reinterpret_cast<char*>(build.table);
-        char* polygons = tableStart + build.tableBytes;
-        std::memmove(tableStart, polygons, size_t(gModelMemory.bottom - polygons));
-        gModelMemory.bottom -= build.tableBytes;
-        build.polygonStart = reinterpret_cast<ModelPolygon*>(tableStart);
-    }
-    CloseGroup(build.group, build.base, build.coordinateStart, build.polygonStart,
-               &build.coordinateCount, &build.polygonCount, PS(""));
-    DiscardEmptyGroup(&build.group);
+    build.DropTable(build.table, build.tableBytes);
+    build.Close(nullptr);
 }
 
 }  // namespace
@@ -236,9 +221,5 @@ bool ImportVideoScape()
         ReadObject();
     EndTextInput();
     StepProgress(InputSize());
-    TranslationState* state = CurrentState();
-    if (state->groupCount > 0 && !IsAborted())
-        FinishGroups();
-    EndProgress();
-    return state->groupCount > 0 && !IsAborted();
+    return FinishImport();
 }

@@ -1,7 +1,7 @@
 #include "VideoScapeFormat.h"
 #include "VideoScapePalette.h"
 
-#include "ComplexPolygons.h"
+#include "ExportFrame.h"
 #include "ModelMatrix.h"
 #include "ModelMemory.h"
 #include "OutputBuffer.h"
@@ -80,46 +80,41 @@ void WritePiece(const ModelGroup* group, const ModelPolygon* piece)
     out.End();
 }
 
-void WriteSplit(const ModelGroup* group, ModelPolygon* polygon)
-{
-    ModelPolygon* first = nullptr;
-    const int32_t pieces = BreakComplexPolygons(polygon, 20, false, &first);
-    ModelPolygon* piece = first;
-    for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-        WritePiece(group, piece);
-}
+// Edges as lines of two vertices, pieces as they are, each in the colour of its polygon.
+struct PolygonWriter {
+    const ModelGroup* group;
 
-void WriteGroupPolygons(const ModelGroup* group, int32_t* stepped)
-{
-    const TranslationState* state = CurrentState();
-    if (state->exportVertices) {
-        for (int32_t i = 0; i < group->info.coordinateCount; ++i)
-            Emit("1 " + Number(gBase + i) + " " + Number(gColour));
-    }
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
-        ++*stepped;
-        if (ShowsProgress() && (*stepped & 0xFF) == 0 && ProgressUpdateDue())
-            StepProgress(*stepped);
+    void Colour(const ModelPolygon* polygon)
+    {
         if (polygon->colour != gLastColour) {
             gLastColour = polygon->colour;
             gColour = NearestVideoScapeColour(polygon->colour);
         }
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3) {
-            if (state->exportEdges) {
-                const ModelVertex* v = PolygonVertices(polygon);
-                for (int32_t i = 0; i < n; ++i)
-                    Emit("2 " + Number(NumberOf(group, v[i])) + " " +
-                         Number(NumberOf(group, v[(i + 1) % n])) + " " + Number(gColour));
-            }
-            if (state->exportFaces)
-                WriteSplit(group, polygon);
-        } else if ((n == 1 && state->exportPoints) || (n == 2 && state->exportLines)) {
-            WriteSplit(group, polygon);
-        }
     }
+    void Outline(const ModelPolygon* polygon)
+    {
+        Colour(polygon);
+        const int32_t n = polygon->vertexCount;
+        const ModelVertex* v = PolygonVertices(polygon);
+        for (int32_t i = 0; i < n; ++i)
+            Emit("2 " + Number(NumberOf(group, v[i])) + " " +
+                 Number(NumberOf(group, v[(i + 1) % n])) + " " + Number(gColour));
+    }
+    void Piece(const ModelPolygon* piece)
+    {
+        Colour(piece);
+        WritePiece(group, piece);
+    }
+};
+
+void WriteGroupPolygons(const ModelGroup* group, int32_t* stepped)
+{
+    if (CurrentState()->exportVertices) {
+        for (int32_t i = 0; i < group->info.coordinateCount; ++i)
+            Emit("1 " + Number(gBase + i) + " " + Number(gColour));
+    }
+    PolygonWriter writer{group};
+    WalkExportedPolygons(group, 20, stepped, writer);
 }
 
 void WriteModel()
@@ -169,23 +164,5 @@ void WriteModel()
 
 bool ExportVideoScape()
 {
-    BeginOutput();
-    if (OutputBuffer* output = CurrentOutputBuffer()) {
-        output->crLineEnds = false;
-        output->lfLineEnds = true;
-    }
-    bool result = false;
-    if (AllocDetonateBuffer() && !IsAborted()) {
-        WriteModel();
-        if (ShowsProgress())
-            EndProgress();
-        result = !IsAborted();
-    }
-    FreeDetonateBuffer();
-    CloseOutput();
-    if (IsAborted()) {
-        DeleteOutput();
-        result = false;
-    }
-    return result;
+    return RunExporter(WriteModel, LineEnds::kLineFeed);
 }

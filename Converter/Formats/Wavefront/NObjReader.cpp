@@ -1,5 +1,6 @@
 #include "WavefrontFormat.h"
 
+#include "GroupBuilding.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -23,13 +24,7 @@ constexpr uint16_t kMaterialTag = 1340;
 constexpr uint16_t kElementTag = 1341;
 constexpr int32_t kElementHeaderBytes = 44;
 
-struct Build {
-    ModelGroup* group = nullptr;
-    char* base = nullptr;
-    ModelCoordinate* coordinateStart = nullptr;
-    ModelPolygon* polygonStart = nullptr;
-    int32_t coordinateCount = 0;
-    int32_t polygonCount = 0;
+struct Build : BuildingGroup {
     float* table = nullptr;
     int32_t vertexCount = 0;
     size_t tableBytes = 0;
@@ -66,14 +61,11 @@ void ReadVertices(Build& build, int32_t count)
     // The table has no place of its own: it is taken from the free model memory, and a count
     // that the memory cannot hold beside the polygons' coordinates is refused before anything
     // is read.
-    const uint64_t bytes = ArenaSize(size_t(uint64_t(count) * 12u));
-    if (uint64_t(count) * 12u + kArenaAlignment >= uint64_t(FreeModelBytes())) {
-        ReportError(PS("Out of memory reading NObj vertices"), count);
+    build.tableBytes = size_t(uint64_t(count) * 12u);
+    build.table = static_cast<float*>(
+        build.TakeTable(uint64_t(count) * 12u, 0, "Out of memory reading NObj vertices", count));
+    if (!build.table)
         return;
-    }
-    build.table = reinterpret_cast<float*>(gModelMemory.bottom);
-    build.tableBytes = size_t(bytes);
-    gModelMemory.bottom += bytes;
     uint32_t records = 0;
     for (int32_t i = 0; i < count && !IsAborted(); ++i) {
         StepIfDue(&records);
@@ -220,9 +212,7 @@ void ReadNObj()
     const int32_t elementCount = CountAt(header, 20);
 
     Build build;
-    if (!MakeGroup(&build.group, &build.base, &build.coordinateStart, &build.polygonStart,
-                   &build.coordinateCount, &build.polygonCount) ||
-        IsAborted())
+    if (!build.Make())
         return;
     ReadVertices(build, vertexCount);
     SkipRecords(textureVertexCount, kTextureVertexTag, 16, "Incorrect texture vertex tag");
@@ -230,17 +220,8 @@ void ReadNObj()
     SkipRecords(materialCount, kMaterialTag, 116, "Incorrect material tag");
     ReadElements(build, elementCount, vertexCount);
 
-    if (!IsAborted()) {
+    if (!IsAborted())
         StepProgress(fileSize);
-        if (build.table) {
-            char* tableStart = reinterpret_cast<char*>(build.table);
-            char* polygons = tableStart + build.tableBytes;
-            std::memmove(tableStart, polygons, size_t(gModelMemory.bottom - polygons));
-            gModelMemory.bottom -= build.tableBytes;
-            build.polygonStart = reinterpret_cast<ModelPolygon*>(tableStart);
-        }
-    }
-    CloseGroup(build.group, build.base, build.coordinateStart, build.polygonStart,
-               &build.coordinateCount, &build.polygonCount, PS(""));
-    DiscardEmptyGroup(&build.group);
+    build.DropTable(build.table, build.tableBytes);
+    build.Close(nullptr);
 }

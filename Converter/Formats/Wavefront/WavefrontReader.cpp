@@ -1,5 +1,6 @@
 #include "WavefrontFormat.h"
 
+#include "GroupBuilding.h"
 #include "GroupInformation.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
@@ -470,13 +471,7 @@ void ParseLines()
 
 // ---- building the groups -----------------------------------------------------------------
 
-struct GroupBuild {
-    ModelGroup* group = nullptr;
-    char* base = nullptr;
-    ModelCoordinate* coordinateStart = nullptr;
-    ModelPolygon* polygonStart = nullptr;
-    int32_t coordinateCount = 0;
-    int32_t polygonCount = 0;
+struct GroupBuild : BuildingGroup {
     bool normalsGiven = true;
     bool textureGiven = false;
 };
@@ -622,8 +617,7 @@ void BuildGroups()
         if (entry->total <= 0)
             continue;
         GroupBuild build;
-        if (!MakeGroup(&build.group, &build.base, &build.coordinateStart, &build.polygonStart,
-                       &build.coordinateCount, &build.polygonCount))
+        if (!build.Make())
             break;
         for (const PolygonBlock* block = entry->first; block && !IsAborted(); block = block->next)
             BuildBlock(build, block);
@@ -633,9 +627,7 @@ void BuildGroups()
             if (build.textureGiven)
                 build.group->info.flags |= kGroupHasTexture;
         }
-        CloseGroup(build.group, build.base, build.coordinateStart, build.polygonStart,
-                   &build.coordinateCount, &build.polygonCount, entry->name);
-        DiscardEmptyGroup(&build.group);
+        build.Close(entry->name);
     }
     StepProgress(gReader.entryCount);
 }
@@ -696,9 +688,5 @@ bool ImportWavefront()
     }
     FreePtr(&gElements);
     gElementCapacity = 0;
-    TranslationState* state = CurrentState();
-    if (state->groupCount > 0 && !IsAborted())
-        FinishGroups();
-    EndProgress();
-    return state->groupCount > 0 && !IsAborted();
+    return FinishImport();
 }

@@ -1,6 +1,6 @@
 #include "WavefrontFormat.h"
 
-#include "ComplexPolygons.h"
+#include "ExportFrame.h"
 #include "MacTime.h"
 #include "ModelMatrix.h"
 #include "ModelMemory.h"
@@ -209,18 +209,29 @@ void WritePiece(const ModelPolygon* piece, const ModelGroup* group, int64_t base
     }
 }
 
-void WriteSplit(ModelPolygon* polygon, const ModelGroup* group, int64_t base)
-{
-    ModelPolygon* first = nullptr;
-    const int32_t pieces = BreakComplexPolygons(polygon, 0, false, &first);
-    ModelPolygon* piece = first;
-    for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-        WritePiece(piece, group, base);
-}
+// Each polygon as the settings hand it out: outlines as closed "l" lines, pieces as faces,
+// points and chained lines.
+struct ElementWriter {
+    const ModelGroup* group;
+    int64_t base;
+
+    void Outline(const ModelPolygon* polygon)
+    {
+        EndPending();
+        gLine = "l";
+        const int32_t n = polygon->vertexCount;
+        const ModelVertex* v = PolygonVertices(polygon);
+        for (int32_t i = 0; i <= n; ++i) {
+            gLine += ' ';
+            AppendNumber(gLine, base + (group->coordinates - v[i % n].coordinate));
+        }
+        EmitElement(gLine);
+    }
+    void Piece(const ModelPolygon* piece) { WritePiece(piece, group, base); }
+};
 
 void WriteGroupElements(const ModelGroup* group, int32_t number, int64_t base, int32_t* polygons)
 {
-    const TranslationState* state = CurrentState();
     gLine = "g";
     for (const ModelGroup* g = group; g; g = g->parent) {
         gLine += ' ';
@@ -232,37 +243,16 @@ void WriteGroupElements(const ModelGroup* group, int32_t number, int64_t base, i
     AppendNumber(gLine, number);
     Emit(gLine);
 
-    if (state->exportVertices) {
+    if (CurrentState()->exportVertices) {
         for (int32_t i = 0; i < group->info.coordinateCount; ++i) {
             gLine = "p ";
             AppendNumber(gLine, base + i + 1);
             EmitElement(gLine);
         }
     }
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
-        ++*polygons;
-        if (ShowsProgress() && (*polygons & 0xFF) == 0 && ProgressUpdateDue())
-            StepProgress(*polygons);
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3) {
-            if (state->exportEdges) {
-                EndPending();
-                gLine = "l";
-                const ModelVertex* v = PolygonVertices(polygon);
-                for (int32_t i = 0; i <= n; ++i) {
-                    gLine += ' ';
-                    AppendNumber(gLine, base + (group->coordinates - v[i % n].coordinate));
-                }
-                EmitElement(gLine);
-            }
-            if (state->exportFaces)
-                WriteSplit(polygon, group, base);
-        } else if ((n == 1 && state->exportPoints) || (n == 2 && state->exportLines)) {
-            WriteSplit(polygon, group, base);
-        }
-    }
+    // No limit of the format's own: the setting's still applies.
+    ElementWriter writer{group, base};
+    WalkExportedPolygons(group, 0, polygons, writer);
     EndPending();
 }
 
@@ -292,30 +282,17 @@ void WriteBody()
         StepProgress(state->totalPolygons);
 }
 
+void WriteFile()
+{
+    WriteHeader();
+    WriteBody();
+    gLine.clear();
+    gPending.clear();
+}
+
 }  // namespace
 
 bool ExportWavefront()
 {
-    BeginOutput();
-    if (OutputBuffer* output = CurrentOutputBuffer()) {
-        output->crLineEnds = false;
-        output->lfLineEnds = true;
-    }
-    bool result = false;
-    if (AllocDetonateBuffer() && !IsAborted()) {
-        WriteHeader();
-        WriteBody();
-        if (ShowsProgress())
-            EndProgress();
-        result = !IsAborted();
-    }
-    FreeDetonateBuffer();
-    CloseOutput();
-    if (IsAborted()) {
-        DeleteOutput();
-        result = false;
-    }
-    gLine.clear();
-    gPending.clear();
-    return result;
+    return RunExporter(WriteFile, LineEnds::kLineFeed);
 }
