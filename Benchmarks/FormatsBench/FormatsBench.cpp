@@ -23,6 +23,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include "BenchBytes.h"
 #include "FWFilePath.h"
 
 #include <algorithm>
@@ -77,51 +78,6 @@ void BandTriangles(int32_t firstRow, int32_t lastRow, int32_t* left, Emit emit)
         }
 }
 
-class Bytes {
-public:
-    void U8(uint32_t v) { fData.push_back(char(v)); }
-    void BE16(uint32_t v) { U8(v >> 8), U8(v); }
-    void BE32(uint32_t v) { BE16(v >> 16), BE16(v); }
-    void LE16(uint32_t v) { U8(v), U8(v >> 8); }
-    void LE32(uint32_t v) { LE16(v), LE16(v >> 16); }
-    void FloatBE(float f) { BE32(Bits(f)); }
-    void FloatLE(float f) { LE32(Bits(f)); }
-    void Text(const char* s) { fData.append(s, std::strlen(s)); }
-    void Text(const char* s, size_t n) { fData.append(s, n); }
-    size_t Size() const { return fData.size(); }
-    void PatchBE(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            fData[at + size_t(i)] = char(v >> (24 - 8 * i));
-    }
-    void PatchLE16(size_t at, uint32_t v)
-    {
-        fData[at] = char(v);
-        fData[at + 1] = char(v >> 8);
-    }
-    void PatchLE(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            fData[at + size_t(i)] = char(v >> (8 * i));
-    }
-    bool WriteTo(const std::string& path) const
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return false;
-        const bool ok = std::fwrite(fData.data(), 1, fData.size(), f) == fData.size();
-        return std::fclose(f) == 0 && ok;
-    }
-
-private:
-    static uint32_t Bits(float f)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        return bits;
-    }
-    std::string fData;
-};
 
 void Line(Bytes& b, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Line(Bytes& b, const char* format, ...)
@@ -196,7 +152,7 @@ bool Write3DS(const std::string& path)
             for (int32_t c = 0; c < kColumns; ++c) {
                 float p[3];
                 Point(r, c, p);
-                b.FloatLE(p[0]), b.FloatLE(p[1]), b.FloatLE(p[2]);
+                b.SingleLE(p[0]), b.SingleLE(p[1]), b.SingleLE(p[2]);
             }
         b.LE16(0x4120);
         const size_t faces = b.Size();
@@ -234,14 +190,14 @@ bool WriteLWO2(const std::string& path)
         std::snprintf(name, sizeof name, "layer%02d", i);  // seven characters and a zero
         b.Text(name, 8);
     }
-    b.PatchBE(tags, uint32_t(b.Size() - tags - 4));
+    b.Patch(tags, uint32_t(b.Size() - tags - 4));
     int layer = 0;
     ForEachBand(kLayerRows, [&](int32_t first, int32_t last, int32_t* left) {
         b.Text("LAYR");
         b.BE32(18);
         b.BE16(uint32_t(layer++));
         b.BE16(0);
-        b.FloatBE(0), b.FloatBE(0), b.FloatBE(0);
+        b.Single(0), b.Single(0), b.Single(0);
         b.Text("L\0", 2);
         const int32_t points = (last - first + 1) * kColumns;
         b.Text("PNTS");
@@ -250,7 +206,7 @@ bool WriteLWO2(const std::string& path)
             for (int32_t c = 0; c < kColumns; ++c) {
                 float p[3];
                 Point(r, c, p);
-                b.FloatBE(p[0]), b.FloatBE(p[1]), b.FloatBE(p[2]);
+                b.Single(p[0]), b.Single(p[1]), b.Single(p[2]);
             }
         b.Text("POLS");
         const size_t pols = b.Size();
@@ -259,9 +215,9 @@ bool WriteLWO2(const std::string& path)
         BandTriangles(first, last, left, [&b](int32_t i, int32_t j, int32_t k) {
             b.BE16(3), b.BE16(uint32_t(i)), b.BE16(uint32_t(j)), b.BE16(uint32_t(k));
         });
-        b.PatchBE(pols, uint32_t(b.Size() - pols - 4));
+        b.Patch(pols, uint32_t(b.Size() - pols - 4));
     });
-    b.PatchBE(4, uint32_t(b.Size() - 8));
+    b.Patch(4, uint32_t(b.Size() - 8));
     return b.WriteTo(path);
 }
 

@@ -3,6 +3,8 @@
 
 #include "ComplexPolygons.h"
 #include "ModelGroup.h"
+#include "ModelMatrix.h"
+#include "ModelMemory.h"
 #include "ModelPolygon.h"
 #include "Translation.h"
 #include "TranslationProgress.h"
@@ -45,6 +47,26 @@ void WalkExportedPolygons(const ModelGroup* group, int32_t limit, int32_t* stepp
             ModelPolygon* piece = first;
             for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
                 writer.Piece(piece);
+        }
+    }
+}
+
+// Every coordinate of the model, group by group in list order and within a group in its own
+// order, where its group's position matrix places it (in double precision; an identity is
+// passed over): visit(x, y, z) for each, while nothing aborted.
+template <typename Visit>
+void ForEachPlacedPosition(Visit visit)
+{
+    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
+         group = group->next) {
+        const ModelMatrix* matrix = &group->info.positionMatrix;
+        const bool transform = !IsIdentityMatrix(matrix);
+        for (int32_t i = 0; i < group->info.coordinateCount && !IsAborted(); ++i) {
+            const ModelCoordinate* c = GroupCoordinate(group, i);
+            double x = c->position[0], y = c->position[1], z = c->position[2];
+            if (transform)
+                TransformPoint(&x, &y, &z, matrix);
+            visit(x, y, z);
         }
     }
 }

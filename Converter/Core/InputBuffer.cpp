@@ -266,6 +266,22 @@ int32_t SeekInput(int32_t offset)
     return offset;
 }
 
+int64_t InputLeftBefore(int64_t end)
+{
+    return end - InputPosition();
+}
+
+void PlaceInputAt(int64_t offset)
+{
+    if (IsAborted())
+        return;
+    const int64_t here = InputPosition();
+    if (offset > here)
+        SkipInput(offset - here > INT32_MAX ? INT32_MAX : int32_t(offset - here));
+    else if (offset < here)
+        SeekInput(offset < 0 ? 0 : int32_t(offset));
+}
+
 void SkipInput(int32_t count)
 {
     if (!gCurrent)

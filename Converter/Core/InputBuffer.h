@@ -46,6 +46,11 @@ int32_t InputSize();
 // Clamped to the file's size; answers the offset used.
 int32_t SeekInput(int32_t offset);
 void SkipInput(int32_t count);
+// For readers of nested chunks whose ends are file offsets computed from file values.
+// The bytes from the read position to end (negative when end lies behind it).
+int64_t InputLeftBefore(int64_t end);
+// Moves the read position to offset: forward by skipping, back by seeking.
+void PlaceInputAt(int64_t offset);
 // Puts the stream at the read position and empties the buffer, before direct stream use.
 void SyncInputStream();
 void FillInputBuffer();

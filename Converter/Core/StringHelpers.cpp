@@ -18,6 +18,19 @@ bool IsCSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Past the blanks and the sign that begin a number, as the C library takes them; answers
+// the position of the first digit (or of whatever stands there).
+int32_t SkipSpaceAndSign(const char* text, int32_t length, bool* negative)
+{
+    int32_t i = 0;
+    while (i < length && IsCSpace(text[i]))
+        ++i;
+    *negative = false;
+    if (i < length && (text[i] == '+' || text[i] == '-'))
+        *negative = text[i++] == '-';
+    return i;
+}
+
 // The number at the start of the text when it is a plain decimal that a double holds
 // exactly after one correctly rounded multiplication or division: at most 19 digits whose
 // value is below 2^53 and a power of ten of at most 22 (where every power of ten is itself
@@ -29,12 +42,8 @@ bool FastDecimal(const char* text, int32_t length, double* value)
     static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    int32_t i = 0;
-    while (i < length && IsCSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < length && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    bool negative;
+    int32_t i = SkipSpaceAndSign(text, length, &negative);
     uint64_t mantissa = 0;
     int32_t digits = 0;
     int32_t scale = 0;
@@ -115,12 +124,8 @@ int32_t TextToInt(const char* text, int32_t length)
     // digit gives 0. A value beyond the 32-bit range, whose conversion the C library leaves
     // undefined, is held at the range's end, so that a count read from a file stays huge and
     // the room tests refuse it.
-    int32_t i = 0;
-    while (i < length && IsCSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < length && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    bool negative;
+    int32_t i = SkipSpaceAndSign(text, length, &negative);
     uint64_t magnitude = 0;
     const uint64_t limit = negative ? 2147483648u : 2147483647u;
     for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {

@@ -83,22 +83,6 @@ void StepIfDue()
         StepProgress(InputPosition());
 }
 
-int64_t Left(int64_t end)
-{
-    return end - InputPosition();
-}
-
-void PlaceAt(int64_t end)
-{
-    if (IsAborted())
-        return;
-    const int64_t here = InputPosition();
-    if (end > here)
-        SkipInput(int32_t(end - here));
-    else if (end < here)
-        SeekInput(int32_t(end));
-}
-
 // Bytes at the bottom, or null after the report.
 void* Take(uint64_t bytes, const char* message, int32_t number)
 {
@@ -117,7 +101,7 @@ void* Take(uint64_t bytes, const char* message, int32_t number)
 void ReadName(int64_t end, unsigned char* name)
 {
     name[0] = 0;
-    while (Left(end) > 0 && !IsAborted()) {
+    while (InputLeftBefore(end) > 0 && !IsAborted()) {
         const uint8_t c = ReadUInt8();
         if (c == 0)
             break;
@@ -130,7 +114,7 @@ void ReadName(int64_t end, unsigned char* name)
 // end is cut at the level's end.
 bool NextChunk(int64_t end, uint16_t* id, int64_t* chunkEnd)
 {
-    if (IsAborted() || Left(end) < kChunkHeader)
+    if (IsAborted() || InputLeftBefore(end) < kChunkHeader)
         return false;
     StepIfDue();
     const int64_t start = InputPosition();
@@ -178,7 +162,7 @@ Material3DS* NewMaterial()
 
 void ReadColour(int64_t end, uint32_t* colour)
 {
-    if (Left(end) >= 9) {
+    if (InputLeftBefore(end) >= 9) {
         SkipInput(kChunkHeader);
         const uint32_t r = ReadUInt8(), g = ReadUInt8(), b = ReadUInt8();
         *colour = 0xFF000000u | r << 16 | g << 8 | b;
@@ -199,27 +183,27 @@ void ReadMaterialEntry(int64_t end)
         case kDiffuse: ReadColour(chunkEnd, &m->diffuse); break;
         case kSpecular: ReadColour(chunkEnd, &m->specular); break;
         case kShininess:
-            if (Left(chunkEnd) >= 7) {
+            if (InputLeftBefore(chunkEnd) >= 7) {
                 SkipInput(kChunkHeader);
                 m->shininess = float(ReadUInt8());
             }
             break;
         case kTransparency:
-            if (Left(chunkEnd) >= 8) {
+            if (InputLeftBefore(chunkEnd) >= 8) {
                 SkipInput(kChunkHeader);
                 m->opacity = uint8_t(255 - ReadUInt8());
             }
             break;
         default: break;
         }
-        PlaceAt(chunkEnd);
+        PlaceInputAt(chunkEnd);
     }
-    PlaceAt(end);
+    PlaceInputAt(end);
 }
 
 void ReadVertexList(Object3DS* o, int64_t end)
 {
-    if (Left(end) <= 13)
+    if (InputLeftBefore(end) <= 13)
         return;
     const int32_t count = ReadUInt16LE();
     float* vertices = static_cast<float*>(Take(uint64_t(count) * 12u,
@@ -228,7 +212,7 @@ void ReadVertexList(Object3DS* o, int64_t end)
     if (!vertices)
         return;
     int32_t read = 0;
-    while (read < count && Left(end) >= 12 && !IsAborted()) {
+    while (read < count && InputLeftBefore(end) >= 12 && !IsAborted()) {
         float* v = vertices + 3 * size_t(read);
         if (const unsigned char* p = ReadInPlace(12)) {
             std::memcpy(v, p, 12);
@@ -248,7 +232,7 @@ void ReadVertexList(Object3DS* o, int64_t end)
 
 void ReadMappingList(Object3DS* o, int64_t end)
 {
-    if (Left(end) <= 9)
+    if (InputLeftBefore(end) <= 9)
         return;
     const int32_t count = ReadUInt16LE();
     float* mapping = static_cast<float*>(
@@ -256,7 +240,7 @@ void ReadMappingList(Object3DS* o, int64_t end)
     if (!mapping)
         return;
     int32_t read = 0;
-    while (read < count && Left(end) >= 8 && !IsAborted()) {
+    while (read < count && InputLeftBefore(end) >= 8 && !IsAborted()) {
         mapping[2 * read] = ReadFloatLE();
         mapping[2 * read + 1] = ReadFloatLE();
         ++read;
@@ -267,18 +251,18 @@ void ReadMappingList(Object3DS* o, int64_t end)
 
 void ReadMaterialGroup(Object3DS* o, int64_t end)
 {
-    while (Left(end) > 0 && !IsAborted()) {
+    while (InputLeftBefore(end) > 0 && !IsAborted()) {
         PStr255 name;
         ReadName(end, name);
         if (o->materialName[0] == 0)
             PStrCpy(o->materialName, name);
         const Material3DS* m = FindMaterial(name);
-        if (!m || Left(end) < 3) {
-            PlaceAt(end);
+        if (!m || InputLeftBefore(end) < 3) {
+            PlaceInputAt(end);
             return;
         }
         const int32_t count = ReadUInt16LE();
-        for (int32_t i = 0; i < count && Left(end) >= 2 && !IsAborted(); ++i) {
+        for (int32_t i = 0; i < count && InputLeftBefore(end) >= 2 && !IsAborted(); ++i) {
             const int32_t face = ReadUInt16LE();
             if (face < o->faceCount)
                 o->faces[face].colour = m->diffuse;
@@ -288,12 +272,12 @@ void ReadMaterialGroup(Object3DS* o, int64_t end)
 
 void ReadFaceList(Object3DS* o, int64_t end)
 {
-    if (Left(end) < 2)
+    if (InputLeftBefore(end) < 2)
         return;
     const int32_t count = ReadUInt16LE();
     // The count must be that of the faces the chunk holds; a larger one would read the
     // sub-chunks and whatever follows as faces.
-    if (int64_t(count) * 8 > Left(end)) {
+    if (int64_t(count) * 8 > InputLeftBefore(end)) {
         gReader.problem = true;
         return;
     }
@@ -316,7 +300,7 @@ void ReadFaceList(Object3DS* o, int64_t end)
             ReadMaterialGroup(o, chunkEnd);
         else if (id == kMappingList)
             ReadMappingList(o, chunkEnd);
-        PlaceAt(chunkEnd);
+        PlaceInputAt(chunkEnd);
     }
 }
 
@@ -344,7 +328,7 @@ void ReadTriangleMesh(const unsigned char* name, int64_t end)
         case kMappingList: ReadMappingList(o, chunkEnd); break;
         default: break;
         }
-        PlaceAt(chunkEnd);
+        PlaceInputAt(chunkEnd);
     }
 }
 
@@ -356,7 +340,7 @@ void ReadNamedObject(int64_t end)
     int64_t chunkEnd;
     if (NextChunk(end, &id, &chunkEnd) && id == kTriangleMesh)
         ReadTriangleMesh(name, chunkEnd);
-    PlaceAt(end);
+    PlaceInputAt(end);
 }
 
 void ReadMeshData(int64_t end)
@@ -368,7 +352,7 @@ void ReadMeshData(int64_t end)
             ReadNamedObject(chunkEnd);
         else if (id == kMaterialEntry)
             ReadMaterialEntry(chunkEnd);
-        PlaceAt(chunkEnd);
+        PlaceInputAt(chunkEnd);
     }
 }
 
@@ -386,7 +370,7 @@ void ReadFile()
         while (NextChunk(end, &sub, &subEnd)) {
             if (sub == kMeshData)
                 ReadMeshData(subEnd);
-            PlaceAt(subEnd);
+            PlaceInputAt(subEnd);
         }
     }
 }

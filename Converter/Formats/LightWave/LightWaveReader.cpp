@@ -79,20 +79,6 @@ Point* PointAt(int32_t i)
     return reinterpret_cast<Point*>(R().pointBase) - (i + 1);
 }
 
-int64_t Left(int64_t end)
-{
-    return end - InputPosition();
-}
-
-void PlaceAt(int64_t end)
-{
-    if (IsAborted())
-        return;
-    const int64_t here = InputPosition();
-    if (end > here)
-        SkipInput(int32_t(end - here));
-}
-
 void StepIfDue()
 {
     if ((++R().steps & 0xFF) == 0 && ProgressUpdateDue())
@@ -102,7 +88,7 @@ void StepIfDue()
 // An index of the variable-length form: two bytes, or four when the first is 0xFF.
 int32_t ReadIndex(int64_t end)
 {
-    if (R().lwo2 && Left(end) >= 4 && PeekUInt8() == 0xFF)
+    if (R().lwo2 && InputLeftBefore(end) >= 4 && PeekUInt8() == 0xFF)
         return int32_t(ReadUInt32BE() & 0x00FFFFFFu);
     return ReadUInt16BE();
 }
@@ -133,7 +119,7 @@ void ReadPoints(int64_t size, int64_t end)
         p->texture[0] = p->texture[1] = p->texture[2] = 0.0f;
         ++R().points;
     }
-    PlaceAt(end);
+    PlaceInputAt(end);
 }
 
 LWPolygon* NewPolygon(int32_t count)
@@ -169,10 +155,10 @@ void ReadPolygons(int64_t end, bool faces)
 {
     R().chunkPolygons.clear();
     const int32_t offset = faces ? R().layerStart : 0;
-    while (Left(end) > 0 && !IsAborted()) {
+    while (InputLeftBefore(end) > 0 && !IsAborted()) {
         StepIfDue();
-        if (Left(end) < 2) {
-            PlaceAt(end);
+        if (InputLeftBefore(end) < 2) {
+            PlaceInputAt(end);
             break;
         }
         // In 'LWO2' the top six bits of the count are flags.
@@ -183,8 +169,8 @@ void ReadPolygons(int64_t end, bool faces)
             ReportError(PS("Bad vertex count"), 0);
             return;
         }
-        if (Left(end) < 2 * int64_t(count) + (faces ? 0 : 2)) {
-            PlaceAt(end);
+        if (InputLeftBefore(end) < 2 * int64_t(count) + (faces ? 0 : 2)) {
+            PlaceInputAt(end);
             break;
         }
         LWPolygon* polygon = NewPolygon(count);
@@ -206,15 +192,15 @@ void ReadPolygons(int64_t end, bool faces)
             polygon->layer = R().layers;
             R().chunkPolygons.push_back(polygon);
         } else {
-            const int16_t surface = Left(end) >= 2 ? ReadInt16BE() : 0;
-            if (surface < 0 && Left(end) >= 2)
+            const int16_t surface = InputLeftBefore(end) >= 2 ? ReadInt16BE() : 0;
+            if (surface < 0 && InputLeftBefore(end) >= 2)
                 ReadInt16BE();
             polygon->surface = surface < 0 ? -int32_t(surface) : surface;
             polygon->layer = R().layers > 0 ? R().layers : 1;
         }
         Append(polygon);
-        if (Left(end) >= 1 && Left(end) <= 4) {
-            PlaceAt(end);
+        if (InputLeftBefore(end) >= 1 && InputLeftBefore(end) <= 4) {
+            PlaceInputAt(end);
             break;
         }
     }
@@ -230,36 +216,36 @@ void ReadPolygonChunk(int64_t end)
         ReadPolygons(end, false);
         return;
     }
-    const uint32_t type = Left(end) >= 4 ? ReadUInt32BE() : 0;
+    const uint32_t type = InputLeftBefore(end) >= 4 ? ReadUInt32BE() : 0;
     if (type == Code("FACE")) {
         ReadPolygons(end, true);
     } else if (type == Code("CURV") || type == Code("PTCH") || type == Code("MBAL") ||
                type == Code("BONE")) {
         // Curves, patches, metaballs and bones are no faces: the file is not read.
         R().stopped = true;
-        PlaceAt(end);
+        PlaceInputAt(end);
     } else {
         // A kind of polygon this reader does not know holds no faces it could take.
         R().chunkPolygons.clear();
-        PlaceAt(end);
+        PlaceInputAt(end);
     }
 }
 
 void ReadNames(int64_t end)
 {
-    while (Left(end) > 0 && !IsAborted()) {
+    while (InputLeftBefore(end) > 0 && !IsAborted()) {
         Surface surface;
         surface.name[0] = 0;
         int32_t length = 0;
         std::vector<unsigned char> text;
-        while (Left(end) > 0 && !IsAborted()) {
+        while (InputLeftBefore(end) > 0 && !IsAborted()) {
             const uint8_t c = ReadUInt8();
             ++length;
             if (c == 0)
                 break;
             text.push_back(c);
         }
-        if (length & 1 && Left(end) > 0)
+        if (length & 1 && InputLeftBefore(end) > 0)
             ReadUInt8();
         // A name longer than 255 characters keeps its last 255.
         const size_t keep = text.size() > 255 ? 255 : text.size();
@@ -277,45 +263,45 @@ void ReadTags(int64_t end)
 {
     ChangeProgress(PS("Assigning polygons to groups."), PS("Polygon"), 0, R().polygons);
     RefreshProgress();
-    const uint32_t type = Left(end) >= 4 ? ReadUInt32BE() : 0;
+    const uint32_t type = InputLeftBefore(end) >= 4 ? ReadUInt32BE() : 0;
     if (type != Code("SURF")) {
-        PlaceAt(end);
+        PlaceInputAt(end);
         return;
     }
-    while (Left(end) >= 4 && !IsAborted()) {
+    while (InputLeftBefore(end) >= 4 && !IsAborted()) {
         const int32_t number = ReadIndex(end);
-        if (Left(end) < 2)
+        if (InputLeftBefore(end) < 2)
             break;
         const int16_t tag = ReadInt16BE();
         if (number >= 0 && size_t(number) < R().chunkPolygons.size())
             R().chunkPolygons[size_t(number)]->surface = int32_t(tag) + 1;
     }
-    PlaceAt(end);
+    PlaceInputAt(end);
 }
 
 // 'TXUV' maps give the points their texture coordinates; entries that name no point of the
 // layer are passed over.
 void ReadVertexMap(int64_t end)
 {
-    const uint32_t type = Left(end) >= 4 ? ReadUInt32BE() : 0;
-    if (type != Code("TXUV") || Left(end) < 2) {
-        PlaceAt(end);
+    const uint32_t type = InputLeftBefore(end) >= 4 ? ReadUInt32BE() : 0;
+    if (type != Code("TXUV") || InputLeftBefore(end) < 2) {
+        PlaceInputAt(end);
         return;
     }
     R().textureMap = true;
     const int32_t dimension = ReadUInt16BE();
     int32_t nameLength = 0;
-    while (Left(end) > 0 && !IsAborted()) {
+    while (InputLeftBefore(end) > 0 && !IsAborted()) {
         ++nameLength;
         if (ReadUInt8() == 0)
             break;
     }
-    if (nameLength & 1 && Left(end) > 0)
+    if (nameLength & 1 && InputLeftBefore(end) > 0)
         ReadUInt8();
-    while (Left(end) > 2 && !IsAborted()) {
+    while (InputLeftBefore(end) > 2 && !IsAborted()) {
         const int64_t index = int64_t(ReadIndex(end)) + (R().lwo2 ? R().layerStart : 0);
         float values[2] = {0.0f, 0.0f};
-        for (int32_t k = 0; k < dimension && Left(end) >= 4; ++k) {
+        for (int32_t k = 0; k < dimension && InputLeftBefore(end) >= 4; ++k) {
             const float value = ReadFloatBE();
             if (k < 2)
                 values[k] = value;
@@ -327,13 +313,13 @@ void ReadVertexMap(int64_t end)
             p->texture[2] = 0.0f;
         }
     }
-    PlaceAt(end);
+    PlaceInputAt(end);
 }
 
 void ReadChunks(int64_t formEnd)
 {
     const int32_t fileSize = InputSize();
-    while (Left(formEnd) >= 8 && !IsAborted() && !R().stopped) {
+    while (InputLeftBefore(formEnd) >= 8 && !IsAborted() && !R().stopped) {
         const uint32_t id = ReadUInt32BE();
         const uint32_t size = ReadUInt32BE();
         if (IsAborted())
@@ -353,7 +339,7 @@ void ReadChunks(int64_t formEnd)
             ReadTags(end);
         else if (id == Code("VMAP"))
             ReadVertexMap(end);
-        PlaceAt(end);
+        PlaceInputAt(end);
         BeginProgress(PS("Reading LightWave"), PS("File Position"), 1, fileSize);
         StepProgress(InputPosition());
     }

@@ -163,22 +163,13 @@ void WriteForm()
     }
     int32_t sizeAt = BeginChunk(Code("PNTS"));
     int32_t written = 0;
-    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
-         group = group->next) {
-        const ModelMatrix* matrix = &group->info.positionMatrix;
-        const bool transform = !IsIdentityMatrix(matrix);
-        for (int32_t i = 0; i < group->info.coordinateCount && !IsAborted(); ++i) {
-            const ModelCoordinate* c = GroupCoordinate(group, i);
-            double x = c->position[0], y = c->position[1], z = c->position[2];
-            if (transform)
-                TransformPoint(&x, &y, &z, matrix);
-            WriteFloatBE(float(x));
-            WriteFloatBE(float(y));
-            WriteFloatBE(float(z));
-            if (ShowsProgress() && (++written & 0xFF) == 0 && ProgressUpdateDue())
-                StepProgress(written);
-        }
-    }
+    ForEachPlacedPosition([&written](double x, double y, double z) {
+        WriteFloatBE(float(x));
+        WriteFloatBE(float(y));
+        WriteFloatBE(float(z));
+        if (ShowsProgress() && (++written & 0xFF) == 0 && ProgressUpdateDue())
+            StepProgress(written);
+    });
     EndChunk(sizeAt);
 
     sizeAt = BeginChunk(Code("SRFS"));

@@ -158,28 +158,19 @@ void WriteModel()
 
     int32_t written = 0;
     int32_t inLine = 0;
-    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
-         group = group->next) {
-        const ModelMatrix* matrix = &group->info.positionMatrix;
-        const bool transform = !IsIdentityMatrix(matrix);
-        for (int32_t i = 0; i < group->info.coordinateCount && !IsAborted(); ++i) {
-            const ModelCoordinate* c = GroupCoordinate(group, i);
-            double x = c->position[0], y = c->position[1], z = c->position[2];
-            if (transform)
-                TransformPoint(&x, &y, &z, matrix);
-            AppendCoordinate(line, x);
-            AppendCoordinate(line, y);
-            AppendCoordinate(line, z);
-            if (++inLine == 2) {
-                Line(line);
-                line.clear();
-                inLine = 0;
-            }
-            ++written;
-            if (ShowsProgress() && (written & 0xFF) == 0 && ProgressUpdateDue())
-                StepProgress(written);
+    ForEachPlacedPosition([&](double x, double y, double z) {
+        AppendCoordinate(line, x);
+        AppendCoordinate(line, y);
+        AppendCoordinate(line, z);
+        if (++inLine == 2) {
+            Line(line);
+            line.clear();
+            inLine = 0;
         }
-    }
+        ++written;
+        if (ShowsProgress() && (written & 0xFF) == 0 && ProgressUpdateDue())
+            StepProgress(written);
+    });
     if (inLine > 0)
         Line(line);
     if (ShowsProgress()) {

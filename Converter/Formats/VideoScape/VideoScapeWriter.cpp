@@ -126,23 +126,15 @@ void WriteModel()
     }
     Emit("3DG1");
     Emit(Number(state->totalCoordinates));
-    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
-         group = group->next) {
-        const ModelMatrix* matrix = &group->info.positionMatrix;
-        const bool transform = !IsIdentityMatrix(matrix);
-        for (int32_t i = 0; i < group->info.coordinateCount && !IsAborted(); ++i) {
-            if (ShowsProgress() && (i & 0xFF) == 0 && ProgressUpdateDue())
-                StepProgress(i);
-            const ModelCoordinate* c = GroupCoordinate(group, i);
-            double p[3] = {c->position[0], c->position[1], c->position[2]};
-            if (transform)
-                TransformPoint(&p[0], &p[1], &p[2], matrix);
-            char text[200];
-            std::snprintf(text, sizeof text, "%.6f %.6f %.6f", FiniteOrZero(p[0]),
-                          FiniteOrZero(p[1]), FiniteOrZero(p[2]));
-            Emit(text);
-        }
-    }
+    int32_t written = 0;
+    ForEachPlacedPosition([&written](double x, double y, double z) {
+        if (ShowsProgress() && (++written & 0xFF) == 0 && ProgressUpdateDue())
+            StepProgress(written);
+        char text[200];
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f", FiniteOrZero(x), FiniteOrZero(y),
+                      FiniteOrZero(z));
+        Emit(text);
+    });
     if (ShowsProgress()) {
         StepProgress(state->totalCoordinates);
         ChangeProgress(PS("Writing Videoscape"), PS("Polygon"), 1, state->totalPolygons);

@@ -225,14 +225,7 @@ TEST_F(LightWaveTest, WrittenAndReadBack)
     const std::vector<GroupView> before = ModelGroups();
     ExportLWO();
     ASSERT_TRUE(ImportFile("written.lwo", kImportLightWave)) << Shown();
-    const std::vector<GroupView> after = ModelGroups();
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t g = 0; g < before.size(); ++g) {
-        EXPECT_EQ(after[g].name, before[g].name);
-        ASSERT_EQ(after[g].polygons.size(), before[g].polygons.size());
-        for (size_t p = 0; p < before[g].polygons.size(); ++p)
-            EXPECT_EQ(after[g].polygons[p].vertices, before[g].polygons[p].vertices);
-    }
+    ExpectSamePolygons(before, ModelGroups());
 }
 
 TEST_F(LightWaveTest, ModelsBeyondSixteenBitIndicesAreRefused)

@@ -3,6 +3,7 @@
 
 #include "FormatSession.h"
 #include "ModelBuilder.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -117,20 +118,6 @@ TEST_F(MovieBYUTest, DamagedFilesEndWithTheirMessages)
     }
 }
 
-std::vector<std::string> CRLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\r', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 TEST_F(MovieBYUTest, WrittenLayout)
 {
     // Six groups of one triangle each, written with their edges.
@@ -142,7 +129,7 @@ TEST_F(MovieBYUTest, WrittenLayout)
     BuildModel(groups);
     const std::string bytes = ExportBYU();
     EXPECT_EQ(bytes.find('\n'), std::string::npos) << "carriage returns only";
-    const std::vector<std::string> lines = CRLines(bytes);
+    const std::vector<std::string> lines = SplitLines(bytes, '\r');
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "       6      18      24      54");
     EXPECT_EQ(lines[1].size(), 64u);

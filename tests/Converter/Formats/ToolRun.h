@@ -31,12 +31,14 @@ inline RunResult RunTool(std::vector<const char*> arguments)
     return result;
 }
 
-inline std::vector<std::string> SplitLines(const std::string& text)
+// The lines of a text, each without the line end (a line feed unless told otherwise).
+inline std::vector<std::string> SplitLines(const std::string& text, char end = '\n')
 {
+    const char lineEnd = end;
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
-        size_t end = text.find('\n', at);
+        size_t end = text.find(lineEnd, at);
         if (end == std::string::npos)
             end = text.size();
         lines.push_back(text.substr(at, end - at));

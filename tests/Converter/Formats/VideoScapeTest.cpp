@@ -3,13 +3,13 @@
 
 #include "FormatSession.h"
 #include "ModelBuilder.h"
+#include "ToolRun.h"
 
 #include "VideoScape/VideoScapePalette.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 
 using namespace fact;
 
@@ -89,16 +89,6 @@ TEST_F(VideoScapeTest, DamagedFilesEndWithTheirMessages)
     }
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 TEST_F(VideoScapeTest, NearestPaletteColour)
 {
     EXPECT_EQ(NearestVideoScapeColour(0xFFFA0505), 12);
@@ -129,7 +119,7 @@ TEST_F(VideoScapeTest, WrittenLayout)
     BuildModel({first, {"round", circle, {face}}});
     const std::string bytes = ExportVSA();
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
-    const std::vector<std::string> lines = Lines(bytes);
+    const std::vector<std::string> lines = SplitLines(bytes);
     ASSERT_GT(lines.size(), 1227u + 400u);
     EXPECT_EQ(lines[0], "3DG1");
     EXPECT_EQ(lines[1], "1225");

@@ -3,12 +3,12 @@
 
 #include "FormatSession.h"
 #include "ModelBuilder.h"
+#include "ToolRun.h"
 
 #include "GroupInformation.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using namespace fact;
 
@@ -300,16 +300,6 @@ TEST_F(WavefrontTest, NObjDamage)
 
 // ---- writing -----------------------------------------------------------------------------
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 TEST_F(WavefrontTest, WrittenLayout)
 {
     // A child group "my part" below "car"; the pentagon is split by the default
@@ -326,7 +316,7 @@ TEST_F(WavefrontTest, WrittenLayout)
     FinishGroups();
     const std::string bytes = ExportOBJ();
     EXPECT_EQ(bytes.find('\r'), std::string::npos) << "line feeds only";
-    const std::vector<std::string> lines = Lines(bytes);
+    const std::vector<std::string> lines = SplitLines(bytes);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], "# written.obj");
     char day[4], month[4];
@@ -347,7 +337,7 @@ TEST_F(WavefrontTest, WrittenLayout)
     // The pentagon's pieces, then the chained two-vertex polygons, then the point.
     const size_t part = text.find("\ng my_part car\ns 2\n");
     ASSERT_NE(part, std::string::npos) << text;
-    const std::vector<std::string> tail = Lines(text.substr(part + 1));
+    const std::vector<std::string> tail = SplitLines(text.substr(part + 1));
     ASSERT_GE(tail.size(), 8u);
     EXPECT_EQ(tail[2].rfind("f ", 0), 0u);
     EXPECT_EQ(tail[3].rfind("f ", 0), 0u);
@@ -384,14 +374,7 @@ TEST_F(WavefrontTest, WrittenAndReadBack)
     const std::string text = ExportOBJ();
     WriteWholeFile("back.obj", text);
     ASSERT_TRUE(ImportFile("back.obj", kImportWavefront)) << Shown();
-    const std::vector<GroupView> after = ModelGroups();
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t g = 0; g < before.size(); ++g) {
-        EXPECT_EQ(after[g].name, before[g].name);
-        ASSERT_EQ(after[g].polygons.size(), before[g].polygons.size());
-        for (size_t p = 0; p < before[g].polygons.size(); ++p)
-            EXPECT_EQ(after[g].polygons[p].vertices, before[g].polygons[p].vertices);
-    }
+    ExpectSamePolygons(before, ModelGroups());
 }
 
 }  // namespace
