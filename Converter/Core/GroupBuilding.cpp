@@ -47,6 +47,22 @@ void BuildingGroup::Close(const unsigned char* name)
     DiscardEmptyGroup(&group);
 }
 
+ModelPolygon* NewPolygonAtBottom(int32_t n, uint32_t colour)
+{
+    ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
+    polygon->vertexCount = n;
+    polygon->colour = colour;
+    polygon->flags = 0;
+    polygon->reserved = 0;
+    ModelVertex* v = PolygonVertices(polygon);
+    for (int32_t i = 0; i < n; ++i) {
+        v[i].flags = 0;
+        v[i].coordinate = nullptr;
+    }
+    gModelMemory.bottom += PolygonRecordSize(n);
+    return polygon;
+}
+
 bool FinishImport()
 {
     TranslationState* state = CurrentState();

@@ -29,6 +29,11 @@ struct BuildingGroup {
     void Close(const unsigned char* name);
 };
 
+// A polygon record of n vertices, white or of the colour given, begun at the bottom with its
+// entries empty; the caller has checked the room and fills the entries, then files it
+// (InsertPolygon).
+ModelPolygon* NewPolygonAtBottom(int32_t n, uint32_t colour = 0xFFFFFFFFu);
+
 // The end of every import: FinishGroups when groups exist and nothing aborted, then the
 // progress item ends. Answers whether a model was built.
 bool FinishImport();

@@ -419,17 +419,10 @@ void BuildObject(const Object3DS* o)
                 gReader.problem = true;
                 continue;
             }
-            ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
-            polygon->vertexCount = 3;
-            polygon->colour = face.colour != 0 ? face.colour : diffuse;
-            polygon->flags = 0;
-            polygon->reserved = 0;
+            ModelPolygon* polygon = NewPolygonAtBottom(3, face.colour != 0 ? face.colour : diffuse);
             ModelVertex* v = PolygonVertices(polygon);
-            for (int k = 0; k < 3; ++k) {
-                v[k].flags = 0;
+            for (int k = 0; k < 3; ++k)
                 v[k].coordinate = table[face.vertices[k]];
-            }
-            gModelMemory.bottom += PolygonRecordSize(3);
             InsertPolygon(&polygon, &build.polygonCount);
         }
         build.DropTable(table, tableBytes);

@@ -379,12 +379,7 @@ void BuildGroup(int32_t layer, int32_t surface, LWPolygon* chain)
             ReportError(PS("Out of memory adding polygon"), CurrentState()->totalPolygons);
             break;
         }
-        ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
-        polygon->vertexCount = n;
-        polygon->colour = colour;
-        polygon->flags = 0;
-        polygon->reserved = 0;
-        gModelMemory.bottom += PolygonRecordSize(n);
+        ModelPolygon* polygon = NewPolygonAtBottom(n, colour);
         const int32_t* indices = reinterpret_cast<const int32_t*>(p + 1);
         ModelVertex* v = PolygonVertices(polygon);
         for (int32_t i = 0; i < n; ++i) {

@@ -87,17 +87,6 @@ void ReadVertices(Build& build)
         build.vertexCount = 0;
 }
 
-ModelPolygon* NewPolygon(int32_t n, uint32_t colour)
-{
-    ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
-    polygon->vertexCount = n;
-    polygon->colour = colour;
-    polygon->flags = 0;
-    polygon->reserved = 0;
-    gModelMemory.bottom += PolygonRecordSize(n);
-    return polygon;
-}
-
 // The polygon as read becomes the two-vertex polygons along its edges, the first from its
 // last vertex to its first.
 void FileAsEdges(Build& build, ModelPolygon* polygon)
@@ -116,7 +105,7 @@ void FileAsEdges(Build& build, ModelPolygon* polygon)
     const uint32_t colour = polygon->colour;
     gModelMemory.bottom = reinterpret_cast<char*>(polygon);
     for (int32_t i = 0; i < c && !IsAborted(); ++i) {
-        ModelPolygon* edge = NewPolygon(2, colour);
+        ModelPolygon* edge = NewPolygonAtBottom(2, colour);
         ModelVertex* v = PolygonVertices(edge);
         v[0].flags = 0;
         v[0].coordinate = corners[(i + c - 1) % c];
@@ -140,12 +129,8 @@ int32_t ReadPolygon(Build& build)
         ReportError(PS("Out of memory reading polygon"), c);
         return 0;
     }
-    ModelPolygon* polygon = NewPolygon(c, 0);
+    ModelPolygon* polygon = NewPolygonAtBottom(c, 0);
     ModelVertex* v = PolygonVertices(polygon);
-    for (int32_t i = 0; i < c; ++i) {
-        v[i].flags = 0;
-        v[i].coordinate = nullptr;
-    }
     for (int32_t i = 0; i < c && !IsAborted(); ++i) {
         const int32_t index = ReadIntToken();
         if (LineIsEmpty())

@@ -119,17 +119,8 @@ void ReadPolygonElement(Build& build, int32_t n, int32_t declared)
         ReportError(PS("Out of memory making polygon"), build.polygonCount);
         return;
     }
-    ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
-    polygon->vertexCount = n;
-    polygon->colour = 0xFFFFFFFFu;
-    polygon->flags = 0;
-    polygon->reserved = 0;
-    gModelMemory.bottom += PolygonRecordSize(n);
+    ModelPolygon* polygon = NewPolygonAtBottom(n);
     ModelVertex* v = PolygonVertices(polygon);
-    for (int32_t i = 0; i < n; ++i) {
-        v[i].flags = 0;
-        v[i].coordinate = nullptr;
-    }
     for (int32_t i = 0; i < n && !IsAborted(); ++i) {
         const int16_t index = ReadInt16BE();
         if (!IsAborted())

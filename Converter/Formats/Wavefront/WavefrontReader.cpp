@@ -493,17 +493,6 @@ void CopyVertexData(GroupBuild& build, ModelCoordinate* c, const Element& e, int
     }
 }
 
-ModelPolygon* BeginModelPolygon(int32_t n)
-{
-    ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
-    polygon->vertexCount = n;
-    polygon->colour = 0xFFFFFFFFu;
-    polygon->flags = 0;
-    polygon->reserved = 0;
-    gModelMemory.bottom += PolygonRecordSize(n);
-    return polygon;
-}
-
 bool PolygonFits(uint64_t vertices, uint64_t polygons)
 {
     const uint64_t bytes = polygons * sizeof(ModelPolygon) +
@@ -518,12 +507,8 @@ void BuildPolygon(GroupBuild& build, const Element* e, int32_t n)
         ReportError(PS("Out of memory making polygon"), n);
         return;
     }
-    ModelPolygon* polygon = BeginModelPolygon(n);
+    ModelPolygon* polygon = NewPolygonAtBottom(n);
     ModelVertex* v = PolygonVertices(polygon);
-    for (int32_t i = 0; i < n; ++i) {
-        v[i].flags = 0;
-        v[i].coordinate = nullptr;
-    }
     for (int32_t i = 0; i < n && !IsAborted(); ++i) {
         if (e[i].vertex < 1 || e[i].vertex > gReader.vertices) {
             ReportError(PS("Vertex out of range"), e[i].vertex);
@@ -584,7 +569,7 @@ void BuildBlock(GroupBuild& build, const PolygonBlock* block)
         for (int32_t k = 0; k < polygons && !IsAborted(); ++k) {
             const int32_t n = p[0];
             const Element* e = reinterpret_cast<const Element*>(p + 1);
-            ModelPolygon* polygon = BeginModelPolygon(n);
+            ModelPolygon* polygon = NewPolygonAtBottom(n);
             ModelVertex* v = PolygonVertices(polygon);
             for (int32_t i = 0; i < n; ++i) {
                 ModelCoordinate* c = made[corner + i];
