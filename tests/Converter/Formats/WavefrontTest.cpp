@@ -184,20 +184,42 @@ TEST_F(WavefrontTest, DamagedFilesEndWithTheirMessages)
 
 TEST_F(WavefrontTest, TablesLargerThanTheModelMemoryAreRefused)
 {
+    // A model memory of 128 KB: each case's temporary data, or the groups built from it, do
+    // not fit. Where the first element or the polygon's header runs out depends on the sizes;
+    // either message of the statement may come.
     state->memorySize = kModelMemoryReserve + 0x20000;
-    std::string many;
-    for (int i = 0; i < 6000; ++i)
-        many += "v 1 2 3\n";
-    EXPECT_FALSE(ImportOBJ(many));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].rfind("Out of memory reading vertex: ", 0), 0u) << Shown();
-
-    std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    for (int i = 0; i < 3000; ++i)
-        faces += "f 1 2 3\n";
-    EXPECT_FALSE(ImportOBJ(faces));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].rfind("Out of memory ", 0), 0u) << Shown();
+    auto repeat = [](const std::string& line, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += line;
+        return text;
+    };
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"vertices", repeat("v 1 2 3\n", 6000), {"Out of memory reading vertex: "}},
+        {"faces", triangle + repeat("f 1 2 3\n", 4000),
+         {"Out of memory reading polygon vertex: ", "Out of memory reading polygon: "}},
+        {"lines", triangle + repeat("l 1 2 3\n", 3000),
+         {"Out of memory reading line vertex: ", "Out of memory reading polygon: "}},
+        {"points", triangle + repeat("p 1 2 3\n", 4000),
+         {"Out of memory reading point vertex: ", "Out of memory reading polygon: "}},
+        {"the groups' coordinates", triangle + repeat("f 1 2 3\n", 1000),
+         {"Out of memory making polygon: 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportOBJ(c.text));
+        ASSERT_EQ(sink.messages.size(), 1u) << Shown();
+        bool known = false;
+        for (const std::string& m : c.messages)
+            known = known || sink.messages[0].rfind(m, 0) == 0;
+        EXPECT_TRUE(known) << sink.messages[0];
+    }
 }
 
 // ---- NObj --------------------------------------------------------------------------------
