@@ -10,6 +10,8 @@ SUITE_PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 wine xvfb xauth libgl1-mesa-dri
   googletest libwxgtk3.2-dev netpbm lua5.4
+  # Independent peers of the published model formats: sample models, a reader, a converter.
+  assimp-testmodels assimp-utils openscenegraph
 )
 
 log() { printf '== %s\n' "$*" >&2; }

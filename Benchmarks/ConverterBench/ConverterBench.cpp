@@ -25,6 +25,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include "BenchBytes.h"
 #include "FWFilePath.h"
 
 #include "Win32_Windows.h"
@@ -101,56 +102,6 @@ public:
     void ShowMessage(const char* text) override { std::fprintf(stderr, "message: %s\n", text); }
 };
 
-// Big-endian bytes into a buffer that is written out in one go.
-class Bytes {
-public:
-    void U8(uint32_t v) { fData.push_back(char(v)); }
-    void BE32(uint32_t v)
-    {
-        U8(v >> 24);
-        U8(v >> 16);
-        U8(v >> 8);
-        U8(v);
-    }
-    void Index(uint32_t v, int width)
-    {
-        for (int i = width - 1; i >= 0; --i)
-            U8(v >> (8 * i));
-    }
-    void Single(float f)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        BE32(bits);
-    }
-    void Text(const char* s) { fData.append(s, std::strlen(s)); }
-    size_t Size() const { return fData.size(); }
-    void Patch(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            fData[at + size_t(i)] = char(v >> (24 - 8 * i));
-    }
-    // Starts a chunk or form; answers the place of its size for End.
-    size_t Begin(const char* id)
-    {
-        Text(id);
-        const size_t at = Size();
-        BE32(0);
-        return at;
-    }
-    void End(size_t sizeAt) { Patch(sizeAt, uint32_t(Size() - sizeAt - 4)); }
-    bool WriteTo(const std::string& path) const
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return false;
-        const bool ok = std::fwrite(fData.data(), 1, fData.size(), f) == fData.size();
-        return std::fclose(f) == 0 && ok;
-    }
-
-private:
-    std::string fData;
-};
 
 // A rolling surface with sharp ridges every 20 columns, so that smoothing has creases to
 // split, as one group of rows x (kColumns - 1) x 2 triangles, laid out as asked.

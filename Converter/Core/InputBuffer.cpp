@@ -266,6 +266,22 @@ int32_t SeekInput(int32_t offset)
     return offset;
 }
 
+int64_t InputLeftBefore(int64_t end)
+{
+    return end - InputPosition();
+}
+
+void PlaceInputAt(int64_t offset)
+{
+    if (IsAborted())
+        return;
+    const int64_t here = InputPosition();
+    if (offset > here)
+        SkipInput(offset - here > INT32_MAX ? INT32_MAX : int32_t(offset - here));
+    else if (offset < here)
+        SeekInput(offset < 0 ? 0 : int32_t(offset));
+}
+
 void SkipInput(int32_t count)
 {
     if (!gCurrent)
@@ -394,6 +410,45 @@ const unsigned char* PeekInPlace(int32_t count)
 const unsigned char* ReadInPlace(int32_t count)
 {
     return count < 0 ? nullptr : TakeFast(count);
+}
+
+bool ReadLineInPlace(const char** text, int32_t* length)
+{
+    InputBuffer* b = gCurrent;
+    if (!b || IsAborted() || b->position >= b->size)
+        return false;
+    for (bool refilled = false;; refilled = true) {
+        const unsigned char* start = b->data + b->readIndex;
+        const int32_t available = b->fill - b->readIndex;
+        const bool moreInFile = int64_t(b->position) + available < b->size;
+        int32_t end = 0;
+        while (end < available && start[end] != '\n' && start[end] != '\r')
+            ++end;
+        // The line's end, and its partner, must lie in the buffer, unless the buffer is full
+        // of the one line (then it comes in pieces) or the file has nothing more.
+        const bool complete = end + 1 < available || (end + 1 == available && !moreInFile) ||
+                              (end == available && !moreInFile);
+        if (!complete && !refilled && (b->readIndex > 0 || b->fill < kInputBufferBytes)) {
+            FillInputBuffer();
+            if (IsAborted())
+                return false;
+            continue;
+        }
+        int32_t used = end;
+        if (end < available) {
+            const unsigned char partner = start[end] == '\r' ? '\n' : '\r';
+            ++used;
+            if (used < available && start[used] == partner)
+                ++used;
+        }
+        if (available == 0)
+            return false;
+        *text = reinterpret_cast<const char*>(start);
+        *length = end;
+        b->readIndex += used;
+        b->position += used;
+        return true;
+    }
 }
 
 uint8_t ReadUInt8()

@@ -46,6 +46,11 @@ int32_t InputSize();
 // Clamped to the file's size; answers the offset used.
 int32_t SeekInput(int32_t offset);
 void SkipInput(int32_t count);
+// For readers of nested chunks whose ends are file offsets computed from file values.
+// The bytes from the read position to end (negative when end lies behind it).
+int64_t InputLeftBefore(int64_t end);
+// Moves the read position to offset: forward by skipping, back by seeking.
+void PlaceInputAt(int64_t offset);
 // Puts the stream at the read position and empties the buffer, before direct stream use.
 void SyncInputStream();
 void FillInputBuffer();
@@ -61,6 +66,12 @@ bool ReadBytesReversed(void* destination, int32_t count);
 // consumes them. The bytes stay valid until the next read.
 const unsigned char* PeekInPlace(int32_t count);
 const unsigned char* ReadInPlace(int32_t count);
+
+// The next physical line where it lies in the buffer, without its end (CR, LF, CR LF or
+// LF CR), for text readers that scan whole lines: false at the end of the file or after an
+// abort. A line longer than the buffer comes in pieces of the buffer's size. The characters
+// stay valid until the next read.
+bool ReadLineInPlace(const char** text, int32_t* length);
 
 uint8_t ReadUInt8();
 // The next byte without consuming it; 0 at the end, without a report.

@@ -8,17 +8,90 @@
 
 namespace {
 
-// The text as a zero-terminated copy in buffer (256 bytes).
-const char* CText(const unsigned char* text, char* buffer)
-{
-    std::memcpy(buffer, text + 1, text[0]);
-    buffer[text[0]] = 0;
-    return buffer;
-}
-
 bool IsSeparator(unsigned char c)
 {
     return c <= 32 || c == ',';
+}
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Past the blanks and the sign that begin a number, as the C library takes them; answers
+// the position of the first digit (or of whatever stands there).
+int32_t SkipSpaceAndSign(const char* text, int32_t length, bool* negative)
+{
+    int32_t i = 0;
+    while (i < length && IsCSpace(text[i]))
+        ++i;
+    *negative = false;
+    if (i < length && (text[i] == '+' || text[i] == '-'))
+        *negative = text[i++] == '-';
+    return i;
+}
+
+// The number at the start of the text when it is a plain decimal that a double holds
+// exactly after one correctly rounded multiplication or division: at most 19 digits whose
+// value is below 2^53 and a power of ten of at most 22 (where every power of ten is itself
+// exact). Then that one operation gives the correctly rounded value, the same as the C
+// library's conversion; anything else (more digits, larger exponents, infinities, hexadecimal
+// forms) is left to the library.
+bool FastDecimal(const char* text, int32_t length, double* value)
+{
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative;
+    int32_t i = SkipSpaceAndSign(text, length, &negative);
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t scale = 0;
+    bool anyDigit = false;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        anyDigit = true;
+        if (mantissa == 0 && text[i] == '0')
+            continue;
+        if (++digits > 19)
+            return false;
+        mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+    }
+    if (i < length && text[i] == '.') {
+        for (++i; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+            anyDigit = true;
+            --scale;
+            if (mantissa == 0 && text[i] == '0')
+                continue;
+            if (++digits > 19)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+        }
+    }
+    if (!anyDigit)
+        return false;
+    if (i < length && (text[i] == 'e' || text[i] == 'E')) {
+        int32_t j = i + 1;
+        bool negativeExponent = false;
+        if (j < length && (text[j] == '+' || text[j] == '-'))
+            negativeExponent = text[j++] == '-';
+        if (j < length && text[j] >= '0' && text[j] <= '9') {
+            int32_t exponent = 0;
+            for (; j < length && text[j] >= '0' && text[j] <= '9'; ++j) {
+                if (exponent < 10000)
+                    exponent = exponent * 10 + (text[j] - '0');
+            }
+            scale += negativeExponent ? -exponent : exponent;
+            i = j;
+        }
+    }
+    if (i < length && (text[i] == 'x' || text[i] == 'X'))
+        return false;
+    if (mantissa >= (uint64_t(1) << 53) || scale > 22 || scale < -22)
+        return mantissa == 0 ? (*value = negative ? -0.0 : 0.0, true) : false;
+    double result = double(mantissa);
+    result = scale >= 0 ? result * kPowers[scale] : result / kPowers[-scale];
+    *value = negative ? -result : result;
+    return true;
 }
 
 }  // namespace
@@ -36,21 +109,49 @@ int32_t PStrToInt(const unsigned char* text)
 
 int32_t PStrToIntOut(const unsigned char* text, int32_t* value)
 {
-    char buffer[256];
-    int parsed = 0;
-    if (std::sscanf(CText(text, buffer), "%d", &parsed) != 1)
-        parsed = 0;
-    *value = int32_t(parsed);
+    *value = TextToInt(reinterpret_cast<const char*>(text + 1), text[0]);
     return *value;
 }
 
 double PStrToDouble(const unsigned char* text)
 {
+    return TextToDouble(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+int32_t TextToInt(const char* text, int32_t length)
+{
+    // As sscanf's "%d" reads it: blanks, a sign, digits up to the first other character; no
+    // digit gives 0. A value beyond the 32-bit range, whose conversion the C library leaves
+    // undefined, is held at the range's end, so that a count read from a file stays huge and
+    // the room tests refuse it.
+    bool negative;
+    int32_t i = SkipSpaceAndSign(text, length, &negative);
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? 2147483648u : 2147483647u;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + uint64_t(text[i] - '0');
+        if (magnitude > limit)
+            magnitude = limit + 1;
+    }
+    if (magnitude > limit)
+        magnitude = limit;
+    return negative ? int32_t(0 - int64_t(magnitude)) : int32_t(magnitude);
+}
+
+double TextToDouble(const char* text, int32_t length)
+{
+    double fast;
+    if (FastDecimal(text, length, &fast))
+        return fast;
     char buffer[256];
+    if (length > 255)
+        length = 255;
+    std::memcpy(buffer, text, size_t(length));
+    buffer[length] = 0;
     // The C library of this platform takes its long double as a double; reading a double
     // with the same conversion keeps one width on both sides.
     double parsed = 0.0;
-    if (std::sscanf(CText(text, buffer), "%lf", &parsed) != 1)
+    if (std::sscanf(buffer, "%lf", &parsed) != 1)
         parsed = 0.0;
     return parsed;
 }

@@ -13,6 +13,10 @@ int32_t PStrToInt(const unsigned char* text);  // 0 when the text holds no numbe
 int32_t PStrToIntOut(const unsigned char* text, int32_t* value);
 double PStrToDouble(const unsigned char* text);  // 0.0 when the text holds no number
 double PStrToReal(const unsigned char* text);    // PStrToDouble through FiniteOrZero
+// The same conversions on characters that are not a length-prefixed string (length may be
+// above 255). Plain decimals are converted without the C library, with the same results.
+int32_t TextToInt(const char* text, int32_t length);
+double TextToDouble(const char* text, int32_t length);
 double FiniteOrZero(double value);  // -0.0, infinities and NaNs become 0.0
 // p >= 0: p decimals; p < 0: -p decimals and always a decimal point. Writes into buffer
 // (256 bytes) and answers it.

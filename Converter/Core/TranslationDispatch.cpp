@@ -22,6 +22,10 @@
 
 namespace {
 
+const char kNothingRead[] =
+    "A problem was detected while importing the selected model file.\t"
+    "No information was read from the file";
+
 void ReportWriteFailure(const FWException& failure)
 {
     PStr255 text;
@@ -91,7 +95,18 @@ bool ImportByType(const FWFilePath& path, int16_t code)
         ShowMessage(PS("Couldn't determine file type.  Set type manually and try again."));
         return false;
     }
-    return format->entry();
+    // An import that read nothing is a failure, also when the importer found nothing wrong:
+    // an empty, cut-off or foreign file must not pass for an empty model. The importer's own
+    // failure has had its one report already (the abort flag says so).
+    const bool imported = format->entry();
+    if (IsAborted())
+        return false;
+    const TranslationState* state = CurrentState();
+    if (!imported || !state || state->groupCount <= 0 || state->totalPolygons <= 0) {
+        ReportMessage(PS(kNothingRead));
+        return false;
+    }
+    return true;
 }
 
 bool ExportByType(const FWFilePath& path, int16_t code)

@@ -13,7 +13,10 @@ class FWString;
 // Opens the file on the current input buffer (a file that cannot be opened raises the
 // framework's open failure) and runs the importer of the code. A code without a built
 // importer answers as an unknown code does: "Couldn't determine file type.  Set type
-// manually and try again." is shown and the answer is false. The input is closed afterwards.
+// manually and try again." is shown and the answer is false. An importer that answers false
+// without aborting, or true without a polygon, gets "A problem was detected while importing
+// the selected model file." and "No information was read from the file" (joined by a tab)
+// reported here, once for every format. The input is closed afterwards.
 bool ImportByType(const FWFilePath& path, int16_t code);
 
 // Runs the exporter of the code on the current output buffer, writing a new file beside the

@@ -1,6 +1,12 @@
 #include "InstalledFormats.h"
 
+#include "3DStudio/3DStudioFormat.h"
 #include "FACT/FACTFormat.h"
+#include "LightWave/LightWaveFormat.h"
+#include "MovieBYU/MovieBYUFormat.h"
+#include "OFF/OFFFormat.h"
+#include "VideoScape/VideoScapeFormat.h"
+#include "Wavefront/WavefrontFormat.h"
 #include "FormatEntries.h"
 
 namespace {
@@ -18,6 +24,12 @@ constexpr int16_t kNoCode = -1;
 
 const FormatEntryPair kFormats[] = {
     {kImportFACT, ImportFACT, kExportFACT, ExportFACT},
+    {kImportWavefront, ImportWavefront, kExportWavefront, ExportWavefront},
+    {kImportLightWave, ImportLightWave, kExportLightWave, ExportLightWave},
+    {kImport3DStudio, Import3DStudio, kNoCode, nullptr},
+    {kImportOFF, ImportOFF, kNoCode, nullptr},
+    {kImportMovieBYU, ImportMovieBYU, kExportMovieBYU, ExportMovieBYU},
+    {kImportVideoScape, ImportVideoScape, kExportVideoScape, ExportVideoScape},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "FACTFormat.h"
 #include "FACTLayout.h"
 
+#include "GroupBuilding.h"
 #include "GroupInformation.h"
 #include "GroupRecordIO.h"
 #include "InputBuffer.h"
@@ -29,9 +30,6 @@ namespace {
 const char* const kProblemRead =
     "A problem was detected while importing the selected model file.\t"
     "The file's contents may be corrupted";
-const char* const kNothingRead =
-    "A problem was detected while importing the selected model file.\t"
-    "No information was read from the file";
 
 // Set by damage that the reader can step over; reported once, when the import ends.
 bool gProblem = false;
@@ -43,13 +41,7 @@ ModelMatrix gPositionMatrix;
 ModelMatrix gNormalMatrix;
 
 // One group under construction.
-struct GroupBuild {
-    ModelGroup* group = nullptr;
-    char* base = nullptr;
-    ModelCoordinate* coordinateStart = nullptr;
-    ModelPolygon* polygonStart = nullptr;
-    int32_t coordinateCount = 0;
-    int32_t polygonCount = 0;
+struct GroupBuild : BuildingGroup {
     ModelCoordinate** table = nullptr;  // null until the first coordinate chunk
     int32_t vertexCount = 0;            // entries of the table: the limit of every index
     size_t tableBytes = 0;              // the table's share of the bottom, arena-rounded
@@ -559,8 +551,7 @@ void ReadGroupHeader(GroupBuild& build, int64_t remaining)
 void ReadFACTGroup(int64_t remaining)
 {
     GroupBuild build;
-    if (!MakeGroup(&build.group, &build.base, &build.coordinateStart, &build.polygonStart,
-                   &build.coordinateCount, &build.polygonCount))
+    if (!build.Make())
         return;
     if (CurrentState()->singleGroup)
         SetGroupTransform(build.group->info);
@@ -611,6 +602,7 @@ void ReadFACTGroup(int64_t remaining)
 
     // The polygons move down over the vertex table, which is no longer needed.
     if (build.table) {
+        // The table's share of the bottom is arena-rounded already.
         char* tableStart = reinterpret_cast<char*>(build.table);
         char* polygons = tableStart + build.tableBytes;
         std::memmove(tableStart, polygons, size_t(gModelMemory.bottom - polygons));
@@ -618,9 +610,7 @@ void ReadFACTGroup(int64_t remaining)
         build.polygonStart = reinterpret_cast<ModelPolygon*>(tableStart);
         build.table = nullptr;
     }
-    CloseGroup(build.group, build.base, build.coordinateStart, build.polygonStart,
-               &build.coordinateCount, &build.polygonCount, PS(""));
-    DiscardEmptyGroup(&build.group);
+    build.Close(nullptr);
 }
 
 void ReadFACTForm(int64_t remaining)
@@ -699,16 +689,11 @@ bool ImportFACT()
         FinishGroups();
     EndProgress();
 
-    // After an abort the failure has had its one report, and its text stays the last error.
-    // A file that gave no polygon is a failure, also when nothing in it looked damaged: an
-    // empty or cut-off file must not pass for an empty model. Groups alone do not count: in
-    // single-group mode the one group stays however little the file gave.
+    // A file that gave no polygon is refused by the dispatch (groups alone do not count: in
+    // single-group mode the one group stays however little the file gave); the warning is for
+    // a model that was read.
     const bool read = state->groupCount > 0 && state->totalPolygons > 0;
-    if (!IsAborted()) {
-        if (!read)
-            ReportMessage(PS(kNothingRead));
-        else if (gProblem)
-            ShowMessage(PS(kProblemRead));
-    }
+    if (read && gProblem && !IsAborted())
+        ShowMessage(PS(kProblemRead));
     return read && !IsAborted();
 }

@@ -2,6 +2,7 @@
 #include "FACTLayout.h"
 
 #include "ComplexPolygons.h"
+#include "ExportFrame.h"
 #include "FACTFileInfo.h"
 #include "GroupRecordIO.h"
 #include "MacTime.h"
@@ -358,58 +359,50 @@ void WriteFACTGroups()
         StepProgress(state->totalPolygons);
 }
 
+
+void WriteFACTFile()
+{
+    TranslationState* state = CurrentState();
+    ClearFileInfo(&gFileInfo);
+    gFileInfo.groupCount = state->groupCount;
+    for (int axis = 0; axis < 3; ++axis) {
+        gFileInfo.minimum[axis] = state->modelBounds[axis];
+        gFileInfo.maximum[axis] = state->modelBounds[axis + 3];
+        gFileInfo.centre[axis] = (gFileInfo.minimum[axis] + gFileInfo.maximum[axis]) * 0.5f;
+    }
+
+    const int32_t fileSize = BeginForm(0, kFACT_3DFL);
+    const int32_t headerSize = BeginForm(0, kFACT_FHDR);
+    WriteTVER();
+    const int32_t fileInfoOffset = OutputPosition();
+    // The totals are still 0 here; the record is written again once they are known.
+    WriteFileInfoChunk();
+    PatchSize(headerSize);
+
+    WriteFACTGroups();
+    PatchSize(fileSize);
+    if (gFacesKeptWhole > 0 && !IsAborted()) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%d faces could not be broken into convex pieces and were written whole",
+                      int(gFacesKeptWhole));
+        ShowMessage(PS(text));
+    }
+
+    // A file without a single element is one that no reader takes for a model.
+    if (state->groupCount == 0 || gFileInfo.totalElements == 0) {
+        ReportMessage(PS("No polygons were found to output to file"));
+    } else {
+        const int32_t end = OutputPosition();
+        SeekOutput(fileInfoOffset);
+        WriteFileInfoChunk();
+        SeekOutput(end);
+    }
+}
+
 }  // namespace
 
 bool ExportFACT()
 {
-    TranslationState* state = CurrentState();
-    BeginOutput();
-    bool result = false;
-    if (AllocDetonateBuffer() && !IsAborted()) {
-        ClearFileInfo(&gFileInfo);
-        gFileInfo.groupCount = state->groupCount;
-        for (int axis = 0; axis < 3; ++axis) {
-            gFileInfo.minimum[axis] = state->modelBounds[axis];
-            gFileInfo.maximum[axis] = state->modelBounds[axis + 3];
-            gFileInfo.centre[axis] = (gFileInfo.minimum[axis] + gFileInfo.maximum[axis]) * 0.5f;
-        }
-
-        const int32_t fileSize = BeginForm(0, kFACT_3DFL);
-        const int32_t headerSize = BeginForm(0, kFACT_FHDR);
-        WriteTVER();
-        const int32_t fileInfoOffset = OutputPosition();
-        // The totals are still 0 here; the record is written again once they are known.
-        WriteFileInfoChunk();
-        PatchSize(headerSize);
-
-        WriteFACTGroups();
-        PatchSize(fileSize);
-        if (gFacesKeptWhole > 0 && !IsAborted()) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "%d faces could not be broken into convex pieces and were written whole",
-                          int(gFacesKeptWhole));
-            ShowMessage(PS(text));
-        }
-
-        // A file without a single element is one that no reader takes for a model.
-        if (state->groupCount == 0 || gFileInfo.totalElements == 0) {
-            ReportMessage(PS("No polygons were found to output to file"));
-        } else {
-            const int32_t end = OutputPosition();
-            SeekOutput(fileInfoOffset);
-            WriteFileInfoChunk();
-            SeekOutput(end);
-        }
-        if (ShowsProgress())
-            EndProgress();
-        result = !IsAborted();
-    }
-    FreeDetonateBuffer();
-    CloseOutput();
-    if (IsAborted()) {
-        DeleteOutput();
-        result = false;
-    }
-    return result;
+    return RunExporter(WriteFACTFile);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -100,6 +102,39 @@ TEST(StringHelpersTest, TextsThatHoldNoNumberConvertToZero)
         EXPECT_FALSE(std::signbit(value) && value == 0.0) << c.text;
     }
     EXPECT_TRUE(std::isinf(PStrToDouble(P("1e999").bytes)));
+}
+
+// The conversions that bypass the C library give what it gives, bit for bit, and the forms
+// they do not take are still the library's.
+TEST(StringHelpersTest, NumbersConvertAsTheCLibraryConvertsThem)
+{
+    const char* const texts[] = {
+        "0", "-0", "0.0", "1", "-1", "3.14159", "0.1", "0.3", "1e5", "1E-5", "2.5e+3", "1.",
+        ".5", "-.5", "+7.25", "123456789012345678", "9007199254740993", "1234567890.0987654321",
+        "1e22", "1e23", "4.9e-324", "1.7976931348623157e308", "1e-22", "3.4028235e38",
+        "  42.5", "\t-8", "12abc", "1.5-2.0", "1.0E", "1.0E+", "7e", "0x10", "inf", "nan", "-",
+        "+", ".", "", "e5", "00012.500", "0.000000000000000000001", "17.123456", "-329.000000",
+        "99999999999999999999", "1.000000000000000000000001",
+    };
+    for (const char* text : texts) {
+        double expected = 0.0;
+        if (std::sscanf(text, "%lf", &expected) != 1)
+            expected = 0.0;
+        const double got = TextToDouble(text, int32_t(std::strlen(text)));
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+            << text << ": " << got << " against " << expected;
+    }
+    // Integers beyond the 32-bit range are held at its ends, so that a count read from a
+    // file stays too large for every room test.
+    const struct {
+        const char* text;
+        int32_t value;
+    } ints[] = {{"353535235358", INT32_MAX}, {"-99999999999", INT32_MIN}, {"2147483647", INT32_MAX},
+                {"-2147483648", INT32_MIN}, {"2147483648", INT32_MAX}, {" 12 3", 12}, {"-", 0}};
+    for (const auto& c : ints)
+        EXPECT_EQ(TextToInt(c.text, int32_t(std::strlen(c.text))), c.value) << c.text;
+    int32_t out = 0;
+    EXPECT_EQ(PStrToIntOut(P("353535235358").bytes, &out), INT32_MAX);
 }
 
 TEST(StringHelpersTest, FiniteOrZeroLetsOnlyOrdinaryValuesThrough)

@@ -51,12 +51,32 @@ std::string gExporterWrites;
 enum class ExportEnd { kSuccess, kReportAndDelete, kFailQuietly, kForgetToClose };
 ExportEnd gExportEnd = ExportEnd::kSuccess;
 
+// What the fake importer makes of its file.
+enum class ImportEnd { kModel, kTrueWithoutPolygons, kFalse, kOwnFailure };
+ImportEnd gImportEnd = ImportEnd::kModel;
+
 bool FakeImporter()
 {
     ++gImporterCalls;
     gImportTypeSeen = CurrentState()->importType;
     gFirstByteSeen = ReadUInt8();
-    return true;  // leaves its input open: the dispatch closes it
+    switch (gImportEnd) {
+    case ImportEnd::kModel:
+        // The counts of a model of one group with one polygon, as building it would leave them.
+        CurrentState()->groupCount = 1;
+        CurrentState()->totalPolygons = 1;
+        return true;  // leaves its input open: the dispatch closes it
+    case ImportEnd::kTrueWithoutPolygons:
+        CurrentState()->groupCount = 1;
+        CurrentState()->totalPolygons = 0;
+        return true;
+    case ImportEnd::kFalse:
+        return false;
+    case ImportEnd::kOwnFailure:
+        ReportError(PS("Own failure"), 7);
+        return false;
+    }
+    return false;
 }
 
 bool FakeExporter()
@@ -89,6 +109,7 @@ protected:
         gImporterCalls = 0;
         gImportTypeSeen = 0;
         gExporterWrites = "new model";
+        gImportEnd = ImportEnd::kModel;
         gExportEnd = ExportEnd::kSuccess;
         savedImporter = SetImportEntry(kImportQuadGeneric, FakeImporter);
         savedUnbuilt = SetImportEntry(kImportZING, nullptr);
@@ -127,6 +148,30 @@ TEST_F(Dispatch, ImportRunsTheImporterOfTheCodeOnTheOpenedFile)
     EXPECT_EQ(gFirstByteSeen, 'Q');
     EXPECT_EQ(CurrentInputBuffer()->stream, nullptr);  // closed after the importer
     EXPECT_TRUE(sink.messages.empty());
+}
+
+// An import that read nothing is reported once, here, whatever the importer said; a failure
+// of the importer's own has had its report already.
+TEST_F(Dispatch, AnImportThatReadNothingIsReportedOnce)
+{
+    const char* const nothingRead =
+        "A problem was detected while importing the selected model file.\t"
+        "No information was read from the file";
+    WriteWholeFile("input.txt", "Qdata");
+    const struct {
+        ImportEnd end;
+        const char* message;
+    } cases[] = {{ImportEnd::kTrueWithoutPolygons, nothingRead},
+                 {ImportEnd::kFalse, nothingRead},
+                 {ImportEnd::kOwnFailure, "Own failure: 7"}};
+    for (const auto& c : cases) {
+        gImportEnd = c.end;
+        sink.messages.clear();
+        ClearAborted();
+        EXPECT_FALSE(ImportByType(FWFilePath("input.txt"), kImportQuadGeneric));
+        EXPECT_TRUE(IsAborted());
+        EXPECT_EQ(sink.messages, std::vector<std::string>{c.message});
+    }
 }
 
 TEST_F(Dispatch, UnknownCodesAndImportersNotBuiltAnswerAsUnknownTypes)

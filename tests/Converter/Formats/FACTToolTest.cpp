@@ -3,9 +3,8 @@
 
 #include "FACTBytes.h"
 
-#include "ConversionTool.h"
 #include "GoldenFiles.h"
-#include "TestFiles.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,40 +16,6 @@
 using namespace fact;
 
 namespace {
-
-struct RunResult {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-RunResult RunTool(std::vector<const char*> arguments)
-{
-    arguments.insert(arguments.begin(), "convtool");
-    std::FILE* out = std::fopen("tool.out", "wb");
-    std::FILE* err = std::fopen("tool.err", "wb");
-    RunResult result;
-    result.code = RunConversionTool(int(arguments.size()), arguments.data(), out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out = ReadWholeFile("tool.out");
-    result.err = ReadWholeFile("tool.err");
-    return result;
-}
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // Three groups that use most of the format: a roof of two quads meeting at a right angle
 // with a triangle at one end (smoothing splits the ridge), per-vertex colours and a header
@@ -193,16 +158,6 @@ TEST_F(FACTTool, DamageIsReportedWithTheFormatsMessages)
         EXPECT_EQ(r.code, c.code);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-}
-
-// The texts of the "message: " lines of a run.
-std::vector<std::string> ToolMessages(const std::string& err)
-{
-    std::vector<std::string> messages;
-    for (const std::string& line : SplitLines(err))
-        if (line.rfind("message: ", 0) == 0)
-            messages.push_back(line.substr(9));
-    return messages;
 }
 
 // Whether a message is one that damage may rightly cause: the format's own, the input

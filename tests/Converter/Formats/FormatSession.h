@@ -125,12 +125,35 @@ protected:
         return exported;
     }
 
+    // The messages the user saw, one a line.
+    std::string Shown() const
+    {
+        std::string all;
+        for (const std::string& m : sink.messages)
+            all += m + "\n";
+        return all;
+    }
+
     std::string LastError() const
     {
         const unsigned char* text = LastErrorText();
         return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
     }
 };
+
+// Written and read back: the same groups, in order, with the same polygons at the same
+// positions.
+inline void ExpectSamePolygons(const std::vector<GroupView>& before,
+                               const std::vector<GroupView>& after)
+{
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t g = 0; g < before.size(); ++g) {
+        EXPECT_EQ(after[g].name, before[g].name);
+        ASSERT_EQ(after[g].polygons.size(), before[g].polygons.size());
+        for (size_t p = 0; p < before[g].polygons.size(); ++p)
+            EXPECT_EQ(after[g].polygons[p].vertices, before[g].polygons[p].vertices);
+    }
+}
 
 // Message texts of the format, as the user sees them.
 inline const char* const kMessageProblem =

@@ -1,0 +1,74 @@
+#ifndef EXPORTFRAME_H
+#define EXPORTFRAME_H
+
+#include "ComplexPolygons.h"
+#include "ModelGroup.h"
+#include "ModelMatrix.h"
+#include "ModelMemory.h"
+#include "ModelPolygon.h"
+#include "Translation.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+#include <cstdint>
+
+// What every exporter does around its writing: the output begun with the format's line ends,
+// the detonate buffer allocated, the writing, the progress item ended (unless exportNoProgress
+// is set), the buffer freed, the output closed, and deleted when anything aborted. Answers
+// whether the file was written.
+enum class LineEnds { kCarriageReturn, kLineFeed };
+bool RunExporter(void (*write)(), LineEnds ends = LineEnds::kCarriageReturn);
+
+// The polygons of one group as the export settings hand them out, to a writer with
+// Outline(polygon) for the edges of a polygon of three or more vertices (exportEdges) and
+// Piece(polygon) for each piece that BreakComplexPolygons cuts (of at most `limit` vertices;
+// below 3 none of the writer's own) from faces (exportFaces), points (exportPoints) and lines
+// (exportLines). `stepped` counts the polygons for the progress item over the whole model.
+template <typename Writer>
+void WalkExportedPolygons(const ModelGroup* group, int32_t limit, int32_t* stepped,
+                          Writer& writer)
+{
+    const TranslationState* state = CurrentState();
+    ModelPolygon* polygon = group->polygons;
+    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
+         ++p, polygon = NextPolygon(polygon)) {
+        // The clock is asked every 256 polygons only: asking it is a system call.
+        ++*stepped;
+        if (!state->exportNoProgress && (*stepped & 0xFF) == 0 && ProgressUpdateDue())
+            StepProgress(*stepped);
+        const int32_t n = polygon->vertexCount;
+        const bool face = n >= 3;
+        if (face && state->exportEdges)
+            writer.Outline(polygon);
+        if ((face && state->exportFaces) || (n == 1 && state->exportPoints) ||
+            (n == 2 && state->exportLines)) {
+            ModelPolygon* first = nullptr;
+            const int32_t pieces = BreakComplexPolygons(polygon, limit, false, &first);
+            ModelPolygon* piece = first;
+            for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
+                writer.Piece(piece);
+        }
+    }
+}
+
+// Every coordinate of the model, group by group in list order and within a group in its own
+// order, where its group's position matrix places it (in double precision; an identity is
+// passed over): visit(x, y, z) for each, while nothing aborted.
+template <typename Visit>
+void ForEachPlacedPosition(Visit visit)
+{
+    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
+         group = group->next) {
+        const ModelMatrix* matrix = &group->info.positionMatrix;
+        const bool transform = !IsIdentityMatrix(matrix);
+        for (int32_t i = 0; i < group->info.coordinateCount && !IsAborted(); ++i) {
+            const ModelCoordinate* c = GroupCoordinate(group, i);
+            double x = c->position[0], y = c->position[1], z = c->position[2];
+            if (transform)
+                TransformPoint(&x, &y, &z, matrix);
+            visit(x, y, z);
+        }
+    }
+}
+
+#endif

@@ -1,0 +1,217 @@
+#include "MovieBYUFormat.h"
+
+#include "ExportFrame.h"
+#include "ModelMatrix.h"
+#include "ModelMemory.h"
+#include "OutputBuffer.h"
+#include "PString.h"
+#include "StringHelpers.h"
+#include "Translation.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// The counts and the part table are only known at the end: both are written as zeros first
+// and patched in place. Every line ends with the buffer's one line-end character, so the
+// place of each part-table entry follows from its number.
+
+namespace {
+
+bool ShowsProgress()
+{
+    return !CurrentState()->exportNoProgress;
+}
+
+void Line(const std::string& text)
+{
+    PStr255 line;
+    const size_t n = text.size() > 255 ? 255 : text.size();
+    line[0] = static_cast<unsigned char>(n);
+    std::memcpy(line + 1, text.data(), n);
+    WriteLine(line);
+}
+
+void Append(std::string& line, const unsigned char* text)
+{
+    line.append(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// A coordinate in the published 12-character field: a blank or a sign, one digit, five
+// decimals and a two-digit exponent (" 1.50000E+00"). A C library that writes three exponent
+// digits is brought to two, so that every field has the same width.
+void AppendCoordinate(std::string& line, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5E", FiniteOrZero(value));
+    char* e = std::strchr(text, 'E');
+    if (e && (e[1] == '+' || e[1] == '-')) {
+        char* digits = e + 2;
+        const int exponent = std::atoi(digits);
+        std::snprintf(digits, size_t(text + sizeof text - digits), "%02d", exponent);
+    }
+    const size_t n = std::strlen(text);
+    if (n < 12)
+        line.append(12 - n, ' ');
+    line.append(text, n);
+}
+
+struct Writer {
+    std::string connectivity;
+    int32_t inLine = 0;
+    int32_t entries = 0;
+    int32_t polygons = 0;
+    int64_t base = 0;  // numbers of the coordinates of the groups before this one
+};
+
+Writer gWriter;
+
+void WriteEntry(int64_t number)
+{
+    std::string& line = gWriter.connectivity;
+    Append(line, NumToPaddedPStr(int32_t(number), 8));
+    ++gWriter.entries;
+    if (++gWriter.inLine == 8) {
+        Line(line);
+        line.clear();
+        gWriter.inLine = 0;
+    }
+}
+
+int64_t NumberOf(const ModelGroup* group, const ModelVertex& vertex)
+{
+    return gWriter.base + (group->coordinates - vertex.coordinate);
+}
+
+void WritePiece(const ModelGroup* group, const ModelPolygon* piece)
+{
+    const int32_t n = piece->vertexCount;
+    if (n <= 0)
+        return;
+    const ModelVertex* v = PolygonVertices(piece);
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t number = NumberOf(group, v[i]);
+        WriteEntry(i == n - 1 ? -number : number);
+    }
+    ++gWriter.polygons;
+}
+
+// Edges as polygons of two entries, pieces as they are: each counts one polygon.
+struct EntryWriter {
+    const ModelGroup* group;
+
+    void Outline(const ModelPolygon* polygon)
+    {
+        const int32_t n = polygon->vertexCount;
+        const ModelVertex* v = PolygonVertices(polygon);
+        for (int32_t i = 0; i < n; ++i) {
+            WriteEntry(NumberOf(group, v[i]));
+            WriteEntry(-NumberOf(group, v[(i + 1) % n]));
+            ++gWriter.polygons;
+        }
+    }
+    void Piece(const ModelPolygon* piece) { WritePiece(group, piece); }
+};
+
+void WriteGroupEntries(const ModelGroup* group, int32_t* stepped)
+{
+    if (CurrentState()->exportVertices) {
+        for (int32_t i = 0; i < group->info.coordinateCount; ++i) {
+            WriteEntry(-(gWriter.base + i + 1));
+            ++gWriter.polygons;
+        }
+    }
+    EntryWriter writer{group};
+    WalkExportedPolygons(group, 20, stepped, writer);
+}
+
+int32_t PartEntryOffset(int32_t b)
+{
+    return 33 + 16 * b + b / 4;
+}
+
+void WriteModel()
+{
+    TranslationState* state = CurrentState();
+    const int32_t groups = state->groupCount;
+    if (ShowsProgress()) {
+        BeginProgress(PS("Writing Movie.BYU"), PS("Vertex"), 1, state->totalCoordinates);
+        RefreshProgress();
+    }
+    std::string line;
+    Append(line, NumToPaddedPStr(groups, 8));
+    for (int i = 0; i < 3; ++i)
+        Append(line, NumToPaddedPStr(0, 8));
+    Line(line);
+    line.clear();
+    for (int32_t b = 0; b < groups; ++b) {
+        Append(line, NumToPaddedPStr(0, 8));
+        Append(line, NumToPaddedPStr(0, 8));
+        if (b % 4 == 3 || b == groups - 1) {
+            Line(line);
+            line.clear();
+        }
+    }
+
+    int32_t written = 0;
+    int32_t inLine = 0;
+    ForEachPlacedPosition([&](double x, double y, double z) {
+        AppendCoordinate(line, x);
+        AppendCoordinate(line, y);
+        AppendCoordinate(line, z);
+        if (++inLine == 2) {
+            Line(line);
+            line.clear();
+            inLine = 0;
+        }
+        ++written;
+        if (ShowsProgress() && (written & 0xFF) == 0 && ProgressUpdateDue())
+            StepProgress(written);
+    });
+    if (inLine > 0)
+        Line(line);
+    if (ShowsProgress()) {
+        StepProgress(state->totalCoordinates);
+        ChangeProgress(PS("Writing Movie.BYU."), PS("Polygon"), 1, state->totalPolygons);
+    }
+
+    gWriter = Writer();
+    int32_t b = 0;
+    int32_t stepped = 0;
+    for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
+         group = group->next, ++b) {
+        const int32_t first = gWriter.polygons + 1;
+        WriteGroupEntries(group, &stepped);
+        std::string entry;
+        Append(entry, NumToPaddedPStr(first, 8));
+        Append(entry, NumToPaddedPStr(gWriter.polygons, 8));
+        PStr255 text;
+        CToPString(entry.c_str(), text);
+        PatchPStr(text, PartEntryOffset(b));
+        gWriter.base += group->info.coordinateCount;
+    }
+    if (gWriter.inLine > 0)
+        Line(gWriter.connectivity);
+    std::string header;
+    Append(header, NumToPaddedPStr(groups, 8));
+    Append(header, NumToPaddedPStr(written, 8));
+    Append(header, NumToPaddedPStr(gWriter.polygons, 8));
+    Append(header, NumToPaddedPStr(gWriter.entries, 8));
+    PStr255 text;
+    CToPString(header.c_str(), text);
+    PatchPStr(text, 0);
+    if (ShowsProgress())
+        StepProgress(state->totalPolygons);
+}
+
+}  // namespace
+
+bool ExportMovieBYU()
+{
+    const bool written = RunExporter(WriteModel, LineEnds::kCarriageReturn);
+    gWriter = Writer();
+    return written;
+}

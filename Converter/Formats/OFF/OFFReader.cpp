@@ -1,0 +1,345 @@
+#include "OFFFormat.h"
+
+#include "GroupBuilding.h"
+#include "InputBuffer.h"
+#include "ModelMemory.h"
+#include "PString.h"
+#include "StringHelpers.h"
+#include "TextInput.h"
+#include "Translation.h"
+#include "TranslationProgress.h"
+#include "TranslationReporting.h"
+
+#include "FWException.h"
+
+#include <cmath>
+#include <cstring>
+
+// The whole file is one group. Each vertex becomes a coordinate at once, its reference kept
+// in a table at the bottom that the polygons (built behind it) index; the polygons then move
+// down over the table. While the polygons are read each one's colour word holds its number in
+// the file, so that the colour file's entries find the polygons that are left.
+//
+// The geometry is read a line at a time where it lies in the input buffer; only lines of
+// numbers count, and a comment ("#" to the end of the line) is no part of its line.
+
+namespace {
+
+struct Line {
+    const char* at = nullptr;
+    const char* end = nullptr;
+};
+
+bool IsSkipped(char c)
+{
+    return static_cast<unsigned char>(c) <= 32 || c == ',';
+}
+
+bool IsNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '+' || c == ',' || c == '-' ||
+           c == '.' || c == 'E' || c == 'e';
+}
+
+// Cuts the comment, then answers whether what is left is a line of numbers.
+bool IsNumberLine(Line& line)
+{
+    if (const void* hash = std::memchr(line.at, '#', size_t(line.end - line.at)))
+        line.end = static_cast<const char*>(hash);
+    while (line.at < line.end && IsSkipped(*line.at))
+        ++line.at;
+    while (line.end > line.at && IsSkipped(line.end[-1]))
+        --line.end;
+    if (line.at == line.end)
+        return false;
+    for (const char* c = line.at; c < line.end; ++c)
+        if (!IsNumberCharacter(*c))
+            return false;
+    return true;
+}
+
+// The next line of numbers of the geometry file; false when the text has ended.
+bool NextNumberLine(Line& line)
+{
+    const char* text;
+    int32_t length;
+    while (ReadLineInPlace(&text, &length)) {
+        line.at = text;
+        line.end = text + length;
+        if (IsNumberLine(line))
+            return true;
+    }
+    return false;
+}
+
+bool NextToken(Line& line, const char** token, int32_t* length)
+{
+    while (line.at < line.end && IsSkipped(*line.at))
+        ++line.at;
+    if (line.at >= line.end)
+        return false;
+    const char* begin = line.at;
+    while (line.at < line.end && *line.at != ' ' && *line.at != ',' && *line.at != '\t')
+        ++line.at;
+    *token = begin;
+    *length = int32_t(line.at - begin);
+    return true;
+}
+
+double RealToken(Line& line)
+{
+    const char* token;
+    int32_t length;
+    return NextToken(line, &token, &length) ? FiniteOrZero(TextToDouble(token, length)) : 0.0;
+}
+
+int32_t IntToken(Line& line, bool* present = nullptr)
+{
+    const char* token;
+    int32_t length;
+    const bool found = NextToken(line, &token, &length);
+    if (present)
+        *present = found;
+    return found ? TextToInt(token, length) : 0;
+}
+
+// 0 for a name of at least five characters ending in ".OFF" (any case), else 1.
+int32_t IndexBase()
+{
+    const unsigned char* name = CurrentState()->inputName;
+    if (name[0] < 5)
+        return 1;
+    const char* tail = reinterpret_cast<const char*>(name + 1 + name[0] - 4);
+    const char kOff[] = ".OFF";
+    for (int i = 0; i < 4; ++i) {
+        char c = tail[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != kOff[i])
+            return 1;
+    }
+    return 0;
+}
+
+// The colour file beside the input: its name with the extension replaced by ".pcol".
+void ColourFileName(unsigned char* name)
+{
+    PStrCpy(name, CurrentState()->inputName);
+    int32_t dot = name[0];
+    while (dot > 0 && name[dot] != '.')
+        --dot;
+    if (dot > 0)
+        name[0] = static_cast<unsigned char>(dot - 1);
+    if (name[0] > 250)
+        name[0] = 250;
+    PStrAppend(name, PS(".pcol"));
+}
+
+void StepIfDue(uint32_t* lines)
+{
+    if ((++*lines & 0xFF) == 0 && ProgressUpdateDue())
+        StepProgress(InputPosition());
+}
+
+struct Build : BuildingGroup {
+    ModelCoordinate** table = nullptr;
+    int32_t tableLength = 0;
+    size_t tableBytes = 0;
+};
+
+void ReadVertices(Build& build, int32_t count)
+{
+    // A negative count is refused as the largest would be.
+    const uint64_t n = count < 0 ? uint64_t(INT64_MAX) / 256 : uint64_t(count);
+    build.table = static_cast<ModelCoordinate**>(
+        build.TakeTable(n * sizeof(ModelCoordinate*), n * kCoordinateRecordSize,
+                        "Out of memory reading coordinates", count));
+    if (!build.table)
+        return;
+    build.tableBytes = size_t(count) * sizeof(ModelCoordinate*);
+
+    constexpr int32_t kBatch = 256;
+    float batch[kBatch][3];
+    int32_t pending = 0;
+    auto make = [&]() {
+        build.tableLength += NewCoordinates(&build.coordinateCount, batch, pending,
+                                            build.table + build.tableLength);
+        pending = 0;
+    };
+    uint32_t lines = 0;
+    Line line;
+    for (int32_t i = 0; i < count && !IsAborted(); ++i) {
+        StepIfDue(&lines);
+        if (!NextNumberLine(line))
+            break;
+        batch[pending][0] = float(RealToken(line));
+        batch[pending][1] = float(RealToken(line));
+        batch[pending][2] = float(RealToken(line));
+        if (++pending == kBatch)
+            make();
+    }
+    if (pending > 0 && !IsAborted())
+        make();
+}
+
+void ReadPolygons(Build& build, int32_t count, int32_t base)
+{
+    uint32_t lines = 0;
+    Line line;
+    for (int32_t j = 1; j <= count && !IsAborted(); ++j) {
+        StepIfDue(&lines);
+        if (!NextNumberLine(line))
+            break;
+        const int32_t n = IntToken(line);
+        const uint64_t bytes = PolygonRecordSize(0) + uint64_t(uint32_t(n)) * sizeof(ModelVertex);
+        if (n < 0 || bytes + kArenaAlignment >= uint64_t(FreeModelBytes())) {
+            ReportError(PS("Out of memory reading polygon"), n);
+            return;
+        }
+        ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
+        polygon->vertexCount = n;
+        polygon->colour = uint32_t(j);
+        polygon->flags = 0;
+        polygon->reserved = 0;
+        ModelVertex* v = PolygonVertices(polygon);
+        for (int32_t i = 0; i < n && !IsAborted(); ++i) {
+            const char* token;
+            int32_t length;
+            while (!NextToken(line, &token, &length)) {
+                if (!NextNumberLine(line)) {
+                    // The text ended inside the polygon: what it has is all there is.
+                    polygon->vertexCount = i;
+                    token = nullptr;
+                    break;
+                }
+            }
+            if (!token)
+                break;
+            const int64_t index = int64_t(TextToInt(token, length)) - base;
+            if (index < 0 || index >= build.tableLength) {
+                ReportError(PS("Vertex out of range"), int32_t(index));
+                return;
+            }
+            v[i].flags = 0;
+            v[i].coordinate = build.table[index];
+        }
+        if (IsAborted())
+            return;
+        gModelMemory.bottom += PolygonRecordSize(polygon->vertexCount);
+        InsertPolygon(&polygon, &build.polygonCount);
+    }
+}
+
+uint8_t ColourByte(double value)
+{
+    const double scaled = value * 255.0;
+    const double rounded = scaled < 0 ? std::trunc(scaled - 0.5) : std::trunc(scaled + 0.5);
+    return rounded < 0 ? 0 : rounded > 255 ? 255 : uint8_t(rounded);
+}
+
+// The colour file through the text reader: skips to a line of numbers (comments cut); false
+// when the text has ended.
+bool NextColourLine(Line& line)
+{
+    while (!AtEndOfText()) {
+        const unsigned char* text = CurrentTextLine();
+        static PStr255 copy;
+        PStrCpy(copy, text);
+        ReadNextLine();
+        line.at = reinterpret_cast<const char*>(copy + 1);
+        line.end = line.at + copy[0];
+        if (IsNumberLine(line))
+            return true;
+    }
+    return false;
+}
+
+void ReadColours(Build& build)
+{
+    const bool wasQuiet = SetQuiet(true);
+    StepProgress(InputSize());
+    EndTextInput();
+    PStr255 name;
+    ColourFileName(name);
+    bool opened = false;
+    try {
+        OpenTextInputByName(name, CurrentState()->inputFolder);
+        opened = !IsAborted();
+    } catch (const FWException&) {
+        SetAborted();
+    }
+    ModelPolygon* cursor = build.polygonStart;
+    int32_t left = build.polygonCount;
+    if (opened) {
+        BeginProgress(PS("Reading Colors"), PS("File Position"), 1, InputSize());
+        Line line;
+        const int32_t entries = NextColourLine(line) ? IntToken(line) : 0;
+        for (int32_t j = 1; j <= entries && left > 0 && !IsAborted(); ++j) {
+            if (!NextColourLine(line))
+                break;
+            const uint8_t r = ColourByte(RealToken(line));
+            const uint8_t g = ColourByte(RealToken(line));
+            const uint8_t b = ColourByte(RealToken(line));
+            if (cursor->colour == uint32_t(j)) {
+                cursor->colour = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+                cursor = NextPolygon(cursor);
+                --left;
+            }
+        }
+    }
+    SetQuiet(wasQuiet);
+    if (IsAborted()) {
+        ClearAborted();
+        cursor = build.polygonStart;
+        left = build.polygonCount;
+    }
+    for (; left > 0; --left, cursor = NextPolygon(cursor))
+        cursor->colour = 0xFFFFFFFFu;
+}
+
+void ReadOFF()
+{
+    const int32_t base = IndexBase();
+    Line line;
+    int32_t vertexCount = 0;
+    int32_t polygonCount = 0;
+    if (NextNumberLine(line)) {
+        vertexCount = IntToken(line);
+        polygonCount = IntToken(line);
+        // A third count (edges, as most files have it) says nothing the reader needs.
+    }
+    if (IsAborted())
+        return;
+    if (vertexCount == 0) {
+        ReportMessage(PS("Coordinate count is zero"));
+        return;
+    }
+    if (polygonCount == 0) {
+        ReportMessage(PS("Polygon count is zero"));
+        return;
+    }
+    Build build;
+    if (!build.Make())
+        return;
+    ReadVertices(build, vertexCount);
+    if (build.tableLength > 0 && !IsAborted()) {
+        ReadPolygons(build, polygonCount, base);
+        build.DropTable(build.table, build.tableBytes);
+    }
+    if (build.polygonCount > 0 && !IsAborted())
+        ReadColours(build);
+    StepProgress(InputSize());
+    build.Close(nullptr);
+}
+
+}  // namespace
+
+bool ImportOFF()
+{
+    ResetInput();
+    BeginProgress(PS("Reading OFF Model"), PS("File Position"), 1, InputSize());
+    RefreshProgress();
+    ReadOFF();
+    EndTextInput();
+    return FinishImport();
+}

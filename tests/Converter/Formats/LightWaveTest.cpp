@@ -1,0 +1,249 @@
+// LightWave objects made chunk by chunk, 'LWOB' and 'LWO2': surfaces, layers, tags and vertex
+// maps, the messages of damaged files, and the 'LWOB' layout written and read back.
+
+#include "FormatSession.h"
+#include "LightWaveBytes.h"
+#include "ModelBuilder.h"
+
+#include "GroupInformation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace fact;
+
+namespace {
+
+const std::vector<Point> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+class LightWaveTest : public FormatSession {
+protected:
+    void SetUp() override
+    {
+        FormatSession::SetUp();
+        state->shareCoordinates = 0;
+    }
+
+    bool ImportLWO(const std::string& bytes) { return Import(bytes, kImportLightWave, "model.lwo"); }
+
+    std::string ExportLWO()
+    {
+        std::string bytes;
+        EXPECT_TRUE(Export(&bytes, "written.lwo", kExportLightWave)) << Shown();
+        return bytes;
+    }
+};
+
+TEST_F(LightWaveTest, LWOBSurfacesAndDetailPolygons)
+{
+    // The names come after the polygons; a polygon on surface -2 announces one detail
+    // polygon, read as any other.
+    const std::string file = LWOForm(
+        "LWOB", Points(kSquare) +
+                    IFFChunk("POLS", Polygon({0, 1, 2}, 1) + Polygon({0, 2, 3}, -2) + BE16(1) +
+                                         Polygon({1, 2, 3}, 2)) +
+                    IFFChunk("SRFS", Names({"Skin", "Bone"})) + IFFChunk("SURF", "ignored"));
+    ASSERT_TRUE(ImportLWO(file)) << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].name, "Skin");
+    EXPECT_EQ(groups[1].name, "Bone");
+    ASSERT_EQ(groups[0].polygons.size(), 1u);
+    ASSERT_EQ(groups[1].polygons.size(), 2u);
+    // Turned to begin at the oldest coordinate, which the polygon before it made.
+    EXPECT_EQ(groups[1].polygons[1].vertices, (std::vector<Point>{{1, 1, 0}, {0, 1, 0}, {1, 0, 0}}));
+    for (const GroupView& g : groups) {
+        EXPECT_EQ(g.groupColour, 0xFFFFFFFFu);
+        EXPECT_EQ(g.polygons[0].colour, 0xFFFFFFFFu);
+        EXPECT_NE(g.flags & kGroupLightWave, 0u);
+        EXPECT_EQ(g.attributeFlags & 0x2000, 0) << "smooth shading cleared";
+        EXPECT_NE(g.attributeFlags & 0x0080, 0);
+    }
+}
+
+TEST_F(LightWaveTest, LWO2LayersTagsAndTextureMaps)
+{
+    // Two layers of four points each; the second layer's faces and its texture map count from
+    // the layer's first point. The first layer has no tags: its faces take the surface of
+    // the layer's number.
+    const std::vector<Point> upper = {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}};
+    std::string map = "TXUV" + BE16(2) + std::string("uv") + '\0' + '\0';
+    for (int i = 0; i < 4; ++i)
+        map += BE16(uint32_t(i)) + Singles({0.25f * float(i), 0.5f});
+    const std::string file = LWOForm(
+        "LWO2", IFFChunk("TAGS", Names({"Lower", "Upper", "Extra"})) +
+                    IFFChunk("LAYR", BE16(0) + BE16(0) + Singles({0, 0, 0}) + Names({"one"})) +
+                    Points(kSquare) + IFFChunk("POLS", "FACE" + Face({0, 1, 2}) + Face({0, 2, 3})) +
+                    IFFChunk("LAYR", BE16(1) + BE16(0) + Singles({0, 0, 0}) + Names({"two"})) +
+                    Points(upper) + IFFChunk("BBOX", Singles({0, 0, 5, 1, 1, 5})) +
+                    IFFChunk("VMAP", map) +
+                    IFFChunk("POLS", "FACE" + Face({0, 1, 2}) + Face({0, 2, 3})) +
+                    Tags({{0, 2}, {1, 1}, {7, 0}}));
+    ASSERT_TRUE(ImportLWO(file)) << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].name, "Lower");
+    ASSERT_EQ(groups[0].polygons.size(), 2u);
+    EXPECT_EQ(groups[0].polygons[0].vertices, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+    EXPECT_EQ(groups[1].name, "Upper");
+    ASSERT_EQ(groups[1].polygons.size(), 1u);
+    EXPECT_EQ(groups[1].polygons[0].vertices, (std::vector<Point>{{0, 0, 5}, {1, 1, 5}, {0, 1, 5}}));
+    EXPECT_EQ(groups[2].name, "Extra");
+    ASSERT_EQ(groups[2].polygons.size(), 1u);
+    EXPECT_EQ(groups[2].polygons[0].vertices, (std::vector<Point>{{0, 0, 5}, {1, 0, 5}, {1, 1, 5}}));
+    // The map's entries named the second layer's points, not the first layer's.
+    EXPECT_NE(groups[2].flags & kGroupHasTexture, 0u);
+    const ModelCoordinate& second = groups[2].records[1];
+    EXPECT_EQ(Point({second.position[0], second.position[1], second.position[2]}), (Point{1, 0, 5}));
+    EXPECT_EQ(Point({second.texture[0], second.texture[1], second.texture[2]}), (Point{0.25f, 0.5f, 0}));
+    for (const ModelCoordinate& c : groups[0].records)
+        EXPECT_EQ(Point({c.texture[0], c.texture[1], c.texture[2]}), (Point{0, 0, 0}));
+}
+
+TEST_F(LightWaveTest, DamagedFilesEndWithTheirMessages)
+{
+    std::string longMap = "TXUV" + BE16(2) + std::string("uv") + '\0' + '\0' + BE16(9) +
+                          Singles({1, 1});
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no IFF file", "LIST" + std::string(12, '\0'), "Not an IFF file: 1279873876"},
+        {"an empty file", "", "Not an IFF file: 0"},
+        {"another form", LWOForm("ILBM", ""), "Wrong IFF file type: 1229734477"},
+        {"polygons before points", LWOForm("LWOB", IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
+         "No PNTS record read before POLS/PCHS record: 20"},
+        {"a polygon of no vertices", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", BE16(0) + BE16(1))),
+         "Bad vertex count: 0"},
+        {"an index past the points", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 4}, 1))),
+         "Bad vertex in polygon: 4"},
+        {"a face past its layer's points",
+         LWOForm("LWO2", Points(kSquare) + IFFChunk("POLS", "FACE" + Face({0, 1, 2})) + Points(kSquare) +
+                          IFFChunk("POLS", "FACE" + Face({0, 1, 4}))),
+         "Bad vertex in polygon: 4"},
+        {"patches", LWOForm("LWO2", IFFChunk("TAGS", Names({"S"})) + Points(kSquare) +
+                                     IFFChunk("POLS", "PTCH" + Face({0, 1, 2, 3}))),
+         kMessageNothingRead},
+        {"no surface names", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
+         kMessageNothingRead},
+        {"a form and a chunk claiming more than the file holds",
+         "FORM" + BE32(0x7FFFFFF0) + "LWOB" + "PNTS" + BE32(0x7FFFFF00), kMessageNothingRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportLWO(c.file));
+        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+    }
+    // More points than the model memory holds.
+    state->memorySize = kModelMemoryReserve + 0x20000;
+    std::vector<Point> many(6000, Point{1, 2, 3});
+    EXPECT_FALSE(ImportLWO(LWOForm("LWOB", Points(many))));
+    EXPECT_EQ(Shown(), "Out of memory reading vertices: 6000\n");
+    state->memorySize = 0x02000000;
+    // A map entry naming no point of its layer is passed over.
+    ASSERT_TRUE(ImportLWO(LWOForm("LWO2", IFFChunk("TAGS", Names({"S"})) + Points(kSquare) +
+                                           IFFChunk("VMAP", longMap) +
+                                           IFFChunk("POLS", "FACE" + Face({0, 1, 2})))))
+        << Shown();
+}
+
+TEST_F(LightWaveTest, WrittenLayout)
+{
+    // An even-length name and an odd one; an opaque and a clear material; a 250-sided face in
+    // pieces of at most 200; a triangle written with its edges.
+    std::vector<Point> circle;
+    TestPolygon face;
+    for (int i = 0; i < 250; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 250;
+        circle.push_back({float(std::cos(a)), float(std::sin(a)), 0});
+        face.indices.push_back(i + 1);
+    }
+    state->maxPolygonSize = 0;
+    state->exportEdges = 1;
+    BuildModel({{"Even", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{1, 2, 3}}}}, {"Odd", circle, {face}}});
+    ModelGroup* even = gModelMemory.firstGroup;
+    even->attributes.levelColour1 = 0xFF000000;
+    even->attributes.colour3 = 0x00FF8040;
+    even->attributes.value1 = 2.5f;
+    ModelGroup* odd = even->next;
+    odd->attributes.levelColour1 = 0x00000000;
+    odd->attributes.value1 = 0.2f;
+    const std::string bytes = ExportLWO();
+    ASSERT_GT(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 4), "FORM");
+    EXPECT_EQ(GetBE(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(8, 4), "LWOB");
+    EXPECT_EQ(bytes.substr(12, 8), "PNTS" + BE32(253 * 12));
+    const size_t srfs = 20 + 253 * 12;
+    EXPECT_EQ(bytes.substr(srfs, 8 + 10), "SRFS" + BE32(10) + std::string("Even\0\0Odd\0", 10));
+    const size_t pols = srfs + 18;
+    ASSERT_EQ(bytes.substr(pols, 4), "POLS");
+    // The edges, the triangle, then the pieces of the large face.
+    const size_t polygons = pols + 8;
+    EXPECT_EQ(bytes.substr(polygons, 8), BE16(2) + BE16(0) + BE16(1) + BE16(1));
+    size_t at = polygons + 3 * 8 + 10;
+    size_t vertices = 0;
+    while (at < pols + 8 + GetBE(bytes, pols + 4, 4)) {
+        const size_t n = GetBE(bytes, at, 2);
+        EXPECT_LE(n, 200u);
+        EXPECT_EQ(GetBE(bytes, at + 2 + 2 * n, 2), 2u) << "surface of the second group";
+        if (n > 2)
+            vertices += n;
+        at += 4 + 2 * n;
+    }
+    EXPECT_GT(vertices, 250u) << "the pieces share their cut diagonals";
+    // The materials: an opaque one, a specular colour, its glossiness; a clear one.
+    const size_t surf = bytes.find("SURF");
+    ASSERT_NE(surf, std::string::npos);
+    const std::string first = bytes.substr(surf + 8, 80);
+    EXPECT_EQ(first.substr(0, 6), std::string("Even\0\0", 6));
+    EXPECT_EQ(first.substr(6, 10), "COLR" + BE16(4) + BE32(0xFFFFFF00));
+    const uint32_t flags = (even->attributes.levelColour3 != 0 ? 1 : 0) +
+                           (even->attributes.flags & 0x2000 ? 4 : 0);
+    EXPECT_EQ(first.substr(16, 8), "FLAG" + BE16(2) + BE16(flags));
+    EXPECT_EQ(first.substr(24, 8), "DIFF" + BE16(2) + BE16(256));
+    const uint32_t specular = ((0xFF + 0x80 + 0x40) * 256 + 382) / 765;
+    EXPECT_EQ(first.substr(32, 8), "SPEC" + BE16(2) + BE16(specular));
+    EXPECT_EQ(first.substr(40, 8), "REFL" + BE16(2) + BE16(specular));
+    EXPECT_EQ(first.substr(48, 8), "TRAN" + BE16(2) + BE16(0));
+    EXPECT_EQ(first.substr(56, 8), "GLOS" + BE16(2) + BE16(3));
+    const size_t second = bytes.find("SURF", surf + 4);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(bytes.substr(second + 8, 4), std::string("Odd\0", 4));
+    EXPECT_NE(bytes.find("TRAN" + BE16(2) + BE16(256) + "GLOS" + BE16(2) + BE16(1), second),
+              std::string::npos);
+}
+
+TEST_F(LightWaveTest, WrittenAndReadBack)
+{
+    state->maxPolygonSize = 0;
+    BuildModel({{"first", {{0, 0, 0}, {1.5f, 0, 0}, {1.5f, 2.25f, 0}, {0, 2.25f, 0}}, {{{1, 2, 3, 4}}, {{1, 3}}}},
+                {"second", {{0, 0, -1}, {1, 0, -1}, {0, -1, -1.125f}}, {{{1, 2, 3}}, {{2}}}}});
+    const std::vector<GroupView> before = ModelGroups();
+    ExportLWO();
+    ASSERT_TRUE(ImportFile("written.lwo", kImportLightWave)) << Shown();
+    ExpectSamePolygons(before, ModelGroups());
+}
+
+TEST_F(LightWaveTest, ModelsBeyondSixteenBitIndicesAreRefused)
+{
+    std::vector<TestGroup> groups(1);
+    groups[0].name = "big";
+    for (int i = 0; i < 65538; ++i)
+        groups[0].points.push_back({float(i % 300), float(i / 300), i % 3 == 1 ? 1.0f : 0.0f});
+    for (int i = 1; i + 2 <= 65538; i += 3)
+        groups[0].polygons.push_back({{i, i + 1, i + 2}});
+    state->memorySize = 0x04000000;
+    BuildModel(groups);
+    ASSERT_GT(state->totalCoordinates, 65536);
+    std::string bytes;
+    EXPECT_FALSE(Export(&bytes, "big.lwo", kExportLightWave));
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(Shown(), "A LightWave object holds at most 65536 points; the model has: " +
+                           std::to_string(state->totalCoordinates) + "\n");
+}
+
+}  // namespace

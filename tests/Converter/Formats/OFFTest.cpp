@@ -1,0 +1,166 @@
+// OFF files and their ".pcol" colour files: index bases, the lines that count, colours that
+// find their polygons, and the messages of damaged files.
+
+#include "FormatSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace fact;
+
+namespace {
+
+class OFFTest : public FormatSession {
+protected:
+    void SetUp() override
+    {
+        FormatSession::SetUp();
+        state->shareCoordinates = 0;
+        std::remove("box.pcol");
+    }
+    void TearDown() override
+    {
+        std::remove("box.pcol");
+        FormatSession::TearDown();
+    }
+
+    bool ImportOFF(const std::string& text, const std::string& name = "box.off")
+    {
+        return Import(text, kImportOFF, name);
+    }
+};
+
+const char kSquare[] = "4 3 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n";
+
+TEST_F(OFFTest, IndexBaseComesFromTheName)
+{
+    struct Case {
+        const char* name;
+        bool read;
+    };
+    // Names of five characters or more ending in ".OFF" count from 0; all others from 1.
+    const Case cases[] = {{"box.OFF", true}, {"b.off", true}, {"box.Off", true},
+                          {"box.geom", false}, {".off", false}, {"box", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool imported = ImportOFF("OFF\n3 1\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", c.name);
+        EXPECT_EQ(imported, c.read);
+        if (c.read) {
+            ASSERT_EQ(state->totalPolygons, 1);
+            EXPECT_EQ(ModelGroups()[0].polygons[0].vertices,
+                      (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+        } else {
+            EXPECT_EQ(Shown(), "Vertex out of range: -1\n");
+        }
+    }
+}
+
+TEST_F(OFFTest, OnlyLinesOfNumbersCount)
+{
+    // Keyword lines and whole-line comments are skipped, a comment after numbers is cut off,
+    // numbers after the third of a vertex line are ignored, a third header count of 0 (the
+    // edges of most files) stops nothing, and a polygon's indices may go on over lines.
+    ASSERT_TRUE(ImportOFF("OFF\n# a comment\n4 2 0\n"
+                          "0 0 0 # first\n1 0 0 0 0 1\n1 1 0, 9\n0 1 0\n"
+                          "3 0 1\n 2\n# between\n3 0 2 3 7 7\n"))
+        << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "box.off 1");
+    ASSERT_EQ(groups[0].polygons.size(), 2u);
+    EXPECT_EQ(groups[0].polygons[0].vertices, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+    EXPECT_EQ(groups[0].polygons[1].vertices, (std::vector<Point>{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+    EXPECT_EQ(groups[0].polygons[0].colour, 0xFFFFFFFFu) << "no colour file: white";
+
+    // A four-dimensional file gives the first three numbers of each vertex.
+    ASSERT_TRUE(ImportOFF("4OFF\n3 1 0\n0 0 0 5\n1 0 0 5\n0 1 2 5\n3 0 1 2\n")) << Shown();
+    EXPECT_EQ(ModelGroups()[0].polygons[0].vertices,
+              (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {0, 1, 2}}));
+}
+
+TEST_F(OFFTest, IndicesAreReadWhole)
+{
+    // More vertices than a signed 16-bit index reaches.
+    std::string text = "OFF\n33000 1 0\n";
+    for (int i = 0; i < 33000; ++i)
+        text += std::to_string(i % 100) + " " + std::to_string(i / 100) + " 0\n";
+    text += "3 32998 32999 0\n";
+    ASSERT_TRUE(ImportOFF(text)) << Shown();
+    EXPECT_EQ(ModelGroups()[0].polygons[0].vertices,
+              (std::vector<Point>{{0, 0, 0}, {98, 329, 0}, {99, 329, 0}}))
+        << "turned to begin at the oldest coordinate";
+}
+
+TEST_F(OFFTest, ColourFileEntriesFindTheirPolygons)
+{
+    struct Case {
+        const char* what;
+        const char* model;
+        const char* colours;  // null: no colour file
+        std::vector<uint32_t> expected;
+    };
+    const std::string three = std::string(kSquare) + "3 0 1 2\n3 0 2 3\n3 1 2 3\n";
+    const std::string dropped = std::string(kSquare) + "3 0 1 2\n3 0 0 1\n3 1 2 3\n";
+    const Case cases[] = {
+        {"one entry per polygon", three.c_str(), "3\n1 0 0\n0 0.5 0\n0 0 1\n",
+         {0xFFFF0000, 0xFF008000, 0xFF0000FF}},
+        {"fewer entries leave the rest white", three.c_str(), "1\n1 1 0\n",
+         {0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFFFF}},
+        {"more entries are ignored", three.c_str(), "5\n0 0 0\n0 0 0\n0 0 0\n1 1 1\n1 0 0\n",
+         {0xFF000000, 0xFF000000, 0xFF000000}},
+        {"the entry of a dropped polygon is passed over", dropped.c_str(),
+         "3\n1 0 0\n0 1 0\n0 0 1\n", {0xFFFF0000, 0xFF0000FF}},
+        {"values outside 0 to 1 are held there", three.c_str(), "1\n2 -1 0.1\n",
+         {0xFFFF001A, 0xFFFFFFFF, 0xFFFFFFFF}},
+        {"no colour file", three.c_str(), nullptr, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("box.pcol");
+        if (c.colours)
+            WriteWholeFile("box.pcol", c.colours);
+        ASSERT_TRUE(ImportOFF(c.model)) << Shown();
+        EXPECT_EQ(Shown(), "") << "a colour file is never a failure";
+        std::vector<uint32_t> colours;
+        const std::vector<GroupView> groups = ModelGroups();
+        for (const PolygonView& p : groups[0].polygons)
+            colours.push_back(p.colour);
+        EXPECT_EQ(colours, c.expected);
+    }
+    // The colour file of "box.geom" is "box.pcol" too (indices from 1 there).
+    WriteWholeFile("box.pcol", "1\n0 1 0\n");
+    ASSERT_TRUE(ImportOFF("3 1\n0 0 0\n1 0 0\n0 1 0\n3 1 2 3\n", "box.geom")) << Shown();
+    EXPECT_EQ(ModelGroups()[0].polygons[0].colour, 0xFF00FF00u);
+}
+
+TEST_F(OFFTest, DamagedFilesEndWithTheirMessages)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no vertices", "OFF\n0 3 0\n", "Coordinate count is zero"},
+        {"an empty file", "", "Coordinate count is zero"},
+        {"no polygons", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n", "Polygon count is zero"},
+        {"an index past the vertices", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+         "Vertex out of range: 3"},
+        {"a count beyond the 32-bit range", "OFF\n353535235358 1 0\n0 0 0\n",
+         "Out of memory reading coordinates: 2147483647"},
+        {"a negative vertex count", "OFF\n-5 1 0\n0 0 0\n", "Out of memory reading coordinates: -5"},
+        {"a polygon of more vertices than memory holds",
+         "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n2000000000 0 1 2\n",
+         "Out of memory reading polygon: 2000000000"},
+        {"only degenerate polygons", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 0 0\n", kMessageNothingRead},
+        {"vertices cut off", "OFF\n8 1 0\n0 0 0\n1 0 0\n", kMessageNothingRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportOFF(c.text));
+        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+    }
+}
+
+}  // namespace

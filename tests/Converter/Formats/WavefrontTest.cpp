@@ -1,0 +1,402 @@
+// Wavefront OBJ text and its binary NObj form: the statements read, the messages of damaged
+// files, the layout written, and models written and read back.
+
+#include "FormatSession.h"
+#include "ModelBuilder.h"
+#include "ToolRun.h"
+
+#include "GroupInformation.h"
+
+#include <gtest/gtest.h>
+
+
+using namespace fact;
+
+namespace {
+
+class WavefrontTest : public FormatSession {
+protected:
+    void SetUp() override
+    {
+        FormatSession::SetUp();
+        // The reader's own coordinates, normals and textures, as the file gives them.
+        state->shareCoordinates = 0;
+        state->smoothing = 0;
+    }
+
+    bool ImportOBJ(const std::string& text, const std::string& name = "model.obj")
+    {
+        return Import(text, kImportWavefront, name);
+    }
+
+    std::string ExportOBJ()
+    {
+        std::string bytes;
+        EXPECT_TRUE(Export(&bytes, "written.obj", kExportWavefront)) << Shown();
+        return bytes;
+    }
+};
+
+const ModelCoordinate& Vertex(const GroupView& g, size_t polygon, size_t vertex)
+{
+    // Sharing is off: coordinates are made one per polygon vertex, in order.
+    size_t at = 0;
+    for (size_t p = 0; p < polygon; ++p)
+        at += g.polygons[p].vertices.size();
+    return g.records.at(at + vertex);
+}
+
+TEST_F(WavefrontTest, StatementsOfEachKindShareTheirRecordsByNumber)
+{
+    // Texture coordinates and normals given before the positions still pair by number.
+    ASSERT_TRUE(ImportOBJ("vt 0.5 0.25\nvn 0 1 0\nvt 0.75 1\nv 1 2 3\nv 4 5 6\nv 7 8 10\n"
+                          "vn 1 0 0\nvn 0 0 -1\nvn 0.6 0.8 0\nvt 0.1 0.2\nvt 0.3 0.4\n"
+                          "f 1/2/2 2/3/3 3/4/4\n"))
+        << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    const GroupView& g = groups[0];
+    ASSERT_EQ(g.polygons.size(), 1u);
+    EXPECT_EQ(g.polygons[0].vertices, (std::vector<Point>{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}));
+    EXPECT_EQ(g.polygons[0].colour, 0xFFFFFFFFu);
+    const ModelCoordinate& a = Vertex(g, 0, 0);
+    EXPECT_EQ(Point({a.texture[0], a.texture[1], a.texture[2]}), (Point{0.75f, 1, 0}));
+    EXPECT_EQ(Point({a.normal[0], a.normal[1], a.normal[2]}), (Point{1, 0, 0}));
+    const ModelCoordinate& c = Vertex(g, 0, 2);
+    EXPECT_EQ(Point({c.texture[0], c.texture[1], c.texture[2]}), (Point{0.3f, 0.4f, 0}));
+    EXPECT_EQ(Point({c.normal[0], c.normal[1], c.normal[2]}), (Point{0.6f, 0.8f, 0}));
+    EXPECT_NE(g.flags & kGroupHasTexture, 0u) << "faces naming texture vertices";
+}
+
+TEST_F(WavefrontTest, ElementForms)
+{
+    struct Case {
+        const char* what;
+        const char* face;
+        std::vector<Point> vertices;
+        Point texture0;  // of the first vertex
+        Point normal0;
+    };
+    // Records 1 to 5: positions (k, 0, 0) and (k, 1, 0) in turn, textures (k/10, 0), normals
+    // (0, 0, 1) for k = 5 and (0, 1, 0) otherwise.
+    const std::string table =
+        "v 1 0 0\nv 2 1 0\nv 3 0 0\nv 4 1 0\nv 5 0 0\n"
+        "vt 0.1 0\nvt 0.2 0\nvt 0.3 0\nvt 0.4 0\nvt 0.5 0\n"
+        "vn 0 1 0\nvn 0 1 0\nvn 0 1 0\nvn 0 1 0\nvn 0 0 1\n";
+    const Case cases[] = {
+        {"vertex/texture/normal", "f 1/1/5 2/2/5 3/3/5", {{1, 0, 0}, {2, 1, 0}, {3, 0, 0}},
+         {0.1f, 0, 0}, {0, 0, 1}},
+        {"vertex//normal takes the vertex's own texture", "f 2//5 3//5 4//5",
+         {{2, 1, 0}, {3, 0, 0}, {4, 1, 0}}, {0.2f, 0, 0}, {0, 0, 1}},
+        {"negative indices count back from the last read", "f -3 -2 -1",
+         {{3, 0, 0}, {4, 1, 0}, {5, 0, 0}}, {0.3f, 0, 0}, {0, 1, 0}},
+        {"a continued line", "f 1/1/1 2/2/2 \\\n 3/3/3", {{1, 0, 0}, {2, 1, 0}, {3, 0, 0}},
+         {0.1f, 0, 0}, {0, 1, 0}},
+        {"the list ends at a slash token", "fo 1 2 3 // 4", {{1, 0, 0}, {2, 1, 0}, {3, 0, 0}},
+         {0.1f, 0, 0}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ImportOBJ(table + c.face + "\n")) << Shown();
+        const std::vector<GroupView> groups = ModelGroups();
+        ASSERT_EQ(groups.size(), 1u);
+        ASSERT_EQ(groups[0].polygons.size(), 1u);
+        EXPECT_EQ(groups[0].polygons[0].vertices, c.vertices);
+        const ModelCoordinate& v = Vertex(groups[0], 0, 0);
+        EXPECT_EQ(Point({v.texture[0], v.texture[1], v.texture[2]}), c.texture0);
+        if (std::string(c.face).find("/5") != std::string::npos) {
+            EXPECT_EQ(Point({v.normal[0], v.normal[1], v.normal[2]}), c.normal0);
+        }
+    }
+}
+
+TEST_F(WavefrontTest, NormalsCountAsGivenOnlyWhenEveryFaceHasThem)
+{
+    // One group whose faces all name normals keeps them; one with a face without normals
+    // gets its normals computed (the face lies in the x-y plane); two-vertex polygons without
+    // normals do not count.
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0.6 0 0.8\n"
+                          "g kept\nf 1//1 2//1 3//1\nl 1 2\n"
+                          "g computed\nf 1//1 2//1 3//1\nf 1 2 3\n"))
+        << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].name, "kept");
+    for (size_t i = 0; i < 3; ++i) {
+        const ModelCoordinate& c = Vertex(groups[0], 0, i);
+        EXPECT_EQ(Point({c.normal[0], c.normal[1], c.normal[2]}), (Point{0.6f, 0, 0.8f}));
+    }
+    for (const ModelCoordinate& c : groups[1].records)
+        EXPECT_EQ(Point({c.normal[0], c.normal[1], c.normal[2]}), (Point{0, 0, 1}));
+    EXPECT_EQ(groups[1].flags & kGroupHasTexture, 0u) << "no face names a texture vertex";
+}
+
+TEST_F(WavefrontTest, GroupsLinesAndPoints)
+{
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\n"
+                          "f 1 2 3\n"
+                          "g Body ! a comment\nl 1 2 3\n"
+                          "g Lid/part\nl 7\np 5 6\n"
+                          "g BODY\nf 1 3 4\n"))
+        << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].name, "model.obj 1") << "before any g statement: the default name";
+    EXPECT_EQ(groups[1].name, "Body");
+    EXPECT_EQ(groups[2].name, "Lid");
+    const std::vector<PolygonView>& body = groups[1].polygons;
+    ASSERT_EQ(body.size(), 3u) << "g BODY continues Body";
+    EXPECT_EQ(body[0].vertices, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}}));
+    EXPECT_EQ(body[1].vertices, (std::vector<Point>{{1, 0, 0}, {1, 1, 0}}));
+    EXPECT_EQ(body[2].vertices.size(), 3u);
+    const std::vector<PolygonView>& lid = groups[2].polygons;
+    ASSERT_EQ(lid.size(), 3u);
+    EXPECT_EQ(lid[0].vertices, (std::vector<Point>{{1, 1, 1}})) << "l 7: a single point";
+    EXPECT_EQ(lid[1].vertices, (std::vector<Point>{{0, 0, 1}}));
+    EXPECT_EQ(lid[2].vertices, (std::vector<Point>{{1, 0, 1}}));
+}
+
+TEST_F(WavefrontTest, DamagedFilesEndWithTheirMessages)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a vertex of two numbers", "v 0 0 0\nv 1 2\nf 1 2 1\n", "Bad vertex on line number: 2"},
+        {"a vertex cut by a comment", "# head\nv 1 2 !3\n", "Bad vertex on line number: 2"},
+        {"no vertex at all", "f 1 2 3\n", "No vertex coordinates found in file"},
+        {"an empty file", "", "No vertex coordinates found in file"},
+        {"a face past the vertices", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
+         "Vertex out of range: 4"},
+        {"a face before the vertices it names", "v 0 0 0\nf -2 1 1\n", "Vertex out of range: 0"},
+        {"a line continued past the end", "v 0 0 0\nv 1 0 0\nf 1 2\\",
+         "Bad vertex found in file: \"2\\\""},
+        {"vertices without faces", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", kMessageNothingRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportOBJ(c.text));
+        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+    }
+}
+
+TEST_F(WavefrontTest, TablesLargerThanTheModelMemoryAreRefused)
+{
+    // A model memory of 128 KB: each case's temporary data, or the groups built from it, do
+    // not fit. Where the first element or the polygon's header runs out depends on the sizes;
+    // either message of the statement may come.
+    state->memorySize = kModelMemoryReserve + 0x20000;
+    auto repeat = [](const std::string& line, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += line;
+        return text;
+    };
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"vertices", repeat("v 1 2 3\n", 6000), {"Out of memory reading vertex: "}},
+        {"faces", triangle + repeat("f 1 2 3\n", 4000),
+         {"Out of memory reading polygon vertex: ", "Out of memory reading polygon: "}},
+        {"lines", triangle + repeat("l 1 2 3\n", 3000),
+         {"Out of memory reading line vertex: ", "Out of memory reading polygon: "}},
+        {"points", triangle + repeat("p 1 2 3\n", 4000),
+         {"Out of memory reading point vertex: ", "Out of memory reading polygon: "}},
+        {"the groups' coordinates", triangle + repeat("f 1 2 3\n", 1000),
+         {"Out of memory making polygon: 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportOBJ(c.text));
+        ASSERT_EQ(sink.messages.size(), 1u) << Shown();
+        bool known = false;
+        for (const std::string& m : c.messages)
+            known = known || sink.messages[0].rfind(m, 0) == 0;
+        EXPECT_TRUE(known) << sink.messages[0];
+    }
+}
+
+// ---- NObj --------------------------------------------------------------------------------
+
+std::string NObjHeader(uint32_t magic, int32_t vertices, int32_t textures, int32_t textureVertices,
+                       int32_t materials, int32_t elements)
+{
+    std::string header = BE32(magic) + BE32(uint32_t(vertices)) + BE32(uint32_t(textures)) +
+                         BE32(uint32_t(textureVertices)) + BE32(uint32_t(materials)) +
+                         BE32(uint32_t(elements));
+    header.resize(888, '\0');
+    return header;
+}
+
+std::string NObjVertex(float x, float y, float z)
+{
+    return BE16(1357) + Singles({x, y, z});
+}
+
+std::string NObjElement(int16_t kind, std::vector<int16_t> indices, int second = 0, int third = 0)
+{
+    std::string e = BE16(1341) + BE16(uint16_t(kind)) + std::string(10, '\0') +
+                    BE16(uint16_t(indices.size())) + BE16(uint16_t(second)) +
+                    BE16(uint16_t(third)) + std::string(26, '\0');
+    for (int16_t i : indices)
+        e += BE16(uint16_t(i));
+    e += std::string(2 * size_t(second + third), '\x07');
+    return e;
+}
+
+TEST_F(WavefrontTest, NObjRecordsAndElements)
+{
+    const std::string vertices = NObjVertex(0, 0, 0) + NObjVertex(1, 0, 0) + NObjVertex(1, 1, 0) +
+                                 NObjVertex(0, 1, 0) + NObjVertex(2, 2, 2);
+    const std::string file =
+        NObjHeader(0x0DDD, 5, 1, 1, 1, 4) + vertices + BE16(1358) + std::string(16, 'T') +
+        BE16(1359) + std::string(22, 'X') + BE16(1340) + std::string(116, 'M') +
+        NObjElement(4, {0, 1, 2}, 2, 2) + NObjElement(3, {0, 1, 2, 3}, 1, 0) +
+        NObjElement(2, {0, 1, 2}) + NObjElement(1, {4});
+    ASSERT_EQ(file.size(), 888u + 5 * 14 + 18 + 24 + 118 + (46 + 14) + (46 + 10) + (46 + 6) + (46 + 2));
+    // The ".OBJ" name does not matter: the first bytes do.
+    ASSERT_TRUE(ImportOBJ(file, "binary.obj")) << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    const std::vector<PolygonView>& p = groups[0].polygons;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].vertices, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+    EXPECT_EQ(p[1].vertices, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}}));
+    EXPECT_EQ(p[2].vertices, (std::vector<Point>{{1, 0, 0}, {1, 1, 0}}));
+    EXPECT_EQ(p[3].vertices, (std::vector<Point>{{2, 2, 2}}));
+
+    // The other magic number reads the same way; negative list lengths are empty lists.
+    const std::string other = NObjHeader(0x0ADD, 3, 0, 0, 0, 2) + NObjVertex(0, 0, 0) +
+                              NObjVertex(1, 0, 0) + NObjVertex(0, 1, 0) +
+                              NObjElement(3, {0, 1, 2}) + BE16(1341) + BE16(3) +
+                              std::string(10, '\0') + BE16(0xFFFF) + BE16(0x8000) +
+                              BE16(0xFFFE) + std::string(26, '\0');
+    ASSERT_TRUE(ImportOBJ(other, "other.obj")) << Shown();
+    EXPECT_EQ(state->totalPolygons, 1);
+}
+
+TEST_F(WavefrontTest, NObjDamage)
+{
+    const std::string three = NObjVertex(0, 0, 0) + NObjVertex(1, 0, 0) + NObjVertex(0, 1, 0);
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"all counts zero", NObjHeader(0x0DDD, 0, 0, 0, 0, 0), kMessageNothingRead},
+        {"an index equal to the vertex count",
+         NObjHeader(0x0DDD, 3, 0, 0, 0, 1) + three + NObjElement(3, {0, 1, 3}),
+         "Vertex out of range 1: 3"},
+        {"a vertex record with another tag", NObjHeader(0x0DDD, 1, 0, 0, 0, 0) + BE16(1358) + Singles({0, 0, 0}),
+         "Incorrect vertex tag: 1358"},
+        {"a texture vertex record with another tag",
+         NObjHeader(0x0DDD, 0, 0, 1, 0, 0) + BE16(1) + std::string(16, 'T'),
+         "Incorrect texture vertex tag: 1"},
+        {"a texture record with another tag", NObjHeader(0x0DDD, 0, 1, 0, 0, 0) + BE16(2),
+         "Incorrect texture tag: 2"},
+        {"a material record with another tag", NObjHeader(0x0DDD, 0, 0, 0, 1, 0) + BE16(3),
+         "Incorrect material tag: 3"},
+        {"an element record with another tag",
+         NObjHeader(0x0DDD, 3, 0, 0, 0, 1) + three + BE16(4), "Incorrect element tag: 4"},
+        {"a file cut inside its vertices", NObjHeader(0x0DDD, 3, 0, 0, 0, 1) + three.substr(0, 20),
+         nullptr},
+        {"more vertices than the model memory holds", NObjHeader(0x0DDD, 0x7FFFFFFF, 0, 0, 0, 1),
+         "Out of memory reading NObj vertices: 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportOBJ(c.file, "damaged.obj"));
+        ASSERT_EQ(sink.messages.size(), 1u) << Shown();
+        if (c.message) {
+            EXPECT_EQ(sink.messages[0], c.message);
+        }
+    }
+}
+
+// ---- writing -----------------------------------------------------------------------------
+
+TEST_F(WavefrontTest, WrittenLayout)
+{
+    // A child group "my part" below "car"; the pentagon is split by the default
+    // maxPolygonSize of 4 into a quadrilateral and a triangle; a line chain and a point.
+    state->shareCoordinates = 1;
+    state->maxPolygonSize = 4;
+    BuildModel({{"car", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{1, 2, 3}}}},
+                {"my part",
+                 {{0, 0, 5}, {2, 0, 5}, {3, 1, 5}, {1, 3, 5}, {-1, 1, 5}, {9, 9, 9}},
+                 {{{1, 2, 3, 4, 5}}, {{1, 2}}, {{2, 3}}, {{4, 5}}, {{6}}}}});
+    ModelGroup* car = gModelMemory.firstGroup;
+    car->info.childCount = 1;
+    car->info.descendantCount = 1;
+    FinishGroups();
+    const std::string bytes = ExportOBJ();
+    EXPECT_EQ(bytes.find('\r'), std::string::npos) << "line feeds only";
+    const std::vector<std::string> lines = SplitLines(bytes);
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "# written.obj");
+    char day[4], month[4];
+    int date = 0, hour = 0, minute = 0, second = 0, year = 0;
+    EXPECT_EQ(std::sscanf(lines[1].c_str(), "# %3s %3s %d %2d:%2d:%2d %4d", day, month, &date,
+                          &hour, &minute, &second, &year),
+              7)
+        << lines[1];
+    EXPECT_EQ(lines[1][lines[1].size() - 13 + 2], ':') << "two-digit hours";
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 8),
+              (std::vector<std::string>{"#", "# whole database", "#", "", "o db", ""}));
+    EXPECT_EQ(lines[8], "v 0.000000 0.000000 0.000000");
+    const std::string text = bytes;
+    EXPECT_NE(text.find("\n# 9 vertices\n\n"), std::string::npos);
+    EXPECT_NE(text.find("\n# 9 UVs\n\n# 0 texture vertices\n\n"), std::string::npos);
+    EXPECT_NE(text.find("\n# 9 normals\n\n# 0 texture vertices\n\n"), std::string::npos);
+    EXPECT_NE(text.find("\ng car\ns 1\nf 1/1/1 2/2/2 3/3/3\n"), std::string::npos) << text;
+    // The pentagon's pieces, then the chained two-vertex polygons, then the point.
+    const size_t part = text.find("\ng my_part car\ns 2\n");
+    ASSERT_NE(part, std::string::npos) << text;
+    const std::vector<std::string> tail = SplitLines(text.substr(part + 1));
+    ASSERT_GE(tail.size(), 8u);
+    EXPECT_EQ(tail[2].rfind("f ", 0), 0u);
+    EXPECT_EQ(tail[3].rfind("f ", 0), 0u);
+    EXPECT_EQ(tail[4], "l 4 5 6");
+    EXPECT_EQ(tail[5], "l 7 8");
+    EXPECT_EQ(tail[6], "p 9");
+    EXPECT_EQ(tail[7], "# 6 elements");
+}
+
+TEST_F(WavefrontTest, TexturesOfATransformedGroupAreNotTransformed)
+{
+    BuildModel({{"moved", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{1, 2, 3}}}}});
+    ModelGroup* g = gModelMemory.firstGroup;
+    GroupCoordinate(g, 1)->texture[0] = 0.25f;
+    GroupCoordinate(g, 1)->texture[1] = 0.5f;
+    ModelMatrix& m = g->info.positionMatrix;
+    m.m[0][0] = 0;
+    m.m[0][1] = 2;
+    m.m[1][0] = -2;
+    m.m[1][1] = 0;
+    m.m[3][2] = 10;
+    const std::string text = ExportOBJ();
+    EXPECT_NE(text.find("\nv 0.000000 2.000000 10.000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvt 0.250000 0.500000 0.000000\n"), std::string::npos) << text;
+}
+
+TEST_F(WavefrontTest, WrittenAndReadBack)
+{
+    state->maxPolygonSize = 0;
+    BuildModel({{"first", {{0, 0, 0}, {1.5f, 0, 0}, {1.5f, 2.25f, 0}, {0, 2.25f, 0}, {0.75f, 3, 0}},
+                 {{{1, 2, 3, 5, 4}}, {{1, 3}}}},
+                {"second", {{0, 0, -1}, {1, 0, -1}, {0, -1, -1.125f}}, {{{1, 2, 3}}, {{3}}}}});
+    const std::vector<GroupView> before = ModelGroups();
+    const std::string text = ExportOBJ();
+    WriteWholeFile("back.obj", text);
+    ASSERT_TRUE(ImportFile("back.obj", kImportWavefront)) << Shown();
+    ExpectSamePolygons(before, ModelGroups());
+}
+
+}  // namespace
