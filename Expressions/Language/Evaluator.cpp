@@ -182,13 +182,8 @@ bool indexValue(calcDataRec* data) {
     error(data, V->pos, V->posEnd, "indexable variable expected", 18);
     return false;
   }
-  double index = std::trunc(I->getFloat());
-  if (index < 0) {
-    error(data, I->pos, I->posEnd, "variable index less than 0", 46);
-    return false;
-  }
-  // NaN and numbers beyond 32 bits ask for the last representable frame.
-  int32_t frame = index < 2147483647.0 ? static_cast<int32_t>(index) : INT32_MAX;
+  int32_t frame;
+  if (!indexFrame(data, *I, &frame)) return false;
   symbol* sym = V->var;
   if (sym->tag == symbol_INDEXEDVARIABLE) {
     if (sym->func != nullptr) {
@@ -237,6 +232,17 @@ bool interrupted() {
 }
 
 }  // namespace
+
+bool indexFrame(calcDataRec* data, const value& index, int32_t* frame) {
+  double i = std::trunc(index.getFloat());
+  if (i < 0) {
+    error(data, index.pos, index.posEnd, "variable index less than 0", 46);
+    return false;
+  }
+  // NaN and numbers beyond 32 bits ask for the last representable frame.
+  *frame = i < 2147483647.0 ? static_cast<int32_t>(i) : INT32_MAX;
+  return true;
+}
 
 bool writeVariable(calcDataRec* data, value* v) {
   if (v->var == nullptr) {

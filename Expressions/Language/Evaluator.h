@@ -19,4 +19,8 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
 // is written to the host at once.
 bool writeVariable(calcDataRec* data, value* v);
 
+// The frame an index value asks a source channel for: its number truncated toward zero;
+// error 46 "variable index less than 0" below zero.
+bool indexFrame(calcDataRec* data, const value& index, int32_t* frame);
+
 #endif
