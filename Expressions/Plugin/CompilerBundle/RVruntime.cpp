@@ -1,0 +1,174 @@
+#include "RVruntime.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "CalculatorDataRec.h"
+#include "ChannelRec.h"
+#include "Evaluator.h"
+#include "ExprError.h"
+#include "ExprGlobals.h"
+#include "ExprHost.h"
+#include "Interpreter.h"
+#include "Operators.h"
+#include "PString.h"
+#include "calcDataRec.h"
+#include "symbol.h"
+#include "value.h"
+
+namespace {
+
+// A library has its own copy of the language: its debug output goes where the plug-in's goes,
+// the system debugger output (standard error here). The viewer's messages stay the plug-in's.
+class RuntimeHost : public ExprHost {
+ public:
+  void DebugOutput(const char* text) override { std::fprintf(stderr, "%s\n", text); }
+};
+
+RuntimeHost gHost;
+CalculatorDataRec* gCalcData = nullptr;
+// The values the language's functions work on, kept from frame to frame: the record is large.
+std::unique_ptr<calcDataRec> gState;
+
+typedef void (*IndexedVariableDLLProc)(void* ignored, PluginDataRec* theData, ChannelRec* source,
+                                       int32_t frame, double* out);
+
+calcDataRec* state() {
+  if (gCalcData == nullptr || !gState) _RVstop();
+  return gState.get();
+}
+
+void reset(value* v) {
+  v->setTag(value_NONE);
+  v->var = nullptr;
+  v->member = 0;
+  v->rawstring = false;
+  v->pos = v->posEnd = 0;
+}
+
+void toValue(const _RVarg& a, value* v) {
+  reset(v);
+  switch (a.kind) {
+    case _RVkindNumber: v->setFloat(a.v[0]); break;
+    case _RVkindVec: v->setVector(DCoordinate{a.v[0], a.v[1], a.v[2]}); break;
+    case _RVkindVec4: v->setVector4(DCoordinate4{a.v[0], a.v[1], a.v[2], a.v[3]}); break;
+    case _RVkindText:
+      if (a.literal != nullptr) {
+        unsigned char text[256];
+        CToPString(a.literal, text);
+        v->setText(text);
+        v->rawstring = true;
+      } else if (a.text != nullptr) {
+        v->setText(a.text);
+      }
+      break;
+    default: break;
+  }
+}
+
+// A source channel argument stands for its channel, as the interpreter's variable does.
+std::unique_ptr<symbol> channelSymbol(ChannelRec* source, const value& v) {
+  std::unique_ptr<symbol> s(new symbol);
+  s->tag = symbol_INDEXEDVARIABLE;
+  s->val.assign(v);
+  s->setIndexedAccess(gCalcData->IndexedVariableCallback);
+  s->channelRec = source;
+  s->object = source->chanID.object;
+  s->channelType = source->channelType;
+  return s;
+}
+
+void fromValue(const value& v, _RVresult* r) {
+  std::memset(r->v, 0, sizeof r->v);
+  r->text[0] = 0;
+  if (v.isFloat()) {
+    r->kind = _RVkindNumber;
+    r->v[0] = v.getFloat();
+  } else if (v.isVector()) {
+    r->kind = _RVkindVec;
+    r->v[0] = v.floatval.x;
+    r->v[1] = v.floatval.y;
+    r->v[2] = v.floatval.z;
+  } else if (v.isVector4()) {
+    r->kind = _RVkindVec4;
+    r->v[0] = v.floatval.x;
+    r->v[1] = v.floatval.y;
+    r->v[2] = v.floatval.z;
+    r->v[3] = v.floatval_a;
+  } else if (v.isString()) {
+    r->kind = _RVkindText;
+    PStrCpy(r->text, v.string);
+  } else {
+    r->kind = _RVkindNone;
+  }
+}
+
+}  // namespace
+
+void _RVbegin(CalculatorDataRec* calcData) {
+  gCalcData = calcData;
+  if (!gState) gState.reset(new calcDataRec);
+  calcDataRec* s = gState.get();
+  s->CalcData = calcData;
+  s->buf = calcData->expression;
+  s->expression_size = calcData->expression_size;
+  s->scriptname[0] = 0;
+  s->v_sp = s->o_sp = 0;
+  ExprSetHost(&gHost);
+  global_IsPixlor = calcData->IsPixlor != 0;
+  seedForFrame(calcData->frame);
+}
+
+void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVresult* result) {
+  calcDataRec* s = state();
+  if (count < 0 || count + 1 > kValueStackSize) {
+    error(s, 0, 0, "value stack overflow", 50);
+    _RVstop();
+  }
+  value* stack = s->v_stack;
+  reset(&stack[0]);
+  std::vector<std::unique_ptr<symbol>> channels;
+  for (int32_t i = 0; i < count; ++i) {
+    toValue(arguments[i], &stack[i + 1]);
+    if (arguments[i].source != nullptr) {
+      channels.push_back(channelSymbol(arguments[i].source, stack[i + 1]));
+      stack[i + 1].var = channels.back().get();
+    }
+  }
+  s->v_sp = count + 1;
+  bool ok = function(stack, count, s);
+  for (int32_t i = 0; i <= count; ++i) stack[i].var = nullptr;
+  s->v_sp = 0;
+  if (!ok) _RVstop();
+  fromValue(stack[0], result);
+}
+
+void _RVoperate(t_operator op, const _RVarg& left, const _RVarg* right, _RVresult* result) {
+  calcDataRec* s = state();
+  toValue(left, &s->v_stack[0]);
+  s->v_sp = 1;
+  if (right != nullptr) {
+    toValue(*right, &s->v_stack[1]);
+    s->v_sp = 2;
+  }
+  bool ok = reduceOperator(s, op);
+  s->v_sp = 0;
+  if (!ok) _RVstop();
+  fromValue(s->v_stack[0], result);
+}
+
+void _RVindex(ChannelRec* source, double index, double out[4]) {
+  calcDataRec* s = state();
+  out[0] = out[1] = out[2] = out[3] = 0;
+  value i;
+  i.setFloat(index);
+  i.pos = i.posEnd = 0;
+  int32_t frame = 0;
+  if (!indexFrame(s, i, &frame)) _RVstop();
+  IndexedVariableDLLProc read = reinterpret_cast<IndexedVariableDLLProc>(gCalcData->IndexedVariableDLL);
+  if (read != nullptr && source != nullptr) read(nullptr, gCalcData->theData, source, frame, out);
+}
+
+void _RVstop() { throw _RVfailure(); }
