@@ -84,8 +84,16 @@ struct Operand {
   bool literal = false;     // one literal token
   bool comparison = false;  // literals compared (C++ answers true or false)
   int32_t power = -1;       // the ^ token of an unbracketed power
+  bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
   size_t first = 0;         // its first token
 };
+
+// Built-ins whose calls depend on the order they run in: the random numbers share one
+// generator, the console prints. The language runs operands from left to right, C++ in an
+// order of its choosing.
+bool orderDependent(const std::string& name) {
+  return name == "random" || name == "rand" || name == "seed" || name == "console";
+}
 
 enum NameKind { nUnknown, nVariable, nSource, nConstant, nKeywordConstant, nFunction };
 
@@ -431,7 +439,8 @@ class Walker {
       if (!Condition(depth) || !Expect(opSemicolon)) return false;
       if (!IsOp(Peek(), opRParen)) {
         Operand step;
-        if (!Expression(&step, depth)) return false;
+        orderedCalls_ = 0;
+        if (!Expression(&step, depth, true)) return false;
       }
       return Expect(opRParen) && Body(depth);
     }
@@ -453,9 +462,10 @@ class Walker {
   }
 
   bool DeclarationOrExpression(int depth) {
+    orderedCalls_ = 0;
     if (Peek().type == tType) return Declaration(depth);
     Operand o;
-    return Expression(&o, depth);
+    return Expression(&o, depth, true);
   }
 
   bool Declaration(int depth) {
@@ -470,7 +480,7 @@ class Walker {
     if (IsOp(Peek(), opSet)) {
       Next();
       Operand value;
-      if (!Assignment(&value, depth)) return false;
+      if (!Assignment(&value, depth, true)) return false;
     }
     // Known from here on: C++ would let the initializer read the variable before it is set.
     scopes_.back().insert(n);
@@ -480,7 +490,9 @@ class Walker {
   bool Condition(int depth) {
     size_t first = at_;
     Operand o;
-    if (!Expression(&o, depth)) return false;
+    orderedCalls_ = 0;
+    if (!Expression(&o, depth, false)) return false;
+    if (o.effect) return Refuse(tokens_[first]);
     // C++ judges its own numbers by being non-zero, the language by reaching 0.5.
     if (o.kind == kValue || o.comparison || (o.literal && o.kind == kWhole)) return true;
     return Refuse(tokens_[first]);
@@ -488,7 +500,9 @@ class Walker {
 
   // ---- expressions ----
 
-  bool Expression(Operand* out, int depth) { return Assignment(out, depth); }
+  // top: the whole of a statement's expression, where C++ orders an assignment or an
+  // increment as the language does.
+  bool Expression(Operand* out, int depth, bool top = false) { return Assignment(out, depth, top); }
 
   static bool AssignmentOp(const Token& t) {
     if (t.type != tOperator) return false;
@@ -499,22 +513,32 @@ class Walker {
     }
   }
 
-  bool Assignment(Operand* out, int depth) {
+  bool Assignment(Operand* out, int depth, bool top) {
     if (depth > kDeepest) return Refuse(Peek());
     if (!Or(out, depth)) return false;
     if (!AssignmentOp(Peek())) return true;
     const Token& op = Next();
-    if (!out->assignable) return Refuse(op);
+    if (!out->assignable || !top) return Refuse(op);
     Operand right;
-    if (!Assignment(&right, depth + 1)) return false;
+    // a = b = c: each assignment takes the one to its right, in C++ as in the language.
+    if (!Assignment(&right, depth + 1, true)) return false;
     Operand result;
     result.first = out->first;
+    result.effect = true;
     *out = result;
+    return true;
+  }
+
+  // An assignment, ++ or -- in the middle of an expression: C++ leaves open what it is
+  // ordered against.
+  bool NoEffect(const Operand& o) {
+    if (o.effect) return Refuse(tokens_[o.first]);
     return true;
   }
 
   // Combines two operands by a binary operator, refusing what C++ would compute otherwise.
   bool Combine(const Token& op, Operand* left, const Operand& right, bool comparison) {
+    if (!NoEffect(*left) || !NoEffect(right)) return false;
     Operand result;
     result.first = left->first;
     if (left->kind != kValue && right.kind != kValue) {
@@ -598,7 +622,7 @@ class Walker {
     if (IsOp(t, opMinus) || IsOp(t, opPlus)) {
       size_t first = at_;
       Next();
-      if (!Unary(out, depth + 1)) return false;
+      if (!Unary(out, depth + 1) || !NoEffect(*out)) return false;
       out->assignable = out->source = out->literal = out->comparison = false;
       out->first = first;
       return true;
@@ -606,7 +630,7 @@ class Walker {
     if (IsOp(t, opNot)) {
       size_t first = at_;
       Next();
-      if (!Unary(out, depth + 1)) return false;
+      if (!Unary(out, depth + 1) || !NoEffect(*out)) return false;
       if (out->kind != kValue) return Refuse(t);
       *out = Operand();
       out->first = first;
@@ -619,6 +643,7 @@ class Walker {
       if (!out->assignable) return Refuse(t);
       *out = Operand();
       out->first = first;
+      out->effect = true;
       return true;
     }
     return Postfix(out, depth);
@@ -640,13 +665,13 @@ class Walker {
       const Token& t = Peek();
       if (t.type == tMember) {
         Next();
-        if (!Member(out, t)) return false;
+        if (!NoEffect(*out) || !Member(out, t)) return false;
       } else if (IsOp(t, opLBracket)) {
         // Only a source channel is read at another frame; the language indexes nothing else.
         if (!out->source) return Refuse(t);
         Next();
         Operand index;
-        if (!Expression(&index, depth + 1)) return false;
+        if (!Expression(&index, depth + 1) || !NoEffect(index)) return false;
         if (index.kind == kText) return Refuse(t);
         if (!Expect(opRBracket)) return false;
         size_t first = out->first;
@@ -658,6 +683,7 @@ class Walker {
         size_t first = out->first;
         *out = Operand();
         out->first = first;
+        out->effect = true;
       } else {
         return true;
       }
@@ -669,11 +695,12 @@ class Walker {
     ExprBuiltinForm form = Resolve(n) == nFunction ? builtinForm(n.c_str()) : builtin_NONE;
     if (form == builtin_NONE || form == builtin_STATEMENT || form == builtin_INTERPRETED)
       return Refuse(name);
+    if (orderDependent(n) && ++orderedCalls_ > 1) return Refuse(name);
     Next();  // (
     if (!IsOp(Peek(), opRParen)) {
       for (;;) {
         Operand argument;
-        if (!Assignment(&argument, depth + 1)) return false;
+        if (!Assignment(&argument, depth + 1, false) || !NoEffect(argument)) return false;
         if (!IsOp(Peek(), opComma)) break;
         Next();
       }
@@ -764,6 +791,7 @@ class Walker {
   std::vector<std::set<std::string>> scopes_{1};
   std::vector<Token> tokens_;
   size_t at_ = 0;
+  int orderedCalls_ = 0;  // calls of order-dependent built-ins in the expression so far
 };
 
 }  // namespace

@@ -23,7 +23,9 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 //   the language already knows, a second declaration of one name;
 // - what C++ would compute otherwise: arithmetic on literals alone where C++'s integers or
 //   its own operators differ, a power operator that C++'s precedence would bind otherwise, a
-//   condition of literals that C++ would judge otherwise;
+//   condition of literals that C++ would judge otherwise, and what depends on an order of
+//   evaluation that C++ leaves open: an assignment, ++ or -- inside an expression, a second
+//   call of random, rand, seed or console in one expression;
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without

@@ -79,6 +79,18 @@ inline _RVnumber operator&&(const _RVnumber& l, const _RVnumber& r) {
 inline _RVnumber operator||(const _RVnumber& l, const _RVnumber& r) {
   return _RVoperated(operator_logicOR, _RVargOf(l), _RVargOf(r));
 }
+// C++ would also take its own && and || for a number against one of its literals (the
+// truth of a number counts for them): these match the literals exactly.
+#define _RV_LOGIC_WITH(op, type)                                                     \
+  inline _RVnumber operator op(const _RVnumber& l, type r) { return l op _RVnumber(double(r)); } \
+  inline _RVnumber operator op(type l, const _RVnumber& r) { return _RVnumber(double(l)) op r; }
+_RV_LOGIC_WITH(&&, int)
+_RV_LOGIC_WITH(&&, double)
+_RV_LOGIC_WITH(&&, bool)
+_RV_LOGIC_WITH(||, int)
+_RV_LOGIC_WITH(||, double)
+_RV_LOGIC_WITH(||, bool)
+#undef _RV_LOGIC_WITH
 inline _RVnumber operator!(const _RVnumber& n) {
   _RVresult result;
   _RVoperate(operator_NOT, _RVargOf(n), nullptr, &result);

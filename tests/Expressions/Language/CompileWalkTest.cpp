@@ -49,6 +49,7 @@ TEST(CompileWalk, TakesTheSharedFormOfTheLanguage) {
       "vec4 c = vec4(1, 2, 3, 4); c.A = light.color.R / 255; light.color = makevec(c);",
       "float m = max(1, frame, 2.5); vec r = random(vec(1, 1, 1)); console(\"at \", m);",
       "float h = 1.5 * 2 - 0.5;",
+      "float a = 1; float b = 2; a = b = 3; b = a++; ++a; float r = random(2); r += rand(1, 3);",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -151,6 +152,13 @@ TEST(CompileWalk, RefusesWhatCppWouldComputeOtherwise) {
       {"while (-1) { }", "-"},
       {"string s = \"a\" + \"b\";", "+"},
       {"float x = \"a\" == \"a\";", "=="},
+      // C++ leaves the order of operands and arguments open.
+      {"float r = random(1) + random(2);", "random"},
+      {"float r = max(rand(1), seed(2));", "seed"},
+      {"float x = 1; float y = x++ + x;", "x"},
+      {"float x = 1; float y = max(--x, 2);", "--"},
+      {"float x = 1; float y = 2; x = (y = 3) + 1;", "="},
+      {"float x = 1; if (x++ > 1) x = 0;", "x"},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);
