@@ -465,6 +465,21 @@ template <> struct _RVvalueType<indexed_vec> { typedef vec type; };
 template <> struct _RVvalueType<vec4> { typedef vec4 type; };
 template <> struct _RVvalueType<indexed_vec4> { typedef vec4 type; };
 
+// Arguments that are numbers to the language.
+template <typename A> struct _RVisNumber { static constexpr bool value = false; };
+template <> struct _RVisNumber<_RVnumber> { static constexpr bool value = true; };
+template <> struct _RVisNumber<indexed_double> { static constexpr bool value = true; };
+template <> struct _RVisNumber<int> { static constexpr bool value = true; };
+template <> struct _RVisNumber<double> { static constexpr bool value = true; };
+template <> struct _RVisNumber<bool> { static constexpr bool value = true; };
+inline double _RVnumberValue(const _RVnumber& n) { return n.v; }
+
+// The aggregates' own part on numbers, which they use themselves for their floats.
+template <ExprFunction f> struct _RVonNumbers { static constexpr double (*part)(const double*, int32_t) = nullptr; };
+template <> struct _RVonNumbers<&::_min> { static constexpr double (*part)(const double*, int32_t) = &::minimumOf; };
+template <> struct _RVonNumbers<&::_max> { static constexpr double (*part)(const double*, int32_t) = &::maximumOf; };
+template <> struct _RVonNumbers<&::_average> { static constexpr double (*part)(const double*, int32_t) = &::averageOf; };
+
 // The result has the type of the first argument: a vec for a vec, else a number.
 template <ExprFunction f>
 struct _RVfirst {
@@ -475,9 +490,15 @@ struct _RVfirst {
   }
   template <typename A0, typename... A>
   typename _RVvalueType<A0>::type operator()(const A0& a0, const A&... a) const {
-    _RVresult result;
-    _RVgenericCall(f, &result, a0, a...);
-    return _RVas<typename _RVvalueType<A0>::type>::from(result);
+    if constexpr (_RVonNumbers<f>::part != nullptr && _RVisNumber<A0>::value &&
+                  (_RVisNumber<A>::value && ...)) {
+      const double numbers[] = {_RVnumberValue(a0), _RVnumberValue(a)...};
+      return _RVonNumbers<f>::part(numbers, int32_t(1 + sizeof...(A)));
+    } else {
+      _RVresult result;
+      _RVgenericCall(f, &result, a0, a...);
+      return _RVas<typename _RVvalueType<A0>::type>::from(result);
+    }
   }
 };
 

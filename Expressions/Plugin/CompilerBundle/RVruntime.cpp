@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "CalculatorDataRec.h"
 #include "ChannelRec.h"
@@ -40,18 +39,33 @@ calcDataRec* state() {
   return gState.get();
 }
 
-void reset(value* v) {
-  v->setTag(value_NONE);
+// A plain operand again, as the tokenizer pushes one; the value itself is set after.
+inline void plain(value* v) {
   v->var = nullptr;
   v->member = 0;
   v->rawstring = false;
   v->pos = v->posEnd = 0;
 }
 
+// What setFloat does for a value without a member, without its calls: numbers are what
+// compiled code hands over most, several per frame.
+inline void setNumber(value* v, double d) {
+  if (v->ownsData) v->freeData();
+  v->tag = value_FLOAT;
+  v->floatval = DCoordinate{d, 0, 0};
+  v->floatval_a = 0;
+}
+
+inline void reset(value* v) {
+  plain(v);
+  if (v->ownsData) v->freeData();
+  v->tag = value_NONE;
+}
+
 void toValue(const _RVarg& a, value* v) {
-  reset(v);
+  plain(v);
   switch (a.kind) {
-    case _RVkindNumber: v->setFloat(a.v[0]); break;
+    case _RVkindNumber: setNumber(v, a.v[0]); break;
     case _RVkindVec: v->setVector(DCoordinate{a.v[0], a.v[1], a.v[2]}); break;
     case _RVkindVec4: v->setVector4(DCoordinate4{a.v[0], a.v[1], a.v[2], a.v[3]}); break;
     case _RVkindText:
@@ -64,7 +78,7 @@ void toValue(const _RVarg& a, value* v) {
         v->setText(a.text);
       }
       break;
-    default: break;
+    default: reset(v); break;
   }
 }
 
@@ -81,8 +95,6 @@ std::unique_ptr<symbol> channelSymbol(ChannelRec* source, const value& v) {
 }
 
 void fromValue(const value& v, _RVresult* r) {
-  std::memset(r->v, 0, sizeof r->v);
-  r->text[0] = 0;
   if (v.isFloat()) {
     r->kind = _RVkindNumber;
     r->v[0] = v.getFloat();
@@ -129,12 +141,20 @@ void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVr
   }
   value* stack = s->v_stack;
   reset(&stack[0]);
-  std::vector<std::unique_ptr<symbol>> channels;
+  // Symbols only for the arguments that are source channels (few calls have any).
+  struct Channels {
+    symbol* held[kValueStackSize];
+    int32_t count = 0;
+    ~Channels() {
+      for (int32_t i = 0; i < count; ++i) delete held[i];
+    }
+  } channels;
   for (int32_t i = 0; i < count; ++i) {
     toValue(arguments[i], &stack[i + 1]);
     if (arguments[i].source != nullptr) {
-      channels.push_back(channelSymbol(arguments[i].source, stack[i + 1]));
-      stack[i + 1].var = channels.back().get();
+      symbol* s = channelSymbol(arguments[i].source, stack[i + 1]).release();
+      channels.held[channels.count++] = s;
+      stack[i + 1].var = s;
     }
   }
   s->v_sp = count + 1;
