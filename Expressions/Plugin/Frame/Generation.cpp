@@ -368,7 +368,7 @@ int32_t DoGenerate_(PluginDataRec* theData, int32_t first, int32_t last, bool al
 
   for (int32_t n = first; n <= last && result == 0; ++n) {
     if (passesFilter(theData, n)) {
-      bool nativeLoaded = LibraryLoaded(theData);
+      bool nativeLoaded = LibraryFits(theData);
       if (!nativeLoaded) freeUserVars();
       if (theData->DoInterface && (n - first) % 50 == 0) NextClockCursor(theData);
       calcData.frame = n - 1;

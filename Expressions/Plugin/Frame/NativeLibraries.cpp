@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,25 @@ bool setCompiledPath(PluginDataRec* theData, const std::string& folder, const st
   return true;
 }
 
+// What a loaded library was loaded for: the text, and the source channels by name and
+// channel. The editor may change either while a library is loaded.
+struct LoadedFor {
+  std::string text;
+  std::vector<std::pair<std::string, int32_t>> sources;
+};
+
+std::map<const PluginDataRec*, LoadedFor>& loadedFor() {
+  static std::map<const PluginDataRec*, LoadedFor> loaded;
+  return loaded;
+}
+
+std::vector<std::pair<std::string, int32_t>> sourceKeys(const PluginDataRec* theData) {
+  std::vector<std::pair<std::string, int32_t>> keys;
+  for (int32_t i = 0; i < theData->numSources; ++i)
+    keys.emplace_back(text(theData->sources[i].variablename), theData->sources[i].chanID.channelnum);
+  return keys;
+}
+
 enum BuildState { buildLoaded, buildMissing, buildRefused };
 
 // Loads the build of that name when everything about it is what its record says.
@@ -178,6 +198,8 @@ BuildState loadBuild(PluginDataRec* theData, const std::string& folder, const st
   }
   theData->compiledDLL = library.handle;
   theData->compiledRavlexion = reinterpret_cast<void*>(library.entry);
+  loadedFor()[theData] = LoadedFor{std::string(theData->expressionText, theData->expressionTextSize),
+                                   sourceKeys(theData)};
   return buildLoaded;
 }
 
@@ -272,6 +294,7 @@ bool LoadDLL(PluginDataRec* theData, const char* folder, const char* name) {
 }
 
 void UnloadDLL(PluginDataRec* theData) {
+  loadedFor().erase(theData);
   ExpressionLibrary library;
   library.handle = theData->compiledDLL;
   CloseExpressionLibrary(&library);
@@ -280,6 +303,24 @@ void UnloadDLL(PluginDataRec* theData) {
 }
 
 bool LibraryLoaded(const PluginDataRec* theData) { return theData->compiledRavlexion != nullptr; }
+
+bool LibraryFits(PluginDataRec* theData) {
+  if (!LibraryLoaded(theData)) return false;
+  auto it = loadedFor().find(theData);
+  bool fits = it != loadedFor().end() && it->second.text.size() == theData->expressionTextSize &&
+              std::memcmp(it->second.text.data(), theData->expressionText, theData->expressionTextSize) == 0 &&
+              it->second.sources.size() == size_t(theData->numSources);
+  for (int32_t i = 0; fits && i < theData->numSources; ++i) {
+    const ChannelRec& now = theData->sources[i];
+    const auto& then = it->second.sources[size_t(i)];
+    fits = then.second == now.chanID.channelnum && then.first.size() == now.variablename[0] &&
+           std::memcmp(then.first.data(), now.variablename + 1, then.first.size()) == 0;
+  }
+  if (fits) return true;
+  DebugOutput("RV: CallDLL: the expression or its source channels changed: the library is unloaded");
+  UnloadDLL(theData);
+  return false;
+}
 
 bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) {
   theData->compileExpression = false;

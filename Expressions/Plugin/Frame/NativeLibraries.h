@@ -34,6 +34,9 @@ bool CompileDLL(PluginDataRec* theData, const char* folder, const char* name);
 bool LoadDLL(PluginDataRec* theData, const char* folder, const char* name);
 void UnloadDLL(PluginDataRec* theData);
 bool LibraryLoaded(const PluginDataRec* theData);
+// Whether the loaded library still is one of the instance's text and source channels as they
+// are now; one that is not any more is unloaded (the interpreter takes over).
+bool LibraryFits(PluginDataRec* theData);
 // One frame through the loaded library; false after an error (the library is then unloaded).
 bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData);
 // A compiled expression's source[frame].

@@ -206,6 +206,35 @@ TEST_F(NativePath, AnUnchangedTextIsFoundByItsDigestAndAChangedOneBuiltAnew) {
   EXPECT_EQ("other.weight@2 = 4", Writes().back());
 }
 
+TEST_F(NativePath, ALibraryNotBuiltForTheTextOrChannelsAsTheyAreNowIsLeft) {
+  InstallBundle();
+  MakeHost(Scene(kTable[0]));
+  StandInHost::Instance* rv = Start("rv");
+  ASSERT_TRUE(CompileAsTheUser(rv));
+  RunFrame(1);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
+  // The text changes behind the library's back: the interpreter runs the new one.
+  PluginDataRec* d = Data(rv);
+  const std::string changed = "other.weight = 7;";
+  d->expressionText = static_cast<char*>(std::realloc(d->expressionText, changed.size() + 1));
+  std::memcpy(d->expressionText, changed.c_str(), changed.size() + 1);
+  d->expressionTextSize = uint32_t(changed.size());
+  testing::internal::CaptureStderr();
+  RunFrame(2);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, said.find("changed: the library is unloaded")) << said;
+  EXPECT_FALSE(LibraryLoaded(d));
+  EXPECT_EQ("other.weight@1 = 7", Writes().back());
+
+  // So does a source channel linked to another channel.
+  MakeHost(Scene(kTable[0]));
+  rv = Start("rv");
+  ASSERT_TRUE(CompileAsTheUser(rv));
+  Data(rv)->sources[5].chanID.channelnum = 202;
+  RunFrame(1);
+  EXPECT_FALSE(LibraryLoaded(Data(rv)));
+}
+
 TEST_F(NativePath, AProjectsTextIsNeverBuiltByItself) {
   InstallBundle();
   // A project that says it runs compiled, with a text this user never compiled.
