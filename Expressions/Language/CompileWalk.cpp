@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ struct Operand {
   bool comparison = false;  // literals compared (C++ answers true or false)
   int32_t power = -1;       // the ^ token of an unbracketed power
   bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
+  bool text = false;        // a text: a string variable, a literal, a text built-in's result
   size_t first = 0;         // its first token
 };
 
@@ -370,9 +372,17 @@ class Walker {
     return nUnknown;
   }
 
+  t_operator DeclaredAs(const std::string& name) const {
+    for (const auto& scope : scopes_) {
+      auto it = scope.find(name);
+      if (it != scope.end()) return it->second;
+    }
+    return operator_BEGIN;
+  }
+
   // The user table first, as the tokenizer looks names up.
   NameKind Resolve(const std::string& name) const {
-    for (const std::set<std::string>& scope : scopes_)
+    for (const auto& scope : scopes_)
       if (scope.count(name) != 0) return nVariable;
     if (IsSource(name)) return nSource;
     return KnownToLanguage(name);
@@ -469,7 +479,7 @@ class Walker {
   }
 
   bool Declaration(int depth) {
-    Next();  // the type keyword
+    t_operator type = Next().keyword;
     const Token& name = Peek();
     if (name.type != tName) return Refuse(name);
     std::string n = TextOf(name);
@@ -483,7 +493,7 @@ class Walker {
       if (!Assignment(&value, depth, true)) return false;
     }
     // Known from here on: C++ would let the initializer read the variable before it is set.
-    scopes_.back().insert(n);
+    scopes_.back()[n] = type;
     return true;
   }
 
@@ -556,6 +566,7 @@ class Walker {
         result.kind = kReal;
       }
     }
+    result.text = op.op == opPlus && (left->text || right.text);
     *left = result;
     return true;
   }
@@ -697,16 +708,21 @@ class Walker {
       return Refuse(name);
     if (orderDependent(n) && ++orderedCalls_ > 1) return Refuse(name);
     Next();  // (
+    bool first = true;
     if (!IsOp(Peek(), opRParen)) {
       for (;;) {
         Operand argument;
         if (!Assignment(&argument, depth + 1, false) || !NoEffect(argument)) return false;
+        // string(a text) copies it in C++; the language writes the number the text holds.
+        if (first && argument.text && form == builtin_TYPE && n == "string") return Refuse(name);
+        first = false;
         if (!IsOp(Peek(), opComma)) break;
         Next();
       }
     }
     if (!Expect(opRParen)) return false;
     *out = Operand();
+    out->text = form == builtin_TEXT || (form == builtin_TYPE && n == "string");
     return true;
   }
 
@@ -728,7 +744,10 @@ class Walker {
     }
     *out = Operand();
     switch (kind) {
-      case nVariable: out->assignable = true; break;
+      case nVariable:
+        out->assignable = true;
+        out->text = !member && DeclaredAs(n) == operator_STRING;
+        break;
       case nSource: out->assignable = true; out->source = !member; break;
       case nConstant: break;
       case nKeywordConstant: out->kind = kWhole; out->literal = true; break;
@@ -756,6 +775,7 @@ class Walker {
         *out = Operand();
         out->kind = kText;
         out->literal = true;
+        out->text = true;
         break;
       case tName:
         Next();
@@ -787,8 +807,8 @@ class Walker {
   uint32_t size_;
   std::vector<std::string> sources_;
   std::set<std::string> objects_;
-  // The variables declared so far, by the C++ block they live in.
-  std::vector<std::set<std::string>> scopes_{1};
+  // The variables declared so far, by the C++ block they live in, with their type keywords.
+  std::vector<std::map<std::string, t_operator>> scopes_{1};
   std::vector<Token> tokens_;
   size_t at_ = 0;
   int orderedCalls_ = 0;  // calls of order-dependent built-ins in the expression so far

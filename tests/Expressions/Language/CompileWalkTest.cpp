@@ -159,6 +159,10 @@ TEST(CompileWalk, RefusesWhatCppWouldComputeOtherwise) {
       {"float x = 1; float y = max(--x, 2);", "--"},
       {"float x = 1; float y = 2; x = (y = 3) + 1;", "="},
       {"float x = 1; if (x++ > 1) x = 0;", "x"},
+      // string(a text) copies it in C++, the language writes the number the text holds.
+      {"string s = \"a\"; string t = string(s);", "string"},
+      {"string t = string(\"a\");", "string"},
+      {"string s = \"a\"; string t = string(textstring(s) + s);", "string"},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);
