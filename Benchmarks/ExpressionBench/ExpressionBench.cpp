@@ -8,6 +8,7 @@
 //
 //   ExpressionBench [frames] [lua interpreter]
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -282,6 +283,15 @@ void ReportError(PluginDataRec*, ExpressionErrorRec* rec) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The compiled and the plain C++ columns take a fraction of a second: the median of a few
+// runs keeps the machine's other work out of their ratio.
+constexpr int kShortRuns = 5;
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 struct Measure {
   double seconds = 0;
   double checksum = 0;
@@ -434,20 +444,26 @@ Measure RunCompiled(int32_t frames, double fps, bool withNoise, double* buildSec
   std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
   PrepareContext(calcData.get(), &text, &out, frames, fps);
 
-  const Clock::time_point started = Clock::now();
-  for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
-    out.Reset();
-    calcData->frame = frame;
-    calcData->time = frame / fps;
-    // As the plug-in's CallDLL calls it (this expression reaches none of the frame's
-    // callbacks).
-    calcData->forkOff = 0;
-    calcData->result = -1;
-    library.entry(calcData.get());
-    if (calcData->result != 0) gFailed = true;
-    m.checksum += out.rec.value[0];
+  std::vector<double> times;
+  for (int run = 0; run < kShortRuns && !gFailed; ++run) {
+    double checksum = 0;
+    const Clock::time_point started = Clock::now();
+    for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
+      out.Reset();
+      calcData->frame = frame;
+      calcData->time = frame / fps;
+      // As the plug-in's CallDLL calls it (this expression reaches none of the frame's
+      // callbacks).
+      calcData->forkOff = 0;
+      calcData->result = -1;
+      library.entry(calcData.get());
+      if (calcData->result != 0) gFailed = true;
+      checksum += out.rec.value[0];
+    }
+    times.push_back(Seconds(Clock::now() - started));
+    m.checksum = checksum;
   }
-  m.seconds = Seconds(Clock::now() - started);
+  m.seconds = Median(times);
   m.ok = !gFailed;
   CloseExpressionLibrary(&library);
   RemoveBuild(folder, name);
@@ -456,12 +472,16 @@ Measure RunCompiled(int32_t frames, double fps, bool withNoise, double* buildSec
 
 Measure RunPlain(int32_t frames, double fps, bool withNoise) {
   Measure m;
-  const Clock::time_point started = Clock::now();
-  double checksum = 0;
   const NoiseChoice& choice = withNoise ? kWithNoise : kWithoutNoise;
-  for (int32_t frame = 0; frame < frames; ++frame) checksum += PlainFrame(frame, fps, choice);
-  m.seconds = Seconds(Clock::now() - started);
-  m.checksum = checksum;
+  std::vector<double> times;
+  for (int run = 0; run < kShortRuns; ++run) {
+    double checksum = 0;
+    const Clock::time_point started = Clock::now();
+    for (int32_t frame = 0; frame < frames; ++frame) checksum += PlainFrame(frame, fps, choice);
+    times.push_back(Seconds(Clock::now() - started));
+    m.checksum = checksum;
+  }
+  m.seconds = Median(times);
   m.ok = true;
   return m;
 }

@@ -285,82 +285,52 @@ _RV_TEXT_COMPARE(!=, operator_NE)
 
 // ---- source channels ----
 
+// The numbers of the language's values, as channel records hold them: a number has one, a vec
+// three, a vec4 four.
+inline void _RVread(_RVnumber* v, const double* d) { v->v = d[0]; }
+inline void _RVread(vec* v, const double* d) { *v = vec(DCoordinate{d[0], d[1], d[2]}); }
+inline void _RVread(vec4* v, const double* d) { *v = vec4(DCoordinate4{d[0], d[1], d[2], d[3]}); }
+inline void _RVwrite(const _RVnumber& v, double* d) { d[0] = v.v; }
+inline void _RVwrite(const vec& v, double* d) { d[0] = v.X.v; d[1] = v.Y.v; d[2] = v.Z.v; }
+inline void _RVwrite(const vec4& v, double* d) {
+  d[0] = v.X.v; d[1] = v.Y.v; d[2] = v.Z.v; d[3] = v.A.v;
+}
+
 // The variables of the source channels, members of the scene objects: loaded from their
 // channel records before the expression and saved back behind it, marked changed when the
-// expression left another value in them.
-struct indexed_double : _RVnumber {
+// expression left another value in them. kind is the record's number class of the channel;
+// the numbers are compared as bits, so that whatever the expression left is seen.
+template <typename Value, int32_t kind, int count>
+struct _RVindexed : Value {
   ChannelRec* _RVrecord = nullptr;
-  double _RVloaded = 0;
-  indexed_double& operator=(const _RVnumber& n) { v = n.v; return *this; }
-  indexed_double& operator=(const indexed_double& n) { v = n.v; return *this; }
+  double _RVloaded[4] = {0, 0, 0, 0};
+  _RVindexed& operator=(const Value& o) { Value::operator=(o); return *this; }
+  _RVindexed& operator=(const _RVindexed& o) { Value::operator=(o); return *this; }
   void load_value(ChannelRec* r) {
     _RVrecord = r;
-    if (r->type == 1) v = r->value[0];
-    _RVloaded = v;
+    if (r->type == kind) _RVread(static_cast<Value*>(this), r->value);
+    _RVwrite(*this, _RVloaded);
   }
   void save_value(ChannelRec* r) {
-    if (r->type != 1 || __builtin_memcmp(&v, &_RVloaded, sizeof v) == 0) return;
-    r->value[0] = v;
+    double now[4] = {0, 0, 0, 0};
+    _RVwrite(*this, now);
+    if (r->type != kind || __builtin_memcmp(now, _RVloaded, sizeof now) == 0) return;
+    for (int i = 0; i < count; ++i) r->value[i] = now[i];
     r->changed = 1;
   }
-  _RVnumber operator[](const _RVnumber& frame) const {
+  // The channel at another frame.
+  Value operator[](const _RVnumber& frame) const {
     double out[4];
     _RVindex(_RVrecord, frame.v, out);
-    return out[0];
+    Value v;
+    _RVread(&v, out);
+    return v;
   }
 };
 
-struct indexed_vec : vec {
-  ChannelRec* _RVrecord = nullptr;
-  DCoordinate _RVloaded{0, 0, 0};
-  indexed_vec& operator=(const vec& o) { vec::operator=(o); return *this; }
-  indexed_vec& operator=(const indexed_vec& o) { vec::operator=(o); return *this; }
-  void load_value(ChannelRec* r) {
-    _RVrecord = r;
-    if (r->type == 2) *static_cast<vec*>(this) = vec(DCoordinate{r->value[0], r->value[1], r->value[2]});
-    _RVloaded = d();
-  }
-  void save_value(ChannelRec* r) {
-    DCoordinate now = d();
-    if (r->type != 2 || __builtin_memcmp(&now, &_RVloaded, sizeof now) == 0) return;
-    r->value[0] = now.x;
-    r->value[1] = now.y;
-    r->value[2] = now.z;
-    r->changed = 1;
-  }
-  vec operator[](const _RVnumber& frame) const {
-    double out[4];
-    _RVindex(_RVrecord, frame.v, out);
-    return DCoordinate{out[0], out[1], out[2]};
-  }
-};
-
-struct indexed_vec4 : vec4 {
-  ChannelRec* _RVrecord = nullptr;
-  DCoordinate4 _RVloaded{0, 0, 0, 0};
-  indexed_vec4& operator=(const vec4& o) { vec4::operator=(o); return *this; }
-  indexed_vec4& operator=(const indexed_vec4& o) { vec4::operator=(o); return *this; }
-  void load_value(ChannelRec* r) {
-    _RVrecord = r;
-    if (r->type == 3)
-      *static_cast<vec4*>(this) = vec4(DCoordinate4{r->value[0], r->value[1], r->value[2], r->value[3]});
-    _RVloaded = d();
-  }
-  void save_value(ChannelRec* r) {
-    DCoordinate4 now = d();
-    if (r->type != 3 || __builtin_memcmp(&now, &_RVloaded, sizeof now) == 0) return;
-    r->value[0] = now.x;
-    r->value[1] = now.y;
-    r->value[2] = now.z;
-    r->value[3] = now.a;
-    r->changed = 1;
-  }
-  vec4 operator[](const _RVnumber& frame) const {
-    double out[4];
-    _RVindex(_RVrecord, frame.v, out);
-    return DCoordinate4{out[0], out[1], out[2], out[3]};
-  }
-};
+typedef _RVindexed<_RVnumber, 1, 1> indexed_double;
+typedef _RVindexed<vec, 2, 3> indexed_vec;
+typedef _RVindexed<vec4, 3, 4> indexed_vec4;
 
 // Channels whose values the language does not read: they may be named in the header, and
 // that is all.
@@ -372,18 +342,9 @@ struct indexed_PSTR : _RVunreadSource {};
 struct indexed_MTX4 : _RVunreadSource {};
 struct indexed_LABL : _RVunreadSource {};
 
-inline _RVarg _RVargOf(const indexed_double& s) {
-  _RVarg a = _RVargOf(static_cast<const _RVnumber&>(s));
-  a.source = s._RVrecord;
-  return a;
-}
-inline _RVarg _RVargOf(const indexed_vec& s) {
-  _RVarg a = _RVargOf(static_cast<const vec&>(s));
-  a.source = s._RVrecord;
-  return a;
-}
-inline _RVarg _RVargOf(const indexed_vec4& s) {
-  _RVarg a = _RVargOf(static_cast<const vec4&>(s));
+template <typename Value, int32_t kind, int count>
+_RVarg _RVargOf(const _RVindexed<Value, kind, count>& s) {
+  _RVarg a = _RVargOf(static_cast<const Value&>(s));
   a.source = s._RVrecord;
   return a;
 }

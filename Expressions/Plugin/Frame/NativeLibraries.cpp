@@ -444,22 +444,14 @@ void IndexedVariableDLL(void*, PluginDataRec* theData, ChannelRec* source, int32
     frame = 0;
   }
   if (source == nullptr || source->chanID.object == nullptr) return;
-  HostGetChannelFrameRec rec{};
-  rec.theChannelOwner = source->chanID.object;
-  rec.theChannelReference = source->chanID.channelnum * 10;
-  rec.theDataType = uint32_t(source->channelType);
-  rec.theFrameIndex = frame + 1;
-  if (GetChannelFrame(theData, &rec) != 0 || rec.theData == nullptr) {
+  double values[4];
+  int32_t kind;
+  if (!ReadChannelAt(theData, source->chanID.object, source->chanID.channelnum, source->channelType,
+                     frame, values, &kind)) {
     DebugOutput("RV: error: IndexedVariableDLL: error while getting frame-value");
     SysBeep(1);
     return;
   }
-  unsigned char raw[256];
-  std::memset(raw, 0, sizeof raw);
-  std::memcpy(raw, rec.theData, RawValueSize(rec.theDataType));
-  double values[4] = {0, 0, 0, 0};
-  int32_t kind = 0;
-  GetBufferValue(values, &kind, raw, rec.theDataType);
   int count = kind == 1 ? 1 : kind == 2 ? 3 : kind == 3 ? 4 : 0;
   if (count == 0) {
     DebugOutput("RV: error: IndexedVariableDLL: unknown valuetype (string?)");

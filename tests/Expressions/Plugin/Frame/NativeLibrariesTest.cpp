@@ -69,6 +69,22 @@ const char* const kTable[] = {
     " vec(0, 1, 0), 0.5);\n"
     "if (frame > 0) { other.position += cube.position[frame - 1]; other.count = speed(cube.amount)"
     " + delta(cube.position).X + length(makevec(vec4(1, 2, 3, 4))); }",
+    // The operators on vectors, vec4 and texts, remainders and powers, and the typed built-ins.
+    "vec a = vec(frame, -2, 3);\n"
+    "vec b = vec(1, frame % 4, 0.5);\n"
+    "float q = (a == b) + (a != b) + (a < b) + (a >= b) + (a == 3) + (length(a) > 2);\n"
+    "vec4 c = vec4(frame, 1, 2, 3) * 2 - vec4(1, 1, 1, 1);\n"
+    "c.A = c * vec4(1, 0, 0, 1);\n"
+    "float m = (frame - 6) % -4 + (-frame) % 3 + (frame + 7.9) % 2.5 + (frame ^ 0.5);\n"
+    "string s = numberstring(frame / 3);\n"
+    "float e = (s == \"1\") + (s != \"2\");\n"
+    "other.weight = q + m + e + c.A + (a * b) + (!frame) + (frame && 0.4) + (frame || 0);\n"
+    "other.position = -a + b * 2 - 1 + a / 2;\n"
+    "other.count = xcomp(a) + ycomp(b) + zcomp(a) + spat(a, b, vec(0, 0, 1)) + linstep(0, 10, frame)"
+    " + deg(1) + rad(90) + exp(1) + log(frame + 1) + log10(100) + pow(2, frame) + sqr(frame)"
+    " + fact(frame) + ceil(1.2) + tan(frame) + atan(1) + asin(0.5) + acos(0.5) + sinh(0.1)"
+    " + cosh(0.1) + tanh(0.1) + noise2d(vec(frame, 2, 0)) + noise4d(vec(1, 2, frame), 0.5)"
+    " + distance(a, b) + angle(a, b);",
 };
 
 class NativePath : public FrameTest {
@@ -112,10 +128,12 @@ class NativePath : public FrameTest {
     return n;
   }
 
+  // The writes of an interpreted run, which must not fail.
   std::vector<std::string> Interpreted(const std::string& scene) {
     MakeHost(scene);
-    Start("rv");
+    StandInHost::Instance* rv = Start("rv");
     RunFrames(1, 12);
+    EXPECT_EQ(kExpressionOK, Data(rv)->expressionStatus) << Data(rv)->lastCalculatorError.explanationString;
     return Writes();
   }
 
