@@ -436,7 +436,7 @@ class Walker {
     }
     if (IsWord(t, "while")) {
       Next();
-      return Expect(opLParen) && Condition(depth) && Expect(opRParen) && Body(depth);
+      return Expect(opLParen) && Condition(depth, true) && Expect(opRParen) && Body(depth);
     }
     if (IsWord(t, "for")) {
       Next();
@@ -446,7 +446,7 @@ class Walker {
       if (!Expect(opSemicolon)) return false;
       // The language's empty condition is whatever its stack last held.
       if (IsOp(Peek(), opSemicolon)) return Refuse(Peek());
-      if (!Condition(depth) || !Expect(opSemicolon)) return false;
+      if (!Condition(depth, true) || !Expect(opSemicolon)) return false;
       if (!IsOp(Peek(), opRParen)) {
         Operand step;
         orderedCalls_ = 0;
@@ -497,14 +497,17 @@ class Walker {
     return true;
   }
 
-  bool Condition(int depth) {
+  // loop: the condition of a while or for, which must be a value of the compiled types: they
+  // look for the user's interruption there.
+  bool Condition(int depth, bool loop = false) {
     size_t first = at_;
     Operand o;
     orderedCalls_ = 0;
     if (!Expression(&o, depth, false)) return false;
     if (o.effect) return Refuse(tokens_[first]);
+    if (o.kind == kValue) return true;
     // C++ judges its own numbers by being non-zero, the language by reaching 0.5.
-    if (o.kind == kValue || o.comparison || (o.literal && o.kind == kWhole)) return true;
+    if (!loop && (o.comparison || (o.literal && o.kind == kWhole))) return true;
     return Refuse(tokens_[first]);
   }
 

@@ -23,7 +23,8 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 //   the language already knows, a second declaration of one name;
 // - what C++ would compute otherwise: arithmetic on literals alone where C++'s integers or
 //   its own operators differ, a power operator that C++'s precedence would bind otherwise, a
-//   condition of literals that C++ would judge otherwise, and what depends on an order of
+//   condition of literals that C++ would judge otherwise (a loop's must be of values: the
+//   compiled types look for the user's interruption there), and what depends on an order of
 //   evaluation that C++ leaves open: an assignment, ++ or -- inside an expression, a second
 //   call of random, rand, seed or console in one expression;
 // - statements outside the shared form: every statement ends with ';' or a block, commas only

@@ -223,15 +223,17 @@ bool selectMember(calcDataRec* data, t_operator op) {
   return true;
 }
 
-bool interrupted() {
+}  // namespace
+
+bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end) {
   if (global_IsPixlor) return false;
   ExprInput* input = ExprGetInput();
   bool shift = input->ShiftPressed();
   bool escape = input->EscapePressed();
-  return shift && escape;
+  if (!(shift && escape)) return false;
+  error(data, start, end, "calculation interrupted by user", 1001);
+  return true;
 }
-
-}  // namespace
 
 bool indexFrame(calcDataRec* data, const value& index, int32_t* frame) {
   double i = std::trunc(index.getFloat());
@@ -268,10 +270,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   for (;;) {
     t_operator token = scan(data, operand);
 
-    if (interrupted()) {
-      errorToken(data, "calculation interrupted by user", 1001);
-      return false;
-    }
+    if (evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos))) return false;
 
     switch (token) {
       case operator_ERROR: return false;

@@ -31,8 +31,12 @@ struct _RVnumber {
   double v;
   constexpr _RVnumber() : v(0) {}
   constexpr _RVnumber(double d) : v(d) {}
-  // The truth of a condition.
-  explicit constexpr operator bool() const { return v >= 0.5; }
+  // The truth of a condition; every loop asks it at each turn, so this is where the user's
+  // interruption is looked for.
+  explicit operator bool() const {
+    _RVcheckpoint();
+    return v >= 0.5;
+  }
   _RVnumber& operator+=(const _RVnumber& r) { v += r.v; return *this; }
   _RVnumber& operator-=(const _RVnumber& r) { v -= r.v; return *this; }
   _RVnumber& operator*=(const _RVnumber& r) { v *= r.v; return *this; }

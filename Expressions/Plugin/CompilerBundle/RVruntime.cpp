@@ -1,5 +1,7 @@
 #include "RVruntime.h"
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,7 +12,9 @@
 #include "ExprError.h"
 #include "ExprGlobals.h"
 #include "ExprHost.h"
+#include "ExprInput.h"
 #include "Interpreter.h"
+#include "KeyState.h"
 #include "Operators.h"
 #include "PString.h"
 #include "calcDataRec.h"
@@ -27,6 +31,18 @@ class RuntimeHost : public ExprHost {
 };
 
 RuntimeHost gHost;
+
+// How many conditions pass between two looks at the clock, and how long between two looks at
+// the keys (the display answers each look with a round trip).
+constexpr int32_t kConditionsBetweenChecks = 4096;
+constexpr int64_t kMillisecondsBetweenLooks = 20;
+int64_t gLastLook = 0;
+
+int64_t milliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 CalculatorDataRec* gCalcData = nullptr;
 // The values the language's functions work on, kept from frame to frame: the record is large.
 std::unique_ptr<calcDataRec> gState;
@@ -129,6 +145,8 @@ void _RVbegin(CalculatorDataRec* calcData) {
   s->scriptname[0] = 0;
   s->v_sp = s->o_sp = 0;
   ExprSetHost(&gHost);
+  // The keys of the host's display, read by the plug-in's own code for them.
+  ExprSetInput(GetKeyStateInput());
   global_IsPixlor = calcData->IsPixlor != 0;
   seedForFrame(calcData->frame);
 }
@@ -192,3 +210,13 @@ void _RVindex(ChannelRec* source, double index, double out[4]) {
 }
 
 void _RVstop() { throw _RVfailure(); }
+
+int32_t _RVcountdown = kConditionsBetweenChecks;
+
+void _RVinterruption() {
+  _RVcountdown = kConditionsBetweenChecks;
+  int64_t now = milliseconds();
+  if (now - gLastLook < kMillisecondsBetweenLooks) return;
+  gLastLook = now;
+  if (evaluationInterrupted(state(), 0, 0)) _RVstop();
+}

@@ -48,4 +48,12 @@ void _RVindex(ChannelRec* source, double index, double out[4]);
 // Ends the frame after an error (reported or not).
 [[noreturn]] void _RVstop();
 
+// Conditions count down to a look at the keys: Shift with Escape stops a compiled expression
+// as it stops the interpreter (error 1001), however long its loops run.
+extern int32_t _RVcountdown;
+void _RVinterruption();
+inline void _RVcheckpoint() {
+  if (--_RVcountdown <= 0) _RVinterruption();
+}
+
 #endif

@@ -44,10 +44,14 @@ std::string pathOf(HV_DirectoryRef* folder) {
   return path;
 }
 
-std::string homeFolder() { return pathOf(HV_GetHomeDirectory()); }
+// The host's folders as absolute paths, or empty: a relative one would name whatever lies
+// in the working folder.
+std::string absolute(std::string path) { return !path.empty() && path[0] == '/' ? path : std::string(); }
+
+std::string homeFolder() { return absolute(pathOf(HV_GetHomeDirectory())); }
 
 std::string buildFolder() {
-  std::string preferences = pathOf(HV_GetPreferencesDirectory());
+  std::string preferences = absolute(pathOf(HV_GetPreferencesDirectory()));
   return preferences.empty() ? std::string() : preferences + kBuildFolderName + "/";
 }
 
@@ -238,8 +242,9 @@ bool writeUserCopy(HV_FileRef* chosen, const std::string& prefix, const std::str
 
 void LoadCompiler(PluginDataRec* theData) {
   if (theData->compilerDLL != nullptr) return;
-  std::string path = CompilerLibraryPath(homeFolder());
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string home = homeFolder();
+  std::string path = CompilerLibraryPath(home);
+  void* library = home.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     DebugOutput("RV: LoadCompiler: compiler not found %s", path.c_str());
     return;
@@ -266,7 +271,12 @@ bool CompileDLL(PluginDataRec* theData, const char* folder, const char* name) {
     DebugOutput("RV: CompileDLL: no compiler");
     return false;
   }
-  std::string bundle = BundleFolderPath(homeFolder());
+  std::string home = homeFolder();
+  if (home.empty()) {
+    DebugOutput("RV: CompileDLL: no compiler");
+    return false;
+  }
+  std::string bundle = BundleFolderPath(home);
   std::string script = BuildScriptPath(bundle);
   std::string paths[4] = {script, folder, name, bundle};
   char* arguments[5];
@@ -354,7 +364,8 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
 
   std::string folder = buildFolder(), error;
   if (folder.empty() || !OpenBuildFolder(folder, &error)) {
-    DebugOutput("RV: translateToCpp: %s", folder.empty() ? "the host has no preferences folder" : error.c_str());
+    DebugOutput("RV: translateToCpp: %s",
+                folder.empty() ? "the host has no preferences folder" : error.c_str());
     return false;
   }
   BuildRecord earlier;

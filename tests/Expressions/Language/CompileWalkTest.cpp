@@ -43,7 +43,7 @@ TEST(CompileWalk, TakesTheSharedFormOfTheLanguage) {
       "float s = 0;\rfor (float i = 0; i < 8; i++) { s += sin(i * 15 + frame); }\r"
       "for (float i = 0; i < 2; i++) s -= 1;",
       "if (time > 1) { cube.position.X = 2; } else if (frame == 0) cube.position.Y = -1; else ;",
-      "while (0) { }",
+      "if (0) { } float k = 0; while (k < 3) k++;",
       "float a = 2; float b = a ^ 2; b = pow(a, 3) + (a ^ 2); b ^= 2; b = -a ^ 2 && a;",
       "string s = \"a /* b */ c\"; s = textstring(s); s = string(frame);",
       "vec4 c = vec4(1, 2, 3, 4); c.A = light.color.R / 255; light.color = makevec(c);",
@@ -150,6 +150,9 @@ TEST(CompileWalk, RefusesWhatCppWouldComputeOtherwise) {
       {"float a = 2; float b = a ^ 2 ^ 3;", "^"},  // and from the left
       {"if (0.4) { }", "0.4"},             // the language needs 0.5
       {"while (-1) { }", "-"},
+      // A loop asks the compiled types, which look for the user's interruption.
+      {"while (1) { }", "1"},
+      {"float i = 0; for (; 1; i++) { }", "1"},
       {"string s = \"a\" + \"b\";", "+"},
       {"float x = \"a\" == \"a\";", "=="},
       // C++ leaves the order of operands and arguments open.

@@ -3,6 +3,7 @@
 // code: no build without the user's Compile, no library but one the user's build made for the
 // text and the channels the instance has, none without the compiler bundle.
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "BuildFolder.h"
 #include "CompileWalk.h"
@@ -85,6 +87,44 @@ const char* const kTable[] = {
     " + fact(frame) + ceil(1.2) + tan(frame) + atan(1) + asin(0.5) + acos(0.5) + sinh(0.1)"
     " + cosh(0.1) + tanh(0.1) + noise2d(vec(frame, 2, 0)) + noise4d(vec(1, 2, frame), 0.5)"
     " + distance(a, b) + angle(a, b);",
+};
+
+// Keys pressed on the X display of the test command, through the X test extension, as a user
+// would press them.
+class Keyboard {
+ public:
+  ~Keyboard() {
+    if (display_ == nullptr) return;
+    Press(kShift, false);
+    Press(kEscape, false);
+    close_(display_);
+  }
+  bool Open() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr || xtst == nullptr || std::getenv("DISPLAY") == nullptr) return false;
+    auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+    code_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+    sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+    fake_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    if (open == nullptr || close_ == nullptr || code_ == nullptr || sync_ == nullptr || fake_ == nullptr)
+      return false;
+    display_ = open(nullptr);
+    return display_ != nullptr;
+  }
+  void Press(unsigned long keysym, bool down) {
+    fake_(display_, code_(display_, keysym), down ? 1 : 0, 0);
+    sync_(display_, 0);
+  }
+  static constexpr unsigned long kShift = 0xffe1, kEscape = 0xff1b;
+
+ private:
+  void* display_ = nullptr;
+  int (*close_)(void*) = nullptr;
+  unsigned char (*code_)(void*, unsigned long) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
+  int (*fake_)(void*, unsigned, int, unsigned long) = nullptr;
 };
 
 class NativePath : public FrameTest {
@@ -184,6 +224,33 @@ TEST_F(NativePath, AnErrorOfTheCompiledExpressionIsTheLanguagesAndFallsBackToThe
   Data(rv)->lastexecutedframe = -2;
   EXPECT_EQ(kResultError, DoGenerate_(Data(rv), 4, 4, true));
   EXPECT_EQ(10, Data(rv)->lastCalculatorError.ID);
+}
+
+TEST_F(NativePath, ShiftWithEscapeStopsACompiledLoopAsItStopsTheInterpreter) {
+  Keyboard keys;
+  ASSERT_TRUE(keys.Open()) << "needs the X display that the test command starts, with XTest";
+  InstallBundle();
+  // The check of frame 0 ends at once; frame 1 would run for seconds.
+  MakeHost(Scene("float i = 0;\nif (frame > 0) { while (i < 3e9) i += 1; }\nother.weight = i;"));
+  StandInHost::Instance* rv = Start("rv");
+  ASSERT_TRUE(CompileAsTheUser(rv));
+  std::thread user([&keys] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    keys.Press(Keyboard::kShift, true);
+    keys.Press(Keyboard::kEscape, true);
+  });
+  auto started = std::chrono::steady_clock::now();
+  RunFrame(2);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  user.join();
+  keys.Press(Keyboard::kEscape, false);
+  keys.Press(Keyboard::kShift, false);
+  EXPECT_EQ(1001, Data(rv)->lastCalculatorError.ID);
+  EXPECT_STREQ("calculation interrupted by user", Data(rv)->lastCalculatorError.explanationString);
+  EXPECT_LT(seconds, 2.0);
+  ASSERT_EQ(1u, host->dialogs.size());
+  EXPECT_EQ("Ravlex disabled by user", host->dialogs[0].texts[3]);
+  EXPECT_FALSE(LibraryLoaded(Data(rv)));
 }
 
 TEST_F(NativePath, AnUnchangedTextIsFoundByItsDigestAndAChangedOneBuiltAnew) {
