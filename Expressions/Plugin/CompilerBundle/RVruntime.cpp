@@ -137,16 +137,18 @@ void fromValue(const value& v, _RVresult* r) {
 
 void _RVbegin(CalculatorDataRec* calcData) {
   gCalcData = calcData;
-  if (!gState) gState.reset(new calcDataRec);
+  if (!gState) {
+    gState.reset(new calcDataRec);
+    ExprSetHost(&gHost);
+    // The keys of the host's display, read by the plug-in's own code for them.
+    ExprSetInput(GetKeyStateInput());
+  }
   calcDataRec* s = gState.get();
   s->CalcData = calcData;
   s->buf = calcData->expression;
   s->expression_size = calcData->expression_size;
   s->scriptname[0] = 0;
   s->v_sp = s->o_sp = 0;
-  ExprSetHost(&gHost);
-  // The keys of the host's display, read by the plug-in's own code for them.
-  ExprSetInput(GetKeyStateInput());
   global_IsPixlor = calcData->IsPixlor != 0;
   seedForFrame(calcData->frame);
 }
