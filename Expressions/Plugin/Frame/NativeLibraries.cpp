@@ -131,23 +131,16 @@ bool setCompiledPath(PluginDataRec* theData, const std::string& folder, const st
   return true;
 }
 
-// What a loaded library was loaded for: the text, and the source channels by name and
-// channel. The editor may change either while a library is loaded.
+// What a loaded library was loaded for: the text, and the source channels by name and type
+// (which decide the library's variables). The editor may change either while it is loaded.
 struct LoadedFor {
   std::string text;
-  std::vector<std::pair<std::string, int32_t>> sources;
+  std::vector<CppSource> sources;
 };
 
 std::map<const PluginDataRec*, LoadedFor>& loadedFor() {
   static std::map<const PluginDataRec*, LoadedFor> loaded;
   return loaded;
-}
-
-std::vector<std::pair<std::string, int32_t>> sourceKeys(const PluginDataRec* theData) {
-  std::vector<std::pair<std::string, int32_t>> keys;
-  for (int32_t i = 0; i < theData->numSources; ++i)
-    keys.emplace_back(text(theData->sources[i].variablename), theData->sources[i].chanID.channelnum);
-  return keys;
 }
 
 enum BuildState { buildLoaded, buildMissing, buildRefused };
@@ -203,7 +196,7 @@ BuildState loadBuild(PluginDataRec* theData, const std::string& folder, const st
   theData->compiledDLL = library.handle;
   theData->compiledRavlexion = reinterpret_cast<void*>(library.entry);
   loadedFor()[theData] = LoadedFor{std::string(theData->expressionText, theData->expressionTextSize),
-                                   sourceKeys(theData)};
+                                   sources};
   return buildLoaded;
 }
 
@@ -320,11 +313,12 @@ bool LibraryFits(PluginDataRec* theData) {
   bool fits = it != loadedFor().end() && it->second.text.size() == theData->expressionTextSize &&
               std::memcmp(it->second.text.data(), theData->expressionText, theData->expressionTextSize) == 0 &&
               it->second.sources.size() == size_t(theData->numSources);
+  // The frame has resolved the channels' types of this run by now.
   for (int32_t i = 0; fits && i < theData->numSources; ++i) {
     const ChannelRec& now = theData->sources[i];
-    const auto& then = it->second.sources[size_t(i)];
-    fits = then.second == now.chanID.channelnum && then.first.size() == now.variablename[0] &&
-           std::memcmp(then.first.data(), now.variablename + 1, then.first.size()) == 0;
+    const CppSource& then = it->second.sources[size_t(i)];
+    fits = then.channelType == uint32_t(now.channelType) && then.variablename.size() == now.variablename[0] &&
+           std::memcmp(then.variablename.data(), now.variablename + 1, then.variablename.size()) == 0;
   }
   if (fits) return true;
   DebugOutput("RV: CallDLL: the expression or its source channels changed: the library is unloaded");

@@ -311,12 +311,15 @@ TEST_F(NativePath, ALibraryNotBuiltForTheTextOrChannelsAsTheyAreNowIsLeft) {
   EXPECT_FALSE(LibraryLoaded(d));
   EXPECT_EQ("other.weight@1 = 7", Writes().back());
 
-  // So does a source channel linked to another channel.
+  // So does a source linked to a channel of another type; another channel of its type keeps it.
   MakeHost(Scene(kTable[0]));
   rv = Start("rv");
   ASSERT_TRUE(CompileAsTheUser(rv));
   Data(rv)->sources[5].chanID.channelnum = 202;
   RunFrame(1);
+  EXPECT_TRUE(LibraryLoaded(Data(rv)));
+  Data(rv)->sources[5].chanID.channelnum = 101;
+  RunFrame(2);
   EXPECT_FALSE(LibraryLoaded(Data(rv)));
 }
 
