@@ -70,7 +70,8 @@ const char* const kTable[] = {
     "other.position = v + dnoise(vec(frame, 0, 0)) + hermite(vec(0, 0, 0), vec(1, 1, 1), vec(1, 0, 0),"
     " vec(0, 1, 0), 0.5);\n"
     "if (frame > 0) { other.position += cube.position[frame - 1]; other.count = speed(cube.amount)"
-    " + delta(cube.position).X + length(makevec(vec4(1, 2, 3, 4))); }",
+    " + delta(cube.position).X + length(makevec(vec4(1, 2, 3, 4))) + coord(cube.position).Y; }\n"
+    "console(\"weight \", other.weight, other.position);",
     // The operators on vectors, vec4 and texts, remainders and powers, and the typed built-ins.
     "vec a = vec(frame, -2, 3);\n"
     "vec b = vec(1, frame % 4, 0.5);\n"
