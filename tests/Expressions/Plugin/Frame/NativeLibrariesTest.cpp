@@ -162,6 +162,14 @@ class NativePath : public FrameTest {
     return translateToCpp(d, askUser, kTranslateForUser);
   }
 
+  // A new host of the expression, its instance compiled by the user.
+  StandInHost::Instance* StartCompiled(const std::string& expression) {
+    MakeHost(Scene(expression));
+    StandInHost::Instance* rv = Start("rv");
+    EXPECT_TRUE(CompileAsTheUser(rv)) << Data(rv)->lastCalculatorError.explanationString;
+    return rv;
+  }
+
   int Builds() const {
     int n = 0;
     if (fs::exists(builds))
@@ -256,9 +264,8 @@ TEST_F(NativePath, ShiftWithEscapeStopsACompiledLoopAsItStopsTheInterpreter) {
 
 TEST_F(NativePath, AnUnchangedTextIsFoundByItsDigestAndAChangedOneBuiltAnew) {
   InstallBundle();
-  MakeHost(Scene(kTable[0]));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
+  StandInHost::Instance* rv = StartCompiled(kTable[0]);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
   RunFrame(1);
   const std::string firstPath = Data(rv)->compiled_DLL_path;
   const std::vector<unsigned char> saved = rv->controlData;
@@ -294,9 +301,8 @@ TEST_F(NativePath, AnUnchangedTextIsFoundByItsDigestAndAChangedOneBuiltAnew) {
 
 TEST_F(NativePath, ALibraryNotBuiltForTheTextOrChannelsAsTheyAreNowIsLeft) {
   InstallBundle();
-  MakeHost(Scene(kTable[0]));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
+  StandInHost::Instance* rv = StartCompiled(kTable[0]);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
   RunFrame(1);
   ASSERT_TRUE(LibraryLoaded(Data(rv)));
   // The text changes behind the library's back: the interpreter runs the new one.
@@ -313,9 +319,8 @@ TEST_F(NativePath, ALibraryNotBuiltForTheTextOrChannelsAsTheyAreNowIsLeft) {
   EXPECT_EQ("other.weight@1 = 7", Writes().back());
 
   // So does a source linked to a channel of another type; another channel of its type keeps it.
-  MakeHost(Scene(kTable[0]));
-  rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
+  rv = StartCompiled(kTable[0]);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
   Data(rv)->sources[5].chanID.channelnum = 202;
   RunFrame(1);
   EXPECT_TRUE(LibraryLoaded(Data(rv)));
@@ -351,9 +356,8 @@ TEST_F(NativePath, AProjectsTextIsNeverBuiltByItself) {
 
 TEST_F(NativePath, TheRendererLoadsWhatTheUserBuilt) {
   InstallBundle();
-  MakeHost(Scene(kTable[0]));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
+  StandInHost::Instance* rv = StartCompiled(kTable[0]);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
   RunFrame(1);
   const std::vector<unsigned char> saved = rv->controlData;
   HostOptions renderer;
@@ -403,9 +407,8 @@ TEST_F(NativePath, ATextThatNeverRanWritesNothing) {
 
 TEST_F(NativePath, OnlyTheRecordedLibraryOfThisTextAndTheseChannelsIsLoaded) {
   InstallBundle();
-  MakeHost(Scene(kTable[0]));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
+  StandInHost::Instance* rv = StartCompiled(kTable[0]);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
   PluginDataRec* d = Data(rv);
   const std::string path = d->compiled_DLL_path;
   const std::string name = path.substr(path.rfind('/') + 1);
@@ -447,9 +450,8 @@ TEST_F(NativePath, OnlyTheRecordedLibraryOfThisTextAndTheseChannelsIsLoaded) {
 
 TEST_F(NativePath, WithoutTheBundleNothingIsEverLoaded) {
   InstallBundle();
-  MakeHost(Scene(kTable[0]));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
+  StandInHost::Instance* rv = StartCompiled(kTable[0]);
+  ASSERT_TRUE(LibraryLoaded(Data(rv)));
   RunFrame(1);
   const std::vector<unsigned char> saved = rv->controlData;
   const std::string path = Data(rv)->compiled_DLL_path;
