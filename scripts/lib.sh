@@ -12,6 +12,8 @@ SUITE_PACKAGES=(
   googletest libwxgtk3.2-dev netpbm lua5.4
   # Independent peers of the published model formats: sample models, a reader, a converter.
   assimp-testmodels assimp-utils openscenegraph
+  # Ravlex's compiler bundle builds compiled expressions with the machine's compiler.
+  g++
 )
 
 log() { printf '== %s\n' "$*" >&2; }

@@ -22,7 +22,7 @@ declare -A PROGRAM_TITLE=(
 declare -A PROGRAM_TARGETS=(
   [carrowind]=""
   [farm]=""
-  [ravlex]="native:Ravlex native:ravlex-host"
+  [ravlex]="native:Ravlex native:ravlex-host native:RavlexCompilerBundle"
 )
 
 # Ravlex: the stand-in host runs the plug-in on a scene (the tree's demo unless --scene names
@@ -48,7 +48,9 @@ start_ravlex() {
     "${host[@]}" >"$work/demo.txt" 2>"$work/demo.log"
     head -n 3 "$work/demo.txt"
     echo "The host ran Ravlex on StandIns/Host/scenes/demo.scene for frames 1-10; the plug-in's"
-    echo "writes are in $work/demo.txt, its diagnostics in $work/demo.log."
+    echo "writes are in $work/demo.txt, its diagnostics in $work/demo.log. The compiler bundle"
+    echo "is in $tree/StandIns/Host/home/RVcompiler.app; only the editor's Compile command (not"
+    echo "here yet) builds an expression with it, so the demo's expression is interpreted."
     return 0
   fi
   "${host[@]}" "$@"

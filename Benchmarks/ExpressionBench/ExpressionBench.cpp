@@ -1,12 +1,14 @@
-// Measures the expression interpreter against Lua 5.4 and plain C++ on the same per-frame
-// computation: vector maths, noise, a loop and conditionals, about thirty statements, for
-// 100,000 frames. Prints the three times, their ratios and a checksum of each, which must
-// agree. A second round replaces the noise by sine and unit vectors: the interpreter calls
-// its noise natively while Lua computes it in Lua, so the first round says more about noise
-// than about interpreting.
+// Measures the expression interpreter and the same expression compiled by the compiler bundle
+// against Lua 5.4 and plain C++ on one per-frame computation: vector maths, noise, a loop and
+// conditionals, 35 statements in the strict form compiled texts take, for 100,000 frames.
+// Prints the four times, the build's time, their ratios and a checksum of each, which must
+// agree. A second round replaces the noise by sine and unit vectors: the interpreter calls its
+// noise natively while Lua computes it in Lua, so the first round says more about noise than
+// about interpreting.
 //
 //   ExpressionBench [frames] [lua interpreter]
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +20,24 @@
 #include <string>
 #include <utility>
 
+#include <dlfcn.h>
+
+#include <vector>
+
+#include "BuildFolder.h"
 #include "BuiltinTable.h"
 #include "CalculatorDataRec.h"
+#include "ChannelRec.h"
+#include "CompilerInterface.h"
+#include "CppTranslation.h"
 #include "ExpressionErrorRec.h"
+#include "ExpressionLibrary.h"
 #include "Interpreter.h"
+#include "MD5.h"
+#include "NativePaths.h"
 #include "NoiseFunctions.h"
+#include "PString.h"
+#include "StringUtils.h"
 #include "calcDataRec.h"
 #include "symbol.h"
 
@@ -30,43 +45,47 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The language's lines end with carriage returns.
+// The language's lines end with carriage returns. The result goes to a source channel, as an
+// expression's results do.
 const char* const kExpression =
-    "t = frame / fps;\r"
-    "p = vec(sin(t * 40), cos(t * 25), t * 0.1);\r"
-    "q = vec(1.5, -0.5, 2);\r"
-    "c = cross(p, q);\r"
-    "l = length(c);\r"
-    "u = unit(c);\r"
-    "n1 = noise(t * 3);\r"
-    "n2 = noise(t * 7 + 11);\r"
-    "d = dnoise(p * 0.5);\r"
-    "s = 0;\r"
-    "for (i = 0; i < 8; i++) {\r"
+    "float t = frame / fps;\r"
+    "vec p = vec(sin(t * 40), cos(t * 25), t * 0.1);\r"
+    "vec q = vec(1.5, -0.5, 2);\r"
+    "vec c = cross(p, q);\r"
+    "float l = length(c);\r"
+    "vec u = unit(c);\r"
+    "float n1 = noise(t * 3);\r"
+    "float n2 = noise(t * 7 + 11);\r"
+    "vec d = dnoise(p * 0.5);\r"
+    "float s = 0;\r"
+    "for (float i = 0; i < 8; i++) {\r"
     "  s = s + sin(i * 15 + frame) * n1;\r"
     "}\r"
+    "vec w;\r"
     "if (s > 0) {\r"
     "  w = u * s;\r"
     "} else {\r"
     "  w = u * (0 - s);\r"
     "}\r"
-    "a = angle(p, q);\r"
-    "k = smoothstep(0, 180, a);\r"
-    "m = clamp(0, 1, k + n2);\r"
-    "r = w + p * m;\r"
-    "h = r.X * 0.5 + r.Y * 0.25 - r.Z;\r"
+    "float a = angle(p, q);\r"
+    "float k = smoothstep(0, 180, a);\r"
+    "float m = clamp(0, 1, k + n2);\r"
+    "vec r = w + p * m;\r"
+    "float h = r.X * 0.5 + r.Y * 0.25 - r.Z;\r"
     "if (h > 1) {\r"
     "  h = 1;\r"
     "}\r"
     "if (h < -1) {\r"
     "  h = -1;\r"
     "}\r"
-    "g = distance(p, d);\r"
-    "e = sqrt(g * g + l);\r"
-    "f = max(h, n1, n2);\r"
-    "z = min(e, 10);\r"
-    "o = vec(h, f, z) + d;\r"
-    "out = length(o) + a * 0.001 + s;\r";
+    "float g = distance(p, d);\r"
+    "float e = sqrt(g * g + l);\r"
+    "float f = max(h, n1, n2);\r"
+    "float z = min(e, 10);\r"
+    "vec o = vec(h, f, z) + d;\r"
+    "bench.out = length(o) + a * 0.001 + s;\r";
+
+constexpr uint32_t kREAL = 0x5245414C;
 
 // The same computation as a Lua program; it times its own loop and prints the seconds and
 // the checksum.
@@ -264,6 +283,15 @@ void ReportError(PluginDataRec*, ExpressionErrorRec* rec) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The compiled and the plain C++ columns take a fraction of a second: the median of a few
+// runs keeps the machine's other work out of their ratio.
+constexpr int kShortRuns = 5;
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 struct Measure {
   double seconds = 0;
   double checksum = 0;
@@ -283,31 +311,61 @@ std::string ExpressionText(bool withNoise) {
   return text;
 }
 
+// The source channel the expression writes its result to, as the plug-in frame hands it over.
+struct Output {
+  ChannelRec rec;
+  Output() {
+    std::memset(&rec, 0, sizeof rec);
+    CToPString("bench.out", rec.variablename);
+    CToPString("bench", rec.objectname);
+    rec.chanID.channelnum = 200;
+    rec.type = 1;
+    rec.channelType = int32_t(kREAL);
+  }
+  // Before each frame, as the frame loop reads the channel anew.
+  void Reset() {
+    rec.value[0] = 0;
+    rec.changed = 0;
+  }
+};
+
+// The evaluation context of one frame, as the plug-in frame fills it.
+void PrepareContext(CalculatorDataRec* calcData, std::string* text, Output* out, int32_t frames,
+                    double fps) {
+  std::memset(calcData, 0, sizeof(CalculatorDataRec));
+  calcData->validID1 = kCalculatorValidID1;
+  calcData->validID2 = kCalculatorValidID2;
+  calcData->countSource = 1;
+  calcData->sourcesPtr = &out->rec;
+  calcData->expression = &(*text)[0];
+  calcData->expression_size = static_cast<uint32_t>(text->size());
+  calcData->fps = fps;
+  calcData->totalFrames = frames;
+  calcData->strictSyntax = 1;
+  calcData->ErrorCallback = ReportError;
+}
+
 Measure RunInterpreter(int32_t frames, double fps, bool withNoise) {
   Measure m;
   initSystemVars();
   initUserVars();
   std::string text = ExpressionText(withNoise);
+  Output out;
   std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
-  std::memset(calcData.get(), 0, sizeof(CalculatorDataRec));
-  calcData->validID1 = kCalculatorValidID1;
-  calcData->validID2 = kCalculatorValidID2;
-  calcData->expression = &text[0];
-  calcData->expression_size = static_cast<uint32_t>(text.size());
-  calcData->fps = fps;
-  calcData->totalFrames = frames;
-  calcData->ErrorCallback = ReportError;
-  std::unique_ptr<calcDataRec> data(new calcDataRec);
-  data->CalcData = calcData.get();
-  data->expression_size = calcData->expression_size;
+  PrepareContext(calcData.get(), &text, &out, frames, fps);
 
   const Clock::time_point started = Clock::now();
   for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
+    // Every frame starts without the previous frame's variables, as in the plug-in.
+    freeUserVars();
+    out.Reset();
     calcData->frame = frame;
     calcData->time = frame / fps;
+    std::unique_ptr<calcDataRec> data(new calcDataRec);
+    data->CalcData = calcData.get();
+    data->expression_size = calcData->expression_size;
     if (!calc(data.get())) gFailed = true;
-    const symbol* out = symbol::findUser("out");
-    if (out != nullptr) m.checksum += out->val.getFloat();
+    m.checksum += out.rec.value[0];
   }
   m.seconds = Seconds(Clock::now() - started);
   m.ok = !gFailed;
@@ -316,14 +374,114 @@ Measure RunInterpreter(int32_t frames, double fps, bool withNoise) {
   return m;
 }
 
+// ---- compiled ----
+
+std::string BuildFolderPath() {
+  std::error_code ignored;
+  std::filesystem::path here = std::filesystem::canonical("/proc/self/exe", ignored).parent_path();
+  return (here / "ExpressionBench builds").string() + "/";
+}
+
+// Writes the expression's C++ files as the plug-in does, has the compiler bundle build them
+// and loads the library; seconds gets the build's time.
+bool BuildCompiled(const std::string& text, const std::string& folder, std::string* builtName,
+                   ExpressionLibrary* library, double* seconds) {
+  std::string error, name;
+  if (!OpenBuildFolder(folder, &error) || !ReserveBuildName(folder, &name, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  *builtName = name;
+  const std::vector<CppSource> sources = {{"bench.out", kREAL}};
+  unsigned char digest[16];
+  md5(text.data(), text.size(), digest);
+  uint32_t size = static_cast<uint32_t>(text.size());
+  std::unique_ptr<char, void (*)(void*)> copy(PCLineBreaks(text.data(), &size), &std::free);
+  StringCppStream prefix, cpp;
+  if (!copy || !WritePrefixHeader(prefix, digest, sources) || !WriteCppFile(cpp, copy.get(), size, sources) ||
+      !WriteBuildFile(folder + name + "_prefix.h", prefix.text, &error) ||
+      !WriteBuildFile(folder + name + ".cpp", cpp.text, &error)) {
+    std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());
+    return false;
+  }
+  const std::string home = std::filesystem::path(RAVLEX_BUNDLE_DIR).parent_path().parent_path().string() + "/";
+  void* compiler = dlopen(CompilerLibraryPath(home).c_str(), RTLD_NOW | RTLD_LOCAL);
+  CallCompilerProc call = compiler != nullptr ? reinterpret_cast<CallCompilerProc>(dlsym(compiler, "callCompiler")) : nullptr;
+  if (call == nullptr) {
+    std::fprintf(stderr, "no compiler bundle in %s\n", home.c_str());
+    return false;
+  }
+  std::string bundle = BundleFolderPath(home), script = BuildScriptPath(bundle);
+  std::string paths[4] = {script, folder, name, bundle};
+  char* arguments[5] = {&paths[0][0], &paths[1][0], &paths[2][0], &paths[3][0], nullptr};
+  const Clock::time_point started = Clock::now();
+  int32_t built = call(kCompilerBuildMode, arguments, script.c_str(), 120);
+  *seconds = Seconds(Clock::now() - started);
+  dlclose(compiler);
+  if (built != 0) {
+    std::fprintf(stderr, "the build failed: see %scompiler_output.txt\n", (BuildOutputFolder(folder, name) + "/").c_str());
+    return false;
+  }
+  if (OpenExpressionLibrary(ExpressionLibraryPath(folder, name), library, &error) != libraryLoaded ||
+      std::memcmp(library->md5, digest, 16) != 0) {
+    std::fprintf(stderr, "cannot load the build: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+Measure RunCompiled(int32_t frames, double fps, bool withNoise, double* buildSeconds) {
+  Measure m;
+  std::string text = ExpressionText(withNoise);
+  ExpressionLibrary library;
+  const std::string folder = BuildFolderPath();
+  std::string name;
+  if (!BuildCompiled(text, folder, &name, &library, buildSeconds)) {
+    if (!name.empty()) RemoveBuild(folder, name);
+    return m;
+  }
+  Output out;
+  std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
+  PrepareContext(calcData.get(), &text, &out, frames, fps);
+
+  std::vector<double> times;
+  for (int run = 0; run < kShortRuns && !gFailed; ++run) {
+    double checksum = 0;
+    const Clock::time_point started = Clock::now();
+    for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
+      out.Reset();
+      calcData->frame = frame;
+      calcData->time = frame / fps;
+      // As the plug-in's CallDLL calls it (this expression reaches none of the frame's
+      // callbacks).
+      calcData->forkOff = 0;
+      calcData->result = -1;
+      library.entry(calcData.get());
+      if (calcData->result != 0) gFailed = true;
+      checksum += out.rec.value[0];
+    }
+    times.push_back(Seconds(Clock::now() - started));
+    m.checksum = checksum;
+  }
+  m.seconds = Median(times);
+  m.ok = !gFailed;
+  CloseExpressionLibrary(&library);
+  RemoveBuild(folder, name);
+  return m;
+}
+
 Measure RunPlain(int32_t frames, double fps, bool withNoise) {
   Measure m;
-  const Clock::time_point started = Clock::now();
-  double checksum = 0;
   const NoiseChoice& choice = withNoise ? kWithNoise : kWithoutNoise;
-  for (int32_t frame = 0; frame < frames; ++frame) checksum += PlainFrame(frame, fps, choice);
-  m.seconds = Seconds(Clock::now() - started);
-  m.checksum = checksum;
+  std::vector<double> times;
+  for (int run = 0; run < kShortRuns; ++run) {
+    double checksum = 0;
+    const Clock::time_point started = Clock::now();
+    for (int32_t frame = 0; frame < frames; ++frame) checksum += PlainFrame(frame, fps, choice);
+    times.push_back(Seconds(Clock::now() - started));
+    m.checksum = checksum;
+  }
+  m.seconds = Median(times);
   m.ok = true;
   return m;
 }
@@ -381,6 +539,9 @@ int main(int argc, char** argv) {
     gFailed = false;
     const Measure interpreted = RunInterpreter(frames, fps, withNoise);
     if (!interpreted.ok) return 1;
+    double buildSeconds = 0;
+    const Measure compiled = RunCompiled(frames, fps, withNoise, &buildSeconds);
+    if (!compiled.ok) return 1;
     const Measure plain = RunPlain(frames, fps, withNoise);
     double luaProcess = 0;
     const Measure lua54 = RunLua(frames, withNoise, lua, &luaProcess);
@@ -390,15 +551,20 @@ int main(int argc, char** argv) {
                 withNoise ? "with noise" : "without noise (sin and unit stand in for it)");
     std::printf("  interpreter  %9.3f s  %8.2f us/frame  checksum %.12g\n", interpreted.seconds,
                 interpreted.seconds / frames * 1e6, interpreted.checksum);
+    std::printf("  compiled     %9.3f s  %8.2f us/frame  checksum %.12g  (build %.2f s)\n",
+                compiled.seconds, compiled.seconds / frames * 1e6, compiled.checksum, buildSeconds);
     std::printf("  Lua 5.4      %9.3f s  %8.2f us/frame  checksum %.12g  (process %.3f s)\n",
                 lua54.seconds, lua54.seconds / frames * 1e6, lua54.checksum, luaProcess);
     std::printf("  plain C++    %9.3f s  %8.2f us/frame  checksum %.12g\n", plain.seconds,
                 plain.seconds / frames * 1e6, plain.checksum);
-    std::printf("  interpreter / Lua  %7.2f x\n", interpreted.seconds / lua54.seconds);
+    std::printf("  interpreter / Lua  %7.2f x   (goal: within 10 x)\n", interpreted.seconds / lua54.seconds);
+    std::printf("  compiled / C++     %7.2f x   (goal: within 1.5 x, beyond that 1.1 x)\n",
+                compiled.seconds / plain.seconds);
     std::printf("  interpreter / C++  %7.2f x\n", interpreted.seconds / plain.seconds);
     std::printf("  Lua / C++          %7.2f x\n", lua54.seconds / plain.seconds);
-    if (!Agree(interpreted.checksum, plain.checksum) || !Agree(lua54.checksum, plain.checksum)) {
-      std::printf("  the checksums differ: the three programs do not compute the same\n");
+    if (!Agree(interpreted.checksum, plain.checksum) || !Agree(compiled.checksum, plain.checksum) ||
+        !Agree(lua54.checksum, plain.checksum)) {
+      std::printf("  the checksums differ: the four programs do not compute the same\n");
       agree = false;
     }
   }

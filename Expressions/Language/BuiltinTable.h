@@ -22,6 +22,24 @@ void initUserVars();
 void initSystemVars_functions();
 void initSystemVars_consts();
 
+// How compiled code reaches a built-in (see BuiltinList.h); builtin_NONE for a name that is no
+// built-in.
+enum ExprBuiltinForm {
+  builtin_NONE,
+  builtin_TYPED,
+  builtin_TYPE,
+  builtin_FIRST,
+  builtin_NUMBER,
+  builtin_VEC,
+  builtin_VEC4,
+  builtin_TEXT,
+  builtin_SOURCE,
+  builtin_COORD,
+  builtin_STATEMENT,
+  builtin_INTERPRETED
+};
+ExprBuiltinForm builtinForm(const char* name);
+
 // "alias" (new name, variable): every later lookup of the first name answers the second
 // argument's symbol.
 bool _alias(value* stack, int32_t argcount, calcDataRec* data);

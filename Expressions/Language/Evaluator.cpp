@@ -182,13 +182,8 @@ bool indexValue(calcDataRec* data) {
     error(data, V->pos, V->posEnd, "indexable variable expected", 18);
     return false;
   }
-  double index = std::trunc(I->getFloat());
-  if (index < 0) {
-    error(data, I->pos, I->posEnd, "variable index less than 0", 46);
-    return false;
-  }
-  // NaN and numbers beyond 32 bits ask for the last representable frame.
-  int32_t frame = index < 2147483647.0 ? static_cast<int32_t>(index) : INT32_MAX;
+  int32_t frame;
+  if (!indexFrame(data, *I, &frame)) return false;
   symbol* sym = V->var;
   if (sym->tag == symbol_INDEXEDVARIABLE) {
     if (sym->func != nullptr) {
@@ -228,15 +223,28 @@ bool selectMember(calcDataRec* data, t_operator op) {
   return true;
 }
 
-bool interrupted() {
+}  // namespace
+
+bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end) {
   if (global_IsPixlor) return false;
   ExprInput* input = ExprGetInput();
   bool shift = input->ShiftPressed();
   bool escape = input->EscapePressed();
-  return shift && escape;
+  if (!(shift && escape)) return false;
+  error(data, start, end, "calculation interrupted by user", 1001);
+  return true;
 }
 
-}  // namespace
+bool indexFrame(calcDataRec* data, const value& index, int32_t* frame) {
+  double i = std::trunc(index.getFloat());
+  if (i < 0) {
+    error(data, index.pos, index.posEnd, "variable index less than 0", 46);
+    return false;
+  }
+  // NaN and numbers beyond 32 bits ask for the last representable frame.
+  *frame = i < 2147483647.0 ? static_cast<int32_t>(i) : INT32_MAX;
+  return true;
+}
 
 bool writeVariable(calcDataRec* data, value* v) {
   if (v->var == nullptr) {
@@ -262,10 +270,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   for (;;) {
     t_operator token = scan(data, operand);
 
-    if (interrupted()) {
-      errorToken(data, "calculation interrupted by user", 1001);
-      return false;
-    }
+    if (evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos))) return false;
 
     switch (token) {
       case operator_ERROR: return false;

@@ -19,4 +19,12 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
 // is written to the host at once.
 bool writeVariable(calcDataRec* data, value* v);
 
+// The frame an index value asks a source channel for: its number truncated toward zero;
+// error 46 "variable index less than 0" below zero.
+bool indexFrame(calcDataRec* data, const value& index, int32_t* frame);
+
+// Shift with Escape stops an evaluation (not in the renderer): true after error 1001
+// "calculation interrupted by user" was reported over start..end.
+bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end);
+
 #endif

@@ -74,21 +74,30 @@ uint32_t myrand() {
 
 void mysrand(uint32_t seed) { nextrandom = seed; }
 
+void seedForFrame(int32_t frame) {
+  mysrand(static_cast<uint32_t>(frame));
+  mysrand(myrand() * 1000000u);
+}
+
+bool isSystemVariable(const char* name) {
+#define RV_IS_SYSTEM_VARIABLE(variable, number) \
+  if (std::strcmp(name, #variable) == 0) return true;
+  RV_SYSTEM_VARIABLES(RV_IS_SYSTEM_VARIABLE)
+#undef RV_IS_SYSTEM_VARIABLE
+  return false;
+}
+
 bool calc(calcDataRec* data) {
   CalculatorDataRec& calcData = *data->CalcData;
   data->scriptname[0] = 0;
 
-  mysrand(static_cast<uint32_t>(calcData.frame));
-  mysrand(myrand() * 1000000u);
+  seedForFrame(calcData.frame);
 
-  setSystemVariable("frame", calcData.frame);
-  setSystemVariable("fps", calcData.fps);
-  setSystemVariable("time", calcData.time);
-  setSystemVariable("childgroups", calcData.childGroups);
-  setSystemVariable("ispixlor", calcData.IsPixlor);
-  setSystemVariable("ismovicor", calcData.IsPixlor == 0 ? 1.0 : 0.0);
-  setSystemVariable("totalframes", calcData.totalFrames);
-  setSystemVariable("starttime", calcData.startTime);
+#define RV_CALC calcData
+#define RV_SET_SYSTEM_VARIABLE(variable, number) setSystemVariable(#variable, number);
+  RV_SYSTEM_VARIABLES(RV_SET_SYSTEM_VARIABLE)
+#undef RV_SET_SYSTEM_VARIABLE
+#undef RV_CALC
 
   int32_t count = calcData.sourcesPtr != nullptr ? calcData.countSource : 0;
   for (int32_t i = 0; i < count; ++i) bindSource(calcData.sourcesPtr[i], calcData);

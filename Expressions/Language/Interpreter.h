@@ -17,4 +17,23 @@ bool calc(calcDataRec* data);
 uint32_t myrand();
 void mysrand(uint32_t seed);
 
+// Seeds the generator as every evaluation of that frame (0-based) starts: the same frame
+// draws the same numbers, another frame others.
+void seedForFrame(int32_t frame);
+
+// The system variables calc sets before every run, in order: RV_SYSTEM_VARIABLES(X) calls
+// X(name, number) with number an expression of the CalculatorDataRec that the includer names
+// RV_CALC. Compiled expressions set theirs from the same list.
+#define RV_SYSTEM_VARIABLES(X)                           \
+  X(frame, (RV_CALC).frame)                              \
+  X(fps, (RV_CALC).fps)                                  \
+  X(time, (RV_CALC).time)                                \
+  X(childgroups, (RV_CALC).childGroups)                  \
+  X(ispixlor, (RV_CALC).IsPixlor)                        \
+  X(ismovicor, (RV_CALC).IsPixlor == 0 ? 1.0 : 0.0)      \
+  X(totalframes, (RV_CALC).totalFrames)                  \
+  X(starttime, (RV_CALC).startTime)
+
+bool isSystemVariable(const char* name);
+
 #endif

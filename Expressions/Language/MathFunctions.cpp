@@ -4,6 +4,7 @@
 
 #include "ExprError.h"
 #include "Interpreter.h"
+#include "calcDataRec.h"
 #include "value.h"
 
 namespace {
@@ -38,12 +39,9 @@ bool Extreme(value* stack, int32_t argcount, bool smaller) {
     stack[0].setVector(best);
     return true;
   }
-  double best = stack[1].getFloat();
-  for (int32_t i = 2; i <= argcount; ++i) {
-    const double c = stack[i].getFloat();
-    if (better(c, best)) best = c;
-  }
-  stack[0].setFloat(best);
+  double numbers[kValueStackSize];
+  for (int32_t i = 1; i <= argcount; ++i) numbers[i - 1] = stack[i].getFloat();
+  stack[0].setFloat(smaller ? minimumOf(numbers, argcount) : maximumOf(numbers, argcount));
   return true;
 }
 
@@ -162,8 +160,28 @@ bool _average(value* stack, int32_t argcount, calcDataRec*) {
     stack[0].setVector(sum / argcount);
     return true;
   }
-  double sum = 0;
-  for (int32_t i = 1; i <= argcount; ++i) sum += stack[i].getFloat();
-  stack[0].setFloat(sum / argcount);
+  double numbers[kValueStackSize];
+  for (int32_t i = 1; i <= argcount; ++i) numbers[i - 1] = stack[i].getFloat();
+  stack[0].setFloat(averageOf(numbers, argcount));
   return true;
+}
+
+double minimumOf(const double* numbers, int32_t count) {
+  double best = numbers[0];
+  for (int32_t i = 1; i < count; ++i)
+    if (numbers[i] < best) best = numbers[i];
+  return best;
+}
+
+double maximumOf(const double* numbers, int32_t count) {
+  double best = numbers[0];
+  for (int32_t i = 1; i < count; ++i)
+    if (numbers[i] > best) best = numbers[i];
+  return best;
+}
+
+double averageOf(const double* numbers, int32_t count) {
+  double sum = 0;
+  for (int32_t i = 0; i < count; ++i) sum += numbers[i];
+  return sum / count;
 }

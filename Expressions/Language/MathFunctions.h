@@ -55,5 +55,9 @@ double myseed(double x);
 bool _min(value* stack, int32_t argcount, calcDataRec* data);
 bool _max(value* stack, int32_t argcount, calcDataRec* data);
 bool _average(value* stack, int32_t argcount, calcDataRec* data);  // "av"
+// Their part on floats, for count (at least 1) numbers: compiled expressions call it directly.
+double minimumOf(const double* numbers, int32_t count);
+double maximumOf(const double* numbers, int32_t count);
+double averageOf(const double* numbers, int32_t count);
 
 #endif

@@ -115,6 +115,7 @@ symbol* symbol::addSystemFunction(const char* name, ExprVoidFunc f) {
 }
 
 symbol* symbol::findUser(const char* name) { return findIn(hash_tableUser, name); }
+symbol* symbol::findSystem(const char* name) { return findIn(hash_tableSystem, name); }
 
 symbol* symbol::find(const char* name) {
   symbol* s = findIn(hash_tableUser, name);

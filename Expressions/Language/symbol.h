@@ -93,6 +93,8 @@ class symbol {
 
   // The user symbol of exactly that name, not following real_symbol; null when absent.
   static symbol* findUser(const char* name);
+  // The system symbol of exactly that name (a built-in or constant); null when absent.
+  static symbol* findSystem(const char* name);
   // User table, then system table; answers the found symbol's real_symbol, or null.
   static symbol* find(const char* name);
 

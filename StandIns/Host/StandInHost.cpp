@@ -117,6 +117,7 @@ std::vector<unsigned char> StandInHost::ProjectData(int32_t object) const {
   uint32_t bits = (optionFlag(p, "setKeyframes") ? 1u : 0) | 2u | (optionFlag(p, "strictSyntax") ? 4u : 0) |
                   (optionFlag(p, "renderInPixlor") ? 8u : 0) |
                   (optionFlag(p, "useVirtualChannels") ? 16u : 0) |
+                  (optionFlag(p, "compileExpression") ? 32u : 0) |
                   (optionFlag(p, "updateAllFrames") ? 64u : 0);
   nifty_writecontroldata_ui32(cd, bits);
   for (int32_t v : {optionNumber(p, "updateMode", 1), optionNumber(p, "startFrame", 0),

@@ -94,18 +94,11 @@ void IndexedVariableCallback(PluginDataRec* theData, value* v, int32_t frame) {
     frame = 0;
   }
   if (s->object == nullptr) return;
-  HostGetChannelFrameRec rec{};
-  rec.theChannelOwner = s->object;
-  rec.theChannelReference = s->channelRec->chanID.channelnum * 10;
-  rec.theDataType = uint32_t(s->channelType);
-  rec.theFrameIndex = frame + 1;
-  if (GetChannelFrame(theData, &rec) != 0) return;
-  unsigned char raw[256];
-  std::memset(raw, 0, sizeof raw);
-  std::memcpy(raw, rec.theData, RawValueSize(rec.theDataType));
-  double values[4] = {0, 0, 0, 0};
-  int32_t kind = 0;
-  GetBufferValue(values, &kind, raw, rec.theDataType);
+  double values[4];
+  int32_t kind;
+  if (!ReadChannelAt(theData, s->object, s->channelRec->chanID.channelnum, s->channelType, frame,
+                     values, &kind))
+    return;
   switch (kind) {
     case 1:
       if (v->getMember() == member_NONE) v->setFloat(values[0]);
@@ -118,6 +111,23 @@ void IndexedVariableCallback(PluginDataRec* theData, value* v, int32_t frame) {
       DebugOutput("RV: error: IndexedVariableCallback: unknown variable type");
       break;
   }
+}
+
+bool ReadChannelAt(PluginDataRec* theData, void* object, int32_t channelnum, int32_t channelType,
+                   int32_t frame, double values[4], int32_t* kind) {
+  values[0] = values[1] = values[2] = values[3] = 0;
+  *kind = 0;
+  HostGetChannelFrameRec rec{};
+  rec.theChannelOwner = object;
+  rec.theChannelReference = channelnum * 10;
+  rec.theDataType = uint32_t(channelType);
+  rec.theFrameIndex = frame + 1;
+  if (GetChannelFrame(theData, &rec) != 0 || rec.theData == nullptr) return false;
+  unsigned char raw[256];
+  std::memset(raw, 0, sizeof raw);
+  std::memcpy(raw, rec.theData, RawValueSize(rec.theDataType));
+  GetBufferValue(values, kind, raw, rec.theDataType);
+  return true;
 }
 
 void FindObjectCallback(PluginDataRec* theData, findObjectRec* rec) {

@@ -16,6 +16,10 @@ struct ExpressionErrorRec;
 
 void ErrorCallback(PluginDataRec* theData, ExpressionErrorRec* error);
 void IndexedVariableCallback(PluginDataRec* theData, value* v, int32_t frame);
+// A channel's value at a frame (0-based) as the language sees it: its numbers and number
+// class (0 for a type the language does not read). False when the host did not answer it.
+bool ReadChannelAt(PluginDataRec* theData, void* object, int32_t channelnum, int32_t channelType,
+                   int32_t frame, double values[4], int32_t* kind);
 void FindObjectCallback(PluginDataRec* theData, findObjectRec* rec);
 void AbsPositionCallback(absPositionRec* rec);
 void ChildModifierCallback(PluginDataRec* theData, childModifierRec* rec);

@@ -13,6 +13,7 @@
 #include "ExprInput.h"
 #include "HostFunctions.h"
 #include "Interpreter.h"
+#include "NativeLibraries.h"
 #include "ObjectCache.h"
 #include "PString.h"
 #include "PluginSupport.h"
@@ -364,11 +365,10 @@ int32_t DoGenerate_(PluginDataRec* theData, int32_t first, int32_t last, bool al
   calcData.strictSyntax = theData->strictSyntax ? 1 : 0;
   calcData.startTime = theData->startTime;
   calcData.totalFrames = theData->totalFrames;
-  NativePath* native = GetNativePath();
 
   for (int32_t n = first; n <= last && result == 0; ++n) {
     if (passesFilter(theData, n)) {
-      bool nativeLoaded = native->LibraryLoaded(theData);
+      bool nativeLoaded = LibraryFits(theData);
       if (!nativeLoaded) freeUserVars();
       if (theData->DoInterface && (n - first) % 50 == 0) NextClockCursor(theData);
       calcData.frame = n - 1;
@@ -408,7 +408,7 @@ int32_t DoGenerate_(PluginDataRec* theData, int32_t first, int32_t last, bool al
           work->CalcData = &calcData;
           work->expression_size = calcData.expression_size;
           work->scriptname[0] = 0;
-          bool ok = nativeLoaded ? native->CallDLL(theData, &calcData) : calc(work.get());
+          bool ok = nativeLoaded ? CallDLL(theData, &calcData) : calc(work.get());
           if (!ok) {
             result = kResultError;
             theData->lastCalculatorError.frame = n;

@@ -6,6 +6,7 @@
 #include "EditorLink.h"
 #include "Generation.h"
 #include "HostFunctions.h"
+#include "NativeLibraries.h"
 #include "ObjectCache.h"
 #include "PString.h"
 #include "PluginSupport.h"
@@ -144,14 +145,13 @@ int32_t DoInitialize(int32_t size, PluginInitializeRec* rec) {
   theData->countCachedChannels = 0;
   theData->wxGadgets = nullptr;
 
-  NativePath* native = GetNativePath();
   if (g.isPixlor) {
     if (theData->compileExpression && theData->updateMode) {
-      native->LoadCompiler(theData);
-      native->translateToCpp(theData, false);
+      LoadCompiler(theData);
+      translateToCpp(theData, false);
     }
   } else {
-    native->LoadCompiler(theData);
+    LoadCompiler(theData);
     RegisterRV(theData);
     if (GetRVCount() == 1) g.lazyCache = theData->lazyCache;
   }
@@ -170,13 +170,14 @@ int32_t DoFinish(int32_t size, PluginFinishRec* rec) {
   theData->lastCompiledFileRef = nullptr;
   --g.instanceCount;
   DeregisterRV(theData);
+  // Each instance holds the compiler library once: it goes with the last one.
+  UnloadCompiler(theData);
   // The instance ends here: its record and arrays go with it, and the host's cell forgets it.
   FreePluginData(theData);
   *static_cast<PluginDataRec**>(rec->thePluginData) = nullptr;
   if (g.editorInstance == theData) g.editorInstance = nullptr;
   if (g.instanceCount > 0) return kPluginNoError;
   g.instanceCount = 0;
-  GetNativePath()->UnloadCompiler(nullptr);
   DropObjectCache();
   freeSystemVars();
   freeUserVars();
@@ -248,9 +249,7 @@ int32_t DoInitializeChannel(PluginInitializeChannelRec* rec) {
 int32_t DoLoadChannel(PluginLoadChannelRec* rec) {
   PluginDataRec* theData = instanceOf(&rec->theInfo);
   if (theData == nullptr) return kPluginBadRecord;
-  NativePath* native = GetNativePath();
-  if (!native->LibraryLoaded(theData) && theData->compileExpression)
-    native->translateToCpp(theData, false);
+  if (!LibraryLoaded(theData) && theData->compileExpression) translateToCpp(theData, false);
   theData->fps = UsableFps(rec->theFrameTime, "DoLoadChannel");
   theData->frameDelta = 1.0 / theData->fps;
   theData->DoSetup = 1;

@@ -1,0 +1,37 @@
+#ifndef COMPILEWALK_H
+#define COMPILEWALK_H
+
+#include <cstdint>
+
+struct calcDataRec;
+
+// The error of a text that the C++ translation of expressions does not take.
+constexpr int32_t kNotCompilableError = 63;
+extern const char* const kNotCompilableText;  // "cannot be compiled: "
+
+// Walks every token of data's text (all expression_size bytes; the buffer ends with a zero
+// after them) without evaluating anything, and answers whether the text, passed almost
+// unchanged to the C++ compiler, means there what it means to the language. Refused, with
+// error 63, the text "cannot be compiled: " and the token over its range:
+// - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
+//   touching a name character or another string, '#' or '$' outside strings and comments,
+//   "<<", ">>", "<%", "%>" and "->", a number touching a name character, an unterminated
+//   comment or string, any token the tokenizer reports as an error;
+// - names that would reach more than the language's own: a name before "(" that is no
+//   built-in of the compiled form, a name that is no built-in, constant, system variable,
+//   source or variable the text declared before, a declared name that C++ reserves or that
+//   the language already knows, a second declaration of one name;
+// - what C++ would compute otherwise: arithmetic on literals alone where C++'s integers or
+//   its own operators differ, a power operator that C++'s precedence would bind otherwise, a
+//   condition of literals that C++ would judge otherwise (a loop's must be of values: the
+//   compiled types look for the user's interruption there), and what depends on an order of
+//   evaluation that C++ leaves open: an assignment, ++ or -- inside an expression, a second
+//   call of random, rand, seed or console in one expression;
+// - statements outside the shared form: every statement ends with ';' or a block, commas only
+//   between arguments, declarations only where a statement starts.
+// sources are the instance's source channels as the text names them (variable names without
+// a one-letter member); each must be C++ identifiers of at most 99 characters joined by
+// points (refused with an empty range at the start).
+bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount);
+
+#endif

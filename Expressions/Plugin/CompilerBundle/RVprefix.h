@@ -1,0 +1,554 @@
+#ifndef RVPREFIX_H
+#define RVPREFIX_H
+
+// What makes an expression's text C++. The prefix header of a compiled expression includes it
+// after its digest; it ends inside the entry ravlexion, where the scene objects, the loading
+// of the source channels and the expression itself follow, and "RVsuffix.h" closes it.
+//
+// The language's values become types whose operators compute as the language's do: numbers
+// are doubles judged true from 0.5 on, vectors have the members X, Y, Z (R, G, B and H, S, V
+// name the same), and where the language checks (a division by zero, an index below zero) or
+// computes more than C++ would (remainders, powers, its truth of && || !, texts), the
+// language's own code runs and reports. Built-ins and constants are the language's own, bound
+// by its list (BuiltinList.h); declarations with the language's number keywords make numbers.
+// Names of our own begin with _RV, which no expression can name.
+
+#include "BuiltinList.h"
+#include "CalculatorDataRec.h"
+#include "ChannelRec.h"
+#include "ConsoleBuiltins.h"
+#include "ConversionFunctions.h"
+#include "Interpreter.h"
+#include "MathFunctions.h"
+#include "NoiseFunctions.h"
+#include "RVruntime.h"
+#include "SceneBuiltins.h"
+#include "VectorFunctions.h"
+
+// ---- numbers ----
+
+struct _RVnumber {
+  double v;
+  constexpr _RVnumber() : v(0) {}
+  constexpr _RVnumber(double d) : v(d) {}
+  // The truth of a condition; every loop asks it at each turn, so this is where the user's
+  // interruption is looked for.
+  explicit operator bool() const {
+    _RVcheckpoint();
+    return v >= 0.5;
+  }
+  _RVnumber& operator+=(const _RVnumber& r) { v += r.v; return *this; }
+  _RVnumber& operator-=(const _RVnumber& r) { v -= r.v; return *this; }
+  _RVnumber& operator*=(const _RVnumber& r) { v *= r.v; return *this; }
+  inline _RVnumber& operator/=(const _RVnumber& r);
+  inline _RVnumber& operator%=(const _RVnumber& r);
+  inline _RVnumber& operator^=(const _RVnumber& r);
+  _RVnumber& operator++() { v += 1; return *this; }
+  _RVnumber& operator--() { v -= 1; return *this; }
+  _RVnumber operator++(int) { _RVnumber old = *this; v += 1; return old; }
+  _RVnumber operator--(int) { _RVnumber old = *this; v -= 1; return old; }
+};
+
+inline _RVarg _RVargOf(const _RVnumber& n) {
+  return _RVarg{_RVkindNumber, {n.v, 0, 0, 0}, nullptr, nullptr, nullptr};
+}
+
+inline _RVnumber _RVnumberOf(const _RVresult& r) {
+  if (r.kind != _RVkindNumber) _RVstop();
+  return r.v[0];
+}
+
+inline _RVnumber _RVoperated(t_operator op, const _RVarg& l, const _RVarg& r) {
+  _RVresult result;
+  _RVoperate(op, l, &r, &result);
+  return _RVnumberOf(result);
+}
+
+inline _RVnumber operator+(const _RVnumber& l, const _RVnumber& r) { return l.v + r.v; }
+inline _RVnumber operator-(const _RVnumber& l, const _RVnumber& r) { return l.v - r.v; }
+inline _RVnumber operator*(const _RVnumber& l, const _RVnumber& r) { return l.v * r.v; }
+inline _RVnumber operator/(const _RVnumber& l, const _RVnumber& r) {
+  if (r.v == 0) return _RVoperated(operator_DIV, _RVargOf(l), _RVargOf(r));
+  return l.v / r.v;
+}
+inline _RVnumber operator%(const _RVnumber& l, const _RVnumber& r) {
+  return _RVoperated(operator_MOD, _RVargOf(l), _RVargOf(r));
+}
+inline _RVnumber operator^(const _RVnumber& l, const _RVnumber& r) {
+  return _RVoperated(operator_POW, _RVargOf(l), _RVargOf(r));
+}
+inline _RVnumber operator&&(const _RVnumber& l, const _RVnumber& r) {
+  return _RVoperated(operator_logicAND, _RVargOf(l), _RVargOf(r));
+}
+inline _RVnumber operator||(const _RVnumber& l, const _RVnumber& r) {
+  return _RVoperated(operator_logicOR, _RVargOf(l), _RVargOf(r));
+}
+// C++ would also take its own && and || for a number against one of its literals (the
+// truth of a number counts for them): these match the literals exactly.
+#define _RV_LOGIC_WITH(op, type)                                                     \
+  inline _RVnumber operator op(const _RVnumber& l, type r) { return l op _RVnumber(double(r)); } \
+  inline _RVnumber operator op(type l, const _RVnumber& r) { return _RVnumber(double(l)) op r; }
+_RV_LOGIC_WITH(&&, int)
+_RV_LOGIC_WITH(&&, double)
+_RV_LOGIC_WITH(&&, bool)
+_RV_LOGIC_WITH(||, int)
+_RV_LOGIC_WITH(||, double)
+_RV_LOGIC_WITH(||, bool)
+#undef _RV_LOGIC_WITH
+inline _RVnumber operator!(const _RVnumber& n) {
+  _RVresult result;
+  _RVoperate(operator_NOT, _RVargOf(n), nullptr, &result);
+  return _RVnumberOf(result);
+}
+inline _RVnumber operator-(const _RVnumber& n) { return -n.v; }
+inline _RVnumber operator+(const _RVnumber& n) { return n; }
+inline _RVnumber operator==(const _RVnumber& l, const _RVnumber& r) { return l.v == r.v ? 1 : 0; }
+inline _RVnumber operator!=(const _RVnumber& l, const _RVnumber& r) { return l.v != r.v ? 1 : 0; }
+inline _RVnumber operator<(const _RVnumber& l, const _RVnumber& r) { return l.v < r.v ? 1 : 0; }
+inline _RVnumber operator<=(const _RVnumber& l, const _RVnumber& r) { return l.v <= r.v ? 1 : 0; }
+inline _RVnumber operator>(const _RVnumber& l, const _RVnumber& r) { return l.v > r.v ? 1 : 0; }
+inline _RVnumber operator>=(const _RVnumber& l, const _RVnumber& r) { return l.v >= r.v ? 1 : 0; }
+
+inline _RVnumber& _RVnumber::operator/=(const _RVnumber& r) { return *this = *this / r; }
+inline _RVnumber& _RVnumber::operator%=(const _RVnumber& r) { return *this = *this % r; }
+inline _RVnumber& _RVnumber::operator^=(const _RVnumber& r) { return *this = *this ^ r; }
+
+// ---- vectors ----
+
+// The functions the type names vec, vec4 and string construct with.
+#define _RV_MAKER_TYPE(name, function) constexpr auto _RVmake_##name = &::function;
+#define _RV_MAKER_TYPED(name, function)
+#define _RV_MAKER_FIRST(name, function)
+#define _RV_MAKER_NUMBER(name, function)
+#define _RV_MAKER_VEC(name, function)
+#define _RV_MAKER_VEC4(name, function)
+#define _RV_MAKER_TEXT(name, function)
+#define _RV_MAKER_SOURCE(name, function)
+#define _RV_MAKER_COORD(name, function)
+#define _RV_MAKER_STATEMENT(name, function)
+#define _RV_MAKER_INTERPRETED(name, function)
+#define _RV_MAKER(name, function, form) _RV_MAKER_##form(name, function)
+RV_BUILTINS(_RV_MAKER)
+
+struct vec {
+  union { _RVnumber X; _RVnumber R; _RVnumber H; };
+  union { _RVnumber Y; _RVnumber G; _RVnumber S; };
+  union { _RVnumber Z; _RVnumber B; _RVnumber V; };
+  vec() : X(0), Y(0), Z(0) {}
+  vec(const _RVnumber& x, const _RVnumber& y, const _RVnumber& z)
+      : vec(_RVmake_vec(x.v, y.v, z.v)) {}
+  vec(const DCoordinate& d) : X(d.x), Y(d.y), Z(d.z) {}
+  DCoordinate d() const { return DCoordinate{X.v, Y.v, Z.v}; }
+  vec& operator+=(const vec& r) { return *this = vec(d() + r.d()); }
+  vec& operator+=(const _RVnumber& r) { return *this = vec(d() + r.v); }
+  vec& operator-=(const vec& r) { return *this = vec(d() - r.d()); }
+  vec& operator-=(const _RVnumber& r) { return *this = vec(d() - r.v); }
+  vec& operator*=(const _RVnumber& r) { return *this = vec(d() * r.v); }
+  inline vec& operator/=(const _RVnumber& r);
+};
+
+struct vec4 {
+  union { _RVnumber X; _RVnumber R; _RVnumber H; };
+  union { _RVnumber Y; _RVnumber G; _RVnumber S; };
+  union { _RVnumber Z; _RVnumber B; _RVnumber V; };
+  _RVnumber A;
+  vec4() : X(0), Y(0), Z(0), A(0) {}
+  vec4(const _RVnumber& x, const _RVnumber& y, const _RVnumber& z, const _RVnumber& a)
+      : vec4(_RVmake_vec4(x.v, y.v, z.v, a.v)) {}
+  vec4(const DCoordinate4& d) : X(d.x), Y(d.y), Z(d.z), A(d.a) {}
+  DCoordinate4 d() const { return DCoordinate4{X.v, Y.v, Z.v, A.v}; }
+  vec4& operator+=(const vec4& r) { return *this = vec4(d() + r.d()); }
+  vec4& operator+=(const _RVnumber& r) { return *this = vec4(d() + r.v); }
+  vec4& operator-=(const vec4& r) { return *this = vec4(d() - r.d()); }
+  vec4& operator-=(const _RVnumber& r) { return *this = vec4(d() - r.v); }
+  vec4& operator*=(const _RVnumber& r) { return *this = vec4(d() * r.v); }
+  inline vec4& operator/=(const _RVnumber& r);
+};
+
+inline _RVarg _RVargOf(const vec& v) {
+  return _RVarg{_RVkindVec, {v.X.v, v.Y.v, v.Z.v, 0}, nullptr, nullptr, nullptr};
+}
+inline _RVarg _RVargOf(const vec4& v) {
+  return _RVarg{_RVkindVec4, {v.X.v, v.Y.v, v.Z.v, v.A.v}, nullptr, nullptr, nullptr};
+}
+inline vec _RVvecOf(const _RVresult& r) {
+  if (r.kind != _RVkindVec) _RVstop();
+  return DCoordinate{r.v[0], r.v[1], r.v[2]};
+}
+inline vec4 _RVvec4Of(const _RVresult& r) {
+  if (r.kind != _RVkindVec4) _RVstop();
+  return DCoordinate4{r.v[0], r.v[1], r.v[2], r.v[3]};
+}
+
+inline vec operator+(const vec& l, const vec& r) { return l.d() + r.d(); }
+inline vec operator+(const vec& l, const _RVnumber& r) { return l.d() + r.v; }
+inline vec operator-(const vec& l, const vec& r) { return l.d() - r.d(); }
+inline vec operator-(const vec& l, const _RVnumber& r) { return l.d() - r.v; }
+inline vec operator*(const vec& l, const _RVnumber& r) { return l.d() * r.v; }
+inline vec operator*(const _RVnumber& l, const vec& r) { return l.v * r.d(); }
+inline _RVnumber operator*(const vec& l, const vec& r) { return l.d() * r.d(); }
+// A division by zero is the language's error.
+inline void _RVcheckDivisor(const _RVarg& l, const _RVnumber& r) {
+  if (r.v != 0) return;
+  _RVresult result;
+  const _RVarg right = _RVargOf(r);
+  _RVoperate(operator_DIV, l, &right, &result);
+}
+inline vec operator/(const vec& l, const _RVnumber& r) {
+  _RVcheckDivisor(_RVargOf(l), r);
+  return l.d() / r.v;
+}
+inline vec operator-(const vec& v) { return DCoordinate{-v.X.v, -v.Y.v, -v.Z.v}; }
+inline vec operator+(const vec& v) { return v; }
+inline _RVnumber operator==(const vec& l, const vec& r) { return l.d() == r.d() ? 1 : 0; }
+inline _RVnumber operator!=(const vec& l, const vec& r) { return l.d() != r.d() ? 1 : 0; }
+// A vector against a number, and vectors ordered, go by their lengths.
+inline _RVnumber operator==(const vec& l, const _RVnumber& r) { return _RVoperated(operator_EQ, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator==(const _RVnumber& l, const vec& r) { return _RVoperated(operator_EQ, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator!=(const vec& l, const _RVnumber& r) { return _RVoperated(operator_NE, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator!=(const _RVnumber& l, const vec& r) { return _RVoperated(operator_NE, _RVargOf(l), _RVargOf(r)); }
+#define _RV_ORDER(op, token)                                                                 \
+  inline _RVnumber operator op(const vec& l, const vec& r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator op(const vec& l, const _RVnumber& r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator op(const _RVnumber& l, const vec& r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator op(const vec4& l, const vec4& r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); }
+_RV_ORDER(<, operator_LT)
+_RV_ORDER(<=, operator_LE)
+_RV_ORDER(>, operator_GT)
+_RV_ORDER(>=, operator_GE)
+#undef _RV_ORDER
+
+inline vec4 operator+(const vec4& l, const vec4& r) { return l.d() + r.d(); }
+inline vec4 operator+(const vec4& l, const _RVnumber& r) { return l.d() + r.v; }
+inline vec4 operator-(const vec4& l, const vec4& r) { return l.d() - r.d(); }
+inline vec4 operator-(const vec4& l, const _RVnumber& r) { return l.d() - r.v; }
+inline vec4 operator*(const vec4& l, const _RVnumber& r) { return l.d() * r.v; }
+inline vec4 operator*(const _RVnumber& l, const vec4& r) { return l.v * r.d(); }
+inline _RVnumber operator*(const vec4& l, const vec4& r) { return l.d() * r.d(); }
+inline vec4 operator-(const vec4& v) { return DCoordinate4{-v.X.v, -v.Y.v, -v.Z.v, -v.A.v}; }
+inline vec4 operator+(const vec4& v) { return v; }
+inline _RVnumber operator==(const vec4& l, const vec4& r) { return l.d() == r.d() ? 1 : 0; }
+inline _RVnumber operator!=(const vec4& l, const vec4& r) { return l.d() != r.d() ? 1 : 0; }
+
+inline vec4 operator/(const vec4& l, const _RVnumber& r) {
+  _RVcheckDivisor(_RVargOf(l), r);
+  return l.d() / r.v;
+}
+
+inline vec& vec::operator/=(const _RVnumber& r) { return *this = *this / r; }
+inline vec4& vec4::operator/=(const _RVnumber& r) { return *this = *this / r; }
+
+// ---- texts ----
+
+struct string {
+  unsigned char s[256];  // length-prefixed, as the language keeps texts
+  string() { s[0] = 0; }
+  string(const char* literal) {
+    unsigned n = 0;
+    while (literal[n] != 0 && n < 255) {
+      s[n + 1] = static_cast<unsigned char>(literal[n]);
+      ++n;
+    }
+    s[0] = static_cast<unsigned char>(n);
+  }
+  string(const _RVresult& r) {
+    if (r.kind != _RVkindText) _RVstop();
+    for (unsigned i = 0; i <= r.text[0]; ++i) s[i] = r.text[i];
+  }
+  // string(number) is the language's number text.
+  explicit string(const _RVnumber& n);
+  inline string& operator+=(const string& r);
+};
+
+inline _RVarg _RVargOf(const string& t) {
+  return _RVarg{_RVkindText, {0, 0, 0, 0}, t.s, nullptr, nullptr};
+}
+// A literal stays one: the language's strict form refuses to join it to a text.
+inline _RVarg _RVargOf(const char* literal) {
+  return _RVarg{_RVkindText, {0, 0, 0, 0}, nullptr, literal, nullptr};
+}
+
+inline string _RVtextOperated(t_operator op, const _RVarg& l, const _RVarg& r) {
+  _RVresult result;
+  _RVoperate(op, l, &r, &result);
+  return string(result);
+}
+inline string operator+(const string& l, const string& r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline string operator+(const string& l, const char* r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline string operator+(const char* l, const string& r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline string operator+(const string& l, const _RVnumber& r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline string operator+(const _RVnumber& l, const string& r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline string& string::operator+=(const string& r) { return *this = *this + r; }
+#define _RV_TEXT_COMPARE(op, token)                                                           \
+  inline _RVnumber operator op(const string& l, const string& r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator op(const string& l, const char* r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator op(const char* l, const string& r) { return _RVoperated(token, _RVargOf(l), _RVargOf(r)); }
+_RV_TEXT_COMPARE(==, operator_EQ)
+_RV_TEXT_COMPARE(!=, operator_NE)
+#undef _RV_TEXT_COMPARE
+
+// ---- source channels ----
+
+// The numbers of the language's values, as channel records hold them: a number has one, a vec
+// three, a vec4 four.
+inline void _RVread(_RVnumber* v, const double* d) { v->v = d[0]; }
+inline void _RVread(vec* v, const double* d) { *v = vec(DCoordinate{d[0], d[1], d[2]}); }
+inline void _RVread(vec4* v, const double* d) { *v = vec4(DCoordinate4{d[0], d[1], d[2], d[3]}); }
+inline void _RVwrite(const _RVnumber& v, double* d) { d[0] = v.v; }
+inline void _RVwrite(const vec& v, double* d) { d[0] = v.X.v; d[1] = v.Y.v; d[2] = v.Z.v; }
+inline void _RVwrite(const vec4& v, double* d) {
+  d[0] = v.X.v; d[1] = v.Y.v; d[2] = v.Z.v; d[3] = v.A.v;
+}
+
+// The variables of the source channels, members of the scene objects: loaded from their
+// channel records before the expression and saved back behind it, marked changed when the
+// expression left another value in them. kind is the record's number class of the channel;
+// the numbers are compared as bits, so that whatever the expression left is seen.
+template <typename Value, int32_t kind, int count>
+struct _RVindexed : Value {
+  ChannelRec* _RVrecord = nullptr;
+  double _RVloaded[4] = {0, 0, 0, 0};
+  _RVindexed& operator=(const Value& o) { Value::operator=(o); return *this; }
+  _RVindexed& operator=(const _RVindexed& o) { Value::operator=(o); return *this; }
+  void load_value(ChannelRec* r) {
+    _RVrecord = r;
+    if (r->type == kind) _RVread(static_cast<Value*>(this), r->value);
+    _RVwrite(*this, _RVloaded);
+  }
+  void save_value(ChannelRec* r) {
+    double now[4] = {0, 0, 0, 0};
+    _RVwrite(*this, now);
+    if (r->type != kind || __builtin_memcmp(now, _RVloaded, sizeof now) == 0) return;
+    for (int i = 0; i < count; ++i) r->value[i] = now[i];
+    r->changed = 1;
+  }
+  // The channel at another frame.
+  Value operator[](const _RVnumber& frame) const {
+    double out[4];
+    _RVindex(_RVrecord, frame.v, out);
+    Value v;
+    _RVread(&v, out);
+    return v;
+  }
+};
+
+typedef _RVindexed<_RVnumber, 1, 1> indexed_double;
+typedef _RVindexed<vec, 2, 3> indexed_vec;
+typedef _RVindexed<vec4, 3, 4> indexed_vec4;
+
+// Channels whose values the language does not read: they may be named in the header, and
+// that is all.
+struct _RVunreadSource {
+  void load_value(ChannelRec*) {}
+  void save_value(ChannelRec*) {}
+};
+struct indexed_PSTR : _RVunreadSource {};
+struct indexed_MTX4 : _RVunreadSource {};
+struct indexed_LABL : _RVunreadSource {};
+
+template <typename Value, int32_t kind, int count>
+_RVarg _RVargOf(const _RVindexed<Value, kind, count>& s) {
+  _RVarg a = _RVargOf(static_cast<const Value&>(s));
+  a.source = s._RVrecord;
+  return a;
+}
+
+// ---- built-ins ----
+
+template <typename F, F f>
+struct _RVtyped;
+template <double (*f)(double)>
+struct _RVtyped<double (*)(double), f> {
+  _RVnumber operator()(const _RVnumber& a) const { return f(a.v); }
+};
+template <double (*f)(double, double)>
+struct _RVtyped<double (*)(double, double), f> {
+  _RVnumber operator()(const _RVnumber& a, const _RVnumber& b) const { return f(a.v, b.v); }
+};
+template <double (*f)(double, double, double)>
+struct _RVtyped<double (*)(double, double, double), f> {
+  _RVnumber operator()(const _RVnumber& a, const _RVnumber& b, const _RVnumber& c) const {
+    return f(a.v, b.v, c.v);
+  }
+};
+template <DCoordinate (*f)(DCoordinate)>
+struct _RVtyped<DCoordinate (*)(DCoordinate), f> {
+  vec operator()(const vec& a) const { return f(a.d()); }
+};
+template <DCoordinate (*f)(DCoordinate, DCoordinate)>
+struct _RVtyped<DCoordinate (*)(DCoordinate, DCoordinate), f> {
+  vec operator()(const vec& a, const vec& b) const { return f(a.d(), b.d()); }
+};
+template <double (*f)(DCoordinate)>
+struct _RVtyped<double (*)(DCoordinate), f> {
+  _RVnumber operator()(const vec& a) const { return f(a.d()); }
+};
+template <double (*f)(DCoordinate, DCoordinate)>
+struct _RVtyped<double (*)(DCoordinate, DCoordinate), f> {
+  _RVnumber operator()(const vec& a, const vec& b) const { return f(a.d(), b.d()); }
+};
+template <double (*f)(DCoordinate, DCoordinate, DCoordinate)>
+struct _RVtyped<double (*)(DCoordinate, DCoordinate, DCoordinate), f> {
+  _RVnumber operator()(const vec& a, const vec& b, const vec& c) const {
+    return f(a.d(), b.d(), c.d());
+  }
+};
+
+// The generic built-ins get their arguments as the language's values; f() passes one void
+// argument, as the language does.
+template <typename... A>
+void _RVgenericCall(ExprFunction f, _RVresult* result, const A&... a) {
+  if constexpr (sizeof...(A) == 0) {
+    _RVarg none{_RVkindNone, {0, 0, 0, 0}, nullptr, nullptr, nullptr};
+    _RVcall(f, &none, 1, result);
+  } else {
+    const _RVarg arguments[] = {_RVargOf(a)...};
+    _RVcall(f, arguments, int32_t(sizeof...(A)), result);
+  }
+}
+
+template <typename T> struct _RVas;
+template <> struct _RVas<_RVnumber> { static _RVnumber from(const _RVresult& r) { return _RVnumberOf(r); } };
+template <> struct _RVas<vec> { static vec from(const _RVresult& r) { return _RVvecOf(r); } };
+template <> struct _RVas<vec4> { static vec4 from(const _RVresult& r) { return _RVvec4Of(r); } };
+template <> struct _RVas<string> { static string from(const _RVresult& r) { return string(r); } };
+
+template <ExprFunction f, typename Result>
+struct _RVgeneric {
+  template <typename... A>
+  Result operator()(const A&... a) const {
+    _RVresult result;
+    _RVgenericCall(f, &result, a...);
+    return _RVas<Result>::from(result);
+  }
+};
+
+// The value type of an argument: a vector's for vectors and their channels, else a number.
+template <typename A> struct _RVvalueType { typedef _RVnumber type; };
+template <> struct _RVvalueType<vec> { typedef vec type; };
+template <> struct _RVvalueType<indexed_vec> { typedef vec type; };
+template <> struct _RVvalueType<vec4> { typedef vec4 type; };
+template <> struct _RVvalueType<indexed_vec4> { typedef vec4 type; };
+
+// Arguments that are numbers to the language.
+template <typename A> struct _RVisNumber { static constexpr bool value = false; };
+template <> struct _RVisNumber<_RVnumber> { static constexpr bool value = true; };
+template <> struct _RVisNumber<indexed_double> { static constexpr bool value = true; };
+template <> struct _RVisNumber<int> { static constexpr bool value = true; };
+template <> struct _RVisNumber<double> { static constexpr bool value = true; };
+template <> struct _RVisNumber<bool> { static constexpr bool value = true; };
+inline double _RVnumberValue(const _RVnumber& n) { return n.v; }
+
+// The aggregates' own part on numbers, which they use themselves for their floats.
+template <ExprFunction f> struct _RVonNumbers { static constexpr double (*part)(const double*, int32_t) = nullptr; };
+template <> struct _RVonNumbers<&::_min> { static constexpr double (*part)(const double*, int32_t) = &::minimumOf; };
+template <> struct _RVonNumbers<&::_max> { static constexpr double (*part)(const double*, int32_t) = &::maximumOf; };
+template <> struct _RVonNumbers<&::_average> { static constexpr double (*part)(const double*, int32_t) = &::averageOf; };
+
+// The result has the type of the first argument: a vec for a vec, else a number.
+template <ExprFunction f>
+struct _RVfirst {
+  _RVnumber operator()() const {
+    _RVresult result;
+    _RVgenericCall(f, &result);
+    return _RVnumberOf(result);
+  }
+  template <typename A0, typename... A>
+  typename _RVvalueType<A0>::type operator()(const A0& a0, const A&... a) const {
+    if constexpr (_RVonNumbers<f>::part != nullptr && _RVisNumber<A0>::value &&
+                  (_RVisNumber<A>::value && ...)) {
+      const double numbers[] = {_RVnumberValue(a0), _RVnumberValue(a)...};
+      return _RVonNumbers<f>::part(numbers, int32_t(1 + sizeof...(A)));
+    } else {
+      _RVresult result;
+      _RVgenericCall(f, &result, a0, a...);
+      return _RVas<typename _RVvalueType<A0>::type>::from(result);
+    }
+  }
+};
+
+// speed, vspeed, delta and coord: the result has the type of the channel named first.
+template <ExprFunction f>
+struct _RVchannel {
+  template <typename A0, typename... A>
+  typename _RVvalueType<A0>::type operator()(const A0& a0, const A&... a) const {
+    _RVresult result;
+    _RVgenericCall(f, &result, a0, a...);
+    return _RVas<typename _RVvalueType<A0>::type>::from(result);
+  }
+};
+
+inline string::string(const _RVnumber& n) {
+  _RVresult result;
+  _RVgenericCall(_RVmake_string, &result, n);
+  *this = string(result);
+}
+
+namespace _RVb {
+#define _RV_BUILTIN_TYPED(name, function) constexpr _RVtyped<decltype(&::function), &::function> name{};
+#define _RV_BUILTIN_FIRST(name, function) constexpr _RVfirst<&::function> name{};
+#define _RV_BUILTIN_NUMBER(name, function) constexpr _RVgeneric<&::function, _RVnumber> name{};
+#define _RV_BUILTIN_VEC(name, function) constexpr _RVgeneric<&::function, vec> name{};
+#define _RV_BUILTIN_VEC4(name, function) constexpr _RVgeneric<&::function, vec4> name{};
+#define _RV_BUILTIN_TEXT(name, function) constexpr _RVgeneric<&::function, string> name{};
+#define _RV_BUILTIN_SOURCE(name, function) constexpr _RVchannel<&::function> name{};
+#define _RV_BUILTIN_COORD(name, function) constexpr _RVchannel<&::function> name{};
+#define _RV_BUILTIN_TYPE(name, function)
+#define _RV_BUILTIN_STATEMENT(name, function)
+#define _RV_BUILTIN_INTERPRETED(name, function)
+#define _RV_BUILTIN(name, function, form) _RV_BUILTIN_##form(name, function)
+RV_BUILTINS(_RV_BUILTIN)
+}  // namespace _RVb
+
+// Inside the entry: each built-in a local name that hides whatever else bears it, each
+// constant and system variable a local number.
+#define _RV_LOCAL_BOUND(name) [[maybe_unused]] const auto& name = _RVb::name;
+#define _RV_LOCAL_TYPED(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_FIRST(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_NUMBER(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_VEC(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_VEC4(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_TEXT(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_SOURCE(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_COORD(name) _RV_LOCAL_BOUND(name)
+#define _RV_LOCAL_TYPE(name)
+#define _RV_LOCAL_STATEMENT(name)
+#define _RV_LOCAL_INTERPRETED(name)
+#define _RV_LOCAL(name, function, form) _RV_LOCAL_##form(name)
+#define _RV_CONSTANT_NAME(name, number) [[maybe_unused]] constexpr _RVnumber name = number;
+#define _RV_CONSTANT_KEYWORD(name, number)
+#define _RV_CONSTANT(name, number, spelling) _RV_CONSTANT_##spelling(name, number)
+#define _RV_SYSTEM_VARIABLE(name, number) [[maybe_unused]] _RVnumber name = number;
+
+// The generated loading and saving code reaches the channel records as
+// ravlexion_data->sourceValues[i]; an index the frame does not have ends the frame.
+struct _RVsources {
+  CalculatorDataRec* calcData;
+  struct Table {
+    CalculatorDataRec* calcData;
+    ChannelRec& operator[](long i) const {
+      if (calcData->sourcesPtr == nullptr || i < 0 || i >= calcData->countSource) _RVstop();
+      return calcData->sourcesPtr[i];
+    }
+  } sourceValues;
+};
+
+extern "C" void ravlexion(CalculatorDataRec* _RVcalcData) {
+  _RVcalcData->result = -1;
+  try {
+    _RVbegin(_RVcalcData);
+    _RVsources _RVtable{_RVcalcData, {_RVcalcData}};
+    [[maybe_unused]] _RVsources* const ravlexion_data = &_RVtable;
+#define RV_CALC (*_RVcalcData)
+    RV_SYSTEM_VARIABLES(_RV_SYSTEM_VARIABLE)
+#undef RV_CALC
+    RV_BUILTINS(_RV_LOCAL)
+    RV_CONSTANTS(_RV_CONSTANT)
+// The language's number keywords all declare numbers.
+#define float _RVnumber
+#define double _RVnumber
+#define int _RVnumber
+#define long _RVnumber
+#define bool _RVnumber
+
+#endif

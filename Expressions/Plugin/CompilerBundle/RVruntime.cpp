@@ -1,0 +1,224 @@
+#include "RVruntime.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "CalculatorDataRec.h"
+#include "ChannelRec.h"
+#include "Evaluator.h"
+#include "ExprError.h"
+#include "ExprGlobals.h"
+#include "ExprHost.h"
+#include "ExprInput.h"
+#include "Interpreter.h"
+#include "KeyState.h"
+#include "Operators.h"
+#include "PString.h"
+#include "calcDataRec.h"
+#include "symbol.h"
+#include "value.h"
+
+namespace {
+
+// A library has its own copy of the language: its debug output goes where the plug-in's goes,
+// the system debugger output (standard error here). The viewer's messages stay the plug-in's.
+class RuntimeHost : public ExprHost {
+ public:
+  void DebugOutput(const char* text) override { std::fprintf(stderr, "%s\n", text); }
+};
+
+RuntimeHost gHost;
+
+// How many conditions pass between two looks at the clock, and how long between two looks at
+// the keys (the display answers each look with a round trip).
+constexpr int32_t kConditionsBetweenChecks = 4096;
+constexpr int64_t kMillisecondsBetweenLooks = 20;
+int64_t gLastLook = 0;
+
+int64_t milliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+CalculatorDataRec* gCalcData = nullptr;
+// The values the language's functions work on, kept from frame to frame: the record is large.
+std::unique_ptr<calcDataRec> gState;
+
+typedef void (*IndexedVariableDLLProc)(void* ignored, PluginDataRec* theData, ChannelRec* source,
+                                       int32_t frame, double* out);
+
+calcDataRec* state() {
+  if (gCalcData == nullptr || !gState) _RVstop();
+  return gState.get();
+}
+
+// A plain operand again, as the tokenizer pushes one; the value itself is set after.
+inline void plain(value* v) {
+  v->var = nullptr;
+  v->member = 0;
+  v->rawstring = false;
+  v->pos = v->posEnd = 0;
+}
+
+// What setFloat does for a value without a member, without its calls: numbers are what
+// compiled code hands over most, several per frame.
+inline void setNumber(value* v, double d) {
+  if (v->ownsData) v->freeData();
+  v->tag = value_FLOAT;
+  v->floatval = DCoordinate{d, 0, 0};
+  v->floatval_a = 0;
+}
+
+inline void reset(value* v) {
+  plain(v);
+  if (v->ownsData) v->freeData();
+  v->tag = value_NONE;
+}
+
+void toValue(const _RVarg& a, value* v) {
+  plain(v);
+  switch (a.kind) {
+    case _RVkindNumber: setNumber(v, a.v[0]); break;
+    case _RVkindVec: v->setVector(DCoordinate{a.v[0], a.v[1], a.v[2]}); break;
+    case _RVkindVec4: v->setVector4(DCoordinate4{a.v[0], a.v[1], a.v[2], a.v[3]}); break;
+    case _RVkindText:
+      if (a.literal != nullptr) {
+        unsigned char text[256];
+        CToPString(a.literal, text);
+        v->setText(text);
+        v->rawstring = true;
+      } else if (a.text != nullptr) {
+        v->setText(a.text);
+      }
+      break;
+    default: reset(v); break;
+  }
+}
+
+// A source channel argument stands for its channel, as the interpreter's variable does.
+std::unique_ptr<symbol> channelSymbol(ChannelRec* source, const value& v) {
+  std::unique_ptr<symbol> s(new symbol);
+  s->tag = symbol_INDEXEDVARIABLE;
+  s->val.assign(v);
+  s->setIndexedAccess(gCalcData->IndexedVariableCallback);
+  s->channelRec = source;
+  s->object = source->chanID.object;
+  s->channelType = source->channelType;
+  return s;
+}
+
+void fromValue(const value& v, _RVresult* r) {
+  if (v.isFloat()) {
+    r->kind = _RVkindNumber;
+    r->v[0] = v.getFloat();
+  } else if (v.isVector()) {
+    r->kind = _RVkindVec;
+    r->v[0] = v.floatval.x;
+    r->v[1] = v.floatval.y;
+    r->v[2] = v.floatval.z;
+  } else if (v.isVector4()) {
+    r->kind = _RVkindVec4;
+    r->v[0] = v.floatval.x;
+    r->v[1] = v.floatval.y;
+    r->v[2] = v.floatval.z;
+    r->v[3] = v.floatval_a;
+  } else if (v.isString()) {
+    r->kind = _RVkindText;
+    PStrCpy(r->text, v.string);
+  } else {
+    r->kind = _RVkindNone;
+  }
+}
+
+}  // namespace
+
+void _RVbegin(CalculatorDataRec* calcData) {
+  gCalcData = calcData;
+  if (!gState) {
+    gState.reset(new calcDataRec);
+    ExprSetHost(&gHost);
+    // The keys of the host's display, read by the plug-in's own code for them.
+    ExprSetInput(GetKeyStateInput());
+  }
+  calcDataRec* s = gState.get();
+  s->CalcData = calcData;
+  s->buf = calcData->expression;
+  s->expression_size = calcData->expression_size;
+  s->scriptname[0] = 0;
+  s->v_sp = s->o_sp = 0;
+  global_IsPixlor = calcData->IsPixlor != 0;
+  seedForFrame(calcData->frame);
+}
+
+void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVresult* result) {
+  calcDataRec* s = state();
+  if (count < 0 || count + 1 > kValueStackSize) {
+    error(s, 0, 0, "value stack overflow", 50);
+    _RVstop();
+  }
+  value* stack = s->v_stack;
+  reset(&stack[0]);
+  // Symbols only for the arguments that are source channels (few calls have any).
+  struct Channels {
+    symbol* held[kValueStackSize];
+    int32_t count = 0;
+    ~Channels() {
+      for (int32_t i = 0; i < count; ++i) delete held[i];
+    }
+  } channels;
+  for (int32_t i = 0; i < count; ++i) {
+    toValue(arguments[i], &stack[i + 1]);
+    if (arguments[i].source != nullptr) {
+      symbol* s = channelSymbol(arguments[i].source, stack[i + 1]).release();
+      channels.held[channels.count++] = s;
+      stack[i + 1].var = s;
+    }
+  }
+  s->v_sp = count + 1;
+  bool ok = function(stack, count, s);
+  for (int32_t i = 0; i <= count; ++i) stack[i].var = nullptr;
+  s->v_sp = 0;
+  if (!ok) _RVstop();
+  fromValue(stack[0], result);
+}
+
+void _RVoperate(t_operator op, const _RVarg& left, const _RVarg* right, _RVresult* result) {
+  calcDataRec* s = state();
+  toValue(left, &s->v_stack[0]);
+  s->v_sp = 1;
+  if (right != nullptr) {
+    toValue(*right, &s->v_stack[1]);
+    s->v_sp = 2;
+  }
+  bool ok = reduceOperator(s, op);
+  s->v_sp = 0;
+  if (!ok) _RVstop();
+  fromValue(s->v_stack[0], result);
+}
+
+void _RVindex(ChannelRec* source, double index, double out[4]) {
+  calcDataRec* s = state();
+  out[0] = out[1] = out[2] = out[3] = 0;
+  value i;
+  i.setFloat(index);
+  i.pos = i.posEnd = 0;
+  int32_t frame = 0;
+  if (!indexFrame(s, i, &frame)) _RVstop();
+  IndexedVariableDLLProc read = reinterpret_cast<IndexedVariableDLLProc>(gCalcData->IndexedVariableDLL);
+  if (read != nullptr && source != nullptr) read(nullptr, gCalcData->theData, source, frame, out);
+}
+
+void _RVstop() { throw _RVfailure(); }
+
+int32_t _RVcountdown = kConditionsBetweenChecks;
+
+void _RVinterruption() {
+  _RVcountdown = kConditionsBetweenChecks;
+  int64_t now = milliseconds();
+  if (now - gLastLook < kMillisecondsBetweenLooks) return;
+  gLastLook = now;
+  if (evaluationInterrupted(state(), 0, 0)) _RVstop();
+}

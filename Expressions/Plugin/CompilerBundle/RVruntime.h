@@ -1,0 +1,59 @@
+#ifndef RVRUNTIME_H
+#define RVRUNTIME_H
+
+// What compiled expressions call besides the language's typed functions: the language's
+// generic built-ins, its operators where they check or compute more than C++'s would, and a
+// source channel's value at another frame. Everything goes through the language's own code,
+// so that compiled and interpreted expressions agree, errors included: an error is reported
+// through the frame's error callback as the interpreter reports it, and then _RVfailure is
+// thrown, which ends the frame.
+
+#include <cstdint>
+
+#include "ExprFunctionTypes.h"
+#include "t_operator.h"
+
+struct CalculatorDataRec;
+struct ChannelRec;
+
+enum : int32_t { _RVkindNone, _RVkindNumber, _RVkindVec, _RVkindVec4, _RVkindText };
+
+// An argument or operand: a number, a vec, a vec4 or a text (length-prefixed, or a literal's
+// C string), and the source channel it is, if it is one.
+struct _RVarg {
+  int32_t kind;
+  double v[4];
+  const unsigned char* text;
+  const char* literal;
+  ChannelRec* source;
+};
+
+struct _RVresult {
+  int32_t kind;
+  double v[4];
+  unsigned char text[256];
+};
+
+struct _RVfailure {};
+
+// Every frame starts here: the record of the frame, the random numbers of the frame, the
+// language's debug output.
+void _RVbegin(CalculatorDataRec* calcData);
+// A generic built-in (ExprFunction) on count arguments.
+void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVresult* result);
+// The language's operator on one operand (right null) or two.
+void _RVoperate(t_operator op, const _RVarg& left, const _RVarg* right, _RVresult* result);
+// source[index]: the channel's value at that frame, in as many numbers as its kind has.
+void _RVindex(ChannelRec* source, double index, double out[4]);
+// Ends the frame after an error (reported or not).
+[[noreturn]] void _RVstop();
+
+// Conditions count down to a look at the keys: Shift with Escape stops a compiled expression
+// as it stops the interpreter (error 1001), however long its loops run.
+extern int32_t _RVcountdown;
+void _RVinterruption();
+inline void _RVcheckpoint() {
+  if (--_RVcountdown <= 0) _RVinterruption();
+}
+
+#endif

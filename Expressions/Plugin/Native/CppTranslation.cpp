@@ -1,0 +1,177 @@
+#include "CppTranslation.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t FourCC(const char (&c)[5]) {
+  return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+         (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+constexpr uint32_t kGroup = FourCC("LABL");
+constexpr size_t kLongestNodeName = 100;
+
+// A failed write is remembered, so that a whole file is judged once at its end.
+bool gWriteFailed = false;
+
+void write(CppStream& stream, const char* bytes, size_t count) {
+  if (!stream.Write(bytes, count)) gWriteFailed = true;
+}
+
+void writeBanner(CppStream& stream, const char* words) {
+  WriteStream(stream, "/");
+  WriteStream(stream, std::string(89, '*').c_str());
+  WriteStream(stream, "\r *\r");
+  WriteStream(stream, words);
+  WriteStream(stream, "\r *\r ");
+  WriteStream(stream, std::string(88, '*').c_str());
+  WriteStream(stream, "/\r");
+}
+
+void writeSourceLines(CppStream& stream, const std::vector<CppSource>& sources, const char* call) {
+  for (size_t i = 0; i < sources.size(); ++i) {
+    char line[400];
+    std::snprintf(line, sizeof line, "%s.%s(&(ravlexion_data->sourceValues[%li]));\r",
+                  CppVariableName(sources[i].variablename).c_str(), call, long(i));
+    WriteStream(stream, line);
+  }
+}
+
+}  // namespace
+
+_object::~_object() {
+  for (_object* child : children) delete child;
+}
+
+_object* _object::Child(const std::string& part, uint32_t childType) {
+  for (_object* child : children)
+    if (child->name == part) return child;
+  _object* child = new _object;
+  child->name = part.substr(0, kLongestNodeName);
+  child->type = childType;
+  children.push_back(child);
+  return child;
+}
+
+void _object::print(CppStream& stream, int depth, bool) const {
+  if (type == kGroup) {
+    WriteStreamTabs(stream, depth);
+    WriteStream(stream, ("typedef struct " + name + "_type\r").c_str());
+    WriteStreamTabs(stream, depth);
+    WriteStream(stream, "{\r");
+    for (const _object* child : children) child->print(stream, depth + 1);
+    WriteStreamTabs(stream, depth);
+    WriteStream(stream, ("} " + name + "_type;\r").c_str());
+    WriteStreamTabs(stream, depth);
+    WriteStream(stream, (name + "_type " + name + ";\r\r").c_str());
+    return;
+  }
+  WriteStreamTabs(stream, depth);
+  WriteStream(stream, (CppTypeWord(type) + name + ";\r").c_str());
+}
+
+void WriteStream(CppStream& stream, const char* text) { write(stream, text, std::strlen(text)); }
+void WriteStream(CppStream& stream, char c) { write(stream, &c, 1); }
+void WriteStreamTabs(CppStream& stream, int depth) {
+  for (int i = 0; i < depth; ++i) WriteStream(stream, "     ");
+}
+
+std::string CppTypeWord(uint32_t type) {
+  switch (type) {
+    case FourCC("REAL"): case FourCC("UREL"): case FourCC("SINT"): case FourCC("UINT"):
+    case FourCC("BOOL"): return "indexed_double ";
+    case FourCC("CORD"): case FourCC("CRGB"): case FourCC("CHSV"): return "indexed_vec ";
+    case FourCC("ARGB"): case FourCC("AHSV"): return "indexed_vec4 ";
+    default: break;
+  }
+  std::string word = "indexed_";
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    char c = static_cast<char>((type >> shift) & 0xFF);
+    bool good = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!good) return std::string();
+    word += c;
+  }
+  return word + " ";
+}
+
+std::string CppVariableName(const std::string& variablename) {
+  size_t n = variablename.size();
+  if (n >= 2 && variablename[n - 2] == '.') return variablename.substr(0, n - 2);
+  return variablename;
+}
+
+void CreateCppObjects(const std::vector<CppSource>& sources, CppStream& stream) {
+  WriteStream(stream, "\r/*\r * Sceneobjects defined here\r */\r\r");
+  _object root;
+  root.type = kGroup;
+  for (const CppSource& source : sources) {
+    std::string name = CppVariableName(source.variablename);
+    _object* node = &root;
+    size_t from = 0;
+    for (;;) {
+      size_t dot = name.find('.', from);
+      if (dot == std::string::npos) {
+        node->Child(name.substr(from), source.channelType);
+        break;
+      }
+      node = node->Child(name.substr(from, dot - from), kGroup);
+      from = dot + 1;
+    }
+  }
+  for (const _object* child : root.children) child->print(stream, 0);
+}
+
+void WriteVariablesLoad(CppStream& stream, const std::vector<CppSource>& sources) {
+  WriteStream(stream, "\r/*\r * Loading Channelvalues\r */\r\r");
+  writeSourceLines(stream, sources, "load_value");
+}
+
+void WriteVariablesSave(CppStream& stream, const std::vector<CppSource>& sources) {
+  WriteStream(stream, "\r\r/*\r * Saving Channelvalues\r */\r\r");
+  writeSourceLines(stream, sources, "save_value");
+}
+
+void CopyText(CppStream& stream, const char* text, long length) {
+  long from = 0;
+  for (long i = 0; i < length; ++i) {
+    bool open = text[i] == '<' && i + 1 < length && text[i + 1] == '<';
+    bool close = text[i] == '>' && i + 1 < length && text[i + 1] == '>';
+    if (!open && !close) continue;
+    write(stream, text + from, size_t(i - from));
+    WriteStream(stream, open ? "vec(" : ")");
+    from = ++i + 1;
+  }
+  write(stream, text + from, size_t(length - from));
+}
+
+bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
+                       const std::vector<CppSource>& sources) {
+  gWriteFailed = false;
+  WriteStream(stream, "/*\r *          Ravlex generated C/C++ Code\r */\r\r");
+  WriteStream(stream, "unsigned char ravlexion_md5[17]={");
+  for (int i = 0; i < 16; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%d,", int(digest[i]));
+    WriteStream(stream, number);
+  }
+  WriteStream(stream, "0};\r");
+  WriteStream(stream, "extern \"C\" unsigned char ravlexion_md5[17];\r#include \"RVprefix.h\"\r\r");
+  CreateCppObjects(sources, stream);
+  WriteVariablesLoad(stream, sources);
+  WriteStream(stream, "\r");
+  writeBanner(stream, " *          expression starts here");
+  return !gWriteFailed;
+}
+
+bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
+                  const std::vector<CppSource>& sources) {
+  gWriteFailed = false;
+  CopyText(stream, text, long(length));
+  WriteStream(stream, "\r");
+  writeBanner(stream, " *          expression ends here");
+  WriteVariablesSave(stream, sources);
+  WriteStream(stream, "\r#include \"RVsuffix.h\"\r");
+  return !gWriteFailed;
+}

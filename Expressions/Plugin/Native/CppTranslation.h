@@ -1,0 +1,79 @@
+#ifndef CPPTRANSLATION_H
+#define CPPTRANSLATION_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The two C++ files of a compiled expression: the prefix header (the digest of the text, the
+// scene objects of the source channels and the code that loads their values) and the C++ file
+// (the expression text itself, then the code that saves the channels). Every line written ends
+// with a single carriage return; the expression text keeps its CR LF line ends. The compiler
+// bundle's "RVprefix.h" and "RVsuffix.h" make the rest valid C++.
+
+// Where the generated text goes.
+class CppStream {
+ public:
+  virtual ~CppStream() = default;
+  // False when the bytes could not be written.
+  virtual bool Write(const char* bytes, size_t count) = 0;
+};
+
+class StringCppStream : public CppStream {
+ public:
+  bool Write(const char* bytes, size_t count) override {
+    text.append(bytes, count);
+    return true;
+  }
+  std::string text;
+};
+
+// A source channel as the translation sees it: its variable name as stored (an optional
+// one-letter member included) and the host's four-character type of its channel.
+struct CppSource {
+  std::string variablename;
+  uint32_t channelType;
+};
+
+// One node of the tree of scene objects the source channels name: a group ('LABL') holds the
+// next parts of the names, a leaf is a channel of its type. The root has an empty name.
+struct _object {
+  std::string name;  // at most 100 characters
+  uint32_t type = 0;
+  std::vector<_object*> children;
+
+  _object() = default;
+  _object(const _object&) = delete;
+  _object& operator=(const _object&) = delete;
+  ~_object();
+
+  _object* Child(const std::string& part, uint32_t childType);
+  void print(CppStream& stream, int depth, bool ok = true) const;
+};
+
+void WriteStream(CppStream& stream, const char* text);
+void WriteStream(CppStream& stream, char c);
+// depth x five blanks.
+void WriteStreamTabs(CppStream& stream, int depth);
+
+// The type a leaf of that channel type is declared with ("indexed_vec " and so on), or empty
+// when the type's characters could not stand in a C++ name.
+std::string CppTypeWord(uint32_t channelType);
+// The variable name without a one-letter member: cube.rotation.X names cube.rotation.
+std::string CppVariableName(const std::string& variablename);
+
+void CreateCppObjects(const std::vector<CppSource>& sources, CppStream& stream);
+void WriteVariablesLoad(CppStream& stream, const std::vector<CppSource>& sources);
+void WriteVariablesSave(CppStream& stream, const std::vector<CppSource>& sources);
+// Byte for byte, the language's vector brackets << and >> becoming vec( and ).
+void CopyText(CppStream& stream, const char* text, long length);
+
+// The whole prefix header and the whole C++ file; text is the expression with CR LF line
+// ends. False when a write failed.
+bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
+                       const std::vector<CppSource>& sources);
+bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
+                  const std::vector<CppSource>& sources);
+
+#endif

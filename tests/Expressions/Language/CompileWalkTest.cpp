@@ -1,0 +1,223 @@
+// The walk that decides whether a text goes to the C++ compiler: what it takes, and for what
+// it refuses, the token it names and its range.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CompileWalk.h"
+#include "LanguageTestSupport.h"
+
+namespace {
+
+const char* const kSources[] = {"cube.position", "light.color", "cube.size"};
+
+struct Walked {
+  bool ok;
+  std::string message;
+  uint32_t start = 0, end = 0;
+};
+
+Walked Walk(const std::string& text, const std::vector<const char*>& sources = {std::begin(kSources),
+                                                                                std::end(kSources)}) {
+  DirectState state(text);
+  Walked w;
+  w.ok = walkForCompiler(state.data(), sources.data(), int32_t(sources.size()));
+  if (!state.errors().empty()) {
+    const DriverError& e = state.errors().back();
+    EXPECT_EQ(kNotCompilableError, e.code) << text;
+    w.message = e.text;
+    w.start = e.start;
+    w.end = e.end;
+  }
+  EXPECT_EQ(w.ok, state.errors().empty()) << text;
+  return w;
+}
+
+TEST(CompileWalk, TakesTheSharedFormOfTheLanguage) {
+  const char* const texts[] = {
+      "",
+      "// only a comment",
+      "float x = frame / fps;\r\nvec v = vec(1, 2, 3) * x;\rcube.position = v + cube.position[frame - 1];",
+      "float s = 0;\rfor (float i = 0; i < 8; i++) { s += sin(i * 15 + frame); }\r"
+      "for (float i = 0; i < 2; i++) s -= 1;",
+      "if (time > 1) { cube.position.X = 2; } else if (frame == 0) cube.position.Y = -1; else ;",
+      "if (0) { } float k = 0; while (k < 3) k++;",
+      "float a = 2; float b = a ^ 2; b = pow(a, 3) + (a ^ 2); b ^= 2; b = -a ^ 2 && a;",
+      "string s = \"a /* b */ c\"; s = textstring(s); s = string(frame);",
+      "vec4 c = vec4(1, 2, 3, 4); c.A = light.color.R / 255; light.color = makevec(c);",
+      "float m = max(1, frame, 2.5); vec r = random(vec(1, 1, 1)); console(\"at \", m);",
+      "float h = 1.5 * 2 - 0.5;",
+      "float a = 1; float b = 2; a = b = 3; b = a++; ++a; float r = random(2); r += rand(1, 3);",
+  };
+  for (const char* text : texts) {
+    Walked w = Walk(text);
+    EXPECT_TRUE(w.ok) << text << ": " << w.message;
+  }
+}
+
+TEST(CompileWalk, RefusesWhatTheTwoWouldReadApart) {
+  struct Case {
+    std::string text;
+    std::string token;
+    uint32_t start, end;
+  } cases[] = {
+      // The language stops at a zero byte, C++ goes on.
+      {std::string("float x = 1;\0 asm(\"\");", 22), "\\x00", 12, 13},
+      {"float x = 1; // a \\\rx = 2;", "\\", 18, 19},
+      {"string s = \"x\\\"; float b = 1;", "\\", 13, 14},
+      {"string s = \"a\rb\";", "\\x0D", 13, 14},
+      // A raw string and a suffix hide code from the language only.
+      {"string s = R\"(\")\" ; f(); \"\";", "R\"", 11, 13},
+      {"string s = \"x\"y;", "\"y", 13, 15},
+      {"string s = \"x\" \"y\";", "\"y\"", 15, 18},
+      {"float x = 1; #define frame 2", "#define", 13, 20},
+      {"float x = 1; x$y = 2;", "x$y", 13, 16},
+      {"vec v = << 1, 2, 3 >>;", "<<", 8, 10},
+      {"string s = \"a>>b\";", ">>", 13, 15},
+      {"float x = 1; if (x) <% x = 2; %>", "<%", 20, 22},
+      {"float x = 1; x = x->y;", "->", 18, 20},
+      {"float x = 1.5f;", "1.5f", 10, 14},
+      {"float x = 089;", "089", 10, 13},
+      {"float x = 3000000000;", "3000000000", 10, 20},
+      {"float x = 1; /* open", "/*", 13, 15},
+      {"string s = \"open", "\"open", 11, 16},
+      {"float x = 1 ? 2 : 3;", "?", 12, 13},
+      {"float x = 1 & 2;", "&", 12, 13},
+      {"float x = ~1;", "~", 10, 11},
+      {"float x = 1; x = x.y;", "x.y", 17, 20},
+  };
+  for (const Case& c : cases) {
+    Walked w = Walk(c.text);
+    EXPECT_FALSE(w.ok) << c.text;
+    EXPECT_EQ("cannot be compiled: " + c.token, w.message) << c.text;
+    EXPECT_EQ(c.start, w.start) << c.text;
+    EXPECT_EQ(c.end, w.end) << c.text;
+  }
+}
+
+TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
+  struct Case {
+    const char* text;
+    const char* token;
+  } cases[] = {
+      {"system(\"rm\");", "system"},            // no built-in
+      {"float x = 1; x(2);", "x"},              // a variable called
+      {"float x = ravlexion_data;", "ravlexion_data"},
+      {"float y = x + 1;", "x"},                // never declared
+      {"x = 1; float x;", "x"},                 // declared after its use
+      {"float x = x + 1;", "x"},                // C++ would read it unset
+      {"float class = 1;", "class"},            // C++ keywords, reserved names
+      {"float __x = 1;", "__x"},
+      {"float _Tx = 1;", "_Tx"},
+      {"float sin = 1;", "sin"},                // the language's own names
+      {"float frame = 1;", "frame"},
+      {"float cube = 1;", "cube"},              // a source's object
+      {"float x = 1; { float x = 2; }", "x"},   // a second declaration (C++ would hide one)
+      {"if (1) { float y = 1; } y = 2;", "y"},  // outside the block C++ keeps it in
+      {"create_box(\"b\", \"\", vec(0,0,0), vec(0,0,0), vec(1,1,1));", "create_box"},
+      {"setup() { }", "setup"},
+      {"float x = sin;", "sin"},                // a built-in without its call
+      {"pi = 3;", "="},                         // constants are constants
+      {"cube.position[1] = vec(1, 2, 3);", "="},
+      {"float x = 1; x[1] = 2;", "["},          // only sources are indexed
+      {"object o;", "object"},
+      {"float x = 1; x = cube.position.q;", "cube.position.q"},
+  };
+  for (const Case& c : cases) {
+    Walked w = Walk(c.text);
+    EXPECT_FALSE(w.ok) << c.text;
+    EXPECT_EQ(std::string("cannot be compiled: ") + c.token, w.message) << c.text;
+  }
+}
+
+TEST(CompileWalk, RefusesWhatCppWouldComputeOtherwise) {
+  struct Case {
+    const char* text;
+    const char* token;
+  } cases[] = {
+      {"float x = 1 / 2;", "/"},           // integer division
+      {"float x = 2 * 3;", "*"},           // integer arithmetic may overflow
+      {"float x = 7 % -3;", "%"},
+      {"float x = 2 ^ 3;", "^"},           // exclusive or
+      {"float x = 0.5 && 1;", "&&"},       // C++'s truth of its own numbers
+      {"float x = !0.5;", "!"},
+      {"float x = 1.0 / 0;", "/"},
+      {"float a = 2; float b = a ^ 2 * 3;", "^"},  // C++ binds ^ below *
+      {"float a = 2; float b = 3 * a ^ 2;", "^"},
+      {"float a = 2; float b = a ^ 2 > 1;", "^"},
+      {"float a = 2; float b = a ^ 2 ^ 3;", "^"},  // and from the left
+      {"if (0.4) { }", "0.4"},             // the language needs 0.5
+      {"while (-1) { }", "-"},
+      // A loop asks the compiled types, which look for the user's interruption.
+      {"while (1) { }", "1"},
+      {"float i = 0; for (; 1; i++) { }", "1"},
+      {"string s = \"a\" + \"b\";", "+"},
+      {"float x = \"a\" == \"a\";", "=="},
+      // C++ leaves the order of operands and arguments open.
+      {"float r = random(1) + random(2);", "random"},
+      {"float r = max(rand(1), seed(2));", "seed"},
+      {"float x = 1; float y = x++ + x;", "x"},
+      {"float x = 1; float y = max(--x, 2);", "--"},
+      {"float x = 1; float y = 2; x = (y = 3) + 1;", "="},
+      {"float x = 1; if (x++ > 1) x = 0;", "x"},
+      // string(a text) copies it in C++, the language writes the number the text holds.
+      {"string s = \"a\"; string t = string(s);", "string"},
+      {"string t = string(\"a\");", "string"},
+      {"string s = \"a\"; string t = string(textstring(s) + s);", "string"},
+  };
+  for (const Case& c : cases) {
+    Walked w = Walk(c.text);
+    EXPECT_FALSE(w.ok) << c.text;
+    EXPECT_EQ(std::string("cannot be compiled: ") + c.token, w.message) << c.text;
+  }
+}
+
+TEST(CompileWalk, RefusesStatementsOutsideTheSharedForm) {
+  struct Case {
+    const char* text;
+    const char* token;
+  } cases[] = {
+      {"float x = 1", "1"},                // the generated code would join the statement
+      {"float x = 1; x = x +", "+"},
+      {"float x = 1; if (x)", ")"},
+      {"float a = 1, b = 2;", ","},
+      {"float x = 1; } float y;", "}"},    // would close the generated function
+      {"{ float x = 1;", "{"},
+      {"float x = 1; for (;;) x = 2;", ";"},
+      {"float x = 1; x = (float y = 2);", "float"},
+      {"else x = 1;", "else"},
+  };
+  for (const Case& c : cases) {
+    Walked w = Walk(c.text);
+    EXPECT_FALSE(w.ok) << c.text;
+    EXPECT_EQ(std::string("cannot be compiled: ") + c.token, w.message) << c.text;
+  }
+}
+
+TEST(CompileWalk, SourceNamesMustBeIdentifiersJoinedByPoints) {
+  const std::string longest(99, 'a'), tooLong(100, 'a');
+  EXPECT_TRUE(Walk("", {"cube.position", "a.b.c", "_x.y"}).ok);
+  EXPECT_TRUE(Walk("", {(longest + "." + longest).c_str()}).ok);
+  for (const std::string& bad :
+       {tooLong + ".x", std::string("cube#.position"), std::string("cube..position"),
+        std::string("cube.position."), std::string("1cube.position"), std::string("cube.pos ition"),
+        std::string("cube.pos;system"), std::string("class.position"), std::string("sin.x"),
+        std::string("cube.__x"), std::string("")}) {
+    Walked w = Walk("", {bad.c_str()});
+    EXPECT_FALSE(w.ok) << bad;
+    EXPECT_EQ("cannot be compiled: " + bad, w.message);
+    EXPECT_EQ(0u, w.start);
+    EXPECT_EQ(0u, w.end);
+  }
+}
+
+TEST(CompileWalk, DeepNestingIsRefusedNotFollowed) {
+  std::string text = "float x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + ";";
+  EXPECT_FALSE(Walk(text).ok);
+  std::string blocks = std::string(5000, '{') + std::string(5000, '}');
+  EXPECT_FALSE(Walk(blocks).ok);
+}
+
+}  // namespace
