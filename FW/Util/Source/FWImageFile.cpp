@@ -190,9 +190,11 @@ bool FWImageFrameHeader::IsSound(uint32_t bytesLeft) const
         return false;
     if (type != kFWImageDynamic && compression > 1)
         return false;
-    if (bounds.right < bounds.left || bounds.bottom < bounds.top)
+    // Sides of at most 32767, so that a rectangle's width and height are 16-bit numbers.
+    auto side = [](int16_t low, int16_t high) { return high >= low && high - low <= 32767; };
+    if (!side(bounds.left, bounds.right) || !side(bounds.top, bounds.bottom))
         return false;
-    if (data.right < data.left || data.bottom < data.top)
+    if (!side(data.left, data.right) || !side(data.top, data.bottom))
         return false;
     if (data.left < bounds.left || data.top < bounds.top || data.right > bounds.right ||
         data.bottom > bounds.bottom)

@@ -70,9 +70,9 @@ struct FWImageFrameHeader {
     // each with its background index below the colour count; depth frames with 4 colours.
     bool IsReadable() const;
     // What decoding needs beyond that, checked against the bytes that follow the header: a
-    // known unit, compression 0 or 1, a data rectangle of no negative size inside the bounds,
-    // at most 256 colours (exactly 4 for depth frames), a data size of 0 or more, and the
-    // colour block and the data within bytesLeft.
+    // known unit, compression 0 or 1, bounds and a data rectangle inside them with sides of
+    // 0 to 32767, at most 256 colours (exactly 4 for depth frames), a data size of 0 or
+    // more, and the colour block and the data within bytesLeft.
     bool IsSound(uint32_t bytesLeft) const;
 };
 
