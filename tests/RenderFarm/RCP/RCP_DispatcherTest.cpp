@@ -497,6 +497,11 @@ TEST_F(RCPOverTheWire, PlainCommands)
     EXPECT_EQ(FromHex("5243502052736c74 01 0000 01 01 01f4"), plain(b, kRCP_StatusCommand));
     for (uint8_t unknown : {0, 9, 200})
         EXPECT_EQ(FromHex("5243502052736c74 01 0002"), plain(a, unknown)) << int(unknown);
+    // A slave that nobody owns honours nobody's abort; an owner of id 0 would read as nobody.
+    EXPECT_EQ(FromHex("5243502052736c74 01 0003 00000000 00000000"), plain(a, kRCP_AbortCommand));
+    RawMaster nobody(fSlave->GetAddress(), 0, "Zero");
+    EXPECT_EQ(FromHex("5243502052736c74 01 0002"), plain(nobody, kRCP_AcquireCommand));
+    EXPECT_EQ(0, RCP_GetOwnerId());
     a.Acquire();
     EXPECT_EQ(FromHex("5243502052736c74 01 0003 0a000001 00000004 53686f74"),
               plain(b, kRCP_AbortCommand));
@@ -545,7 +550,11 @@ TEST_F(RCPOverTheWire, DefaultRenderHandler)
     EXPECT_EQ("RCP_SlaveIsBusyX", Thrown([&] { b->StartRendering(); }));
     EXPECT_FALSE(PathIsFile(ProgramFolder() + "Pixlor.ccn"));
 
+    // The last frame's image goes before the next frame, so that a renderer that writes
+    // nothing is not answered with it.
+    WriteWholeFile(JobFolder() + "Drovemark_Output.img", "the last frame");
     EXPECT_EQ("RCP_PixlorNotFoundX", Thrown([&] { a->StartRendering(); }));
+    EXPECT_FALSE(PathIsFile(JobFolder() + "Drovemark_Output.img"));
     // The renderer's copy points into the slave's folders.
     Strm_FileStream stream(LocatorOf(ProgramFolder() + "Pixlor.ccn"), 0, false);
     RCP_ControlFileEntries repointed;
