@@ -271,6 +271,11 @@ void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries, const FS_Loc
     }
 }
 
+bool RCP_IsRendererControlFileName(const FWString& name)
+{
+    return std::strcmp(name.CStr(), kSentControlFile) == 0;
+}
+
 void RCP_GetRendererProgram(FS_Locator& program)
 {
     GetProgramSubFolder(kRenderer, program);

@@ -72,6 +72,9 @@ void RCP_GetShaderFolder(Quarrix::FS_Locator& folder);
 void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries,
                                    const Quarrix::FS_Locator& jobFolder);
 
+// The name under which a master sends each frame's control file, "Pixlor_temp".
+bool RCP_IsRendererControlFileName(const FWString& name);
+
 // The renderer beside the program: "Pixlor" (type 'APPL'), and its control file
 // "Pixlor.ccn" (type 'HVDC').
 void RCP_GetRendererProgram(Quarrix::FS_Locator& program);

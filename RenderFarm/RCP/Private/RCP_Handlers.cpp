@@ -183,8 +183,11 @@ void RCP_HandleIsCurrent(RTP_Server& server, const RTP_Request& request, uint32_
         FS_Locator file;
         RCP_MakeSlaveFile(jobFolder, name, type, file);
         // The size and the date are only asked of a file that exists, the date only when
-        // the size agrees.
-        const bool current = FS_FileExists(file) && size >= 0 &&
+        // the size agrees. Every frame's control file comes under one name, and a job's
+        // control files are written within a second at the same size: the copy of the last
+        // frame is never taken for this frame's.
+        const bool current = !RCP_IsRendererControlFileName(name) && FS_FileExists(file) &&
+                             size >= 0 &&
                              FS_GetFileSize(file) == static_cast<uint32_t>(size) &&
                              FS_GetModificationDate(file) == date;
         RCP_SendIsCurrentResult(server, request, current);

@@ -546,6 +546,10 @@ TEST_F(RCPOverTheWire, DefaultRenderHandler)
     WriteWholeFile(fLocal + "control.ccn", ControlFileWith(entries));
     a->SendFile(LocatorOf(fLocal + "control.ccn"), "Pixlor_temp");
     EXPECT_TRUE(PathIsFile(JobFolder() + "Pixlor_temp.ccn"));
+    // Every frame's control file has that name: the slave's copy is never current.
+    fSlave->ClearCommands();
+    a->SendFile(LocatorOf(fLocal + "control.ccn"), "Pixlor_temp");
+    EXPECT_EQ(1u, fSlave->CountCommands(kRCP_PutChunkCommand));
 
     EXPECT_EQ("RCP_SlaveIsBusyX", Thrown([&] { b->StartRendering(); }));
     EXPECT_FALSE(PathIsFile(ProgramFolder() + "Pixlor.ccn"));
