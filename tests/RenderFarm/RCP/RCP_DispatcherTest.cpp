@@ -23,6 +23,8 @@
 #include "TestFiles.h"
 #include "Win32_Windows.h"
 
+#include "ThrownName.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,16 +60,6 @@ FS_Locator LocatorOf(const std::string& path)
 }
 
 // What the failure is called, "" when there is none.
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Env_ExceptionX& e) {
-        return e.GetName();
-    }
-    return "";
-}
-
 void SetFileDate(const std::string& path, const FS_DateTime& date)
 {
     FS_SetModificationDate(LocatorOf(path), date);

@@ -3,6 +3,8 @@
 
 #include "SlaveTestSupport.h"
 
+#include "ChildProcess.h"
+
 #include "FS_Locator.h"
 #include "IPC_Process.h"
 #include "TestFiles.h"
@@ -13,55 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A program with its output in a file, ended when it outlives the test.
-class Program {
-public:
-    Program(const std::string& commandLine, const std::string& folder, const std::string& output)
-    {
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        fOutput = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = fOutput;
-        startup.hStdError = fOutput;
-        startup.hStdInput = INVALID_HANDLE_VALUE;
-        std::string line = commandLine;
-        fStarted = fOutput != INVALID_HANDLE_VALUE &&
-                   CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                  nullptr, folder.c_str(), &startup, &fProcess) != 0;
-    }
-    ~Program()
-    {
-        if (fStarted) {
-            if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0) {
-                TerminateProcess(fProcess.hProcess, 99);
-                WaitForSingleObject(fProcess.hProcess, 5000);
-            }
-            CloseHandle(fProcess.hThread);
-            CloseHandle(fProcess.hProcess);
-        }
-        if (fOutput != INVALID_HANDLE_VALUE)
-            CloseHandle(fOutput);
-    }
-    bool Started() const { return fStarted; }
-    // The exit code, or -1 when it has not ended within the time.
-    int Wait(uint32_t milliseconds)
-    {
-        if (!fStarted || WaitForSingleObject(fProcess.hProcess, milliseconds) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(fProcess.hProcess, &code);
-        return int(code);
-    }
-
-private:
-    HANDLE fOutput = INVALID_HANDLE_VALUE;
-    bool fStarted = false;
-    PROCESS_INFORMATION fProcess = {};
-};
 
 bool Contains(const std::string& text, const std::string& part)
 {
@@ -119,14 +72,14 @@ TEST_F(FarmMaster, RendersAFrameThroughASlaveProcess)
 {
     const std::string hostOutput = fFarm + "host.txt";
     {
-        Program host("\"" + fFarm + "SlaveTestHost.exe\"", fFarm, hostOutput);
+        ChildProcess host("\"" + fFarm + "SlaveTestHost.exe\"", fFarm, hostOutput);
         ASSERT_TRUE(host.Started());
         ASSERT_TRUE(WaitForText(hostOutput, "Status:  Waiting", 10000)) << ReadWholeFile(hostOutput);
         const std::string slave = "--slave 127.0.0.1:" + std::to_string(fPort);
 
         const std::string out = fFarm + "out";
         const std::string masterOutput = fFarm + "master.txt";
-        Program master(Master(slave + " --out \"" + out + "\" --frame 7 --size 40x30 --ppm \"" +
+        ChildProcess master(Master(slave + " --out \"" + out + "\" --frame 7 --size 40x30 --ppm \"" +
                               out + "\\frame.ppm\""),
                        fFarm, masterOutput);
         EXPECT_EQ(master.Wait(60000), 0) << ReadWholeFile(masterOutput);
@@ -141,7 +94,7 @@ TEST_F(FarmMaster, RendersAFrameThroughASlaveProcess)
 
         // A frame that the renderer fails: the master says so, and the slave goes on.
         WriteWholeFile(fFarm + "Pixlor.fault", "fail");
-        Program failing(Master(slave + " --out \"" + out + "\" --frame 8"), fFarm, masterOutput + "2");
+        ChildProcess failing(Master(slave + " --out \"" + out + "\" --frame 8"), fFarm, masterOutput + "2");
         EXPECT_EQ(failing.Wait(60000), 1);
         EXPECT_TRUE(Contains(ReadWholeFile(masterOutput + "2"),
                              "farm-master: could not render the frame: RCP_PixlorErrorX"))
@@ -165,16 +118,16 @@ TEST_F(FarmMaster, WrongCommandLinesAndAMissingSlave)
 {
     const std::string output = fFarm + "usage.txt";
     {
-        Program usage(Master("--out x"), fFarm, output);
+        ChildProcess usage(Master("--out x"), fFarm, output);
         EXPECT_EQ(usage.Wait(20000), 2);
     }
     EXPECT_TRUE(Contains(ReadWholeFile(output), "usage: farm-master")) << ReadWholeFile(output);
     {
-        Program badSize(Master("--slave 127.0.0.1:1 --out x --size 0x5"), fFarm, output);
+        ChildProcess badSize(Master("--slave 127.0.0.1:1 --out x --size 0x5"), fFarm, output);
         EXPECT_EQ(badSize.Wait(20000), 2);
     }
     {
-        Program nobody(Master("--slave 127.0.0.1:" + std::to_string(fPort) + " --out \"" + fFarm +
+        ChildProcess nobody(Master("--slave 127.0.0.1:" + std::to_string(fPort) + " --out \"" + fFarm +
                               "out\""),
                        fFarm, output);
         EXPECT_EQ(nobody.Wait(60000), 1);

@@ -57,6 +57,20 @@ protected:
     }
 };
 
+// Where the tests keep the pictures they fetch.
+std::string PicturePath()
+{
+    return ProgramFolder() + "frames\\fetched.img";
+}
+
+FS_Locator PictureLocator()
+{
+    FS_Locator local;
+    FS_PathToLocator(local, PicturePath().c_str());
+    local.SetFileType(0x48564449);
+    return local;
+}
+
 std::string PathText(const FS_Locator& path)
 {
     FWDynamicString text;
@@ -163,10 +177,8 @@ TEST_F(SlaveTransaction, AFrameIsRenderedAndFetched)
         }
     }
 
-    const std::string picture = ProgramFolder() + "frames\\fetched.img";
-    FS_Locator local;
-    FS_PathToLocator(local, picture.c_str());
-    local.SetFileType(0x48564449);
+    const std::string picture = PicturePath();
+    const FS_Locator local = PictureLocator();
     lines = LinesShownWhile([&] { a.ReceiveFile(local, "Drovemark_Output.img"); });
     EXPECT_EQ(lines, std::vector<std::string>{"Status:  Sending file Drovemark_Output.img, block 0"});
     int32_t width, height;
@@ -303,10 +315,8 @@ TEST_F(SlaveTransaction, ARendererThatWritesNothingOrTooLittle)
     a.Acquire("Shot20040305140709", "Shot");
     FrameFiles files;
     files.Send(a);
-    const std::string picture = ProgramFolder() + "frames\\fetched.img";
-    FS_Locator local;
-    FS_PathToLocator(local, picture.c_str());
-    local.SetFileType(0x48564449);
+    const std::string picture = PicturePath();
+    const FS_Locator local = PictureLocator();
     a.StartRendering();
     ASSERT_EQ(RenderToEnd(a), "");
     a.ReceiveFile(local, "Drovemark_Output.img");

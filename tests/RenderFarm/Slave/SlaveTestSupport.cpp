@@ -16,6 +16,7 @@
 #include "RTP_Connection.h"
 #include "Rs_SlavePrefs.h"
 #include "Strm_FileStream.h"
+#include "SlaveFolders.h"
 #include "TestFiles.h"
 #include "TestFolders.h"
 #include "Thds_Time.h"
@@ -42,13 +43,6 @@ const char kShaderBytes[] = "the slave's own wood shader";
 RecordingView* gView = nullptr;
 Sg_SlaveCore* gCore = nullptr;
 uint16_t gPort = 0;
-
-bool IsMasterFolderName(const char* name)
-{
-    int a, b, c, d;
-    char rest;
-    return std::sscanf(name, "%d_%d_%d_%d%c", &a, &b, &c, &d, &rest) == 4;
-}
 
 bool SamePath(const std::string& a, const std::string& b)
 {
@@ -249,18 +243,7 @@ void ResetSlave()
     int32_t id = RCP_GetOwnerId();
     if (id != 0)
         RCP_ReleaseOwner(id, RCP_GetOwnerAddress());
-    const std::string folder = ProgramFolder();
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                IsMasterFolderName(entry.cFileName))
-                RemoveTree(folder + entry.cFileName);
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    DeleteFileA((folder + "Pixlor.ccn").c_str());
+    RemoveSlaveFiles(ProgramFolder());
     SetRendererFault("");
     if (gCore)
         WaitFor([] { return false; }, 40);
@@ -388,14 +371,4 @@ std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32
     reader.ReadRows(pixels.data(), height, 4 * width);
     reader.EndFrame();
     return pixels;
-}
-
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Env_ExceptionX& e) {
-        return e.GetName();
-    }
-    return "";
 }

@@ -13,6 +13,8 @@
 #include "Net_Address.h"
 #include "RCP_RenderControl.h"
 
+#include "ThrownName.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +99,5 @@ std::string RenderToEnd(TestMaster& master, uint32_t milliseconds = 20000);
 // Every pixel of the first frame of an image file.
 std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32_t& height);
 
-std::string Thrown(const std::function<void()>& call);
 
 #endif

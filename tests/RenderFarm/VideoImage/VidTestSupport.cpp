@@ -138,16 +138,6 @@ std::string FileBytes(int16_t version, int32_t frameCount, const std::string& fr
     return Be16(uint16_t(version)) + Be32(uint32_t(frameCount)) + frames;
 }
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Quarrix::Env_ExceptionX& e) {
-        return e.GetName();
-    }
-    return "";
-}
-
 std::string HexOf(const std::string& bytes)
 {
     static const char kDigits[] = "0123456789ABCDEF";

@@ -6,6 +6,8 @@
 
 #include "FS_Locator.h"
 
+#include "ThrownName.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,7 +66,5 @@ std::string FileBytes(int16_t version, int32_t frameCount, const std::string& fr
 // Bytes as "00 1F A0" (see FromHex in HexBytes.h for the other way).
 std::string HexOf(const std::string& bytes);
 
-// The exception's class name, "" when the call returned.
-std::string Thrown(const std::function<void()>& call);
 
 #endif
