@@ -261,6 +261,19 @@ TEST_F(SlaveTransaction, StatusOfEachOutcome)
     SetRendererFault("");
     a.StartRendering();
     EXPECT_EQ(RenderToEnd(a), "");
+
+    // A renderer that hangs, deaf to the abort: the slave goes on answering.
+    SetRendererFault("hang");
+    a.StartRendering();
+    EXPECT_TRUE(WaitFor([&] {
+        a.GetStatus(rendering, progress);
+        return Shown(SlaveView().shown, "Status:  Rendering: Hanging on frame 1");
+    }));
+    EXPECT_EQ(PlainCommand(kMasterA, kRCP_AbortCommand), 0);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(Thrown([&] { a.GetStatus(rendering, progress); }), "");
+    EXPECT_EQ(rendering, 1);
+    StopRenderers();
     a.Release();
 }
 
