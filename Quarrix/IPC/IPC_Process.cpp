@@ -41,6 +41,33 @@ bool MatchName(uint32_t, uint16_t, const char* path, void* user)
     return true;
 }
 
+struct PathSearch {
+    const char* path;
+    bool found;
+};
+
+// File names on this system do not tell case apart.
+bool SamePath(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
+        const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
+        if (ca != cb)
+            return false;
+    }
+    return *a == *b;
+}
+
+bool MatchPath(uint32_t, uint16_t, const char* path, void* user)
+{
+    PathSearch& search = *static_cast<PathSearch*>(user);
+    if (path && SamePath(path, search.path)) {
+        search.found = true;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IPC_ProgramNameEquals(const char* path, const char* name, size_t length)
@@ -67,6 +94,17 @@ bool IPC_IsApplicationRunning(const char* programName)
     NameSearch search{programName, LengthWithoutExtension(programName, std::strlen(programName)),
                       false};
     IPC_EnumerateProcesses(MatchName, &search);
+    return search.found;
+}
+
+bool IPC_IsProgramRunning(const FS_Locator& program)
+{
+    FWDynamicString path;
+    FS_GetPathName(program, path);
+    if (path.Length() == 0)
+        return false;
+    PathSearch search{path.CStr(), false};
+    IPC_EnumerateProcesses(MatchPath, &search);
     return search.found;
 }
 

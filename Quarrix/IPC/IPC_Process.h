@@ -30,6 +30,11 @@ bool IPC_EnumerateProcesses(IPC_ProcessCallback callback, void* user);
 // nothing can be enumerated, and for a name that is empty without its extension.
 bool IPC_IsApplicationRunning(const char* programName);
 
+// True when a running process was started from the program file of the locator (the same
+// path, case aside). Unlike a look-up by name, another folder's copy of the program does not
+// count. False when nothing can be enumerated.
+bool IPC_IsProgramRunning(const FS_Locator& program);
+
 // Starts the program of the locator, without arguments, in the launching program's own
 // folder, and does not wait for it. IPC_ApplicationNotFoundX when the file does not exist
 // (nothing is started); IPC_Exception when the system cannot start it.

@@ -85,8 +85,15 @@ void Jf_ListJobs(std::vector<std::string>& jobs);
 void Jf_ListFrames(const char* name, int32_t length, std::vector<Jf_FrameRecord>& frames,
                    int32_t* doneCount, bool verify);
 int32_t Jf_CountFiles(const Quarrix::FS_Locator& folder);
-// A structural check of the suite's image file; every failure is false.
+// A structural check of the suite's image file (layout in FWImageFile.h); every failure is
+// false.
 bool Jf_VerifyImageFile(const Quarrix::FS_Locator& file);
+// One frame: non-empty bounds; depth 1, 2, 4, 8, 16 or 24 (32 for Z-depth and dynamic
+// frames); type 0 to 3; a non-empty data rectangle inside the bounds; compression 0 or 1;
+// alpha bits 0, or 8 with depth 24; no negative data size or colour count; a background
+// index inside a colour table that has entries; the colour block and the data in the
+// stream. The stream is left behind the frame. A header cut short throws the stream's
+// exception.
 bool Jf_CheckImageRecord(Quarrix::Strm_Stream& stream);
 
 // Folder life.

@@ -128,11 +128,16 @@ void Net_Connection::PutBack(const void* bytes, uint32_t length)
 
 std::unique_ptr<Net_Connection> Net_Connection::Accept(Net_Address& peer)
 {
+    return Accept(peer, 0);
+}
+
+std::unique_ptr<Net_Connection> Net_Connection::Accept(Net_Address& peer, uint32_t milliseconds)
+{
     RequireState(kListening);
     fState = kAccepting;
     uintptr_t handle;
     try {
-        handle = fSocket->AcceptOne(peer);
+        handle = fSocket->AcceptOne(peer, milliseconds);
     } catch (...) {
         fState = kListening;
         throw;

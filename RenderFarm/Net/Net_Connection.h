@@ -70,6 +70,9 @@ public:
     // Waits for a connection: a new connection in kIncoming owned by the caller, with the
     // peer's address written into peer, or null when the wait was aborted.
     std::unique_ptr<Net_Connection> Accept(Net_Address& peer);
+    // The same for at most milliseconds (0: no limit): Net_TimeOutX when no master connected
+    // in that time, so that a listener can look after other things between waits.
+    std::unique_ptr<Net_Connection> Accept(Net_Address& peer, uint32_t milliseconds);
 
     // Ends the wait in progress on another thread; a flag set while no wait runs ends the
     // next one after its first socket call.

@@ -443,8 +443,9 @@ bool Net_Socket::ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32
     return true;
 }
 
-uintptr_t Net_Socket::AcceptOne(Net_Address& peer)
+uintptr_t Net_Socket::AcceptOne(Net_Address& peer, uint32_t limit)
 {
+    const uint32_t start = Quarrix::Thds_CurrentMilliseconds();
     while (!fAbort.load()) {
         sockaddr_in remote = {};
         int size = sizeof remote;
@@ -456,7 +457,7 @@ uintptr_t Net_Socket::AcceptOne(Net_Address& peer)
         }
         if (WSAGetLastError() != WSAEWOULDBLOCK)
             throw Net_InitX();
-        WaitReady(false, kPollMilliseconds);
+        WaitReady(false, TimeLeft(start, limit));
     }
     TakeAbort();
     return 0;

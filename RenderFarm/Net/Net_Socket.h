@@ -59,8 +59,9 @@ public:
     // Bytes received that belong to what comes next: the next receive starts with them.
     void PutBack(const void* bytes, uint32_t length);
     // The new handle with the peer's address, 0 when the abort flag ended the wait.
-    // Net_InitX when accept fails.
-    uintptr_t AcceptOne(Net_Address& peer);
+    // Net_InitX when accept fails; Net_TimeOutX when a limit (milliseconds, 0 for none)
+    // passes first.
+    uintptr_t AcceptOne(Net_Address& peer, uint32_t limit = 0);
 
     // May be called from any thread.
     void Abort();

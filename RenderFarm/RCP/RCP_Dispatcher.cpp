@@ -51,6 +51,11 @@ bool RCP_IsOwner(int32_t masterId, uint32_t peerAddress)
     return RCP_Owner::IsOwnedBy(masterId, peerAddress);
 }
 
+bool RCP_ReleaseOwner(int32_t masterId, uint32_t peerAddress)
+{
+    return RCP_Owner::ReleaseIfOwnedBy(masterId, peerAddress);
+}
+
 int32_t RCP_GetRequestMasterId(const RTP_Request& request)
 {
     int32_t masterId;

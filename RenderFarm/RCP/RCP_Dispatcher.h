@@ -32,6 +32,10 @@ void RCP_GetOwnerName(FWString& jobDisplayName);
 // refuses command 6 otherwise, with RCP_SendOwnerBusyResult.
 bool RCP_IsOwner(int32_t masterId, uint32_t peerAddress);
 
+// Lets the slave go when this master owns it (a master that vanished without releasing);
+// answers whether it did.
+bool RCP_ReleaseOwner(int32_t masterId, uint32_t peerAddress);
+
 // Decodes only the command header; RCP_BadRequestX when it is damaged.
 int32_t RCP_GetRequestMasterId(const RTP_Request& request);
 

@@ -110,3 +110,25 @@ void RCP_ParseGetChunkCommand(const RTP_Request& request, uint32_t peerAddress,
             throw RCP_BadRequestX();
     });
 }
+
+void RCP_ReadFileCommandBlock(const RTP_Request& request, FWString& fileName,
+                              uint32_t& chunkIndex)
+{
+    Decode(request, [&](Strm_MemoryStream& stream) {
+        int32_t masterId;
+        FWDynamicString folderName;
+        FWDynamicString displayName;
+        RCP_ReadCommandHeader(stream, masterId, folderName, displayName);
+        const uint8_t code = Strm_GetByte(stream);
+        if ((code != kRCP_PutChunkCommand && code != kRCP_GetChunkCommand) ||
+            Strm_GetByte(stream) != kCommandVersion)
+            throw RCP_BadRequestX();
+        RCP_ReadString(stream, fileName);
+        Strm_GetLong(stream);  // the file type
+        if (code == kRCP_PutChunkCommand) {
+            FS_DateTime date;
+            RCP_ReadDate(stream, date);
+        }
+        chunkIndex = static_cast<uint32_t>(Strm_GetLong(stream));
+    });
+}

@@ -33,4 +33,10 @@ void RCP_ParseGetChunkCommand(const RTP_Request& request, uint32_t peerAddress,
                               FWString& fileName, uint32_t& fileType, int32_t& chunkIndex,
                               int32_t& chunkSize);
 
+// The file name and chunk index of a put-chunk or get-chunk command, for telling what went
+// over the connection; the owner is not asked again (whoever serves the connection decided
+// that once for the request). Anything else is RCP_BadRequestX.
+void RCP_ReadFileCommandBlock(const RTP_Request& request, FWString& fileName,
+                              uint32_t& chunkIndex);
+
 #endif

@@ -9,6 +9,7 @@
 #include "FS_LocatorRegistry.h"
 #include "FS_Util.h"
 #include "FWDynamicString.h"
+#include "Strm_FileStream.h"
 
 #include <cctype>
 #include <cstdio>
@@ -22,6 +23,13 @@ namespace {
 const char kTempFolder[] = "Temp";
 const char kPlugInFolder[] = "ZA Dodurar";
 const char kShaderFolder[] = "HV Shaders";
+const char kSentControlFile[] = "Pixlor_temp";
+const char kRendererControlFile[] = "Pixlor.ccn";
+const char kRenderer[] = "Pixlor";
+const char kRendererOutput[] = "Drovemark_Output.img";
+constexpr uint32_t kControlFileType = 0x48564443;  // 'HVDC'
+constexpr uint32_t kApplicationType = 0x4150504C;  // 'APPL'
+constexpr uint32_t kImageFileType = 0x48564449;    // 'HVDI'
 
 // What the system's ANSI calls can open: a file path below MAX_PATH (260) characters, a
 // folder path short enough to leave room for an 8.3 name in it (MAX_PATH - 12).
@@ -261,4 +269,44 @@ void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries, const FS_Loc
         entry.SetLocalPath(local);
         entry.SetFlags(flags);
     }
+}
+
+bool RCP_IsRendererControlFileName(const FWString& name)
+{
+    return std::strcmp(name.CStr(), kSentControlFile) == 0;
+}
+
+void RCP_GetRendererProgram(FS_Locator& program)
+{
+    GetProgramSubFolder(kRenderer, program);
+    program.SetFileType(kApplicationType);
+}
+
+void RCP_GetRendererControlFile(FS_Locator& controlFile)
+{
+    GetProgramSubFolder(kRendererControlFile, controlFile);
+    controlFile.SetFileType(kControlFileType);
+}
+
+void RCP_PlaceRendererControlFile(const FS_Locator& jobFolder)
+{
+    FS_Locator sent;
+    RCP_MakeSlaveFile(jobFolder, FWDynamicString(kSentControlFile), kControlFileType, sent);
+    FS_Locator controlFile;
+    RCP_GetRendererControlFile(controlFile);
+    if (FS_FileExists(controlFile))
+        FS_DeleteFile(controlFile);
+    FS_CopyFile(sent, controlFile);
+    {
+        Strm_FileStream stream(controlFile, 2, false);
+        RCP_ControlFileEntries entries;
+        RCP_ReadControlFileEntries(stream, entries);
+        RCP_RepointControlFileEntries(entries, jobFolder);
+        RCP_WriteControlFileEntries(stream, entries);
+    }
+    // A renderer that writes nothing must not leave the master the last frame's image.
+    FS_Locator output;
+    RCP_MakeSlaveFile(jobFolder, FWDynamicString(kRendererOutput), kImageFileType, output);
+    if (FS_FileExists(output))
+        FS_DeleteFile(output);
 }

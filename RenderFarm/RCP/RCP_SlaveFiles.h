@@ -72,4 +72,19 @@ void RCP_GetShaderFolder(Quarrix::FS_Locator& folder);
 void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries,
                                    const Quarrix::FS_Locator& jobFolder);
 
+// The name under which a master sends each frame's control file, "Pixlor_temp".
+bool RCP_IsRendererControlFileName(const FWString& name);
+
+// The renderer beside the program: "Pixlor" (type 'APPL'), and its control file
+// "Pixlor.ccn" (type 'HVDC').
+void RCP_GetRendererProgram(Quarrix::FS_Locator& program);
+void RCP_GetRendererControlFile(Quarrix::FS_Locator& controlFile);
+// Readies the renderer's next frame from the job folder: the master's control file
+// ("Pixlor_temp") replaces "Pixlor.ccn" with its entries re-pointed
+// (RCP_RepointControlFileEntries), and the job folder's "Drovemark_Output.img" of an earlier
+// frame is deleted, so that a renderer that writes nothing is not answered with an old image.
+// File-system failures propagate; a damaged control file throws RCP_ExceptionX or the
+// stream's FS_EndOfDataX.
+void RCP_PlaceRendererControlFile(const Quarrix::FS_Locator& jobFolder);
+
 #endif

@@ -4,7 +4,7 @@
 
 #include "IPC_Process.h"
 
-Rs_RenderState Rs_PollRenderer(Rs_ControlBlock& block, const char* rendererName,
+Rs_RenderState Rs_PollRenderer(Rs_ControlBlock& block, const Quarrix::FS_Locator& renderer,
                                std::string& text)
 {
     text.clear();
@@ -18,7 +18,7 @@ Rs_RenderState Rs_PollRenderer(Rs_ControlBlock& block, const char* rendererName,
         return Rs_RenderState::kAborted;
     if (block.IsPixlorRunning()) {
         // A renderer that died never cleared its flag.
-        if (!Quarrix::IPC_IsApplicationRunning(rendererName))
+        if (!Quarrix::IPC_IsProgramRunning(renderer))
             return Rs_RenderState::kCrashed;
         block.GetStatusText(text);
         return Rs_RenderState::kRendering;

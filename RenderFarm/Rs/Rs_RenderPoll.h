@@ -5,6 +5,10 @@
 
 class Rs_ControlBlock;
 
+namespace Quarrix {
+class FS_Locator;
+}
+
 enum class Rs_RenderState {
     kNothing,   // nothing to report yet
     kFinished,  // the output is written
@@ -15,9 +19,11 @@ enum class Rs_RenderState {
 };
 
 // One poll of a rendering, deciding in this order: finished, an error text, aborted, and
-// while the running flag is set, whether a process of the renderer's program name runs.
-// Each is a separately locked read, so the block may change between them.
-Rs_RenderState Rs_PollRenderer(Rs_ControlBlock& block, const char* rendererName,
+// while the running flag is set, whether a process of the renderer's program file runs. The
+// renderer is known by its file, not its name: another farm program's renderer of the same
+// name in another folder is not this block's. Each is a separately locked read, so the block
+// may change between them.
+Rs_RenderState Rs_PollRenderer(Rs_ControlBlock& block, const Quarrix::FS_Locator& renderer,
                                std::string& text);
 
 #endif

@@ -5,6 +5,7 @@
 #include "DiskImageDecoders.h"
 #include "FWException.h"
 #include "FWFileStream.h"
+#include "FWImageFile.h"
 #include "FWMemoryStream.h"
 #include "FWResourceFile.h"
 
@@ -18,9 +19,6 @@ constexpr uint32_t kPICT = FWResMakeType("PICT");
 constexpr uint32_t kCicn = FWResMakeType("cicn");
 constexpr uint32_t kPpat = FWResMakeType("ppat");
 constexpr uint32_t kArgb = FWResMakeType("argb");
-
-// Image file layout: fixed bytes before an image's data length.
-constexpr int32_t kImageHeaderBytes = 24;
 
 void Decode(DiskImageCanvas& canvas, uint32_t type, int16_t id, FWStream& data)
 {
@@ -36,14 +34,30 @@ void Decode(DiskImageCanvas& canvas, uint32_t type, int16_t id, FWStream& data)
         DiskImageDecodePicture(canvas, data);
 }
 
-// Lengths are unsigned, so a skip never moves backwards.
+// The bytes left behind the stream's position.
+uint32_t BytesLeft(FWStream& stream)
+{
+    const int32_t size = stream.GetStreamSize();
+    const int32_t position = stream.GetPosition();
+    return position >= 0 && size > position ? static_cast<uint32_t>(size - position) : 0;
+}
+
+// A frame's header, checked against the bytes behind it before anything it counts is read.
+FWImageFrameHeader ReadFrameHeader(FWStream& stream)
+{
+    uint8_t bytes[kFWImageFrameHeaderSize];
+    stream.Read(bytes, kFWImageFrameHeaderSize);
+    FWImageFrameHeader header;
+    header.Decode(bytes);
+    if (!header.IsSound(BytesLeft(stream)))
+        throw FWImageDataException();
+    return header;
+}
+
 void SkipFileImage(FWStream& stream)
 {
-    FWStreamSkip(stream, kImageHeaderBytes);
-    const uint32_t length = stream.ReadULong();
-    const uint16_t colors = stream.ReadUShort();
-    FWStreamSkip(stream, 2);
-    DiskImageSkip(stream, static_cast<int64_t>(length) + 3 * static_cast<int64_t>(colors));
+    const FWImageFrameHeader header = ReadFrameHeader(stream);
+    DiskImageSkip(stream, static_cast<int64_t>(header.ColorBlockSize()) + header.dataSize);
 }
 
 uint8_t Flatten(uint8_t c, uint8_t a, uint8_t background)
@@ -133,71 +147,74 @@ bool DiskImage::LoadFromResources()
 void DiskImage::LoadFromFile(int32_t index, int32_t offset)
 {
     FWFileStream stream(FWStream::kReadOnly, FWStream::kBigEndian, FWFilePath(fFilePath.CStr()));
-    stream.ReadShort();
-    const int32_t count = stream.ReadLong();
+    uint8_t bytes[kFWImageFileHeaderSize];
+    stream.Read(bytes, kFWImageFileHeaderSize);
+    FWImageFileHeader file;
+    file.Decode(bytes);
     if (offset > 0) {
         stream.SetPosition(offset);
-    } else if (count > 0 && index > 0) {
+    } else if (file.frameCount > 0 && index > 0) {
         for (int32_t i = 0; i < index; ++i)
             SkipFileImage(stream);
     }
     ReadFileImage(stream);
 }
 
+// The frame is read as the image engine reads it (FWImageFile): the rows of its data
+// rectangle land where that rectangle lies in the bounds, and the rest of the bitmap stays
+// clear. A frame without pixel data (data size 0) gives the bitmap only.
 void DiskImage::ReadFileImage(FWStream& stream)
 {
-    FWStreamSkip(stream, 4);
-    FWRect bounds;
-    FWReadRect(stream, bounds);
-    int32_t depth = stream.ReadUChar();
-    FWStreamSkip(stream, 9);
-    const uint8_t hasPixels = stream.ReadUChar();
+    const FWImageFrameHeader header = ReadFrameHeader(stream);
     DiskImageCanvas canvas(*this);
-    canvas.Create(bounds);
-    fSourceDepth = depth;
-    if (hasPixels == 0)
+    canvas.Create(header.bounds);
+    // Depth frames come as 32-bit pixels, as from the image engine.
+    fSourceDepth = header.IsDepthFrame() ? 32 : header.depth + header.alphaBits;
+
+    std::vector<uint8_t> block;
+    DiskImageReadBytes(stream, block, header.ColorBlockSize());
+    uint32_t table[kFWImageMaxColors] = {};
+    FWImageDepthRange range;
+    if (header.IsDepthFrame())
+        range.Decode(block.data());
+    else
+        FWImageDecodeColors(block.data(), header.colorCount, table);
+    // An index past the table names no colour: the background stays clear.
+    fBackground = FWColor();
+    if (!header.IsDepthFrame() && header.backgroundIndex >= 0 &&
+        header.backgroundIndex < header.colorCount) {
+        const uint32_t entry = table[header.backgroundIndex];
+        fBackground = FWColor(255, uint8_t(entry >> 16), uint8_t(entry >> 8), uint8_t(entry));
+    }
+    if (header.dataSize == 0)
         return;
-
-    const uint8_t alphaBits = stream.ReadUChar();
-    if (alphaBits == 8 && depth == 24)
-        depth = 32;
-    fSourceDepth = depth;
-    stream.ReadULong();  // the pixel data's length: the run-length data ends by itself
-    const uint16_t colorCount = stream.ReadUShort();
-    const uint16_t backgroundIndex = stream.ReadUShort();
-    std::vector<uint8_t> rgb;
-    DiskImageReadBytes(stream, rgb, 3 * static_cast<int64_t>(colorCount));
-    std::vector<FWColor> table(colorCount);
-    for (size_t i = 0; i < table.size(); ++i)
-        table[i] = FWColor(255, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
-    // An index past the table names no colour: the background stays clear and such a
-    // pixel is left as it is.
-    fBackground = backgroundIndex < colorCount ? table[backgroundIndex] : FWColor();
-
+    std::vector<uint8_t> data;
+    DiskImageReadBytes(stream, data, header.dataSize);
     const int32_t width = canvas.Width();
-    const int32_t height = canvas.Height();
-    if (width == 0 || height == 0 || width != bounds.Width() || height != bounds.Height())
+    if (width == 0 || canvas.Height() == 0)
         return;
-    const int64_t count = static_cast<int64_t>(width) * height;
-    auto at = [&](int64_t n) { return canvas.At(static_cast<int32_t>(n % width),
-                                                static_cast<int32_t>(n / width)); };
+
+    if (header.type == kFWImageZDepth && range.flag == 0.0f) {
+        float nearest = 0.0f;
+        float farthest = 0.0f;
+        if (FWImageFrameDecoder::MeasureDepths(header, data.data(),
+                                                static_cast<uint32_t>(data.size()), nearest,
+                                                farthest))
+            range.SetLimits(nearest, farthest);
+    }
+    FWImageFrameDecoder decoder(header, data.data(), static_cast<uint32_t>(data.size()));
+    std::vector<uint32_t> row(static_cast<size_t>(decoder.Width()));
+    const int32_t x0 = header.data.left - header.bounds.left;
+    const int32_t y0 = header.data.top - header.bounds.top;
+    const bool flatten = fFlatten && fSourceDepth == 32;
     const FWColor background = fBackground;
-    switch (depth) {
-    case 8:
-        DiskImageReadRunLength(stream, count, 1, [&](int64_t n, const uint8_t* v) {
-            if (v[0] < table.size())
-                *at(n) = table[v[0]];
-        });
-        break;
-    case 24:
-        DiskImageReadRunLength(stream, count, 3, [&](int64_t n, const uint8_t* v) {
-            *at(n) = FWColor(255, v[0], v[1], v[2]);
-        });
-        break;
-    case 32: {
-        const bool flatten = fFlatten;
-        DiskImageReadRunLength(stream, count, 4, [&](int64_t n, const uint8_t* v) {
-            FWColor color(v[0], v[1], v[2], v[3]);
+    while (decoder.NextRow()) {
+        decoder.RowPixels(row.data(), table, range, false);
+        const int32_t y = y0 + decoder.RowsDecoded() - 1;
+        for (int32_t x = 0; x < decoder.Width(); ++x) {
+            const uint32_t pixel = row[static_cast<size_t>(x)];
+            FWColor color(uint8_t(pixel >> 24), uint8_t(pixel >> 16), uint8_t(pixel >> 8),
+                          uint8_t(pixel));
             if (flatten) {
                 if (color.alpha == 0) {
                     color = background;
@@ -208,11 +225,7 @@ void DiskImage::ReadFileImage(FWStream& stream)
                 }
                 color.alpha = 0;
             }
-            *at(n) = color;
-        });
-        break;
-    }
-    default:
-        break;  // a depth the format does not have: no pixels
+            canvas.Set(x0 + x, y, color);
+        }
     }
 }

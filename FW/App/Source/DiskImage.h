@@ -31,12 +31,14 @@ public:
     // From the resources when the id is not 0 or the type is 'HVPV' (false when the
     // resource is missing; damaged data throws the stream's exception); else the image at
     // `offset` in the file (when above 0) or the index-th (0-based) image of the file.
-    // A file's stream failures propagate as the stream's exceptions.
+    // A file's stream failures propagate as the stream's exceptions, a file whose numbers
+    // contradict its bytes throws FWImageDataException.
     bool Load(int32_t index = 0, int32_t offset = 0);
 
     int32_t GetResID() const { return fResID; }
     uint32_t GetResType() const { return fResType; }
-    // Of a file image: 8, 24 or 32 (24 with 8 alpha bits counts as 32); 0 otherwise.
+    // Of a file image: its bits per pixel with the alpha bits (24 with 8 alpha bits counts as
+    // 32; Z-depth and dynamic frames are 32); 0 otherwise.
     int32_t GetSourceDepth() const { return fSourceDepth; }
     const FWDynamicString& GetFilePath() const { return fFilePath; }
     // Set for images made from a file or from resources: 32-bit file pixels are then

@@ -14,6 +14,7 @@
 #include "FS_LocatorRegistry.h"
 #include "FS_PackageGuard.h"
 #include "FS_Util.h"
+#include "FWImageFile.h"
 #include "FWStr.h"
 #include "NullPackageGuard.h"
 #include "Strm_FileStream.h"
@@ -422,67 +423,42 @@ bool Jf_VerifyImageFile(const FS_Locator& file)
     }
 }
 
-namespace {
-
-struct ImageRect {
-    int16_t top, left, bottom, right;
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    bool Contains(const ImageRect& inner) const
-    {
-        return inner.left >= left && inner.top >= top && inner.right <= right &&
-               inner.bottom <= bottom;
-    }
-};
-
-ImageRect ReadRect(Quarrix::Strm_Stream& stream)
-{
-    ImageRect rect;
-    rect.top = Quarrix::Strm_GetShort(stream);
-    rect.left = Quarrix::Strm_GetShort(stream);
-    rect.bottom = Quarrix::Strm_GetShort(stream);
-    rect.right = Quarrix::Strm_GetShort(stream);
-    return rect;
-}
-
-bool IsFlagByte(uint8_t value)
-{
-    return value == 0 || value == 1;
-}
-
-} // namespace
-
 bool Jf_CheckImageRecord(Quarrix::Strm_Stream& stream)
 {
-    Quarrix::Strm_Skip(stream, 4);
-    const ImageRect bounds = ReadRect(stream);
-    if (bounds.IsEmpty())
+    // The record is a frame of the image format, read through its one description.
+    uint8_t bytes[kFWImageFrameHeaderSize];
+    stream.Read(bytes, sizeof bytes);
+    FWImageFrameHeader header;
+    header.Decode(bytes);
+    if (header.bounds.IsEmpty())
         return false;
-    const uint8_t depth = Quarrix::Strm_GetByte(stream);
-    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24)
+    // 32 bits are Z-depth and dynamic frames' own depth; colour frames stop at 24.
+    switch (header.depth) {
+    case 1: case 2: case 4: case 8: case 16: case 24: break;
+    case 32:
+        if (!header.IsDepthFrame())
+            return false;
+        break;
+    default: return false;
+    }
+    if (header.type > kFWImageDynamic)
         return false;
-    if (!IsFlagByte(Quarrix::Strm_GetByte(stream)))
+    if (header.data.IsEmpty() || header.data.left < header.bounds.left ||
+        header.data.top < header.bounds.top || header.data.right > header.bounds.right ||
+        header.data.bottom > header.bounds.bottom)
         return false;
-    const ImageRect inner = ReadRect(stream);
-    if (inner.IsEmpty() || !bounds.Contains(inner))
+    if (header.compression > 1)
         return false;
-    if (!IsFlagByte(Quarrix::Strm_GetByte(stream)))
+    if (header.alphaBits != 0 && !(header.alphaBits == 8 && header.depth == 24))
         return false;
-    const uint8_t alpha = Quarrix::Strm_GetByte(stream);
-    if (alpha != 0 && !(alpha == 8 && depth == 24))
+    if (header.dataSize < 0 || header.colorCount < 0)
         return false;
-    const int32_t dataLength = Quarrix::Strm_GetLong(stream);
-    if (dataLength < 0)
-        return false;
-    const int16_t colors =
-        static_cast<int16_t>(static_cast<uint32_t>(Quarrix::Strm_GetLong(stream)) & 0xFFFF);
-    if (colors < 0)
-        return false;
-    const int16_t index = Quarrix::Strm_GetShort(stream);
-    if (colors > 0 && (index < 0 || index >= colors))
+    if (header.colorCount > 0 &&
+        (header.backgroundIndex < 0 || header.backgroundIndex >= header.colorCount))
         return false;
     // The colour table and the pixels must be there: an image cut off while it was being
     // written is not a finished frame.
-    const uint32_t rest = 3u * static_cast<uint32_t>(colors) + static_cast<uint32_t>(dataLength);
+    const uint32_t rest = header.ColorBlockSize() + static_cast<uint32_t>(header.dataSize);
     const uint32_t position = stream.GetPosition();
     const uint32_t size = stream.GetSize();
     if (position > size || rest > size - position)

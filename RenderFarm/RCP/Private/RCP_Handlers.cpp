@@ -35,12 +35,6 @@ namespace {
 // table).
 enum Column { kPlain, kIsCurrent, kPutChunk, kGetChunk, kRender };
 
-constexpr uint32_t kControlFileType = 0x48564443;  // 'HVDC'
-constexpr uint32_t kApplicationType = 0x4150504C;  // 'APPL'
-const char kSentControlFile[] = "Pixlor_temp";
-const char kRendererControlFile[] = "Pixlor.ccn";
-const char kRenderer[] = "Pixlor";
-
 uint16_t CodeFor(const Env_ExceptionX& failure, Column column)
 {
     struct Row {
@@ -104,13 +98,6 @@ void Answer(RTP_Server& server, const RTP_Request& request, Column column, Work 
     RCP_SendResult(server, request, code);
 }
 
-void GetProgramFile(const char* name, uint32_t type, FS_Locator& file)
-{
-    FS_GetStandardFolder(kFS_ApplicationDirectoryID, file);
-    file.AppendComponent(name);
-    file.SetFileType(type);
-}
-
 // The transfer in this direction that the connection has open, else a new one (a transfer
 // the other way ends).
 std::unique_ptr<RCP_FileTransfer> TakeTransfer(RTP_Server& server,
@@ -146,15 +133,6 @@ bool ContinuesTransfer(RCP_FileTransfer& transfer, const FWString& name, uint32_
     return false;
 }
 
-void RepointRendererControlFile(const FS_Locator& controlFile, const FS_Locator& jobFolder)
-{
-    Strm_FileStream stream(controlFile, 2, false);
-    RCP_ControlFileEntries entries;
-    RCP_ReadControlFileEntries(stream, entries);
-    RCP_RepointControlFileEntries(entries, jobFolder);
-    RCP_WriteControlFileEntries(stream, entries);
-}
-
 } // namespace
 
 void RCP_HandleAcquire(RTP_Server& server, const RTP_Request& request, int32_t masterId,
@@ -162,6 +140,12 @@ void RCP_HandleAcquire(RTP_Server& server, const RTP_Request& request, int32_t m
                        const FWString& jobDisplayName)
 {
     Answer(server, request, kPlain, [&] {
+        // Id 0 reads as nobody: an owner of that id would leave every other master facing a
+        // busy slave that says nobody owns it.
+        if (masterId == 0) {
+            RCP_SendResult(server, request, kRCP_BadRequest);
+            return;
+        }
         int32_t id = masterId;
         FWDynamicString folderName(jobFolderName);
         FWDynamicString displayName(jobDisplayName);
@@ -199,8 +183,11 @@ void RCP_HandleIsCurrent(RTP_Server& server, const RTP_Request& request, uint32_
         FS_Locator file;
         RCP_MakeSlaveFile(jobFolder, name, type, file);
         // The size and the date are only asked of a file that exists, the date only when
-        // the size agrees.
-        const bool current = FS_FileExists(file) && size >= 0 &&
+        // the size agrees. Every frame's control file comes under one name, and a job's
+        // control files are written within a second at the same size: the copy of the last
+        // frame is never taken for this frame's.
+        const bool current = !RCP_IsRendererControlFileName(name) && FS_FileExists(file) &&
+                             size >= 0 &&
                              FS_GetFileSize(file) == static_cast<uint32_t>(size) &&
                              FS_GetModificationDate(file) == date;
         RCP_SendIsCurrentResult(server, request, current);
@@ -304,17 +291,10 @@ void RCP_HandleRender(RTP_Server& server, const RTP_Request& request, int32_t ma
         }
         FS_Locator jobFolder;
         RCP_PrepareJobFolder(jobFolder);
-        FS_Locator sent;
-        RCP_MakeSlaveFile(jobFolder, FWDynamicString(kSentControlFile), kControlFileType, sent);
-        FS_Locator controlFile;
-        GetProgramFile(kRendererControlFile, kControlFileType, controlFile);
-        if (FS_FileExists(controlFile))
-            FS_DeleteFile(controlFile);
-        FS_CopyFile(sent, controlFile);
-        RepointRendererControlFile(controlFile, jobFolder);
+        RCP_PlaceRendererControlFile(jobFolder);
 
         FS_Locator renderer;
-        GetProgramFile(kRenderer, kApplicationType, renderer);
+        RCP_GetRendererProgram(renderer);
         if (!FS_FileExists(renderer))
             throw RCP_PixlorNotFoundX();
         try {
@@ -335,9 +315,10 @@ void RCP_HandleAbort(RTP_Server& server, const RTP_Request& request, int32_t mas
                      uint32_t peerAddress)
 {
     Answer(server, request, kPlain, [&] {
-        if (RCP_Owner::IsOwnedByAnother(masterId, peerAddress))
-            RCP_SendOwnerBusyResult(server, request);
-        else
+        // Only the owner stops a rendering; a slave that nobody owns honours nobody.
+        if (RCP_Owner::IsOwnedBy(masterId, peerAddress))
             RCP_SendOkResult(server, request);
+        else
+            RCP_SendOwnerBusyResult(server, request);
     });
 }

@@ -54,6 +54,19 @@ void RCP_Owner::Release()
     gJobDisplayName.SetLength(0);
 }
 
+bool RCP_Owner::ReleaseIfOwnedBy(int32_t id, uint32_t peer)
+{
+    Lock lock(gMutex);
+    if (!gOwned || !IsSame(id, peer))
+        return false;
+    gOwned = false;
+    gId = 0;
+    gPeer = 0;
+    gJobFolderName.SetLength(0);
+    gJobDisplayName.SetLength(0);
+    return true;
+}
+
 int32_t RCP_Owner::GetId()
 {
     Lock lock(gMutex);

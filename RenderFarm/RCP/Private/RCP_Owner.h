@@ -17,6 +17,8 @@ public:
     static bool Acquire(int32_t& id, uint32_t peer, FWString& jobFolderName,
                         FWString& jobDisplayName);
     static void Release();
+    // Releases the slave only when this master owns it; answers whether it did.
+    static bool ReleaseIfOwnedBy(int32_t id, uint32_t peer);
 
     // 0 and empty names when nobody owns the slave.
     static int32_t GetId();

@@ -234,7 +234,9 @@ TEST_F(DiskImageBadInputTest, ImageFileCutsAndFlipsThrowOrLoad)
     };
     put({0, 0, 0, 0, 0, 2});
     for (int depth : {8, 32}) {
-        put({0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, depth, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+        // Bounds and data rectangle 3 high and 2 wide, indexed or full colour, run-length.
+        put({0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, depth, depth == 8 ? 1 : 0,
+             0, 0, 0, 0, 0, 3, 0, 2, 1, 0});
         const int value = depth / 8;
         const int length = 1 + value + 1 + 2 * value;
         put({0, 0, 0, length, 0, 2, 0, 1, 10, 20, 30, 40, 50, 60});
@@ -261,7 +263,9 @@ TEST_F(DiskImageBadInputTest, ImageFileCutsAndFlipsThrowOrLoad)
             try {
                 image.Load(index, 0);
                 CheckImage(image, "variant " + std::to_string(i));
-            } catch (const FWStreamException&) {
+            } catch (const FWException&) {
+                // The stream's exception, or FWImageDataException for numbers the bytes
+                // do not hold.
             }
         }
     }

@@ -1,6 +1,7 @@
 // The suite's image files, written here field by field and read through the file stream.
 
 #include "DiskImage.h"
+#include "FWImageFile.h"
 #include "FWStreamExceptions.h"
 #include "TestFiles.h"
 
@@ -31,25 +32,28 @@ void Put8(std::string& s, uint32_t v) { s += char(uint8_t(v)); }
 void Put16(std::string& s, uint32_t v) { Put8(s, v >> 8); Put8(s, v); }
 void Put32(std::string& s, uint32_t v) { Put16(s, v >> 16); Put16(s, v & 0xFFFF); }
 
+// The frame layout of the image engine: time, bounds, depth, type (indexed up to 8 bits),
+// the data rectangle (the bounds), compression 1, alpha bits, data size, colour count,
+// background index, the colours and the pixels. An image without pixels has data size 0.
 std::string Encode(const FileImage& image)
 {
     std::string s;
-    Put32(s, 0xDEADBEEF);  // not used
+    Put32(s, 0);  // the time
     Put16(s, uint16_t(image.top)); Put16(s, uint16_t(image.left));
     Put16(s, uint16_t(image.bottom)); Put16(s, uint16_t(image.right));
     Put8(s, image.depth);
-    s += std::string(9, 'x');
-    Put8(s, image.hasPixels ? 1 : 0);
-    if (!image.hasPixels)
-        return s;
+    Put8(s, image.depth <= 8 ? 1 : 0);
+    Put16(s, uint16_t(image.top)); Put16(s, uint16_t(image.left));
+    Put16(s, uint16_t(image.bottom)); Put16(s, uint16_t(image.right));
+    Put8(s, 1);
     Put8(s, image.alphaBits);
-    Put32(s, uint32_t(image.pixels.size()));
+    Put32(s, image.hasPixels ? uint32_t(image.pixels.size()) : 0);
     Put16(s, uint32_t(image.colors.size()));
     Put16(s, image.background);
     for (const RGB& c : image.colors) {
         Put8(s, c.r); Put8(s, c.g); Put8(s, c.b);
     }
-    return s + image.pixels;
+    return image.hasPixels ? s + image.pixels : s;
 }
 
 // Built by appending: assigning a braced list trips a false null-pointer warning of the
@@ -156,14 +160,15 @@ TEST_F(DiskImageFileTest, IndexedPixelsAndTheirTable)
     image.depth = 8;
     image.colors = Colors({{200, 0, 0}, {0, 200, 0}, {0, 0, 200}});
     image.background = 1;
-    // Index 7 is past the three colours: that pixel is left as it is.
+    // Index 7 is past the three colours: its entry holds no colour, so the pixel is opaque
+    // black, as the image engine reads it.
     image.pixels = Literal({V({2}), V({7}), V({0})}) + Repeat(1, V({1}));
     DiskImage disk(FWDynamicString(Write(EncodeFile({image})).c_str()));
     ASSERT_TRUE(disk.Load());
     EXPECT_EQ(disk.GetSourceDepth(), 8);
     EXPECT_EQ(disk.GetBackgroundColor(), FWColor(255, 0, 200, 0));
     EXPECT_EQ(At(disk, 0, 0), FWColor(255, 0, 0, 200));
-    EXPECT_EQ(At(disk, 1, 0), FWColor());
+    EXPECT_EQ(At(disk, 1, 0), FWColor(255, 0, 0, 0));
     EXPECT_EQ(At(disk, 2, 0), FWColor(255, 200, 0, 0));
     EXPECT_EQ(At(disk, 3, 0), FWColor(255, 0, 200, 0));
 }
@@ -258,11 +263,14 @@ TEST_F(DiskImageFileTest, StreamFailuresPropagate)
     DiskImage missing{FWDynamicString((fDir + "/none.img").c_str())};
     EXPECT_THROW(missing.Load(), FWOpenFailedException);
 
-    // Cut in the file header, in the image header and in the pixel data.
-    for (size_t cut : {size_t(3), size_t(20), whole.size() - 2}) {
+    // Cut in the file header and in the image header: the stream's exception; cut in the
+    // pixel data, the header announces more than the file holds.
+    for (size_t cut : {size_t(3), size_t(20)}) {
         DiskImage disk{FWDynamicString(Write(whole.substr(0, cut), "cut.img").c_str())};
         EXPECT_THROW(disk.Load(), FWStreamException) << cut;
     }
+    DiskImage cut{FWDynamicString(Write(whole.substr(0, whole.size() - 2), "cut.img").c_str())};
+    EXPECT_THROW(cut.Load(), FWImageDataException);
     // An index past the images runs into the end of the file.
     DiskImage far{FWDynamicString(Write(whole, "one.img").c_str())};
     EXPECT_THROW(far.Load(40000, 0), FWStreamException);
@@ -276,13 +284,13 @@ TEST_F(DiskImageFileTest, DamagedLengthsNeverMoveBackwards)
     FileImage image = Image24(1, 1);
     image.pixels = Repeat(1, V({1, 2, 3}));
     std::string bytes = EncodeFile({image, image});
-    const size_t length = 6 + 24;
+    const size_t length = 6 + 24;  // the first image's data size
     bytes[length] = char(0xFF);
     bytes[length + 1] = char(0xFF);
     bytes[length + 2] = char(0xFF);
     bytes[length + 3] = char(0xE0);
     DiskImage disk{FWDynamicString(Write(bytes).c_str())};
-    EXPECT_THROW(disk.Load(1, 0), FWStreamException);
+    EXPECT_THROW(disk.Load(1, 0), FWImageDataException);
 }
 
 } // namespace

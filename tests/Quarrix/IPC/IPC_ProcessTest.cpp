@@ -134,9 +134,19 @@ TEST_F(IPC_ProcessTest, LaunchedProbeIsFoundByItsExactName)
     for (const auto& c : cases)
         EXPECT_EQ(c.running, IPC_IsApplicationRunning(c.name)) << c.name;
 
+    // By its file: the same path in any case; the same name in another folder is another
+    // program.
+    EXPECT_TRUE(IPC_IsProgramRunning(LocatorOf(probe.ExePath())));
+    std::string upper = probe.ExePath();
+    for (char& c : upper)
+        c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    EXPECT_TRUE(IPC_IsProgramRunning(LocatorOf(upper)));
+    EXPECT_FALSE(IPC_IsProgramRunning(LocatorOf(ProbeProcess::OwnFolder() + "IPCProbe.exe")));
+
     probe.Stop();
     EXPECT_TRUE(ProbeProcess::WaitFor([] { return !IPC_IsApplicationRunning("IPCProbe"); },
                                       kStopLimit));
+    EXPECT_FALSE(IPC_IsProgramRunning(LocatorOf(probe.ExePath())));
 }
 
 TEST_F(IPC_ProcessTest, NameWithTwoDotsIsComparedWithoutItsLastExtension)

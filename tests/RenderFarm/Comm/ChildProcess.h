@@ -1,8 +1,8 @@
 #ifndef RENDERFARM_TESTS_CHILDPROCESS_H
 #define RENDERFARM_TESTS_CHILDPROCESS_H
 
-// Starts a helper program that lives beside the test program, as a real process, and waits
-// for it within a bound.
+// Starts a helper program as a real process, and waits for it within a bound; one that
+// outlives its test is ended.
 
 #include "Win32_Windows.h"
 
@@ -25,16 +25,38 @@ public:
         fStarted = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                   nullptr, &startup, &fProcess) != 0;
     }
+    // Any program by its whole command line, started in folder, its standard output and
+    // error going to the file output (replaced).
+    ChildProcess(const std::string& commandLine, const std::string& folder,
+                 const std::string& output)
+    {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        fOutput = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (fOutput == INVALID_HANDLE_VALUE)
+            return;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = fOutput;
+        startup.hStdError = fOutput;
+        startup.hStdInput = INVALID_HANDLE_VALUE;
+        std::string line = commandLine;
+        fStarted = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                  nullptr, folder.c_str(), &startup, &fProcess) != 0;
+    }
     ~ChildProcess()
     {
-        if (!fStarted)
-            return;
-        if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0) {
-            TerminateProcess(fProcess.hProcess, 99);
-            WaitForSingleObject(fProcess.hProcess, 5000);
+        if (fStarted) {
+            if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0) {
+                TerminateProcess(fProcess.hProcess, 99);
+                WaitForSingleObject(fProcess.hProcess, 5000);
+            }
+            CloseHandle(fProcess.hThread);
+            CloseHandle(fProcess.hProcess);
         }
-        CloseHandle(fProcess.hThread);
-        CloseHandle(fProcess.hProcess);
+        if (fOutput != INVALID_HANDLE_VALUE)
+            CloseHandle(fOutput);
     }
 
     bool Started() const { return fStarted; }
@@ -54,6 +76,7 @@ public:
 private:
     bool fStarted = false;
     PROCESS_INFORMATION fProcess = {};
+    HANDLE fOutput = INVALID_HANDLE_VALUE;
 };
 
 #endif

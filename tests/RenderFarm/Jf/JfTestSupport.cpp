@@ -78,17 +78,18 @@ std::string ImageFile(int16_t version, int32_t recordCount,
         PutShort(out, r.bottom);
         PutShort(out, r.right);
         out += char(r.depth);
-        out += char(r.flag1);
+        out += char(r.type);
         PutShort(out, r.innerTop);
         PutShort(out, r.innerLeft);
         PutShort(out, r.innerBottom);
         PutShort(out, r.innerRight);
-        out += char(r.flag2);
+        out += char(r.compression);
         out += char(r.alpha);
         PutLong(out, static_cast<uint32_t>(r.dataLength));
-        PutLong(out, r.colors);
+        PutShort(out, static_cast<uint16_t>(r.colors));
         PutShort(out, r.index);
-        const uint32_t payload = 3 * (r.colors & 0xFFFF) + static_cast<uint32_t>(r.dataLength);
+        const uint32_t payload =
+            3 * static_cast<uint32_t>(r.colors > 0 ? r.colors : 0) + static_cast<uint32_t>(r.dataLength);
         out.append(r.payloadWritten < 0 ? payload : static_cast<uint32_t>(r.payloadWritten),
                    '\0');
     }

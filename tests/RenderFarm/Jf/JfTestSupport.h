@@ -31,12 +31,12 @@ protected:
 struct ImageRecord {
     int16_t top = 0, left = 0, bottom = 10, right = 20;
     uint8_t depth = 24;
-    uint8_t flag1 = 0;
+    uint8_t type = 0;
     int16_t innerTop = 0, innerLeft = 0, innerBottom = 10, innerRight = 20;
-    uint8_t flag2 = 1;
+    uint8_t compression = 1;
     uint8_t alpha = 0;
     int32_t dataLength = 16;
-    uint32_t colors = 0;
+    int16_t colors = 0;
     int16_t index = 0;
     // Bytes of the colour table and pixels actually written; -1 writes all of them.
     int32_t payloadWritten = -1;

@@ -37,10 +37,13 @@ TEST_F(JfImageCheck, StructuralRules)
         {"one record missing", [] { return ImageFile(1, 2, {ImageRecord()}); }, false},
         {"empty bounds", [] { return ImageFile(With([](ImageRecord& r) { r.right = r.left; })); },
          false},
-        {"depth 32", [] { return ImageFile(With([](ImageRecord& r) { r.depth = 32; })); }, false},
-        {"depth 16", [] { return ImageFile(With([](ImageRecord& r) { r.depth = 16; })); }, true},
-        {"first flag 2", [] { return ImageFile(With([](ImageRecord& r) { r.flag1 = 2; })); },
+        {"depth 32 in colour", [] { return ImageFile(With([](ImageRecord& r) { r.depth = 32; })); },
          false},
+        {"a Z-depth frame of depth 32", [] {
+             return ImageFile(With([](ImageRecord& r) { r.depth = 32; r.type = 2; r.colors = 4; }));
+         }, true},
+        {"type 4", [] { return ImageFile(With([](ImageRecord& r) { r.type = 4; })); }, false},
+        {"depth 16", [] { return ImageFile(With([](ImageRecord& r) { r.depth = 16; })); }, true},
         {"inner rectangle one pixel beyond",
          [] { return ImageFile(With([](ImageRecord& r) { r.innerRight = r.right + 1; })); },
          false},
@@ -49,7 +52,7 @@ TEST_F(JfImageCheck, StructuralRules)
         {"empty inner rectangle",
          [] { return ImageFile(With([](ImageRecord& r) { r.innerBottom = r.innerTop; })); },
          false},
-        {"second flag 2", [] { return ImageFile(With([](ImageRecord& r) { r.flag2 = 2; })); },
+        {"compression 2", [] { return ImageFile(With([](ImageRecord& r) { r.compression = 2; })); },
          false},
         {"alpha 8 with depth 24", [] { return ImageFile(With([](ImageRecord& r) { r.alpha = 8; })); },
          true},
@@ -66,12 +69,20 @@ TEST_F(JfImageCheck, StructuralRules)
          [] { return ImageFile(With([](ImageRecord& r) { r.colors = 4; r.index = 4; })); }, false},
         {"negative colour index",
          [] { return ImageFile(With([](ImageRecord& r) { r.colors = 4; r.index = -1; })); }, false},
-        {"colour count negative in its low 16 bits",
-         [] { return ImageFile(With([](ImageRecord& r) { r.colors = 0x8000; r.payloadWritten = 0; })); },
+        {"negative colour count",
+         [] { return ImageFile(With([](ImageRecord& r) { r.colors = -1; r.payloadWritten = 0; })); },
          false},
-        {"colour count counted by its low 16 bits",
-         [] { return ImageFile(With([](ImageRecord& r) { r.colors = 0x10002; r.index = 1; })); },
+        {"256 colours, the background the last",
+         [] { return ImageFile(With([](ImageRecord& r) { r.colors = 256; r.index = 255; })); },
          true},
+        {"two indexed frames with their tables", [] {
+             ImageRecord indexed;
+             indexed.depth = 8;
+             indexed.type = 1;
+             indexed.colors = 256;
+             indexed.index = 255;
+             return ImageFile(5, 2, {indexed, indexed});
+         }, true},
         {"pixels cut off",
          [] { return ImageFile(With([](ImageRecord& r) { r.payloadWritten = 15; })); }, false},
         {"header cut off", [] { return ImageFile(ImageRecord()).substr(0, 20); }, false},

@@ -219,6 +219,20 @@ TEST(Net_ConnectionTest, AbortEndsAWaitingAcceptWithinAboutATenthOfASecond)
     EXPECT_TRUE(listener.connection.Accept(peer));
 }
 
+TEST(Net_ConnectionTest, AcceptWithALimitEndsWithATimeOutAndStillListens)
+{
+    TestListener listener;
+    Net_Address peer;
+    EXPECT_THROW(listener.connection.Accept(peer, 150), Net_TimeOutX);
+    EXPECT_EQ(Net_Connection::kListening, listener.connection.GetState());
+    Net_Connection client;
+    client.Open(Net_Address());
+    client.Connect(Loopback(listener.port));
+    std::unique_ptr<Net_Connection> accepted = listener.connection.Accept(peer, 5000);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Net_Connection::kIncoming, accepted->GetState());
+}
+
 TEST(Net_ConnectionTest, AbortEndsAWaitingReceiveWithAnExceptionAndClosesTheConnection)
 {
     ConnectedPair pair;

@@ -1,4 +1,5 @@
 #include "RCPTestSupport.h"
+#include "SlaveFolders.h"
 
 #include "RCP_Codec.h"
 #include "RCP_Dispatcher.h"
@@ -63,13 +64,6 @@ private:
 const bool gEnvironmentAdded =
     (::testing::AddGlobalTestEnvironment(new PackagesEnvironment), true);
 
-bool IsMasterFolderName(const char* name)
-{
-    int a, b, c, d;
-    char rest;
-    return std::sscanf(name, "%d_%d_%d_%d%c", &a, &b, &c, &d, &rest) == 4;
-}
-
 } // namespace
 
 std::string Bytes(const void* data, size_t size)
@@ -126,18 +120,7 @@ std::string PatternBytes(size_t size, uint32_t seed)
 void ResetSlave()
 {
     RCP_Owner::Release();
-    const std::string folder = ProgramFolder();
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                IsMasterFolderName(entry.cFileName))
-                RemoveTree(folder + entry.cFileName);
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    DeleteFileA((folder + "Pixlor.ccn").c_str());
+    RemoveSlaveFiles(ProgramFolder());
 }
 
 class TestSlaveImp {

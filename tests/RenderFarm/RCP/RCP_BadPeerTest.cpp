@@ -19,6 +19,8 @@
 #include "TestFiles.h"
 #include "Win32_Windows.h"
 
+#include "ThrownName.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,16 +45,6 @@ FS_Locator LocatorOf(const std::string& path)
     FS_Locator locator;
     FS_PathToLocator(locator, path.c_str());
     return locator;
-}
-
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Env_ExceptionX& e) {
-        return e.GetName();
-    }
-    return "";
 }
 
 std::string RequestPacket(const std::string& body, int32_t sequence = 1)

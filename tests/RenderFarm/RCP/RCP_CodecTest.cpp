@@ -11,6 +11,8 @@
 #include "RTP_Request.h"
 #include "Strm_MemoryStream.h"
 
+#include "ThrownName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,16 +46,6 @@ RTP_Request MakeRequest(const std::string& body)
 }
 
 // The name of what the call throws, "" when it returns.
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Env_ExceptionX& e) {
-        return e.GetName();
-    }
-    return "";
-}
-
 // 192.168.1.20, job "Shot20040305140709" shown as "Shot".
 const char kHeaderHex[] =
     "52435020436d6e64 01 c0a80114"

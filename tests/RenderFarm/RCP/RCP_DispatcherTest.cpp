@@ -23,6 +23,8 @@
 #include "TestFiles.h"
 #include "Win32_Windows.h"
 
+#include "ThrownName.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,16 +60,6 @@ FS_Locator LocatorOf(const std::string& path)
 }
 
 // What the failure is called, "" when there is none.
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Env_ExceptionX& e) {
-        return e.GetName();
-    }
-    return "";
-}
-
 void SetFileDate(const std::string& path, const FS_DateTime& date)
 {
     FS_SetModificationDate(LocatorOf(path), date);
@@ -497,6 +489,11 @@ TEST_F(RCPOverTheWire, PlainCommands)
     EXPECT_EQ(FromHex("5243502052736c74 01 0000 01 01 01f4"), plain(b, kRCP_StatusCommand));
     for (uint8_t unknown : {0, 9, 200})
         EXPECT_EQ(FromHex("5243502052736c74 01 0002"), plain(a, unknown)) << int(unknown);
+    // A slave that nobody owns honours nobody's abort; an owner of id 0 would read as nobody.
+    EXPECT_EQ(FromHex("5243502052736c74 01 0003 00000000 00000000"), plain(a, kRCP_AbortCommand));
+    RawMaster nobody(fSlave->GetAddress(), 0, "Zero");
+    EXPECT_EQ(FromHex("5243502052736c74 01 0002"), plain(nobody, kRCP_AcquireCommand));
+    EXPECT_EQ(0, RCP_GetOwnerId());
     a.Acquire();
     EXPECT_EQ(FromHex("5243502052736c74 01 0003 0a000001 00000004 53686f74"),
               plain(b, kRCP_AbortCommand));
@@ -541,11 +538,19 @@ TEST_F(RCPOverTheWire, DefaultRenderHandler)
     WriteWholeFile(fLocal + "control.ccn", ControlFileWith(entries));
     a->SendFile(LocatorOf(fLocal + "control.ccn"), "Pixlor_temp");
     EXPECT_TRUE(PathIsFile(JobFolder() + "Pixlor_temp.ccn"));
+    // Every frame's control file has that name: the slave's copy is never current.
+    fSlave->ClearCommands();
+    a->SendFile(LocatorOf(fLocal + "control.ccn"), "Pixlor_temp");
+    EXPECT_EQ(1u, fSlave->CountCommands(kRCP_PutChunkCommand));
 
     EXPECT_EQ("RCP_SlaveIsBusyX", Thrown([&] { b->StartRendering(); }));
     EXPECT_FALSE(PathIsFile(ProgramFolder() + "Pixlor.ccn"));
 
+    // The last frame's image goes before the next frame, so that a renderer that writes
+    // nothing is not answered with it.
+    WriteWholeFile(JobFolder() + "Drovemark_Output.img", "the last frame");
     EXPECT_EQ("RCP_PixlorNotFoundX", Thrown([&] { a->StartRendering(); }));
+    EXPECT_FALSE(PathIsFile(JobFolder() + "Drovemark_Output.img"));
     // The renderer's copy points into the slave's folders.
     Strm_FileStream stream(LocatorOf(ProgramFolder() + "Pixlor.ccn"), 0, false);
     RCP_ControlFileEntries repointed;

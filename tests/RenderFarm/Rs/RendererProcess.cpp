@@ -15,6 +15,11 @@ std::string StubPath()
 
 } // namespace
 
+std::string RendererProcess::Path()
+{
+    return StubPath();
+}
+
 RendererProcess::~RendererProcess()
 {
     if (!fProcess)

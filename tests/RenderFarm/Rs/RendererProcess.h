@@ -19,6 +19,8 @@ public:
     int Wait(unsigned milliseconds);
 
     static const char* ProgramName() { return "RsRendererStub"; }
+    // The stub's file, beside the test program.
+    static std::string Path();
 
     RendererProcess(const RendererProcess&) = delete;
     RendererProcess& operator=(const RendererProcess&) = delete;

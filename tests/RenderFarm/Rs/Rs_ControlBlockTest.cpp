@@ -22,7 +22,32 @@
 
 namespace {
 
-const char kTestProgram[] = "RenderFarmRsTests";
+// This test program's file, and a file of the same folder that never runs.
+std::string OwnPath()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, length < sizeof path ? length : 0);
+}
+const std::string kTestProgram = OwnPath();
+const std::string kNoRenderer = OwnPath().substr(0, OwnPath().rfind('\\') + 1) + "NoSuchRenderer.exe";
+
+// Locators of program files need the file-system package.
+class FileSystemEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { Quarrix::FS_Package::Init(); }
+    void TearDown() override { Quarrix::FS_Package::CleanUp(); }
+};
+
+const bool gEnvironmentAdded =
+    (::testing::AddGlobalTestEnvironment(new FileSystemEnvironment), true);
+
+Quarrix::FS_Locator ProgramLocator(const std::string& path)
+{
+    Quarrix::FS_Locator locator;
+    Quarrix::FS_PathToLocator(locator, path.c_str());
+    return locator;
+}
 
 std::string PStr(const std::string& text)
 {
@@ -67,10 +92,10 @@ struct PollResult {
     std::string text;
 };
 
-PollResult Poll(Rs_ControlBlock& block, const char* renderer = RendererProcess::ProgramName())
+PollResult Poll(Rs_ControlBlock& block, const std::string& renderer = RendererProcess::Path())
 {
     PollResult result;
-    result.state = Rs_PollRenderer(block, renderer, result.text);
+    result.state = Rs_PollRenderer(block, ProgramLocator(renderer), result.text);
     return result;
 }
 
@@ -313,7 +338,7 @@ TEST(Rs_ControlBlock, PollDecidesInItsOrder)
         const char* what;
         bool finished, aborted, running;
         const char* error;
-        const char* renderer;
+        std::string renderer;
         Rs_RenderState state;
         const char* text;
     } cases[] = {
@@ -325,7 +350,7 @@ TEST(Rs_ControlBlock, PollDecidesInItsOrder)
          ""},
         {"running and found", false, false, true, "", kTestProgram, Rs_RenderState::kRendering,
          "Frame 12"},
-        {"running but gone", false, false, true, "", "NoSuchRendererAnywhere",
+        {"running but gone", false, false, true, "", kNoRenderer,
          Rs_RenderState::kCrashed, ""},
         {"not running", false, false, false, "", kTestProgram, Rs_RenderState::kNothing, ""},
     };
