@@ -118,6 +118,14 @@ suite_start_wine() {
   setsid /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# suite_keep_wine_desktop PROGRAM: runs the tree's DesktopKeeper.exe, detached from every pipe,
+# so that Wine's desktop process is not started by (and does not hold the output of) a test or
+# program that happens to be the first to open a window. The wineserver's stop ends it.
+suite_keep_wine_desktop() {
+  [ -f "$1" ] || return 0
+  setsid /usr/lib/wine/wine64 "$1" </dev/null >/dev/null 2>&1 &
+}
+
 # Nothing may outlive the commands: a stray wineserver or Xvfb keeps CI's output open.
 suite_stop_services() {
   if [ -n "$SUITE_WINESERVER" ]; then

@@ -12,6 +12,7 @@ trap suite_stop_services EXIT INT TERM
 # One X server of its own for every test that opens a window, whatever DISPLAY says.
 suite_start_display
 suite_start_wine "$SUITE_BUILD/win64/wineprefix"
+suite_keep_wine_desktop "$SUITE_BUILD/win64/tests/DesktopKeeper.exe"
 
 status=0
 log "native tests"
