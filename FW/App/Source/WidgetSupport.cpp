@@ -1,0 +1,63 @@
+#include "WidgetSupport.h"
+
+#include "DiskImage.h"
+#include "DiskImageCache.h"
+#include "FWDrawContext.h"
+#include "FWFont.h"
+#include "FWResourceFile.h"
+#include "FWStreamExceptions.h"
+#include "FWString.h"
+#include "SerialStream.h"
+
+namespace Widget {
+
+void Line(FWDrawContext* context, const FWColor& color, int32_t h0, int32_t v0, int32_t h1, int32_t v1)
+{
+    context->SetForeColor(color);
+    context->MoveTo(h0, v0);
+    context->LineTo(h1, v1);
+}
+
+void Pixel(FWDrawContext* context, const FWColor& color, int32_t h, int32_t v)
+{
+    Line(context, color, h, v, h, v);
+}
+
+DiskImage* AcquirePlaceholder()
+{
+    return GetDiskImage(kPlaceholderID, FWResMakeType("argb"));
+}
+
+DiskImage* FindImage(int32_t id, const uint32_t* types, int32_t typeCount)
+{
+    for (int32_t i = 0; i < typeCount; ++i)
+        if (DiskImage* image = GetDiskImage(id, types[i]))
+            return image;
+    return AcquirePlaceholder();
+}
+
+void ReleaseImage(DiskImage* image)
+{
+    ReleaseDiskImage(image);
+}
+
+int32_t TextWidth(const FWFont& font, const FWString& text)
+{
+    return text.Length() > 0 ? font.TextWidth(text) : 0;
+}
+
+FWFont WindowFont(FWWindow* window)
+{
+    FWDrawContext context(window);
+    return context.GetFont();
+}
+
+int32_t CheckedCount(SerialStream& stream, int32_t count, int32_t itemBytes)
+{
+    const int64_t left = static_cast<int64_t>(stream.GetSize()) - stream.GetPosition();
+    if (count < 0 || static_cast<int64_t>(count) * itemBytes > left)
+        throw FWReadFailedException();
+    return count;
+}
+
+}  // namespace Widget
