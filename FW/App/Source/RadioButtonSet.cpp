@@ -182,7 +182,18 @@ const PositionedLabel& RadioButtonSet::GetLabel(int32_t i) const
     return fLabels[i];
 }
 
-void RadioButtonSet::Init(FWWindow* window, const FWPoint& point, int32_t count, const FWString* captions)
+void RadioButtonSet::Init(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<255>* captions)
+{
+    InitWith(window, point, count, captions);
+}
+
+void RadioButtonSet::Init(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<31>* captions)
+{
+    InitWith(window, point, count, captions);
+}
+
+template <class Caption>
+void RadioButtonSet::InitWith(FWWindow* window, const FWPoint& point, int32_t count, const Caption* captions)
 {
     SetWindow(window);
     Allocate(count, captions != nullptr);
@@ -307,7 +318,7 @@ FWView* RadioButtonSet::Duplicate(const FWPoint& offset)
     const FWRect r = Rect();
     RadioButtonSet* copy = new RadioButtonSet;
     copy->Init(Window(), FWPoint(static_cast<int16_t>(r.left + offset.h), static_cast<int16_t>(r.top + offset.v)),
-               count, fLabels ? captions : nullptr);
+               count, fLabels ? captions : static_cast<const FWStr<31>*>(nullptr));
     return copy;
 }
 

@@ -2,6 +2,7 @@
 #define RADIOBUTTONSET_H
 
 #include "FWRect.h"
+#include "FWStr.h"
 #include "FWView.h"
 
 #include <cstdint>
@@ -33,7 +34,8 @@ public:
 
     // count buttons with the captions (null: a set without captions) at the top-left
     // point; a negative count makes none.
-    virtual void Init(FWWindow* window, const FWPoint& point, int32_t count, const FWString* captions);
+    virtual void Init(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<255>* captions);
+    void Init(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<31>* captions);
 
     bool MouseDown(FWEvent& event) override;
     FWView* Duplicate(const FWPoint& offset) override;
@@ -70,6 +72,8 @@ public:
     void DrawButtonImage(FWDrawContext* context, int32_t i, int32_t imageID);
 
 private:
+    template <class Caption>
+    void InitWith(FWWindow* window, const FWPoint& point, int32_t count, const Caption* captions);
     void FreeButtons();
     void Allocate(int32_t count, bool withLabels);
 

@@ -195,7 +195,7 @@ void BuildRadioSet(RadioButtonSet* set, FWWindow& window, const Settings& s)
             captions.emplace_back(text.c_str());
         set->Init(&window, point, static_cast<int32_t>(captions.size()), captions.data());
     } else {
-        set->Init(&window, point, s.Int("count", 0), nullptr);
+        set->Init(&window, point, s.Int("count", 0), static_cast<const FWStr<255>*>(nullptr));
     }
     if (s.Has("selected"))
         set->SetButton(s.Int("selected", 0));
