@@ -67,6 +67,11 @@ private:
 
 CheckBox::CheckBox() : fLinkedIDs(), fInvertLinks(false), fState(1), fShadowedLabel(false) {}
 
+CheckBox::CheckBox(FWWindow* window, const FWPoint& point, const FWString* label) : CheckBox()
+{
+    Init(window, &point, label);
+}
+
 CheckBox::~CheckBox() = default;
 
 void CheckBox::Init(FWWindow* window, const FWPoint* point, const FWString* label)
@@ -200,7 +205,7 @@ void CheckBox::PrintBuildCode(int32_t index, int32_t, FILE* file)
         return;
     const FWRect r = Rect();
     std::fprintf(file, "\t\tpoint.Set(%d, %d);\n", r.left, r.top);
-    std::fprintf(file, "\t\tstring.Set(\"%s\");\n", fLabel.CStr());
+    Widget::PrintString(file, "string", fLabel);
     std::fprintf(file, "\t\tviewArray[%d] = new CheckBox(window, point, &string);\n", static_cast<int>(index));
 }
 

@@ -15,6 +15,8 @@ public:
 
     // A new box is ticked.
     CheckBox();
+    // The form that generated interface code calls.
+    CheckBox(FWWindow* window, const FWPoint& point, const FWString* label);
     ~CheckBox() override;
 
     virtual void Init(FWWindow* window, const FWPoint* point, const FWString* label);

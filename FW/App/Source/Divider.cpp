@@ -23,6 +23,11 @@ const FWStr<255>& DisplayName()
 
 Divider::Divider() : fHorizontal(false) {}
 
+Divider::Divider(FWWindow* window, const FWRect& rect) : Divider()
+{
+    Init(window, &rect);
+}
+
 Divider::~Divider() = default;
 
 void Divider::Init(FWWindow* window, const FWRect* rect)
@@ -100,8 +105,7 @@ void Divider::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {
     if (!file)
         return;
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
+    Widget::PrintRect(file, Rect());
     std::fprintf(file, "\t\tviewArray[%d] = new Divider(window, rect);\n", static_cast<int>(index));
 }
 

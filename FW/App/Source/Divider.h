@@ -10,6 +10,8 @@
 class Divider : public FWView {
 public:
     Divider();
+    // The form that generated interface code calls.
+    Divider(FWWindow* window, const FWRect& rect);
     ~Divider() override;
 
     virtual void Init(FWWindow* window, const FWRect* rect);

@@ -20,22 +20,6 @@ const FWStr<255>& DisplayName()
     return name;
 }
 
-void WriteRect(SerialStream& stream, const FWRect& r)
-{
-    stream.WriteShort(r.top);
-    stream.WriteShort(r.left);
-    stream.WriteShort(r.bottom);
-    stream.WriteShort(r.right);
-}
-
-void ReadRect(SerialStream& stream, FWRect& r)
-{
-    r.top = stream.ReadShort();
-    r.left = stream.ReadShort();
-    r.bottom = stream.ReadShort();
-    r.right = stream.ReadShort();
-}
-
 bool IsEtched(int32_t style)
 {
     return style == Group::kEtchedIn || style == Group::kEtchedOut;
@@ -44,6 +28,12 @@ bool IsEtched(int32_t style)
 }  // namespace
 
 Group::Group() : fLabelPosition(kTopLeft), fStyle(kColorBevel), fSkipUpdate(true) {}
+
+Group::Group(FWWindow* window, const FWRect& rect, const FWString* caption, LabelPosition position, Style style)
+    : Group()
+{
+    Init(window, rect, caption, position, style);
+}
 
 Group::~Group() = default;
 
@@ -182,9 +172,8 @@ void Group::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {
     if (!file)
         return;
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
-    std::fprintf(file, "\t\tstring.Set(\"%s\");\n", fCaption.text.CStr());
+    Widget::PrintRect(file, Rect());
+    Widget::PrintString(file, "string", fCaption.text);
     std::fprintf(file,
                  "\t\tviewArray[%d] = new Group(window, rect, &string, (Group::LabelPosition) %d, (Group::Style) %d);\n",
                  static_cast<int>(index), static_cast<int>(fLabelPosition), static_cast<int>(fStyle));
@@ -200,9 +189,9 @@ void Group::Write(SerialStream& stream)
     FWBranchingControl::Write(stream);
     stream.WriteChar(static_cast<char>(fLabelPosition));
     stream.WriteChar(static_cast<char>(fStyle));
-    WriteRect(stream, fInnerRect);
-    WriteRect(stream, fCaptionBackground);
-    WriteRect(stream, fFrameRect);
+    Widget::WriteRect(stream, fInnerRect);
+    Widget::WriteRect(stream, fCaptionBackground);
+    Widget::WriteRect(stream, fFrameRect);
     fCaption.Write(stream);
     stream.WriteLong(0);
     stream.WriteLong(0);
@@ -217,9 +206,9 @@ void Group::Read(SerialStream& stream)
     if (version == kVersion) {
         fLabelPosition = static_cast<signed char>(stream.ReadChar());
         fStyle = static_cast<signed char>(stream.ReadChar());
-        ReadRect(stream, fInnerRect);
-        ReadRect(stream, fCaptionBackground);
-        ReadRect(stream, fFrameRect);
+        Widget::ReadRect(stream, fInnerRect);
+        Widget::ReadRect(stream, fCaptionBackground);
+        Widget::ReadRect(stream, fFrameRect);
         fCaption.Read(stream);
         stream.ReadLong();
         stream.ReadLong();

@@ -19,6 +19,8 @@ public:
     };
 
     Group();
+    // The form that generated interface code calls.
+    Group(FWWindow* window, const FWRect& rect, const FWString* caption, LabelPosition position, Style style);
     ~Group() override;
 
     virtual void Init(FWWindow* window, const FWRect& rect, const FWString* caption, int32_t position,

@@ -26,6 +26,11 @@ const FWStr<255>& DisplayName()
 
 PictureBox::PictureBox() : fImageID(0), fType(kArgb), fImage(nullptr) {}
 
+PictureBox::PictureBox(FWWindow* window, const FWRect& rect, int32_t imageID) : PictureBox()
+{
+    Init(window, rect, imageID, kArgb);
+}
+
 PictureBox::~PictureBox()
 {
     Widget::ReleaseImage(fImage);
@@ -108,8 +113,7 @@ void PictureBox::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {
     if (!file)
         return;
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
+    Widget::PrintRect(file, Rect());
     std::fprintf(file, "\t\tviewArray[%d] = new PictureBox(window, rect, %d);\n", static_cast<int>(index),
                  static_cast<int>(fImageID));
 }
@@ -126,10 +130,7 @@ void PictureBox::Write(SerialStream& stream)
     stream.WriteVersion(kClassName, kVersion);
     FWView::Write(stream);
     stream.WriteLong(fImageID);
-    stream.WriteShort(fImageRect.top);
-    stream.WriteShort(fImageRect.left);
-    stream.WriteShort(fImageRect.bottom);
-    stream.WriteShort(fImageRect.right);
+    Widget::WriteRect(stream, fImageRect);
     stream.EndClass(kClassName, nullptr, 0);
 }
 
@@ -139,10 +140,7 @@ void PictureBox::Read(SerialStream& stream)
     FWView::Read(stream);
     if (version == kVersion) {
         fImageID = stream.ReadLong();
-        fImageRect.top = stream.ReadShort();
-        fImageRect.left = stream.ReadShort();
-        fImageRect.bottom = stream.ReadShort();
-        fImageRect.right = stream.ReadShort();
+        Widget::ReadRect(stream, fImageRect);
         fType = kArgb;
     }
     stream.EndClass(kClassName, this, sizeof(PictureBox));

@@ -18,6 +18,8 @@ public:
     };
 
     PictureBox();
+    // The form that generated interface code calls: an 'argb' image.
+    PictureBox(FWWindow* window, const FWRect& rect, int32_t imageID);
     ~PictureBox() override;
 
     // An id below 1 or 17 shows the placeholder, as does an image found under none of the

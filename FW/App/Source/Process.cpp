@@ -42,42 +42,44 @@ void Process::EraseArea(const FWRect& area)
     context.EraseRect(&r);
 }
 
+namespace {
+
+// The area of a text of a font whose left edge and bottom are given.
+FWRect TextArea(const FWFont& font, const FWString& text, int32_t left, int32_t bottom)
+{
+    const int32_t w = Widget::TextWidth(font, text);
+    return FWRect(static_cast<int16_t>(left), static_cast<int16_t>(bottom - font.GetSize()),
+                  static_cast<int16_t>(left + w), static_cast<int16_t>(bottom));
+}
+
+// The left edge of a text centred in the row.
+int32_t CentredLeft(const FWRect& row, const FWFont& font, const FWString& text)
+{
+    return row.left + row.Width() / 2 - Widget::TextWidth(font, text) / 2;
+}
+
+}  // namespace
+
 void Process::LayoutTitle()
 {
     const FWFont font = Widget::WindowFont(Window());
-    const int32_t w = Widget::TextWidth(font, fTitle);
-    const int32_t left = fRowRect.left + fRowRect.Width() / 2 - w / 2;
-    const int32_t bottom = fRowRect.top + 13;
-    fTitleArea = FWRect(static_cast<int16_t>(left), static_cast<int16_t>(bottom - font.GetSize()),
-                        static_cast<int16_t>(left + w), static_cast<int16_t>(bottom));
+    fTitleArea = TextArea(font, fTitle, CentredLeft(fRowRect, font, fTitle), fRowRect.top + 13);
 }
 
 void Process::LayoutUnits()
 {
     const FWFont font = Widget::WindowFont(Window());
-    const int32_t w = Widget::TextWidth(font, fUnits);
-    const int32_t left = fRowRect.left + fRowRect.Width() / 2 - w / 2;
-    const int32_t bottom = fRowRect.top + 39;
-    fUnitArea = FWRect(static_cast<int16_t>(left), static_cast<int16_t>(bottom - font.GetSize()),
-                       static_cast<int16_t>(left + w), static_cast<int16_t>(bottom));
+    fUnitArea = TextArea(font, fUnits, CentredLeft(fRowRect, font, fUnits), fRowRect.top + 39);
 }
 
 void Process::LayoutValue(const FWFont& font)
 {
-    const int32_t w = Widget::TextWidth(font, fValueText);
-    const int32_t left = Rect().left;
-    const int32_t bottom = fRowRect.top + 39;
-    fValueArea = FWRect(static_cast<int16_t>(left), static_cast<int16_t>(bottom - font.GetSize()),
-                        static_cast<int16_t>(left + w), static_cast<int16_t>(bottom));
+    fValueArea = TextArea(font, fValueText, Rect().left, fRowRect.top + 39);
 }
 
 void Process::LayoutMax(const FWFont& font)
 {
-    const int32_t w = Widget::TextWidth(font, fMaxText);
-    const int32_t left = Rect().right - w;
-    const int32_t bottom = fRowRect.top + 39;
-    fMaxArea = FWRect(static_cast<int16_t>(left), static_cast<int16_t>(bottom - font.GetSize()),
-                      static_cast<int16_t>(left + w), static_cast<int16_t>(bottom));
+    fMaxArea = TextArea(font, fMaxText, Rect().right - Widget::TextWidth(font, fMaxText), fRowRect.top + 39);
 }
 
 void Process::SetTitle(const char* title)

@@ -81,6 +81,11 @@ PushButton::PushButton()
 {
 }
 
+PushButton::PushButton(FWWindow* window, const FWRect& rect, const FWString* label, int32_t iconID) : PushButton()
+{
+    Init(window, rect, label, iconID);
+}
+
 PushButton::~PushButton()
 {
     ReleaseIcon();
@@ -281,9 +286,8 @@ void PushButton::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {
     if (!file)
         return;
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
-    std::fprintf(file, "\t\tstring.Set(\"%s\");\n", fLabel.CStr());
+    Widget::PrintRect(file, Rect());
+    Widget::PrintString(file, "string", fLabel);
     std::fprintf(file, "\t\tviewArray[%d] = new PushButton(window, rect, &string, %d);\n", static_cast<int>(index),
                  static_cast<int>(fIconID));
 }
@@ -424,10 +428,7 @@ void PushButton::Write(SerialStream& stream)
     stream.WriteChar(static_cast<char>(fIconPosition));
     stream.WriteChar(static_cast<char>(fAlignment));
     stream.WriteLong(fIconID);
-    stream.WriteShort(fIconRect.top);
-    stream.WriteShort(fIconRect.left);
-    stream.WriteShort(fIconRect.bottom);
-    stream.WriteShort(fIconRect.right);
+    Widget::WriteRect(stream, fIconRect);
     stream.WriteChar(fPressed ? 1 : 0);
     stream.WriteString(fLabel);
     stream.WriteChar(fBold ? 1 : 0);
@@ -447,10 +448,7 @@ void PushButton::Read(SerialStream& stream)
         fIconPosition = static_cast<signed char>(stream.ReadChar());
         fAlignment = static_cast<signed char>(stream.ReadChar());
         fIconID = stream.ReadLong();
-        fIconRect.top = stream.ReadShort();
-        fIconRect.left = stream.ReadShort();
-        fIconRect.bottom = stream.ReadShort();
-        fIconRect.right = stream.ReadShort();
+        Widget::ReadRect(stream, fIconRect);
         fPressed = stream.ReadChar() != 0;
         stream.ReadCString(fLabel);
         fBold = stream.ReadChar() != 0;

@@ -19,6 +19,8 @@ public:
     enum Alignment : int32_t { kCentred = 0, kLeft = 1, kTop = 2, kRight = 3, kBottom = 4 };
 
     PushButton();
+    // The form that generated interface code calls: default construction, then Init.
+    PushButton(FWWindow* window, const FWRect& rect, const FWString* label, int32_t iconID);
     ~PushButton() override;
 
     // Attaches the button, takes the label (null: none) and the icon (below 1: none), then

@@ -152,6 +152,12 @@ RadioButtonSet::RadioButtonSet()
 {
 }
 
+RadioButtonSet::RadioButtonSet(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<31>* captions)
+    : RadioButtonSet()
+{
+    Init(window, point, count, captions);
+}
+
 RadioButtonSet::~RadioButtonSet()
 {
     FreeButtons();

@@ -30,6 +30,8 @@ public:
     static constexpr int32_t kDuplicateLimit = 15;
 
     RadioButtonSet();
+    // The form that generated interface code calls.
+    RadioButtonSet(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<31>* captions);
     ~RadioButtonSet() override;
 
     // count buttons with the captions (null: a set without captions) at the top-left

@@ -25,6 +25,11 @@ Scroller::Scroller()
 {
 }
 
+Scroller::Scroller(FWWindow* window, const FWRect& rect) : Scroller()
+{
+    Init(window, &rect);
+}
+
 Scroller::~Scroller() = default;
 
 void Scroller::Init(FWWindow* window, const FWRect* rect)
@@ -244,8 +249,7 @@ void Scroller::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {
     if (!file)
         return;
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
+    Widget::PrintRect(file, Rect());
     std::fprintf(file, "\t\tviewArray[%d] = new Scroller(window, rect);\n", static_cast<int>(index));
 }
 

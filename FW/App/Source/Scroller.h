@@ -14,6 +14,8 @@ public:
     typedef void (*Callback)(int32_t delta, void* userData, Scroller* scroller);
 
     Scroller();
+    // The form that generated interface code calls.
+    Scroller(FWWindow* window, const FWRect& rect);
     ~Scroller() override;
 
     // Null: the rectangle is left as it is. Then the range 20 of 50.

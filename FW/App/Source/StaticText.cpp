@@ -24,6 +24,11 @@ const FWStr<255>& DisplayName()
 
 StaticText::StaticText() : fMode(kSingleLine), fLargeFont(false) {}
 
+StaticText::StaticText(FWWindow* window, const FWRect& rect, const FWString* text, int32_t mode) : StaticText()
+{
+    Init(window, rect, text, mode);
+}
+
 StaticText::~StaticText() = default;
 
 void StaticText::Init(FWWindow* window, const FWRect& rect, const FWString* text, int32_t mode)
@@ -128,9 +133,8 @@ void StaticText::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {
     if (!file)
         return;
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
-    std::fprintf(file, "\t\tstring.Set(\"%s\");\n", fText.CStr());
+    Widget::PrintRect(file, Rect());
+    Widget::PrintString(file, "string", fText);
     std::fprintf(file, "\t\tviewArray[%d] = new StaticText(window, rect, &string);\n", static_cast<int>(index));
 }
 

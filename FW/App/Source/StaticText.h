@@ -14,6 +14,8 @@ public:
     enum Mode : int32_t { kSingleLine = 0, kBoldWrapped = 1, kWrapped = 2 };
 
     StaticText();
+    // The form that generated interface code calls (which names no mode: a single line).
+    StaticText(FWWindow* window, const FWRect& rect, const FWString* text, int32_t mode = kSingleLine);
     ~StaticText() override;
 
     virtual void Init(FWWindow* window, const FWRect& rect, const FWString* text, int32_t mode);

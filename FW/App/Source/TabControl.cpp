@@ -40,6 +40,11 @@ void Erase(FWDrawContext* context, int32_t left, int32_t top, int32_t right, int
 
 TabControl::TabControl() : fSpare(false), fFirstLayout(true), fTopTabs(true), fMinimumWidth(0) {}
 
+TabControl::TabControl(FWWindow* window, const FWRect& rect, int32_t count, const FWStr<31>* names) : TabControl()
+{
+    Init(window, rect, count, names);
+}
+
 TabControl::~TabControl()
 {
     FWDragReceiveRegistry::Unregister(this);
@@ -353,8 +358,7 @@ void TabControl::PrintBuildCode(int32_t index, int32_t, FILE* file)
         return;
     for (size_t i = 0; i < fNames.size(); ++i)
         std::fprintf(file, "\t\tstrings[%d].Set(\"%s\");\n", static_cast<int>(i), fNames[i].CStr());
-    const FWRect r = Rect();
-    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", r.left, r.top, r.right, r.bottom);
+    Widget::PrintRect(file, Rect());
     std::fprintf(file, "\t\tviewArray[%d] = new TabControl(window, rect, %d, strings);\n", static_cast<int>(index),
                  static_cast<int>(fNames.size()));
 }
@@ -370,10 +374,7 @@ void TabControl::Write(SerialStream& stream)
     stream.WriteLong(0);
     stream.WriteLong(0);
     stream.WriteChar(fSpare ? 1 : 0);
-    stream.WriteShort(fBody.top);
-    stream.WriteShort(fBody.left);
-    stream.WriteShort(fBody.bottom);
-    stream.WriteShort(fBody.right);
+    Widget::WriteRect(stream, fBody);
     stream.WriteChar(fTopTabs ? 1 : 0);
     // One tab per branch, as the reader counts them.
     for (int32_t i = 0; i < GetBranchCount(); ++i) {
@@ -381,10 +382,7 @@ void TabControl::Write(SerialStream& stream)
         static const FWStr<31> kUnnamed;
         const size_t at = static_cast<size_t>(i);
         const TabRecord& tab = at < fTabs.size() ? fTabs[at] : kNone;
-        stream.WriteShort(tab.tab.top);
-        stream.WriteShort(tab.tab.left);
-        stream.WriteShort(tab.tab.bottom);
-        stream.WriteShort(tab.tab.right);
+        Widget::WriteRect(stream, tab.tab);
         stream.WriteShort(tab.caption.v);
         stream.WriteShort(tab.caption.h);
         stream.WriteLong(tab.captionWidth);
@@ -404,20 +402,14 @@ void TabControl::Read(SerialStream& stream)
         stream.ReadLong();
         stream.ReadLong();
         fSpare = stream.ReadChar() != 0;
-        fBody.top = stream.ReadShort();
-        fBody.left = stream.ReadShort();
-        fBody.bottom = stream.ReadShort();
-        fBody.right = stream.ReadShort();
+        Widget::ReadRect(stream, fBody);
         fTopTabs = stream.ReadChar() != 0;
         const int32_t count = Widget::CheckedCount(stream, GetBranchCount(), kLeastTabBytes);
         fTabs.resize(static_cast<size_t>(count));
         fNames.resize(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             TabRecord& tab = fTabs[static_cast<size_t>(i)];
-            tab.tab.top = stream.ReadShort();
-            tab.tab.left = stream.ReadShort();
-            tab.tab.bottom = stream.ReadShort();
-            tab.tab.right = stream.ReadShort();
+            Widget::ReadRect(stream, tab.tab);
             tab.caption.v = stream.ReadShort();
             tab.caption.h = stream.ReadShort();
             tab.captionWidth = stream.ReadLong();

@@ -22,6 +22,8 @@ public:
     static constexpr int32_t kDuplicateLimit = 15;
 
     TabControl();
+    // The form that generated interface code calls.
+    TabControl(FWWindow* window, const FWRect& rect, int32_t count, const FWStr<31>* names);
     ~TabControl() override;
 
     // count tabs named by names (null: unnamed), one branch each.

@@ -52,6 +52,32 @@ FWFont WindowFont(FWWindow* window)
     return context.GetFont();
 }
 
+void WriteRect(SerialStream& stream, const FWRect& rect)
+{
+    stream.WriteShort(rect.top);
+    stream.WriteShort(rect.left);
+    stream.WriteShort(rect.bottom);
+    stream.WriteShort(rect.right);
+}
+
+void ReadRect(SerialStream& stream, FWRect& rect)
+{
+    rect.top = stream.ReadShort();
+    rect.left = stream.ReadShort();
+    rect.bottom = stream.ReadShort();
+    rect.right = stream.ReadShort();
+}
+
+void PrintRect(FILE* file, const FWRect& rect)
+{
+    std::fprintf(file, "\t\trect.Set(%d, %d, %d, %d);\n", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void PrintString(FILE* file, const char* variable, const FWString& text)
+{
+    std::fprintf(file, "\t\t%s.Set(\"%s\");\n", variable, text.CStr());
+}
+
 int32_t CheckedCount(SerialStream& stream, int32_t count, int32_t itemBytes)
 {
     const int64_t left = static_cast<int64_t>(stream.GetSize()) - stream.GetPosition();

@@ -10,6 +10,7 @@
 #include "FWWindow.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class DiskImage;
 class FWDrawContext;
@@ -39,6 +40,15 @@ void ReleaseImage(DiskImage* image);
 int32_t TextWidth(const FWFont& font, const FWString& text);
 // The font of a fresh draw context on the window (the default font without one).
 FWFont WindowFont(FWWindow* window);
+
+// A rectangle in a record: four signed 16-bit values, top, left, bottom, right ("4s").
+void WriteRect(SerialStream& stream, const FWRect& rect);
+void ReadRect(SerialStream& stream, FWRect& rect);
+
+// Lines of generated interface code: the rectangle and the text that the constructor call
+// after them takes.
+void PrintRect(FILE* file, const FWRect& rect);
+void PrintString(FILE* file, const char* variable, const FWString& text);
 
 // A count read from a record, each item taking at least itemBytes of what is left of the
 // stream: a negative count, or one that the rest of the stream cannot hold, throws the

@@ -136,12 +136,9 @@ TEST_F(CheckBoxTest, TheRecordHoldsTheLabelLinksAndFlags)
     CheckBox* box = Make(FWPoint(10, 20), "Go");
     box->SetLinkedID(1, 0x1234);
     box->SetShadowedLabel(true);
-    FWView base;
-    base.SetRect(box->Rect());
-    base.SetID(box->GetID());
-    base.SetTabOrder(box->GetTabOrder());
+    const Bytes base = BaseRecordOf(*box);
     const Bytes record = RecordOf(*box);
-    EXPECT_EQ(record, Concat({Hex("01"), RecordOf(base), Text("Go"),
+    EXPECT_EQ(record, Concat({Hex("01"), base, Text("Go"),
                               Hex("00000000 00001234 00000000 00000000 00000000 00000000  00 01 01")}));
     Bytes state = record;
     state[state.size() - 2] = 0x80;

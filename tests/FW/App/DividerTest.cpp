@@ -45,12 +45,9 @@ TEST(DividerTest, TheRectangleDecidesTheOrientationAndTheSize)
     EXPECT_FALSE(vertical->HitTestWide(FWPoint(53, 40)));
     EXPECT_FALSE(vertical->HitTestWide(FWPoint(50, 10)));
 
-    FWView base;
-    base.SetRect(vertical->Rect());
-    base.SetID(vertical->GetID());
-    base.SetTabOrder(vertical->GetTabOrder());
+    const Bytes base = BaseRecordOf(*vertical);
     const Bytes record = RecordOf(*vertical);
-    EXPECT_EQ(record, Concat({Hex("01"), RecordOf(base), Hex("00")}));
+    EXPECT_EQ(record, Concat({Hex("01"), base, Hex("00")}));
     Bytes flipped = record;
     flipped.back() = 9;
     EXPECT_TRUE(ReadBack<Divider>(flipped)->IsHorizontal());

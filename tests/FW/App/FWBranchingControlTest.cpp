@@ -7,11 +7,13 @@
 #include "BranchItem.h"
 #include "FWBranchingControl.h"
 #include "FWViewMngr.h"
+#include "GlobalSerialStream.h"
 #include "WintRecordWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,32 @@ TEST_F(BranchingTest, TheRecordNamesTheShownBranchInBothRecordVersions)
             EXPECT_EQ(read->GetCurrentBranch(), -1);
         }
     }
+}
+
+TEST_F(BranchingTest, TheBlockEndsWithTheCountAndTheShownBranchsReference)
+{
+    control->SetBranchCount(3);
+    control->SetCurrentBranch(1);
+    GlobalSerialStream stream(nullptr, 0, SerialStream::kWriting);
+    control->Write(stream);
+    const unsigned char* data = stream.GetMemoryData();
+    const Bytes record(data, data + stream.GetSize());
+    // The count, then the 'DepReference' block: its version and the branch's serial index.
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "00000003 01 %08X", static_cast<unsigned>(control->GetBranch(1)->GetSerialIndex()));
+    const Bytes expected = Hex(tail);
+    ASSERT_GT(record.size(), expected.size());
+    EXPECT_EQ(Bytes(record.end() - static_cast<std::ptrdiff_t>(expected.size()), record.end()), expected);
+    EXPECT_NE(control->GetBranch(1)->GetSerialIndex(), 0);
+    EXPECT_EQ(record[5], 1) << "the class's version byte after the stream's header";
+
+    // Another version: the view's block only, the count left as it was.
+    const Bytes plain = RecordOf(*control);
+    Bytes other = plain;
+    other[0] = 2;
+    std::unique_ptr<TestControl> read = ReadBack<TestControl>(other);
+    EXPECT_EQ(read->GetBranchCount(), 0);
+    EXPECT_EQ(read->Rect(), control->Rect());
 }
 
 TEST_F(BranchingTest, ABranchTakesNoHitsAndPrintsItsWayFromItsParent)

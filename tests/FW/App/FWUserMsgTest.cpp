@@ -147,6 +147,11 @@ TEST_F(UserMsgTest, TheLayoutReservesLinesForWidthAndBreaks)
     bare.SetIcon(0);
     EXPECT_EQ(bare.ComputeLayout().text.left, 20);
     EXPECT_TRUE(bare.ComputeLayout().icon.IsEmpty());
+    bare.SetIcon(-5);
+    EXPECT_TRUE(bare.ComputeLayout().icon.IsEmpty()) << "no icon below 1 either";
+    FWUserMsg missing("Missing icon");
+    missing.SetIcon(4242);
+    EXPECT_TRUE(missing.ComputeLayout().icon.IsEmpty()) << "an icon that is not there leaves the text at the margin";
 }
 
 TEST_F(UserMsgTest, ThreeButtonsAndTheThirdsFirstLetterEndsItWithResultFour)

@@ -71,12 +71,9 @@ TEST_F(PictureBoxTest, IdsThatNameNoImageShowThePlaceholder)
 TEST_F(PictureBoxTest, TheRecordKeepsTheRectanglesAndLooksTheImageUpAgain)
 {
     PictureBox* box = Make(FWRect(10, 20, 0, 0), 142);
-    FWView base;
-    base.SetRect(box->Rect());
-    base.SetID(box->GetID());
-    base.SetTabOrder(box->GetTabOrder());
+    const Bytes base = BaseRecordOf(*box);
     const Bytes record = RecordOf(*box);
-    EXPECT_EQ(record, Concat({Hex("01"), RecordOf(base), Hex("0000008E 0015 000B 0035 002B")}));
+    EXPECT_EQ(record, Concat({Hex("01"), base, Hex("0000008E 0015 000B 0035 002B")}));
 
     std::unique_ptr<PictureBox> read = ReadBack<PictureBox>(record);
     EXPECT_EQ(read->GetImageID(), 142);

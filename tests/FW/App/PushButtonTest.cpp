@@ -235,10 +235,7 @@ TEST_F(PushButtonTest, TheRecordIsTheViewBlockThenTheButtonsFields)
     button->SetToggle(true);
     button->SetPressed(true);
     button->SetBold(true);
-    FWView base;
-    base.SetRect(button->Rect());
-    base.SetID(button->GetID());
-    base.SetTabOrder(button->GetTabOrder());
+    const Bytes base = BaseRecordOf(*button);
     const FWRect icon = button->GetIconRect();
     const FWPoint origin = button->GetTextOrigin();
     char fields[128];
@@ -247,7 +244,7 @@ TEST_F(PushButtonTest, TheRecordIsTheViewBlockThenTheButtonsFields)
     char tail[64];
     std::snprintf(tail, sizeof tail, "01 %04X %04X %08X", origin.v & 0xFFFF, origin.h & 0xFFFF,
                   static_cast<unsigned>(button->GetTextLimit()));
-    const Bytes expected = Concat({Hex("01"), RecordOf(base), Hex(fields), Text("Go"), Hex(tail)});
+    const Bytes expected = Concat({Hex("01"), base, Hex(fields), Text("Go"), Hex(tail)});
     const Bytes record = RecordOf(*button);
     EXPECT_EQ(record, expected);
 

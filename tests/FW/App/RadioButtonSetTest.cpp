@@ -171,10 +171,7 @@ TEST_F(RadioTest, TheRecordKeepsButtonRecordsLittleEndianAndClearsTheirLinks)
     set->SetLinkedID(1, 0x01020304);
     set->SetButton(1);
     const int32_t w = set->GetLabelWidth();
-    FWView base;
-    base.SetRect(set->Rect());
-    base.SetID(set->GetID());
-    base.SetTabOrder(set->GetTabOrder());
+    const Bytes base = BaseRecordOf(*set);
     auto le = [](int32_t value) {
         char text[8];
         std::snprintf(text, sizeof text, "%02X%02X", value & 0xFF, (value >> 8) & 0xFF);
@@ -193,7 +190,7 @@ TEST_F(RadioTest, TheRecordKeepsButtonRecordsLittleEndianAndClearsTheirLinks)
     char tail[40];
     std::snprintf(tail, sizeof tail, "00000001 00000000 %08X", static_cast<unsigned>(w));
     const Bytes record = RecordOf(*set);
-    EXPECT_EQ(record, Concat({Hex("01"), RecordOf(base), Hex("00000002"), Hex(buttons), Hex(tail)}));
+    EXPECT_EQ(record, Concat({Hex("01"), base, Hex("00000002"), Hex(buttons), Hex(tail)}));
 
     std::unique_ptr<RadioButtonSet> read = ReadBack<RadioButtonSet>(record);
     ASSERT_EQ(read->GetCount(), 2);
@@ -217,11 +214,8 @@ TEST_F(RadioTest, CountsTheRecordCannotHoldAreRefused)
 {
     RadioButtonSet* set = Make(FWPoint(10, 20), {"a", "b"});
     const Bytes record = RecordOf(*set);
-    FWView base;
-    base.SetRect(set->Rect());
-    base.SetID(set->GetID());
-    base.SetTabOrder(set->GetTabOrder());
-    const size_t countAt = 1 + RecordOf(base).size();
+    const Bytes base = BaseRecordOf(*set);
+    const size_t countAt = 1 + base.size();
     for (const char* count : {"80000000", "7FFFFFFF", "00000003", "FFFFFFFF"}) {
         Bytes damaged = record;
         const Bytes value = Hex(count);

@@ -167,12 +167,9 @@ TEST_F(ScrollerTest, TheRecordHoldsTheSevenValues)
 {
     Scroller* scroller = Make(FWRect(10, 10, 22, 110));
     scroller->SetValue(7);
-    FWView base;
-    base.SetRect(scroller->Rect());
-    base.SetID(scroller->GetID());
-    base.SetTabOrder(scroller->GetTabOrder());
+    const Bytes base = BaseRecordOf(*scroller);
     const Bytes record = RecordOf(*scroller);
-    EXPECT_EQ(record, Concat({Hex("01"), RecordOf(base),
+    EXPECT_EQ(record, Concat({Hex("01"), base,
                               Hex("00000014 00000032 00000007 0000001E 00000000 00000028 0000003C")}));
     std::unique_ptr<Scroller> read = ReadBack<Scroller>(record);
     EXPECT_EQ(read->GetValue(), 7);

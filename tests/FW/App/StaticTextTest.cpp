@@ -86,15 +86,12 @@ TEST_F(StaticTextTest, SettingTheTextByIDErasesTheOldTextAndDrawsOnlyWithAContex
 TEST_F(StaticTextTest, TheRecordAndItsModeByte)
 {
     StaticText* label = Make(FWRect(10, 20, 0, 0), "Hello", StaticText::kSingleLine);
-    FWView base;
-    base.SetRect(label->Rect());
-    base.SetID(label->GetID());
-    base.SetTabOrder(label->GetTabOrder());
+    const Bytes base = BaseRecordOf(*label);
     char position[32];
     std::snprintf(position, sizeof position, "00 %04X %04X", label->GetTextPosition().v & 0xFFFF,
                   label->GetTextPosition().h & 0xFFFF);
     const Bytes record = RecordOf(*label);
-    EXPECT_EQ(record, Concat({Hex("01"), RecordOf(base), Hex(position), Text("Hello")}));
+    EXPECT_EQ(record, Concat({Hex("01"), base, Hex(position), Text("Hello")}));
 
     struct Case {
         uint8_t modeByte;

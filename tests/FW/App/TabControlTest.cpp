@@ -141,6 +141,20 @@ TEST_F(TabTest, TheRecordIsLaidOutAgainWhenReadAndItsTabCountChecked)
 {
     TabControl* tabs = Make(FWRect(10, 10, 300, 200), {"Page", "Other"});
     const Bytes record = RecordOf(*tabs);
+    // The control's own fields end the record: two spare longs, the spare flag, the body,
+    // the top-tabs flag, then each tab's rectangle, caption point, caption width and name.
+    std::string own = "00000000 00000000 00 001C 000A 00C8 012C 01";   // body: top 28
+    for (int32_t i = 0; i < 2; ++i) {
+        const TabControl::TabRecord& tab = tabs->GetTabRecord(i);
+        char text[64];
+        std::snprintf(text, sizeof text, " %04X%04X%04X%04X %04X%04X %08X", tab.tab.top, tab.tab.left, tab.tab.bottom,
+                      tab.tab.right, tab.caption.v, tab.caption.h, static_cast<unsigned>(tab.captionWidth));
+        own += text;
+        own += i == 0 ? " 50616765 00" : " 4F74686572 00";
+    }
+    const Bytes ownBytes = Hex(own);
+    ASSERT_GT(record.size(), ownBytes.size());
+    EXPECT_EQ(Bytes(record.end() - static_cast<std::ptrdiff_t>(ownBytes.size()), record.end()), ownBytes);
     // Move the stored first tab away: reading lays the tabs out from their captions again.
     std::unique_ptr<TabControl> read;
     {
@@ -158,11 +172,8 @@ TEST_F(TabTest, TheRecordIsLaidOutAgainWhenReadAndItsTabCountChecked)
     EXPECT_TRUE(read->HasTopTabs());
 
     // The branch count is checked against the bytes left before the tabs are made.
-    FWView base;
-    base.SetRect(tabs->Rect());
-    base.SetID(tabs->GetID());
-    base.SetTabOrder(tabs->GetTabOrder());
-    const size_t countAt = 2 + RecordOf(base).size();
+    const Bytes base = BaseRecordOf(*tabs);
+    const size_t countAt = 2 + base.size();
     for (const char* count : {"80000000", "00000100", "FFFFFFFE"}) {
         Bytes damaged = record;
         const Bytes value = Hex(count);

@@ -119,6 +119,17 @@ inline Bytes RecordOf(FWView& view)
     return Bytes(data, data + stream.GetSize());
 }
 
+// The record of a plain view with the view's own fields (rectangle, ID, tab order): the
+// base block that a widget's record nests after its version byte.
+inline Bytes BaseRecordOf(FWView& view)
+{
+    FWView base;
+    base.SetRect(view.Rect());
+    base.SetID(view.GetID());
+    base.SetTabOrder(view.GetTabOrder());
+    return RecordOf(base);
+}
+
 // Reads a view of class V back from bytes.
 template <class V>
 std::unique_ptr<V> ReadBack(const Bytes& bytes, int32_t recordVersion = 2)

@@ -142,6 +142,77 @@ TEST(WidgetWintTest, TheClassesWordsAreReadAndTheirFaultsNamed)
     EXPECT_EQ(Find<StaticText>(window.ViewMngr(), 12)->Parent(), group->GetBranch(1));
 }
 
+TEST(WidgetWintTest, TheConstructorsOfGeneratedCodeBuildWhatInitBuilds)
+{
+    // Generated interface code sets rect, point, string and strings, then calls these.
+    ReportWindowPtr window = OpenReportWindow();
+    FWRect rect(10, 20, 110, 44);
+    const FWPoint point(30, 40);
+    const FWStr<255> string("Label");
+    const FWStr<31> strings[2] = {FWStr<31>("One"), FWStr<31>("Two")};
+    auto same = [](FWView* made, FWView* initialised) {
+        // The two were attached one after the other: only their IDs and tab orders differ.
+        made->SetID(initialised->GetID());
+        made->SetTabOrder(initialised->GetTabOrder());
+        EXPECT_EQ(RecordOf(*made), RecordOf(*initialised)) << ClassOf(made);
+        delete made;
+        initialised->DeleteChildren();
+        delete initialised;
+    };
+    {
+        PushButton* made = new PushButton(window.get(), rect, &string, 131);
+        PushButton* initialised = new PushButton;
+        initialised->Init(window.get(), rect, &string, 131);
+        same(made, initialised);
+    }
+    {
+        StaticText* made = new StaticText(window.get(), rect, &string);
+        StaticText* initialised = new StaticText;
+        initialised->Init(window.get(), rect, &string, StaticText::kSingleLine);
+        same(made, initialised);
+    }
+    {
+        CheckBox* made = new CheckBox(window.get(), point, &string);
+        CheckBox* initialised = new CheckBox;
+        initialised->Init(window.get(), &point, &string);
+        same(made, initialised);
+    }
+    {
+        RadioButtonSet* made = new RadioButtonSet(window.get(), point, 2, strings);
+        RadioButtonSet* initialised = new RadioButtonSet;
+        initialised->Init(window.get(), point, 2, strings);
+        same(made, initialised);
+    }
+    {
+        Group* made = new Group(window.get(), rect, &string, Group::kTopRight, Group::kEtchedOut);
+        Group* initialised = new Group;
+        initialised->Init(window.get(), rect, &string, Group::kTopRight, Group::kEtchedOut);
+        same(made, initialised);
+    }
+    {
+        TabControl* made = new TabControl(window.get(), rect, 2, strings);
+        TabControl* initialised = new TabControl;
+        initialised->Init(window.get(), rect, 2, strings);
+        same(made, initialised);
+    }
+    {
+        PictureBox* made = new PictureBox(window.get(), rect, 140);
+        PictureBox* initialised = new PictureBox;
+        initialised->Init(window.get(), rect, 140, FWResMakeType("argb"));
+        same(made, initialised);
+    }
+    same(new Scroller(window.get(), rect), [&] {
+        Scroller* scroller = new Scroller;
+        scroller->Init(window.get(), &rect);
+        return scroller;
+    }());
+    same(new Divider(window.get(), rect), [&] {
+        Divider* divider = new Divider;
+        divider->Init(window.get(), &rect);
+        return divider;
+    }());
+}
+
 TEST(WidgetWintTest, TheRecordOfEveryWidgetReadsBackWithItsSettingsAndAsItWasWritten)
 {
     FWRegisterFrameworkViews();
