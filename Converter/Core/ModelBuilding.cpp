@@ -897,7 +897,10 @@ void FinishGroups()
     std::unordered_set<std::string> taken;
     std::unordered_map<std::string, int32_t> lastNumber;
     std::vector<ModelGroup*> groups;
-    ModelGroup* open = nullptr;
+    // The groups whose children are still to come, innermost last: the ancestors of the next
+    // group, each of them still open (a chain of nested groups would otherwise be climbed
+    // again from its end for every group of it).
+    std::vector<ModelGroup*> open;
     int32_t index = 1;
     for (ModelGroup* g = M().firstGroup; g; g = g->next, ++index) {
         const std::string base = UpperKey(g->info.name);
@@ -915,16 +918,16 @@ void FinishGroups()
         lastNumber[base] = a;
         taken.insert(UpperKey(g->displayName));
         g->index = index;
-        g->parent = open;
-        if (open) {
-            --open->remainingChildren;
-            while (open && open->remainingChildren <= 0)
-                open = open->parent;
+        g->parent = open.empty() ? nullptr : open.back();
+        if (!open.empty()) {
+            --open.back()->remainingChildren;
+            while (!open.empty() && open.back()->remainingChildren <= 0)
+                open.pop_back();
         }
         g->remainingChildren = g->info.childCount;
         GroupBounds(g);
         if (g->info.childCount > 0)
-            open = g;
+            open.push_back(g);
         groups.push_back(g);
         if ((index & 0xFF) == 0)
             YieldProgress();

@@ -169,7 +169,7 @@ void CopyPolygon(const DXFPolygon* source, const ExpandFrame& frame)
 {
     const uint64_t bytes = DXFPolygonBytes(source->vertexCount);
     if (bytes + kArenaAlignment >= FreeModelBytes()) {
-        ReportError(PS("Out of memory adding block"), frame.left);
+        ReportError(PS("Out of memory adding block"), frame.left + 1);
         return;
     }
     DXFPolygon* copy = reinterpret_cast<DXFPolygon*>(gModelMemory.bottom);
