@@ -251,50 +251,155 @@ DXFPolygon* PolygonAt(uint32_t link)
     return reinterpret_cast<DXFPolygon*>(gDXF.temporaryStart + (link - 1));
 }
 
-// The positions of a polygon, placed by the matrix when there is one, become coordinates.
-void BuildPolygon(BuildingGroup& group, const DXFPolygon* source, uint32_t colour,
-                  const ModelMatrix* matrix)
-{
-    const int32_t n = source->vertexCount;
-    const uint64_t needed = PolygonRecordSize(n) + uint64_t(n) * kCoordinateRecordSize;
-    if (needed + kArenaAlignment >= FreeModelBytes()) {
-        ReportError(PS("Out of memory creating vertices"), n);
-        return;
-    }
-    constexpr int32_t kSmall = 64;
-    float small[kSmall][3];
-    ModelCoordinate* smallCoordinates[kSmall];
-    std::vector<float> large;
-    std::vector<ModelCoordinate*> largeCoordinates;
-    float (*positions)[3] = small;
-    ModelCoordinate** coordinates = smallCoordinates;
-    if (n > kSmall) {
-        large.resize(size_t(n) * 3);
-        largeCoordinates.resize(size_t(n));
-        positions = reinterpret_cast<float (*)[3]>(large.data());
-        coordinates = largeCoordinates.data();
-    }
-    const float* v = DXFVertices(source);
-    for (int32_t i = 0; i < n; ++i) {
-        if (matrix) {
-            double x = v[3 * i], y = v[3 * i + 1], z = v[3 * i + 2];
-            TransformPoint(&x, &y, &z, matrix);
-            positions[i][0] = float(x);
-            positions[i][1] = float(y);
-            positions[i][2] = float(z);
-        } else {
-            positions[i][0] = v[3 * i];
-            positions[i][1] = v[3 * i + 1];
-            positions[i][2] = v[3 * i + 2];
+// Temporary polygons become model polygons a batch at a time: the coordinates of the whole
+// batch first, in their order, so that the coordinate hash can look ahead at the positions
+// to come, then the polygon records. A vertex that repeats the one before it (a 3D face's
+// triangle repeats its third corner) gets no coordinate of its own when the polygon keeps
+// three others: the model would drop it from the polygon anyway and keep its coordinate
+// unused.
+class PolygonBatch {
+public:
+    explicit PolygonBatch(BuildingGroup& group) : fGroup(group) {}
+    ~PolygonBatch() { Flush(); }
+    PolygonBatch(const PolygonBatch&) = delete;
+    PolygonBatch& operator=(const PolygonBatch&) = delete;
+
+    // The positions of the polygon, placed by the matrix when there is one.
+    void Add(const DXFPolygon* source, uint32_t colour, const ModelMatrix* matrix)
+    {
+        const int32_t n = source->vertexCount;
+        if (n > kMostVertices) {
+            Flush();
+            BuildAlone(source, colour, matrix);
+            return;
         }
+        if (fVertices + n > kMostVertices || fCount == kMostPolygons)
+            Flush();
+        float (*at)[3] = fPositions + fVertices;
+        const float* v = DXFVertices(source);
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            float p[3] = {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
+            if (matrix) {
+                double x = p[0], y = p[1], z = p[2];
+                TransformPoint(&x, &y, &z, matrix);
+                p[0] = float(x);
+                p[1] = float(y);
+                p[2] = float(z);
+            }
+            std::memcpy(at[kept++], p, sizeof p);
+        }
+        kept = WithoutRepeats(at, kept);
+        fPolygons[fCount++] = {kept, colour};
+        fVertices += kept;
     }
-    ModelPolygon* polygon = NewPolygonAtBottom(n, colour);
-    const int32_t made = NewCoordinates(&group.coordinateCount, positions, n, coordinates);
-    ModelVertex* entries = PolygonVertices(polygon);
-    for (int32_t i = 0; i < made && i < n; ++i)
-        entries[i].coordinate = coordinates[i];
-    InsertPolygon(&polygon, &group.polygonCount);
-}
+
+    void Flush()
+    {
+        if (fCount == 0 || IsAborted()) {
+            fCount = fVertices = 0;
+            return;
+        }
+        uint64_t needed = uint64_t(fVertices) * kCoordinateRecordSize;
+        for (int32_t i = 0; i < fCount; ++i)
+            needed += PolygonRecordSize(fPolygons[i].vertexCount);
+        if (needed + kArenaAlignment >= FreeModelBytes()) {
+            // Polygon by polygon, so that the one that does not fit is the one reported.
+            int32_t first = 0;
+            for (int32_t i = 0; i < fCount && !IsAborted(); ++i) {
+                Build(fPolygons[i], fPositions + first);
+                first += fPolygons[i].vertexCount;
+            }
+        } else {
+            const int32_t made = NewCoordinates(&fGroup.coordinateCount, fPositions, fVertices, fCoordinates);
+            int32_t first = 0;
+            for (int32_t i = 0; i < fCount && first < made && !IsAborted(); ++i) {
+                File(fPolygons[i], fCoordinates + first);
+                first += fPolygons[i].vertexCount;
+            }
+        }
+        fCount = fVertices = 0;
+    }
+
+private:
+    static constexpr int32_t kMostVertices = 256;
+    static constexpr int32_t kMostPolygons = 64;
+
+    struct Pending {
+        int32_t vertexCount;
+        uint32_t colour;
+    };
+
+    static bool Same(const float* a, const float* b)
+    {
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    }
+
+    static int32_t WithoutRepeats(float (*p)[3], int32_t n)
+    {
+        int32_t distinct = n > 0 ? 1 : 0;
+        for (int32_t i = 1; i < n; ++i)
+            distinct += !Same(p[i], p[i - 1]);
+        if (n > 1 && Same(p[n - 1], p[0]) && distinct > 1)
+            --distinct;
+        if (distinct < 3 || distinct == n)
+            return n;
+        int32_t kept = 1;
+        for (int32_t i = 1; i < n; ++i)
+            if (!Same(p[i], p[kept - 1]))
+                std::memcpy(p[kept++], p[i], sizeof p[i]);
+        while (kept > 1 && Same(p[kept - 1], p[0]))
+            --kept;
+        return kept;
+    }
+
+    // The records of one polygon whose coordinates exist.
+    void File(const Pending& polygon, ModelCoordinate* const* coordinates)
+    {
+        ModelPolygon* record = NewPolygonAtBottom(polygon.vertexCount, polygon.colour);
+        ModelVertex* entries = PolygonVertices(record);
+        for (int32_t i = 0; i < polygon.vertexCount; ++i)
+            entries[i].coordinate = coordinates[i];
+        InsertPolygon(&record, &fGroup.polygonCount);
+    }
+
+    void Build(const Pending& polygon, float (*positions)[3])
+    {
+        const int32_t n = polygon.vertexCount;
+        const uint64_t needed = PolygonRecordSize(n) + uint64_t(n) * kCoordinateRecordSize;
+        if (needed + kArenaAlignment >= FreeModelBytes()) {
+            ReportError(PS("Out of memory creating vertices"), n);
+            return;
+        }
+        std::vector<ModelCoordinate*> coordinates(size_t(n), nullptr);
+        NewCoordinates(&fGroup.coordinateCount, positions, n, coordinates.data());
+        if (!IsAborted())
+            File(polygon, coordinates.data());
+    }
+
+    void BuildAlone(const DXFPolygon* source, uint32_t colour, const ModelMatrix* matrix)
+    {
+        const int32_t n = source->vertexCount;
+        std::vector<float> positions(size_t(n) * 3);
+        const float* v = DXFVertices(source);
+        for (int32_t i = 0; i < n; ++i) {
+            double x = v[3 * i], y = v[3 * i + 1], z = v[3 * i + 2];
+            if (matrix)
+                TransformPoint(&x, &y, &z, matrix);
+            positions[size_t(3 * i)] = float(x);
+            positions[size_t(3 * i + 1)] = float(y);
+            positions[size_t(3 * i + 2)] = float(z);
+        }
+        Build({n, colour}, reinterpret_cast<float (*)[3]>(positions.data()));
+    }
+
+    BuildingGroup& fGroup;
+    float fPositions[kMostVertices][3];
+    ModelCoordinate* fCoordinates[kMostVertices];
+    Pending fPolygons[kMostPolygons];
+    int32_t fCount = 0;
+    int32_t fVertices = 0;
+};
 
 bool MakeDXFGroup(BuildingGroup& group)
 {
@@ -371,11 +476,14 @@ void BuildByKey(bool byColour)
         BuildingGroup group;
         if (!MakeDXFGroup(group))
             break;
-        for (uint32_t link = heads[size_t(key)]; link && !IsAborted();) {
-            const DXFPolygon* polygon = PolygonAt(link);
-            BuildPolygon(group, polygon, DXFColourWord(polygon->colour), nullptr);
-            link = uint32_t(polygon->kind);
-            StepIfDue(++built, &stepped);
+        {
+            PolygonBatch batch(group);
+            for (uint32_t link = heads[size_t(key)]; link && !IsAborted();) {
+                const DXFPolygon* polygon = PolygonAt(link);
+                batch.Add(polygon, DXFColourWord(polygon->colour), nullptr);
+                link = uint32_t(polygon->kind);
+                StepIfDue(++built, &stepped);
+            }
         }
         PStr255 name;
         if (byColour) {
@@ -475,13 +583,16 @@ void BeginBlockGroup(BuildFrame& frame, int32_t* begun, uint32_t* stepped)
     BuildingGroup group;
     if (!MakeDXFGroup(group))
         return;
-    char* item = DXFBlockItems(frame.block);
-    for (int32_t i = 0; i < frame.block->itemCount && !IsAborted(); ++i, item += ItemBytes(item)) {
-        if (*reinterpret_cast<int32_t*>(item) != kDXFPolygonItem)
-            continue;
-        const DXFPolygon* polygon = reinterpret_cast<const DXFPolygon*>(item);
-        const uint32_t colour = polygon->colour != 0 ? DXFColourWord(polygon->colour) : frame.colour;
-        BuildPolygon(group, polygon, colour, frame.identity ? nullptr : &frame.matrix);
+    {
+        PolygonBatch batch(group);
+        char* item = DXFBlockItems(frame.block);
+        for (int32_t i = 0; i < frame.block->itemCount && !IsAborted(); ++i, item += ItemBytes(item)) {
+            if (*reinterpret_cast<int32_t*>(item) != kDXFPolygonItem)
+                continue;
+            const DXFPolygon* polygon = reinterpret_cast<const DXFPolygon*>(item);
+            const uint32_t colour = polygon->colour != 0 ? DXFColourWord(polygon->colour) : frame.colour;
+            batch.Add(polygon, colour, frame.identity ? nullptr : &frame.matrix);
+        }
     }
     StepIfDue(*begun, stepped);
     CloseGroup(group.group, group.base, group.coordinateStart, group.polygonStart,
