@@ -114,6 +114,14 @@ bool TakePoints(double (*points)[3], int count)
     return true;
 }
 
+// The groups of an entity up to the next group 0: what every entity reads, and its points.
+void ReadEntity(Entity& e, double (*points)[3], int count)
+{
+    for (ReadDXFGroup(); !AtDXFGroup0(); ReadDXFGroup())
+        if (!e.Take())
+            TakePoints(points, count);
+}
+
 void Plus(double* out, const double* p, double t, const double* e)
 {
     for (int a = 0; a < 3; ++a)
@@ -124,9 +132,7 @@ void ReadLine()
 {
     Entity e;
     double p[2][3] = {};
-    for (ReadDXFGroup(); !AtDXFGroup0(); ReadDXFGroup())
-        if (!e.Take())
-            TakePoints(p, 2);
+    ReadEntity(e, p, 2);
     if (e.thickness != 0.0) {
         double q[4][3];
         std::memcpy(q[0], p[0], sizeof q[0]);
@@ -143,9 +149,7 @@ void ReadPoint()
 {
     Entity e;
     double p[2][3] = {};
-    for (ReadDXFGroup(); !AtDXFGroup0(); ReadDXFGroup())
-        if (!e.Take())
-            TakePoints(p, 1);
+    ReadEntity(e, p, 1);
     if (e.thickness != 0.0) {
         Plus(p[1], p[0], e.thickness, e.extrusion);
         e.Add(2, p[0]);
@@ -230,9 +234,7 @@ void ReadFace(bool solidOrder)
 {
     Entity e;
     double v[4][3] = {};
-    for (ReadDXFGroup(); !AtDXFGroup0(); ReadDXFGroup())
-        if (!e.Take())
-            TakePoints(v, 4);
+    ReadEntity(e, v, 4);
     if (solidOrder)
         for (int a = 0; a < 3; ++a)
             std::swap(v[2][a], v[3][a]);

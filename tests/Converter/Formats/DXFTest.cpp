@@ -401,6 +401,11 @@ TEST_F(DXFTest, TheThreeGroupings)
     const std::vector<GroupView> groups = ModelGroups();
     EXPECT_EQ(groups[1].polygons[0].colour, ClutColourWord(GetClutResource(1000), 2));
     EXPECT_EQ(groups[2].polygons[0].colour, ClutColourWord(GetClutResource(1000), 0));
+    // A block and an insert without a name are both "No Name".
+    ASSERT_TRUE(Read(Section("BLOCKS", G(0, "BLOCK") + G(70, 0) + Square() + G(0, "ENDBLK")) +
+                     Entities(G(0, "INSERT") + XYZ(0, {0, 0, 0}))))
+        << Shown();
+    EXPECT_EQ(Counts(), "(drawing.dxf 1):0 No Name:1");
     // A creator of 'PERS' marks every group.
     state->inputCreator = 0x50455253;
     ASSERT_TRUE(Read(text)) << Shown();
