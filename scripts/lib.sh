@@ -10,8 +10,9 @@ SUITE_PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 wine xvfb xauth libgl1-mesa-dri
   googletest libwxgtk3.2-dev netpbm lua5.4
-  # Independent peers of the published model formats: sample models, a reader, a converter.
-  assimp-testmodels assimp-utils openscenegraph
+  # Independent peers of the published model formats: sample models, a reader, a converter,
+  # and a DXF library that writes the DXF fixtures and reads our DXF files back.
+  assimp-testmodels assimp-utils openscenegraph python3-ezdxf
   # Ravlex's compiler bundle builds compiled expressions with the machine's compiler.
   g++
 )
