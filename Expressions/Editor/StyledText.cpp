@@ -156,7 +156,8 @@ void MyFrame::SetupStyledText() {
   stc->SetBackSpaceUnIndents(true);
   stc->SetIndent(4);
   stc->SetLayoutCache(wxSTC_CACHE_PAGE);
-  stc->SetCodePage(0);
+  // The toolkit's control keeps its text as UTF-8 (the only code page it takes); the
+  // plug-in's 8-bit texts are converted on the way in and out (EditorText.h).
   stc->SetIndentationGuides(wxSTC_IV_REAL);
   stc->SetEOLMode(wxSTC_EOL_CR);
 }

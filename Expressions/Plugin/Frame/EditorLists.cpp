@@ -227,7 +227,10 @@ void TranslateExpression(PluginDataRec* theData, std::string names[5], void* obj
     group.theChannelOwner = object;
     group.theChannelReference = parent;
     if (HostRequest(&theData->theInfo, FourCC("NCHI"), &group) != 0) break;
-    if (GoodParentName(group.theChannelName, rec.theChannelName)) {
+    // A group is part of the name unless its name lies inside the channel's (color in group
+    // Material is Material.color; the host's group names are not left out here, so that the
+    // name the list offers is the one that names the channel in full).
+    if (PStrPos(group.theChannelName, rec.theChannelName) == 0) {
       unsigned char g[256];
       PStrCpy(g, group.theChannelName);
       MakeGoodParentName(g);

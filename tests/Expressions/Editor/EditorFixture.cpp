@@ -5,6 +5,7 @@
 
 #include <wx/wx.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <cstring>
 #include <vector>
@@ -29,9 +30,11 @@ void EditorTest::TearDown() {
 int32_t EditorTest::OpenEditor(StandInHost::Instance* instance, const std::function<void(MyFrame*)>& script) {
   SetEditorOpenedWatcher([script](MyFrame* frame) {
     Pump(50);
+    wxWeakRef<MyFrame> open(frame);
+    PluginDataRec* theData = frame->theData;
     script(frame);
     // A script that left the window open: Cancel closes it.
-    if (!frame->IsBeingDeleted() && !frame->closedByInstance && frame->theData->DoInterface) {
+    if (open && !wxPendingDelete.Member(frame) && !frame->closedByInstance && theData->DoInterface) {
       wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
       frame->OnCancel(cancel);
     }
@@ -130,7 +133,7 @@ void Click(wxWindow* control) {
     event.SetInt(choice->GetSelection());
   } else if (wxListBox* list = wxDynamicCast(control, wxListBox)) {
     type = wxEVT_LISTBOX;
-    event.SetInt(list->GetSelection());
+    if (!list->HasMultipleSelection()) event.SetInt(list->GetSelection());
   }
   event.SetEventType(type);
   event.SetId(control->GetId());

@@ -112,3 +112,86 @@ TEST_F(Window, OpensFilledFromTheInstanceWithOneControlPerIdAndOKCopiesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class Closing : public EditorTest {};
+
+TEST_F(Closing, CancelKeepsOnlyTheSelectionTheCloseBoxNothingAndTheKeysActAsTheButtons) {
+  MakeHost(kScene);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  std::string before = Expression(d);
+  // Escape: Cancel. The editor opens again in the same process.
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame*) {
+    wxStyledTextCtrl* t = d->wxGadgets->text_expression;
+    t->SetFocus();
+    t->SetText("changed = 1;");
+    t->SetSelection(2, 4);
+    d->wxGadgets->text_startframe->ChangeValue("9");
+    PressKey(WXK_ESCAPE);
+    EXPECT_EQ(0, d->DoInterface);
+  }));
+  EXPECT_EQ(before, Expression(d));
+  EXPECT_EQ(3, d->startFrame);
+  EXPECT_EQ(2, d->lastTextSelection_start);
+  EXPECT_EQ(4, d->lastTextSelection_end);
+  EXPECT_EQ(0, d->DoInterface);
+
+  // Alt+Return: OK.
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame*) {
+    wxStyledTextCtrl* t = d->wxGadgets->text_expression;
+    t->SetFocus();
+    t->SetText("ok = 1;");
+    PressKey(WXK_RETURN, wxMOD_ALT);
+  }));
+  EXPECT_EQ("ok = 1;", Expression(d));
+
+  // Alt+full stop: Cancel.
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame*) {
+    d->wxGadgets->text_expression->SetFocus();
+    d->wxGadgets->text_expression->SetText("not kept");
+    PressKey('.', wxMOD_ALT);
+  }));
+  EXPECT_EQ("ok = 1;", Expression(d));
+
+  // The close box: nothing, not even the geometry.
+  d->lastPosX = 77;
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    d->wxGadgets->text_expression->SetText("not kept either");
+    f->Move(40, 40);
+    f->Close();
+  }));
+  EXPECT_EQ("ok = 1;", Expression(d));
+  EXPECT_EQ(77, d->lastPosX);
+  EXPECT_EQ(0, d->DoInterface);
+}
+
+TEST_F(Closing, AnotherInstanceCannotOpenASecondEditorAndTheEditedInstanceEndsAfterItsEditor) {
+  MakeHost(kScene);
+  StandInHost::Instance* rv = Start("rv");
+  StandInHost::Instance* other = Start("other");
+  size_t handles = HostOpenHandles();
+  int32_t nested = -1;
+  size_t frames = 0;
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame*) {
+    PluginInfoRec rec{};
+    nested = host->Call(Code("INTF"), other, &rec, sizeof rec);
+    for (wxWindow* w : wxTopLevelWindows) frames += wxDynamicCast(w, MyFrame) != nullptr;
+    EXPECT_EQ(0, Data(other)->DoInterface);
+    // The host ends the edited instance while its window is open.
+    EXPECT_EQ(0, host->Finish(rv));
+    EXPECT_EQ(nullptr, Data(rv));
+  }));
+  EXPECT_EQ(0, nested);
+  EXPECT_EQ(1u, frames);
+  EXPECT_EQ(nullptr, Data(rv));
+  EXPECT_NE(nullptr, Data(other));
+  EXPECT_EQ(1, Globals().instanceCount);
+  EXPECT_EQ(nullptr, Globals().editorInstance);
+  EXPECT_LE(HostOpenHandles(), handles);
+  // The other instance opens its editor now.
+  EXPECT_EQ(0, OpenEditor(other, [&](MyFrame* f) { EXPECT_EQ("other", f->GetTitle()); }));
+}
+
+}  // namespace
