@@ -35,12 +35,16 @@ int32_t linkedCount(const PluginDataRec* theData) { return theData->numSources +
 int32_t runRounds(PluginDataRec* theData, const std::function<void(int32_t*, int32_t*)>& frames) {
   int32_t first, last;
   frames(&first, &last);
+  // A run from the editor evaluates every frame it asks for: the frame last evaluated would
+  // otherwise be skipped while its channels are unchanged, although the text has changed.
+  theData->lastexecutedframe = -2;
   int32_t linked = linkedCount(theData);
   int32_t result = DoGenerate_(theData, first, last, true);
   while (result != 0 && theData->lastCalculatorError.ID == 34 && linkedCount(theData) > linked) {
     ClearExpressionError(theData);
     wxCopyInterfaceToControl(theData);
     frames(&first, &last);
+    theData->lastexecutedframe = -2;
     linked = linkedCount(theData);
     result = DoGenerate_(theData, first, last, true);
   }

@@ -166,6 +166,9 @@ long appendItems(wxMenu* men, size_t first, long* startid, std::map<long, std::s
 void savefolds(PluginDataRec* theData);
 void restorefolds(PluginDataRec* theData);
 void translate_rvFontID_to_wxFontID(long rvID, wxFont* fnt);
+// The colouring's fixed keyword lists 0 and 3.
+extern const char CppWordlist1[];
+extern const char CppWordlist3[];
 
 // 11.107
 void wxUpdateTexteditorPreferencesItems(PluginDataRec* theData);

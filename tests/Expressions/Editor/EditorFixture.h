@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include <wx/window.h>
+
 #include "FrameFixture.h"
 #include "MyFrame.h"
 
@@ -28,6 +30,10 @@ void Shoot(wxWindow* window, const std::string& name);
 void Click(wxWindow* control);
 // The next modal dialog: the watcher runs inside its loop and must end it.
 void OnNextModal(const std::function<void(wxDialog*)>& watcher);
+template <typename T>
+T* find(wxWindow* parent, int id) {
+  return wxDynamicCast(parent->FindWindow(id), T);
+}
 // Presses a key (with modifiers) on the display.
 void PressKey(int key, int modifiers = 0);
 
