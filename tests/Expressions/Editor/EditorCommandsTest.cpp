@@ -121,6 +121,21 @@ TEST_F(Commands, UpdateProjectCheckSyntaxAndTheLastError) {
     EXPECT_EQ(0, d->lastCalculatorError.ID);  // shown, then cleared
     EXPECT_GE(gBeeps, 1);
 
+    // A member after a bracket stops the run with error 34 and links nothing: the check ends
+    // after that round instead of repeating it.
+    g->text_expression->SetText("b = vec(1, 2, 3).xy;");
+    dialogs = 0;
+    long id = 0;
+    SetModalWatcher([&](wxDialog* dialog) {
+      ++dialogs;
+      id = static_cast<MyExecuteErrorDialog*>(dialog)->error_num;
+      dialog->EndModal(wxID_OK);
+    });
+    Click(find<wxButton>(f, ID_CHECK_SYNTAX));
+    SetModalWatcher(nullptr);
+    EXPECT_EQ(1, dialogs);
+    EXPECT_EQ(34, id);
+
     // The last error's dialog: the title with its frame, the line, the text, the bold middle,
     // and "Explain" opening the error's page.
     ExpressionErrorRec& e = d->lastCalculatorError;
@@ -394,9 +409,12 @@ TEST_F(Commands, FilesAreOpenedSavedInPlaceAndHandedToTheExternalEditor) {
     EXPECT_EQ("ball.position\n", ReadFile(folder + "Variables.txt"));
     EXPECT_EQ(fs::perms::owner_all, fs::status(folder).permissions() & fs::perms::all);
     EXPECT_EQ("my editor.sh", g->text_editorname->GetLabel());
-    for (int i = 0; i < 100 && std::count(ReadFile(log).begin(), ReadFile(log).end(), '\n') < 2; ++i)
+    std::string started;
+    for (int i = 0; i < 100; ++i) {
+      started = ReadFile(log);
+      if (std::count(started.begin(), started.end(), '\n') >= 2) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::string started = ReadFile(log);
+    }
     EXPECT_NE(std::string::npos, started.find(folder + "Expression.cpp\n"));
     EXPECT_NE(std::string::npos, started.find(folder + "Variables.txt\n"));
     WriteFile(folder + "Expression.cpp", "edited = 1;");
