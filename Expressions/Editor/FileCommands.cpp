@@ -147,6 +147,17 @@ void cannotRead(MyFrame* frame, HV_FileRef* file) {
   ShowEditorMessage(frame, "The expression file \"" + ToWx(pathOf(file)) + "\" could not be read.", "Open Error");
 }
 
+// The whole file in place of the text, unchanged; its time is kept.
+void replaceTextWith(MyFrame* frame, PluginDataRec* theData, HV_FileRef* file) {
+  std::string text;
+  if (!readWhole(file, &text)) {
+    cannotRead(frame, file);
+    return;
+  }
+  theData->lastSavedExpressionTime = int32_t(GetFileTime(file));
+  Gadgets(theData)->text_expression->SetText(ToWx(text));
+}
+
 void markChanged(PluginDataRec* theData) {
   theData->expressionStatus = kExpressionChanged;
   executeButtonStatus(theData);
@@ -171,13 +182,7 @@ void MyFrame::OnFileOpen(wxCommandEvent&) {
     release(theData->lastSavedExpressionFile);
     return;
   }
-  std::string text;
-  if (!readWhole(theData->lastSavedExpressionFile, &text)) {
-    cannotRead(this, theData->lastSavedExpressionFile);
-    return;
-  }
-  theData->lastSavedExpressionTime = int32_t(GetFileTime(theData->lastSavedExpressionFile));
-  Gadgets(theData)->text_expression->SetText(ToWx(text));
+  replaceTextWith(this, theData, theData->lastSavedExpressionFile);
 }
 
 void MyFrame::OnFileInsert(wxCommandEvent&) {
@@ -196,14 +201,7 @@ void MyFrame::OnFileInsert(wxCommandEvent&) {
 void MyFrame::OnFileRevert(wxCommandEvent&) {
   if (closedByInstance) return;
   markChanged(theData);
-  if (theData->lastSavedExpressionFile == nullptr) return;
-  std::string text;
-  if (!readWhole(theData->lastSavedExpressionFile, &text)) {
-    cannotRead(this, theData->lastSavedExpressionFile);
-    return;
-  }
-  theData->lastSavedExpressionTime = int32_t(GetFileTime(theData->lastSavedExpressionFile));
-  Gadgets(theData)->text_expression->SetText(ToWx(text));
+  if (theData->lastSavedExpressionFile != nullptr) replaceTextWith(this, theData, theData->lastSavedExpressionFile);
 }
 
 void MyFrame::OnUpdateFileRevert(wxUpdateUIEvent& event) { event.Enable(theData->lastSavedExpressionFile != nullptr); }

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint32_t kLABL = FourCC("LABL");
-constexpr int32_t kLastChannel = 101000;
 constexpr int32_t kMaxGroupDepth = 256;
 
 std::string text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
@@ -28,41 +27,18 @@ bool beginsWith(const unsigned char* name, const unsigned char* prefix) {
   return prefix[0] <= name[0] && std::memcmp(name + 1, prefix + 1, prefix[0]) == 0;
 }
 
-bool channelInfo(PluginDataRec* theData, void* object, int32_t n, HostGetChannelInfoRec* rec) {
-  std::memset(rec, 0, sizeof *rec);
-  rec->theChannelOwner = object;
-  rec->theChannelReference = n * 10;
-  return HostRequest(&theData->theInfo, FourCC("GCHI"), rec) == 0;
-}
-
-bool exists(PluginDataRec* theData, void* object, int32_t n) {
-  HostGetChannelInfoRec rec;
-  return channelInfo(theData, object, n, &rec) && rec.theChannelType != 0;
-}
-
-// Every channel of the object that the lists offer, in the host's order, as FindChannelByName
-// walks them: a thousand-block whose first eleven numbers are empty is skipped.
+// Every channel of the object that the lists offer (animatable ones only when so filtered),
+// with its raw names.
 template <typename Visit>
 void scanChannels(PluginDataRec* theData, void* object, Visit visit) {
-  for (int32_t n = 100; n < kLastChannel; ++n) {
-    if (n >= 1000 && n % 1000 == 0) {
-      bool any = false;
-      for (int32_t k = n; k <= n + 10 && !any; ++k) any = exists(theData, object, k);
-      if (!any) {
-        n += 999;
-        continue;
-      }
-    }
-    HostGetChannelInfoRec info;
-    if (!channelInfo(theData, object, n, &info) || info.theChannelType == 0 ||
-        info.theChannelType == kLABL)
-      continue;
-    if (theData->animatableOnlyCheckboxItemStatus && (info.theChannelFlag & 1) == 0) continue;
+  WalkChannels(theData, object, [&](int32_t n, const HostGetChannelInfoRec& info) {
+    if (theData->animatableOnlyCheckboxItemStatus && (info.theChannelFlag & 1) == 0) return true;
     std::string names[5];
     int32_t count = 0;
     TranslateExpression(theData, names, object, n * 10, info.theChannelType, &count);
     visit(n, names, count);
-  }
+    return true;
+  }, true);
 }
 
 bool growCache(PluginDataRec* theData, int32_t count) {
