@@ -52,7 +52,7 @@ class MyFrame : public wxFrame {
   // Set when the instance ends while the window is open: no command works on it any more.
   bool closedByInstance = false;
 
-  // 11.101
+  // The window: closing, keys, pages, focus and text changes.
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
   void OnActionKey(wxKeyEvent& event);
@@ -61,7 +61,7 @@ class MyFrame : public wxFrame {
   void OnActivate(wxActivateEvent& event);
   void OnTextChanged(wxCommandEvent& event);
   void OnStyledTextChanged(wxStyledTextEvent& event);
-  // 11.102
+  // The File and help menus.
   void OnAbout(wxCommandEvent& event);
   void OnFileOpen(wxCommandEvent& event);
   void OnFileInsert(wxCommandEvent& event);
@@ -71,14 +71,14 @@ class MyFrame : public wxFrame {
   void OnFileSaveAs(wxCommandEvent& event);
   void OnHomepage(wxCommandEvent& event);
   void OnMenuBugreport(wxCommandEvent& event);
-  // 11.103
+  // Update Project, Check Syntax, Compile.
   void OnExecute(wxCommandEvent& event);
   void OnVerify(wxCommandEvent& event);
   void OnFileCompile(wxCommandEvent& event);
   void OnFileCompileAs(wxCommandEvent& event);
   void OnUpdateFileCompile(wxUpdateUIEvent& event);
   void OnUpdateFileCompileAs(wxUpdateUIEvent& event);
-  // 11.104
+  // The source list and the Channels page.
   void OnFilterSources(wxCommandEvent& event);
   void OnSourcesClick(wxCommandEvent& event);
   void OnSourcesDoubleClick(wxCommandEvent& event);
@@ -88,10 +88,10 @@ class MyFrame : public wxFrame {
   void OnAnimatableOnly(wxCommandEvent& event);
   void OnAddSource(wxCommandEvent& event);
   void RemoveSelectedSource();
-  // 11.105
+  // The Functions menus.
   void OnFunctionsMenuSelect(wxCommandEvent& event);
   void OnUpdateFunctionsMenuSelect(wxUpdateUIEvent& event);
-  // 11.106
+  // The styled text, the Edit menu and find.
   void OnMarginClick(wxStyledTextEvent& event);
   void OnTextDClicked(wxStyledTextEvent& event);
   void OnTextSizeChange(wxCommandEvent& event);
@@ -116,7 +116,7 @@ class MyFrame : public wxFrame {
   void OnTextFindReplaceAll(wxFindDialogEvent& event);
   void OnTextFindClose(wxFindDialogEvent& event);
   void SetupStyledText();
-  // 11.107
+  // The Preferences page.
   void OnEndFrame(wxCommandEvent& event);
   void OnLaunchEditor(wxCommandEvent& event);
   void OnBrowseEditor(wxCommandEvent& event);
@@ -135,7 +135,7 @@ bool wxCopyInterfaceToControl(PluginDataRec* theData);
 // Only the text selection.
 bool wxCopyInterfaceToControl_always(PluginDataRec* theData);
 
-// 10.112, the lists in the window.
+// The lists in the window.
 bool wxFillObjectList(PluginDataRec* theData);
 void wxFillEditSourceList(PluginDataRec* theData);
 void wxFillChannelList(PluginDataRec* theData);
@@ -144,25 +144,25 @@ void executeButtonStatus(PluginDataRec* theData);
 void wxShowExistingSource(PluginDataRec* theData, int32_t index);
 void wxSetSocketList(PluginDataRec* theData, const std::vector<std::string>& rows);
 
-// 11.103
+// Runs, the last error and the file viewer.
 void wxExecuteExpression(PluginDataRec* theData, bool autolinkChannels);
 void wxDisplayLastError(PluginDataRec* theData, const char* title);
 wxTextCtrl* wxDisplayFile(wxFrame* parent, const char* _filename);
 
-// 11.104
+// Rows of the lists.
 bool wxGetChannelIDFromList(PluginDataRec* theData, wxListBox* listbox, ChannelIDRec* ID);
 bool wxGetCountedObject(PluginDataRec* theData, wxListBox* listbox, long num, unsigned char* str);
 bool wxGetCountedPStringFromList(wxListBox* listbox, long num, unsigned char* str);
 bool wxTwoObjectsSelected(PluginDataRec* theData, wxListBox* listbox, const unsigned char* name);
 
-// 11.102
+// Files and the external editor.
 void wxLaunchTexteditor(PluginDataRec* theData);
 long GetFileTime(HV_FileRef* file);
 
-// 11.105
+// The Functions menus' table.
 long appendItems(wxMenu* men, size_t first, long* startid, std::map<long, std::string>& mappe);
 
-// 11.106
+// Folds and fonts.
 void savefolds(PluginDataRec* theData);
 void restorefolds(PluginDataRec* theData);
 void translate_rvFontID_to_wxFontID(long rvID, wxFont* fnt);
@@ -170,7 +170,7 @@ void translate_rvFontID_to_wxFontID(long rvID, wxFont* fnt);
 extern const char CppWordlist1[];
 extern const char CppWordlist3[];
 
-// 11.107
+// The external editor's controls.
 void wxUpdateTexteditorPreferencesItems(PluginDataRec* theData);
 
 // The editor's link into the plug-in frame; installed by the plug-in library.
