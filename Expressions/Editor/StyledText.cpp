@@ -90,6 +90,10 @@ void MyFrame::SetupStyledText() {
   wxStyledTextCtrl* stc = g->text_expression;
   stc->StyleClearAll();
   stc->SetLexer(kLexerCpp);
+  // Only typing and other changes of the text itself mark the expression changed: the fold
+  // levels that the lexer sets while the window paints would count as changes too, and a
+  // compiled expression would be dropped each time the window is drawn.
+  stc->SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
 
   long fontId = prefLong(theData, "EditorFontNameID", 3);
   long size = prefLong(theData, "EditorFontSize", 10);

@@ -45,8 +45,6 @@ ball.position = vec(frame, 0, 0);
 end
 )";
 
-std::string Expression(PluginDataRec* d) { return std::string(d->expressionText, d->expressionTextSize); }
-
 void SetExpression(PluginDataRec* d, const std::string& text) {
   std::free(d->expressionText);
   d->expressionText = static_cast<char*>(std::malloc(text.size() + 1));
@@ -206,6 +204,147 @@ TEST_F(Commands, UpdateProjectCheckSyntaxAndTheLastError) {
     Shoot(window, "EditorCommands_FileViewer");
     window->Destroy();
   }));
+}
+
+// Update Project with Alt held links the text's names first; a name that links to nothing
+// ends it there with "Autolink Error". Without Alt, the run links a new name itself and runs
+// again.
+TEST_F(Commands, UpdateProjectLinksTheNamesOfTheText) {
+  MakeHost(kScene);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame*) {
+    wxGadgetPointersRec* g = d->wxGadgets;
+    GetEditorKeys().altDown = [] { return true; };
+    g->text_expression->SetText("q = ghost.position;");
+    size_t writes = host->writes.size();
+    std::string title;
+    OnNextModal([&](wxDialog* dialog) { title = dialog->GetTitle().ToStdString(); });
+    Click(g->button_update_project);
+    EXPECT_EQ("Autolink Error", title);
+    EXPECT_EQ(kExpressionFailed, d->expressionStatus);
+    EXPECT_EQ(0, g->bitmap_lastbitmap);
+    EXPECT_EQ(writes, host->writes.size());
+    GetEditorKeys().altDown = [] { return false; };
+    g->text_expression->SetText("ball.amount = frame;");
+    Click(g->button_update_project);
+    GetEditorKeys().altDown = [] { return wxGetKeyState(WXK_ALT); };
+    EXPECT_EQ(kExpressionOK, d->expressionStatus) << d->lastCalculatorError.explanationString;
+    EXPECT_NE(wxNOT_FOUND, g->listbox_sources->FindString("ball.amount", true));
+    EXPECT_EQ(writes + 12, host->writes.size());
+  }));
+}
+
+namespace {
+
+bool ShowsText(const wxString& text) {
+  std::function<bool(wxWindow*)> walk = [&](wxWindow* w) {
+    if (wxStaticText* s = wxDynamicCast(w, wxStaticText))
+      if (s->GetLabel() == text) return true;
+    for (wxWindow* child : w->GetChildren())
+      if (walk(child)) return true;
+    return false;
+  };
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown() && walk(w)) return true;
+  return false;
+}
+
+wxFrame* Viewer(const wxString& title) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (wxFrame* frame = wxDynamicCast(w, wxFrame))
+      if (frame->GetTitle() == title && frame->FindWindow(ID_TEXTBROWSER) != nullptr) return frame;
+  return nullptr;
+}
+
+}  // namespace
+
+// A build that fails: the compiler's output of 2 bytes is not shown, the linker's is, and the
+// error names the compiler's output. Compile As keeps the busy message up while it shows it.
+TEST_F(Commands, CompileShowsTheOutputOfABuildThatFailed) {
+  InstallBundleWithScript(
+      "mkdir -p \"$1$2.bundle\"\nprintf 'e\\n' > \"$1$2.bundle/compiler_output.txt\"\n"
+      "printf 'undefined reference to main\\n' > \"$1$2.bundle/linker_output.txt\"\nexit 1");
+  HostOptions answers;
+  answers.fileAnswers = {scratch + "/chosen.cpp"};
+  MakeHost(kScene, &answers);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  ASSERT_NE(nullptr, d->compilerDLL);
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    wxGadgetPointersRec* g = d->wxGadgets;
+    g->checkbox_strict_syntax->SetValue(true);
+    Click(g->checkbox_strict_syntax);
+    for (bool chooseFile : {false, true}) {
+      std::string title, error;
+      bool busy = !chooseFile, viewer = false;
+      OnNextModal([&](wxDialog* dialog) {
+        title = dialog->GetTitle().ToStdString();
+        if (MyExecuteErrorDialog* e = wxDynamicCast(dialog, MyExecuteErrorDialog))
+          error = e->error_txt->GetLabel().ToStdString();
+        busy = ShowsText("Please wait, compiling ...");
+        viewer = Viewer("linker_output.txt") != nullptr && Viewer("compiler_output.txt") == nullptr;
+        if (chooseFile) Shoot(f, "EditorCommands_CompileError");
+      });
+      wxCommandEvent compile(wxEVT_MENU, chooseFile ? ID_MENU_COMPILE_AS : ID_MENU_COMPILE);
+      if (chooseFile) f->OnFileCompileAs(compile);
+      else f->OnFileCompile(compile);
+      EXPECT_EQ("Compile Error", title) << chooseFile;
+      EXPECT_EQ("Error: (see compiler_output.txt)", error);
+      EXPECT_EQ(chooseFile, busy);
+      EXPECT_TRUE(viewer);
+      EXPECT_EQ(nullptr, d->compiledDLL);
+      EXPECT_FALSE(ShowsText("Please wait, compiling ..."));
+      while (wxFrame* shown = Viewer("linker_output.txt")) shown->Destroy(), Pump(50);
+    }
+    EXPECT_TRUE(f->IsEnabled());
+  }));
+}
+
+// A build that works: a changed text is checked first, then compiled and run compiled.
+TEST_F(Commands, CompileChecksAChangedTextFirstAndRunsItCompiled) {
+  InstallBundle();
+  MakeHost(kScene);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    wxGadgetPointersRec* g = d->wxGadgets;
+    g->checkbox_strict_syntax->SetValue(true);
+    Click(g->checkbox_strict_syntax);
+    // A text that fails its check is not compiled: the check's error is all that shows.
+    g->text_expression->SetText("ball.position = vec(frame, 0, 0) +;");
+    std::vector<std::string> titles;
+    SetModalWatcher([&](wxDialog* dialog) {
+      titles.push_back(dialog->GetTitle().ToStdString());
+      dialog->EndModal(wxID_OK);
+    });
+    wxCommandEvent compile(wxEVT_MENU, ID_MENU_COMPILE);
+    f->OnFileCompile(compile);
+    ASSERT_EQ(1u, titles.size());
+    EXPECT_EQ(0u, titles[0].find("Execute Error"));
+    EXPECT_EQ(nullptr, d->compiledDLL);
+    g->text_expression->SetText("ball.position = vec(frame, 1, 0);");
+    EXPECT_EQ(kExpressionChanged, d->expressionStatus);
+    f->OnFileCompile(compile);
+    SetModalWatcher(nullptr);
+    EXPECT_EQ(1u, titles.size()) << titles.back();
+    EXPECT_EQ(kExpressionOK, d->expressionStatus);
+    EXPECT_NE(nullptr, d->compiledDLL);
+    EXPECT_EQ(3, g->bitmap_lastbitmap);
+    wxUpdateUIEvent compiled(ID_MENU_COMPILE);
+    f->OnUpdateFileCompile(compiled);
+    EXPECT_EQ("Compiled", compiled.GetText());
+    EXPECT_TRUE(f->IsShown());
+    Shoot(f, "EditorCommands_Compiled");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    f->OnOK(ok);
+  }));
+  EXPECT_NE(nullptr, d->compiledDLL) << "after OK";
+  EXPECT_TRUE(d->compileExpression);
+  size_t writes = host->writes.size();
+  RunFrames(1, 12);
+  EXPECT_EQ(writes + 12, host->writes.size());
+  EXPECT_NE(nullptr, d->compiledDLL);
 }
 
 TEST_F(Commands, FunctionsMenusInsertTheirPatternsAndSelectTheFirstArgument) {
