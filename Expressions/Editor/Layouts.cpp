@@ -5,6 +5,8 @@
 #include <wx/statline.h>
 #include <wx/stc/stc.h>
 
+#include <algorithm>
+
 #include "EditorIds.h"
 #include "MenuBar.h"
 
@@ -182,15 +184,19 @@ wxSizer* MyDialogPreferences(wxWindow* parent, bool call_fit, bool set_sizer) {
 
   wxStaticBoxSizer* editor = framed(parent, "Editor");
   wxBoxSizer* font = new wxBoxSizer(wxHORIZONTAL);
-  font->Add(new wxStaticText(parent, ID_LABEL, "Fontname", wxDefaultPosition, wxSize(60, -1)), 0,
-            wxALIGN_CENTRE | wxRIGHT, 5);
+  wxStaticText* fontLabel = new wxStaticText(parent, ID_LABEL, "Fontname", wxDefaultPosition, wxSize(60, -1));
+  wxStaticText* sizeLabel = new wxStaticText(parent, ID_LABEL, "Textsize", wxDefaultPosition, wxSize(60, -1));
+  // 60 pixels, or as wide as this toolkit's font needs, alike for both so the choices align.
+  int labelWidth = std::max({60, fontLabel->GetBestSize().x, sizeLabel->GetBestSize().x});
+  fontLabel->SetMinSize(wxSize(labelWidth, -1));
+  sizeLabel->SetMinSize(wxSize(labelWidth, -1));
+  font->Add(fontLabel, 0, wxALIGN_CENTRE | wxRIGHT, 5);
   font->Add(new wxChoice(parent, ID_FONTNAME, wxDefaultPosition, wxSize(100, -1),
                          strings({"Arial", "Courier", "Helvetica", "Monaco", "Times"})),
             0, wxALIGN_CENTRE | wxLEFT, 5);
   editor->Add(font, 0, wxLEFT | wxTOP, 5);
   wxBoxSizer* size = new wxBoxSizer(wxHORIZONTAL);
-  size->Add(new wxStaticText(parent, ID_LABEL, "Textsize", wxDefaultPosition, wxSize(60, -1)), 0,
-            wxALIGN_CENTRE | wxRIGHT, 5);
+  size->Add(sizeLabel, 0, wxALIGN_CENTRE | wxRIGHT, 5);
   size->Add(new wxChoice(parent, ID_TEXTSIZE, wxDefaultPosition, wxSize(100, -1),
                          strings({"8 Pt", "9 Pt", "10 Pt", "11 Pt", "12 Pt", "13 Pt", "14 Pt"})),
             0, wxALIGN_CENTRE | wxLEFT, 5);

@@ -35,8 +35,9 @@ const char CppWordlist3[] =
     "pasc_per_atm pasc_per_psi pasc_per_torr solar_const speed_of_sound sun_mass sun_radius starttime "
     "totalframes watts_per_hp zero_deg_cels";
 
-// The find settings of every find dialog of the process.
-wxFindReplaceData s_FindReplaceData;
+// The find settings of every find dialog of the process. Every search goes forward, which the
+// dialog's (disabled) direction shows.
+wxFindReplaceData s_FindReplaceData(wxFR_DOWN);
 
 namespace {
 

@@ -161,6 +161,30 @@ TEST_F(Commands, UpdateProjectCheckSyntaxAndTheLastError) {
     ASSERT_EQ(1u, gLaunched.size());
     EXPECT_NE(std::string::npos, gLaunched[0].find("error_12.html"));
 
+    // An error in a script file that is missing: the dialog, no viewer, no selection.
+    auto viewers = [] {
+      int n = 0;
+      for (wxWindow* w : wxTopLevelWindows) n += w->FindWindow(ID_TEXTBROWSER) != nullptr;
+      return n;
+    };
+    int before = viewers();
+    g->text_expression->SetText("b = 1;");
+    g->text_expression->SetSelection(1, 1);
+    e.ID = 3;
+    e.frame = -1;
+    e.textStartOfs = 0;
+    e.textEndOfs = 4;
+    std::snprintf(e.scriptname, sizeof e.scriptname, "gone.rvs");
+    title.clear();
+    OnNextModal([&](wxDialog* dialog) {
+      title = dialog->GetTitle().ToStdString();
+      EXPECT_EQ(before, viewers());
+    });
+    wxDisplayLastError(d, "Execute Error");
+    EXPECT_EQ("Execute Error in File \"gone.rvs\"", title);
+    EXPECT_EQ(1, g->text_expression->GetSelectionStart());
+    EXPECT_EQ(1, g->text_expression->GetSelectionEnd());
+
     // The Compile items follow the compiler and "Compiler Mode".
     wxUpdateUIEvent compile(ID_MENU_COMPILE), compileAs(ID_MENU_COMPILE_AS);
     f->OnUpdateFileCompile(compile);
