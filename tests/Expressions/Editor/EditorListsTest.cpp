@@ -182,6 +182,17 @@ TEST_F(Lists, SourcesFilterRemoveShowValuesAndKeywords) {
     EXPECT_EQ("", g->text_sources_namefilter->GetValue());
     EXPECT_EQ(1, g->listbox_sources->GetSelection());
 
+    // "Relink Channels": the sources are the names of the text alone, linked anew, and
+    // nothing is written.
+    g->text_expression->SetText("p = box.position + box.size;");
+    size_t writes = host->writes.size();
+    g->pulldown_sources_typefilter->SetSelection(9);
+    Click(g->pulldown_sources_typefilter);
+    EXPECT_EQ(0, g->pulldown_sources_typefilter->GetSelection());
+    EXPECT_THAT(Rows(g->listbox_sources), ElementsAre("box.position", "box.size"));
+    EXPECT_EQ(writes, host->writes.size());
+    EXPECT_EQ(0, d->writeProtect);
+
     // The status pictures.
     for (int32_t status : {0, 2, 1}) {
       d->expressionStatus = status;
