@@ -26,7 +26,8 @@ declare -A PROGRAM_TARGETS=(
 )
 
 # Ravlex: the stand-in host runs the plug-in on a scene (the tree's demo unless --scene names
-# another) and prints what the plug-in wrote per frame. Further arguments go to the host.
+# another) and prints what the plug-in wrote per frame. Further arguments go to the host
+# (--editor opens the plug-in's editor first).
 start_ravlex() {
   local show=0
   if [ "${1:-}" = "--show" ]; then
@@ -49,8 +50,8 @@ start_ravlex() {
     head -n 3 "$work/demo.txt"
     echo "The host ran Ravlex on StandIns/Host/scenes/demo.scene for frames 1-10; the plug-in's"
     echo "writes are in $work/demo.txt, its diagnostics in $work/demo.log. The compiler bundle"
-    echo "is in $tree/StandIns/Host/home/RVcompiler.app; only the editor's Compile command (not"
-    echo "here yet) builds an expression with it, so the demo's expression is interpreted."
+    echo "is in $tree/StandIns/Host/home/RVcompiler.app; only the editor's Compile command builds"
+    echo "an expression with it. The editor opens on the demo with: bash scripts/run.sh ravlex --editor"
     return 0
   fi
   "${host[@]}" "$@"

@@ -222,6 +222,11 @@ int32_t StandInHost::Finish(Instance* i) {
   return Call(code("FINI"), i, &rec, sizeof rec);
 }
 
+int32_t StandInHost::Interface(Instance* i) {
+  PluginInfoRec rec{};
+  return Call(code("INTF"), i, &rec, sizeof rec);
+}
+
 std::string StandInHost::Describe(Instance* i, int32_t error) {
   PluginDescribeRec rec{};
   rec.theInfo = i != nullptr ? InfoFor(i) : PluginInfoRec{};
@@ -259,6 +264,10 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
   }
   for (auto& i : instances) InitChannels(i.get());
   for (auto& i : instances) LoadChannels(i.get());
+  if (options.openEditor) {
+    int32_t r = Interface(instances.front().get());
+    if (r != 0) out << "The plug-in's editor did not open: " << Describe(nullptr, r) << "\n";
+  }
   for (int32_t frame = first; frame <= last; ++frame) {
     size_t writesBefore = writes.size(), dialogsBefore = dialogs.size();
     RunRounds(frame);
@@ -537,11 +546,12 @@ int32_t StandInHost::Answer(Instance* instance, uint32_t request, int32_t size, 
     return 0;
   }
   if (r == "DCHN") {
-    if (!fits<HostGetChannelInfoRec>(size)) return kPluginBadRecord;
-    auto* rec = static_cast<HostGetChannelInfoRec*>(record);
+    if (!fits<HostDeleteChannelRec>(size)) return kPluginBadRecord;
+    auto* rec = static_cast<HostDeleteChannelRec*>(record);
     HostObject& o = scene.objects[size_t(instance->object)];
     for (size_t k = 0; k < o.channels.size(); ++k)
       if (o.channels[k].number * 10 == rec->theChannelReference) {
+        Log(request, o.channels[k].name + " " + std::to_string(rec->theChannelID));
         o.channels.erase(o.channels.begin() + long(k));
         return 0;
       }

@@ -26,6 +26,7 @@ struct HostOptions {
   std::vector<std::string> fileAnswers;  // paths the file dialogs answer, in turn; "" cancels
   int32_t projectInfoMode = 0;
   bool trace = false;           // print every request to standard error
+  bool openEditor = false;      // 'INTF' to the first instance before the frames run
 };
 
 struct HostDialogShown {
@@ -75,6 +76,8 @@ class StandInHost {
   int32_t ProjectInfo(Instance* instance, int32_t frame, int32_t round,
                       const std::vector<TSActionRec>& actions = {});
   int32_t Finish(Instance* instance);
+  // 'INTF': the plug-in's editor of the instance, open until the user closes it.
+  int32_t Interface(Instance* instance);
   std::string Describe(Instance* instance, int32_t code);
   // The saved data the instance would start from, made from its scene object.
   std::vector<unsigned char> ProjectData(int32_t object) const;

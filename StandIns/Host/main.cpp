@@ -17,7 +17,7 @@ const char kUsage[] =
     "usage: ravlex-host --plugin LIBRARY --scene FILE --home FOLDER [--preferences FOLDER]\n"
     "                   [--temporary FOLDER] [--frames FIRST-LAST] [--renderer]\n"
     "                   [--version RELEASE.REVISION] [--dialog-answer N] [--file-answer PATH]...\n"
-    "                   [--mode N] [--trace]\n";
+    "                   [--mode N] [--trace] [--editor]\n";
 
 bool range(const std::string& text, int32_t* first, int32_t* last) {
   char* end = nullptr;
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     else if (a == "--frames") ok = value(&v) && range(v, &first, &last);
     else if (a == "--renderer") options.renderer = true;
     else if (a == "--trace") options.trace = true;
+    else if (a == "--editor") options.openEditor = true;
     else if (a == "--version") {
       int r = 0, s = 0;
       ok = value(&v) && std::sscanf(v.c_str(), "%d.%d", &r, &s) == 2;

@@ -311,6 +311,32 @@ bool CheckParents(PluginDataRec* theData, void* object, int32_t groupId, const u
   return false;
 }
 
+void WalkChannels(PluginDataRec* theData, void* object,
+                  const std::function<bool(int32_t, const HostGetChannelInfoRec&)>& visit, bool hostOnly) {
+  for (int32_t n = 100; n < kLastChannel; ++n) {
+    if (n >= 1000 && n % 1000 == 0) {
+      bool any = false;
+      for (int32_t k = n; k <= n + 10 && !any; ++k) any = channelExists(theData, object, k);
+      if (!any) {
+        n += 999;
+        continue;
+      }
+    }
+    HostGetChannelInfoRec info;
+    bool answered;
+    if (hostOnly) {
+      std::memset(&info, 0, sizeof info);
+      info.theChannelOwner = object;
+      info.theChannelReference = n * 10;
+      answered = HostRequest(&theData->theInfo, FourCC("GCHI"), &info) == 0;
+    } else {
+      answered = getInfo(theData, object, n, &info);
+    }
+    if (!answered || info.theChannelType == 0 || info.theChannelType == kLABL) continue;
+    if (!visit(n, info)) return;
+  }
+}
+
 bool FindChannelByName(PluginDataRec* theData, const unsigned char* name, ChannelRec* out) {
   uint32_t dot = PStrIn('.', name);
   if (dot == 0) {
@@ -345,29 +371,21 @@ bool FindChannelByName(PluginDataRec* theData, const unsigned char* name, Channe
   }
   int32_t depth = parts - 1;
 
-  for (int32_t n = 100; n < kLastChannel; ++n) {
-    if (n >= 1000 && n % 1000 == 0) {
-      bool any = false;
-      for (int32_t k = n; k <= n + 10 && !any; ++k) any = channelExists(theData, object, k);
-      if (!any) {
-        n += 999;
-        continue;
-      }
-    }
-    HostGetChannelInfoRec info;
-    if (!getInfo(theData, object, n, &info) || info.theChannelType == 0 ||
-        info.theChannelType == kLABL)
-      continue;
+  bool found = false;
+  WalkChannels(theData, object, [&](int32_t n, const HostGetChannelInfoRec&) {
     HostGetChannelNameRec chName;
-    if (!getName(theData, object, n * 10, &chName)) continue;
+    if (!getName(theData, object, n * 10, &chName)) return true;
     if (theData->useVirtualChannels) getVirtualChannelName(n, chName.theChannelName);
     if (PStrCompareParent(chName.theChannelName, channelName) == 0 &&
         CheckParents(theData, object, chName.theChannelNameParent, path, depth)) {
       out->chanID.channelnum = n;
       out->chanID.object = object;
-      return true;
+      found = true;
+      return false;
     }
-  }
+    return true;
+  });
+  if (found) return true;
   SetFrameError(theData, 38,
                 ("channel not found: " + text(channelName) + " (objectname: " + text(objectName) +
                  ")").c_str());

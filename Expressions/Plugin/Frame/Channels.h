@@ -2,6 +2,7 @@
 #define CHANNELS_H
 
 #include <cstdint>
+#include <functional>
 
 #include "HostRecords.h"
 #include "PluginDataRec.h"
@@ -31,6 +32,14 @@ bool addTempChannel(PluginDataRec* theData, int32_t type, int32_t uniqueID,
 const char* GetTempChannelCStr(PluginDataRec* theData, int32_t channelnum);
 void wxFillSocketList(PluginDataRec* theData);
 uint32_t TempChannelHostType(int32_t channeltype);
+
+// Every channel of the object in the host's order, as names are looked for: numbers 100 up
+// to 101000, a thousand-block from 1000 on skipped when its numbers x000-x010 are all empty;
+// no channel and labels are passed over. visit answers false to stop the walk. With
+// hostOnly the virtual channels are not made up: only what the host has is visited.
+void WalkChannels(PluginDataRec* theData, void* object,
+                  const std::function<bool(int32_t channelnum, const HostGetChannelInfoRec& info)>& visit,
+                  bool hostOnly = false);
 
 // Names.
 bool FindChannelByName(PluginDataRec* theData, const unsigned char* name, ChannelRec* out);

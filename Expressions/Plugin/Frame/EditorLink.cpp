@@ -7,6 +7,8 @@ void EditorLink::SetSocketList(PluginDataRec*, const std::vector<std::string>&) 
 void EditorLink::DisplayLastError(PluginDataRec*, const char*) {}
 
 void EditorLink::ExecuteButtonStatus(PluginDataRec*) {}
+void EditorLink::ShowExistingSource(PluginDataRec*, int32_t) {}
+void EditorLink::Close(PluginDataRec*) {}
 
 namespace {
 EditorLink gNoEditor;

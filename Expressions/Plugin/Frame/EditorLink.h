@@ -1,6 +1,7 @@
 #ifndef EDITORLINK_H
 #define EDITORLINK_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ class EditorLink {
   virtual void DisplayLastError(PluginDataRec* theData, const char* title);
   // The status picture of the expression (and what it unloads, see executeButtonStatus).
   virtual void ExecuteButtonStatus(PluginDataRec* theData);
+  // A source that was to be added exists already at that index: the list shows it.
+  virtual void ShowExistingSource(PluginDataRec* theData, int32_t index);
+  // The instance ends while its editor is open: the window closes without copying anything
+  // back, and the editor's loop ends.
+  virtual void Close(PluginDataRec* theData);
 };
 
 EditorLink* GetEditorLink();

@@ -50,20 +50,24 @@ void LaunchExplorer(const char* address) {
     gLaunchHook(address);
     return;
   }
-  // The address is one argument of the opener, never a shell's text. The opener runs in a
-  // grandchild so that the host neither waits for it nor keeps a zombie.
+  LaunchProgram("xdg-open", address);
+}
+
+bool LaunchProgram(const char* program, const char* argument) {
+  // The program runs in a grandchild so that the host neither waits for it nor keeps a
+  // zombie.
   pid_t child = fork();
-  if (child < 0) return;
+  if (child < 0) return false;
   if (child == 0) {
     if (fork() == 0) {
-      char opener[] = "xdg-open";
-      char* argv[] = {opener, const_cast<char*>(address), nullptr};
-      execvp(opener, argv);
+      char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+      execvp(program, argv);
       _exit(127);
     }
     _exit(0);
   }
   waitpid(child, nullptr, 0);
+  return true;
 }
 
 void ShowHTMLManualPage(const char* page) {

@@ -8,6 +8,9 @@
 
 // Opens a path or an address; the result is not examined.
 void LaunchExplorer(const char* address);
+// Starts program with the one argument, as an argument vector (no shell reads either), in a
+// process of its own that the host does not wait for. False when no process could be made.
+bool LaunchProgram(const char* program, const char* argument);
 void ShowHTMLManualPage(const char* page);
 void ShowHTMLErrorPage(int32_t num);
 

@@ -233,6 +233,15 @@ bool writeUserCopy(HV_FileRef* chosen, const std::string& prefix, const std::str
 
 }  // namespace
 
+bool OpenPrivateFolder(std::string* folder, std::string* error) {
+  *folder = buildFolder();
+  if (folder->empty()) {
+    *error = "the host has no preferences folder";
+    return false;
+  }
+  return OpenBuildFolder(*folder, error);
+}
+
 void LoadCompiler(PluginDataRec* theData) {
   if (theData->compilerDLL != nullptr) return;
   std::string home = homeFolder();
@@ -356,10 +365,9 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   // The digest of the text translated now, whoever asks.
   md5(theData->expressionText, theData->expressionTextSize, theData->expression_md5);
 
-  std::string folder = buildFolder(), error;
-  if (folder.empty() || !OpenBuildFolder(folder, &error)) {
-    DebugOutput("RV: translateToCpp: %s",
-                folder.empty() ? "the host has no preferences folder" : error.c_str());
+  std::string folder, error;
+  if (!OpenPrivateFolder(&folder, &error)) {
+    DebugOutput("RV: translateToCpp: %s", error.c_str());
     return false;
   }
   BuildRecord earlier;

@@ -2,6 +2,7 @@
 #define NATIVELIBRARIES_H
 
 #include <cstdint>
+#include <string>
 
 #include "PluginDataRec.h"
 
@@ -24,6 +25,10 @@ enum TranslateCause { kTranslateForHost, kTranslateForUser };
 
 // The user's build folder, with its separator ("" when the host has no preferences folder).
 constexpr const char* kBuildFolderName = "Ravlex Builds";
+
+// The user's build folder, made when missing and checked as the builds need it: the
+// plug-in's private folder, with its separator. False with the reason.
+bool OpenPrivateFolder(std::string* folder, std::string* error);
 
 void LoadCompiler(PluginDataRec* theData);
 void UnloadCompiler(PluginDataRec* theData);

@@ -159,10 +159,11 @@ int32_t DoInitialize(int32_t size, PluginInitializeRec* rec) {
   return kPluginNoError;
 }
 
-int32_t DoFinish(int32_t size, PluginFinishRec* rec) {
-  if (size < int32_t(sizeof(PluginInfoRec)) || rec->theHostProc == nullptr) return kPluginBadRecord;
-  PluginDataRec* theData = instanceOf(rec);
-  if (theData == nullptr) return kPluginBadRecord;
+namespace {
+
+// The end of an instance: its files, its registration, its record; the last one takes the
+// library's globals with it.
+void finishInstance(PluginDataRec* theData) {
   PluginGlobals& g = Globals();
   if (theData->lastSavedExpressionFile != nullptr) HV_DestroyFileRef(theData->lastSavedExpressionFile);
   if (theData->lastCompiledFileRef != nullptr) HV_DestroyFileRef(theData->lastCompiledFileRef);
@@ -172,17 +173,33 @@ int32_t DoFinish(int32_t size, PluginFinishRec* rec) {
   DeregisterRV(theData);
   // Each instance holds the compiler library once: it goes with the last one.
   UnloadCompiler(theData);
-  // The instance ends here: its record and arrays go with it, and the host's cell forgets it.
   FreePluginData(theData);
-  *static_cast<PluginDataRec**>(rec->thePluginData) = nullptr;
-  if (g.editorInstance == theData) g.editorInstance = nullptr;
-  if (g.instanceCount > 0) return kPluginNoError;
+  if (g.instanceCount > 0) return;
   g.instanceCount = 0;
   DropObjectCache();
   freeSystemVars();
   freeUserVars();
   g.marker1 = g.marker2 = 0;
   FinishNoise();
+}
+
+}  // namespace
+
+int32_t DoFinish(int32_t size, PluginFinishRec* rec) {
+  if (size < int32_t(sizeof(PluginInfoRec)) || rec->theHostProc == nullptr) return kPluginBadRecord;
+  PluginDataRec* theData = instanceOf(rec);
+  if (theData == nullptr) return kPluginBadRecord;
+  PluginGlobals& g = Globals();
+  // The host forgets the instance now either way.
+  *static_cast<PluginDataRec**>(rec->thePluginData) = nullptr;
+  if (g.editorInstance == theData) {
+    // The editor's window and whatever it is showing still work on the record: the editor
+    // closes first, and the instance ends when its 'INTF' returns.
+    g.editorInstanceFinished = true;
+    GetEditorLink()->Close(theData);
+    return kPluginNoError;
+  }
+  finishInstance(theData);
   return kPluginNoError;
 }
 
@@ -201,7 +218,9 @@ int32_t DoInterface(int32_t size, PluginInterfaceRec* rec) {
   HostRequest(rec, FourCC("TINF"), &timing);
   theData->fps = UsableFps(timing.theTimingFPS, "DoInterface");
   theData->frameDelta = 1.0 / theData->fps;
-  if (theData->DoInterface) return kPluginNoError;
+  // One editor at a time: the toolkit's loop of an open editor must not be entered again,
+  // for this instance or another.
+  if (theData->DoInterface || Globals().editorInstance != nullptr) return kPluginNoError;
   theData->DoInterface = 1;
   GetMyName(theData);
   ClearObjects(theData);
@@ -212,6 +231,16 @@ int32_t DoInterface(int32_t size, PluginInterfaceRec* rec) {
   theData->internetCursor = HV_MakeCursor(12346);
   Globals().editorInstance = theData;
   editor->Run(theData);
+  theData->wxGadgets = nullptr;
+  if (Globals().editorInstanceFinished) {
+    // 'FINI' came while the editor was open: the instance ends now that nothing uses it.
+    Globals().editorInstanceFinished = false;
+    Globals().editorInstance = nullptr;
+    if (theData->internetCursor != nullptr) HV_DestroyCursor(theData->internetCursor);
+    theData->internetCursor = nullptr;
+    finishInstance(theData);
+    return kPluginNoError;
+  }
   SendModelReset(rec);
   HostProjectInfoRequestRec request{};
   HostRequest(rec, FourCC("PIRQ"), &request);

@@ -26,6 +26,8 @@ struct PluginGlobals {
   bool objectsDirty = true;
   float* noiseTable = nullptr;
   PluginDataRec* editorInstance = nullptr;
+  // 'FINI' of the edited instance came while its editor was open.
+  bool editorInstanceFinished = false;
   // Object requests behave as in the renderer while set (cache walks, channel validation).
   int32_t behaveAsRenderer = 0;
 };

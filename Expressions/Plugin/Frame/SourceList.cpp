@@ -2,14 +2,19 @@
 
 #include <cstdlib>
 
+#include "EditorLink.h"
 #include "PString.h"
 #include "PluginSupport.h"
 #include "StringUtils.h"
 
 bool wxAddChannel(PluginDataRec* theData, ChannelRec rec) {
   rec.chanID.object = nullptr;
-  for (int32_t k = 0; k < theData->numSources; ++k)
-    if (PStrCompare(theData->sources[k].variablename, rec.variablename) == 0) return false;
+  for (int32_t k = 0; k < theData->numSources; ++k) {
+    if (PStrCompare(theData->sources[k].variablename, rec.variablename) != 0) continue;
+    // While a run of the editor links names, the list keeps the filters the user set.
+    if (theData->DoInterface && !theData->executePressed) GetEditorLink()->ShowExistingSource(theData, k);
+    return false;
+  }
   void* grown = std::realloc(theData->sources, size_t(theData->numSources + 1) * sizeof(ChannelRec));
   if (grown == nullptr) {
     // The list as it was stays: losing every source for want of one more would lose the

@@ -164,6 +164,13 @@ struct HostGetChannelInfoRec {
   int32_t theChannelFlag;   // bit 0: animatable
 };
 
+// 'DCHN': a custom channel of the plug-in's own object goes.
+struct HostDeleteChannelRec {
+  void* theReference;
+  int32_t theChannelReference;  // channel number x 10
+  int32_t theChannelID;         // the channel's unique id among the custom channels
+};
+
 struct HostGetChannelNameRec {
   void* theReference;
   void* theChannelOwner;

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "ExprInput.h"
 #include "KeyState.h"
@@ -67,6 +68,19 @@ void FrameTest::TearDown() {
   SetLaunchHook(nullptr);
   gCurrent = nullptr;
   fs::remove_all(scratch);
+}
+
+void FrameTest::InstallBundle() {
+  fs::create_directory_symlink(fs::path(RAVLEX_BUNDLE_DIR).parent_path(), home + "/RVcompiler.app");
+}
+
+void FrameTest::InstallBundleWithScript(const std::string& body) {
+  std::string contents = home + "/RVcompiler.app/Contents";
+  fs::create_directories(contents);
+  for (const char* part : {"Linux", "include", "lib"})
+    fs::create_directory_symlink(fs::path(RAVLEX_BUNDLE_DIR) / part, contents + "/" + part);
+  std::ofstream(contents + "/ravlexion2bundle") << "#!/bin/sh\n" << body << "\n";
+  fs::permissions(contents + "/ravlexion2bundle", fs::perms::owner_all);
 }
 
 StandInHost& FrameTest::MakeHost(const std::string& sceneText, const HostOptions* given) {

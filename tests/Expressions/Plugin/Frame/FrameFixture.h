@@ -31,6 +31,11 @@ class FrameTest : public ::testing::Test {
   void Finish(StandInHost::Instance* i);
   // The values the plug-in wrote, "object.channel@frame = value", in order.
   std::vector<std::string> Writes() const;
+  // The compiler bundle as the build made it, in the host's home (before the instance starts,
+  // which loads its compiler).
+  void InstallBundle();
+  // A bundle whose build is the given script (with the real compiler library and headers).
+  void InstallBundleWithScript(const std::string& body);
 
   // Answers requests before the host does: a result >= 0 is the answer, -1 lets the host
   // answer.

@@ -135,20 +135,6 @@ class NativePath : public FrameTest {
     builds = preferences + "/Ravlex Builds/";
   }
 
-  // The compiler bundle as the build made it, in the host's home.
-  void InstallBundle() {
-    fs::create_directory_symlink(fs::path(RAVLEX_BUNDLE_DIR).parent_path(), home + "/RVcompiler.app");
-  }
-  // A bundle whose build is the given script (with the real compiler library and headers).
-  void InstallBundleWithScript(const std::string& body) {
-    std::string contents = home + "/RVcompiler.app/Contents";
-    fs::create_directories(contents);
-    for (const char* part : {"Linux", "include", "lib"})
-      fs::create_directory_symlink(fs::path(RAVLEX_BUNDLE_DIR) / part, contents + "/" + part);
-    std::ofstream(contents + "/ravlexion2bundle") << "#!/bin/sh\n" << body << "\n";
-    chmod((contents + "/ravlexion2bundle").c_str(), 0700);
-  }
-
   // What the editor's Compile does: a check of the syntax when the text has not run, then the
   // translation for the user.
   bool CompileAsTheUser(StandInHost::Instance* i, bool askUser = false) {
