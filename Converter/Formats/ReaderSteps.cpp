@@ -1,7 +1,9 @@
 #include "ReaderSteps.h"
 
+#include "InputBuffer.h"
 #include "ModelMemory.h"
 #include "PString.h"
+#include "TextInput.h"
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
@@ -61,4 +63,72 @@ bool BeginsWithText(const unsigned char* p, const char* text)
 bool IsText(const unsigned char* p, const char* text)
 {
     return p[0] == std::strlen(text) && BeginsWithText(p, text);
+}
+
+void ReportNotAFile(const char* text, const unsigned char* line)
+{
+    PStr255 message;
+    PStrCpy(message, PS(text));
+    PStrAppend(message, line);
+    ReportError(message, 0);
+}
+
+bool CountsAreGiven(int32_t coordinates, int32_t polygons)
+{
+    if (coordinates == 0)
+        ReportMessage(PS("Coordinate count is zero"));
+    else if (polygons == 0)
+        ReportMessage(PS("Polygon count is zero"));
+    return coordinates != 0 && polygons != 0;
+}
+
+bool NextNumberOverLines(int32_t* value)
+{
+    while (LineIsEmpty()) {
+        if (AtEndOfText())
+            return false;
+        ReadNextLine();
+    }
+    *value = ReadIntToken();
+    return !IsAborted();
+}
+
+void MoveGroupsDownTo(char* start)
+{
+    if (ModelGroup* built = gModelMemory.firstGroup)
+        RelocateGroups(built, int32_t(start - reinterpret_cast<char*>(built)));
+}
+
+void TableGroup::ReadSinglesBE(int32_t count, uint32_t* steps)
+{
+    for (int32_t i = 0; i < count && !IsAborted(); ++i) {
+        StepWhenDue(steps, InputPosition());
+        const float x = ReadFloatBE();
+        const float y = ReadFloatBE();
+        const float z = ReadFloatBE();
+        Add(x, y, z);
+    }
+}
+
+void TableGroup::FinishFile()
+{
+    DropVertexTable();
+    StepProgress(InputSize());
+    Close(nullptr);
+}
+
+bool ImportMarkedFile(bool marked, const char* title, void (*read)(), const char* refusal,
+                      int32_t number)
+{
+    if (!IsAborted()) {
+        if (marked) {
+            BeginProgress(PS(title), PS("File Position"), 1, InputSize());
+            RefreshProgress();
+            read();
+        } else {
+            ReportError(PS(refusal), number);
+        }
+    }
+    CloseInput();
+    return FinishImport();
 }

@@ -180,10 +180,7 @@ bool Import3DTurbo()
         ReadRecords(t);
         StepProgress(InputSize());
     } else if (!IsAborted()) {
-        PStr255 text;
-        PStrCpy(text, PS("Not a 3D Turbo file: "));
-        PStrAppend(text, line);
-        ReportError(text, 0);
+        ReportNotAFile("Not a 3D Turbo file: ", line);
     }
     EndTextInput();
     return FinishImport();

@@ -149,8 +149,7 @@ bool ImportArchitrionII()
         if (!IsAborted()) {
             StepProgress(blockCount);
             BuildLayers(blocks);
-            if (ModelGroup* built = gModelMemory.firstGroup)
-                RelocateGroups(built, int32_t(start - reinterpret_cast<char*>(built)));
+            MoveGroupsDownTo(start);
         }
     }
     CloseInput();

@@ -201,8 +201,7 @@ bool ImportCubicomp()
         if (!IsAborted() && file.polygonCount > 0) {
             SortGroups(file);
             BuildGroups(file);
-            if (ModelGroup* built = gModelMemory.firstGroup)
-                RelocateGroups(built, int32_t(start - reinterpret_cast<char*>(built)));
+            MoveGroupsDownTo(start);
         }
     }
     CloseInput();

@@ -48,26 +48,35 @@ bool ReadPolygonHead(uint8_t tag, const char* message, int16_t* count)
     return true;
 }
 
-void ReadEntity(TableGroup& build)
+// The polygons of a record, each a head and its vertices, read one by one by readVertex.
+template <typename ReadVertexEntry>
+void ReadPolygons(TableGroup& build, int32_t count, uint8_t tag, const char* message,
+                  ReadVertexEntry readVertex)
 {
-    const int16_t polygons = ReadInt16LE();
-    for (int32_t j = 0; j < polygons && !IsAborted(); ++j) {
+    for (int32_t j = 0; j < count && !IsAborted(); ++j) {
         int16_t n;
-        if (!ReadPolygonHead('F', "Bad polygon tag", &n) || n <= 0 ||
+        if (!ReadPolygonHead(tag, message, &n) || n <= 0 ||
             !PolygonFits(n, "Out of memory reading polygon", n))
             continue;
         ModelPolygon* polygon = NewPolygonAtBottom(n, kWhite);
         ModelVertex* v = PolygonVertices(polygon);
-        for (int32_t i = 0; i < n && !IsAborted(); ++i) {
-            const uint8_t tag = ReadUInt8();
-            if (!IsAborted() && tag != 'V')
-                ReportError(PS("Bad vertex tag"), tag);
-            else
-                ReadVertex(build, v + i);
-        }
+        for (int32_t i = 0; i < n && !IsAborted(); ++i)
+            readVertex(v + i);
         if (!IsAborted())
             InsertPolygon(&polygon, &build.polygonCount);
     }
+}
+
+void ReadEntity(TableGroup& build)
+{
+    const int16_t polygons = ReadInt16LE();
+    ReadPolygons(build, polygons, 'F', "Bad polygon tag", [&](ModelVertex* v) {
+        const uint8_t tag = ReadUInt8();
+        if (!IsAborted() && tag != 'V')
+            ReportError(PS("Bad vertex tag"), tag);
+        else
+            ReadVertex(build, v);
+    });
 }
 
 void ReadMesh(TableGroup& build)
@@ -103,28 +112,18 @@ void ReadMesh(TableGroup& build)
         table[i] = v.coordinate;
     }
     SeekInput(facetsAt);
-    for (int32_t j = 0; j < facets && !IsAborted(); ++j) {
-        int16_t count;
-        if (!ReadPolygonHead('P', "Bad facet tag", &count) || count <= 0 ||
-            !PolygonFits(count, "Out of memory reading polygon", count))
-            continue;
-        ModelPolygon* polygon = NewPolygonAtBottom(count, kWhite);
-        ModelVertex* v = PolygonVertices(polygon);
-        for (int32_t i = 0; i < count && !IsAborted(); ++i) {
-            const uint8_t tag = ReadUInt8();
-            const uint16_t index = ReadUInt16LE();
-            if (IsAborted())
-                break;
-            if (tag != 'X')
-                ReportError(PS("Bad vertex tag"), tag);
-            else if (index >= n)
-                ReportError(PS("Vertex out of range"), index);
-            else
-                v[i].coordinate = table[index];
-        }
-        if (!IsAborted())
-            InsertPolygon(&polygon, &build.polygonCount);
-    }
+    ReadPolygons(build, facets, 'P', "Bad facet tag", [&](ModelVertex* v) {
+        const uint8_t tag = ReadUInt8();
+        const uint16_t index = ReadUInt16LE();
+        if (IsAborted())
+            return;
+        if (tag != 'X')
+            ReportError(PS("Bad vertex tag"), tag);
+        else if (index >= n)
+            ReportError(PS("Vertex out of range"), index);
+        else
+            v->coordinate = table[index];
+    });
     if (IsAborted())
         return;
     std::memmove(tableAt, tableAt + tableBytes, size_t(gModelMemory.bottom - (tableAt + tableBytes)));

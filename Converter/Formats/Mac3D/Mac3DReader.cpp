@@ -30,18 +30,6 @@ struct Object : TableGroup {
     uint32_t colour = 0xFFFFFFFFu;
 };
 
-// The next number, which may stand on a following line; false when the text ends.
-bool NextNumber(int32_t* value)
-{
-    while (LineIsEmpty()) {
-        if (AtEndOfText())
-            return false;
-        ReadNextLine();
-    }
-    *value = ReadIntToken();
-    return !IsAborted();
-}
-
 // Turns the entries into one closed loop; false when they do not close.
 bool ChainEdges(std::vector<Edge>& entries)
 {
@@ -167,13 +155,13 @@ void ReadObject(uint32_t* steps)
             if (faces != 0) {
                 for (int32_t f = 0; f < faces && !IsAborted(); ++f) {
                     int32_t count;
-                    if (!NextNumber(&count))
+                    if (!NextNumberOverLines(&count))
                         break;
                     if (count > 0 && PolygonFits(count, "Out of memory reading vertices", count)) {
                         std::vector<Edge> entries;
                         for (int32_t i = 0; i < count && !IsAborted(); ++i) {
                             int32_t number;
-                            if (!NextNumber(&number))
+                            if (!NextNumberOverLines(&number))
                                 break;
                             if (number < 1 || number > object.edgeCount) {
                                 ReportError(PS("Edge out of range"), number);
@@ -222,10 +210,7 @@ bool ImportMac3D()
     PStr255 line;
     PStrCpy(line, ReadRestOfLine());
     if (line[0] < 5 || !BeginsWithText(line, "Mac3D")) {
-        PStr255 text;
-        PStrCpy(text, PS("Not a Mac3D export file: "));
-        PStrAppend(text, line);
-        ReportError(text, 0);
+        ReportNotAFile("Not a Mac3D export file: ", line);
         EndTextInput();
         return false;
     }

@@ -19,28 +19,14 @@ void ReadDetail()
 {
     const uint16_t vertexCount = ReadUInt16BE();
     const uint16_t polygonCount = ReadUInt16BE();
-    if (IsAborted())
+    if (IsAborted() || !CountsAreGiven(vertexCount, polygonCount))
         return;
-    if (vertexCount == 0) {
-        ReportMessage(PS("Coordinate count is zero"));
-        return;
-    }
-    if (polygonCount == 0) {
-        ReportMessage(PS("Polygon count is zero"));
-        return;
-    }
     TableGroup build;
     if (!build.Make() ||
         !build.TakeVertexTable(vertexCount, "Out of memory reading coordinates", vertexCount))
         return;
     uint32_t steps = 0;
-    for (int32_t i = 0; i < vertexCount && !IsAborted(); ++i) {
-        StepWhenDue(&steps, InputPosition());
-        const float x = ReadFloatBE();
-        const float y = ReadFloatBE();
-        const float z = ReadFloatBE();
-        build.Add(x, y, z);
-    }
+    build.ReadSinglesBE(vertexCount, &steps);
     for (int32_t j = 0; j < polygonCount && !IsAborted(); ++j) {
         StepWhenDue(&steps, InputPosition());
         const uint16_t n = ReadUInt16BE();
@@ -61,9 +47,7 @@ void ReadDetail()
         if (!IsAborted())
             InsertPolygon(&polygon, &build.polygonCount);
     }
-    build.DropVertexTable();
-    StepProgress(InputSize());
-    build.Close(nullptr);
+    build.FinishFile();
 }
 
 }  // namespace
@@ -72,15 +56,6 @@ bool ImportOhioState()
 {
     ResetInput();
     const uint32_t magic = ReadUInt32BE();
-    if (!IsAborted()) {
-        if (magic == kDetailMagic) {
-            BeginProgress(PS("Reading Ohio State"), PS("File Position"), 1, InputSize());
-            RefreshProgress();
-            ReadDetail();
-        } else {
-            ReportError(PS("Incorrect header (not a detail file)"), int32_t(magic));
-        }
-    }
-    CloseInput();
-    return FinishImport();
+    return ImportMarkedFile(magic == kDetailMagic, "Reading Ohio State", ReadDetail,
+                            "Incorrect header (not a detail file)", int32_t(magic));
 }

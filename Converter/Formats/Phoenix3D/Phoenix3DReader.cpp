@@ -18,28 +18,14 @@ void ReadPhoenix()
     const uint16_t vertexCount = ReadUInt16BE();
     const uint16_t entryCount = ReadUInt16BE();
     ReadUInt16BE();
-    if (IsAborted())
+    if (IsAborted() || !CountsAreGiven(vertexCount, entryCount))
         return;
-    if (vertexCount == 0) {
-        ReportMessage(PS("Coordinate count is zero"));
-        return;
-    }
-    if (entryCount == 0) {
-        ReportMessage(PS("Polygon count is zero"));
-        return;
-    }
     TableGroup build;
     if (!build.Make() ||
         !build.TakeVertexTable(vertexCount, "Out of memory reading coordinates", vertexCount))
         return;
     uint32_t steps = 0;
-    for (int32_t i = 0; i < vertexCount && !IsAborted(); ++i) {
-        StepWhenDue(&steps, InputPosition());
-        const float x = ReadFloatBE();
-        const float y = ReadFloatBE();
-        const float z = ReadFloatBE();
-        build.Add(x, y, z);
-    }
+    build.ReadSinglesBE(vertexCount, &steps);
     int32_t read = 0;
     while (read < entryCount && !IsAborted()) {
         StepWhenDue(&steps, InputPosition());
@@ -69,9 +55,7 @@ void ReadPhoenix()
         if (!IsAborted())
             InsertPolygon(&polygon, &build.polygonCount);
     }
-    build.DropVertexTable();
-    StepProgress(InputSize());
-    build.Close(nullptr);
+    build.FinishFile();
 }
 
 }  // namespace
@@ -80,15 +64,6 @@ bool ImportPhoenix3D()
 {
     ResetInput();
     const int16_t version = ReadInt16BE();
-    if (!IsAborted()) {
-        if (version == 1) {
-            BeginProgress(PS("Reading Phoenix 3D"), PS("File Position"), 1, InputSize());
-            RefreshProgress();
-            ReadPhoenix();
-        } else {
-            ReportError(PS("Incorrect version"), version);
-        }
-    }
-    CloseInput();
-    return FinishImport();
+    return ImportMarkedFile(version == 1, "Reading Phoenix 3D", ReadPhoenix, "Incorrect version",
+                            version);
 }

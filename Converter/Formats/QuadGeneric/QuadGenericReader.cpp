@@ -137,18 +137,6 @@ struct QuadReader {
     }
 };
 
-// The next number of a Generic entry, which may go on over lines; false when the text ends.
-bool NextNumber(int32_t* value)
-{
-    while (LineIsEmpty()) {
-        if (AtEndOfText())
-            return false;
-        ReadNextLine();
-    }
-    *value = ReadIntToken();
-    return !IsAborted();
-}
-
 bool IsKeyword(const unsigned char* token, const char* keyword)
 {
     PStr255 upper;
@@ -220,7 +208,7 @@ void ReadPolygons(TableGroup& build, uint32_t colour)
     for (int32_t k = 0; k < count && !IsAborted(); ++k) {
         StepWhenDue(&steps, InputPosition());
         int32_t n;
-        if (!NextNumber(&n))
+        if (!NextNumberOverLines(&n))
             return;
         if (n <= 0) {
             ReadNextLine();
@@ -232,7 +220,7 @@ void ReadPolygons(TableGroup& build, uint32_t colour)
         ModelVertex* v = PolygonVertices(polygon);
         for (int32_t i = 0; i < n && !IsAborted(); ++i) {
             int32_t position;
-            if (!NextNumber(&position)) {
+            if (!NextNumberOverLines(&position)) {
                 // The text ended inside the entry: what it has is all there is.
                 gModelMemory.bottom -= PolygonRecordSize(n) - PolygonRecordSize(i);
                 polygon->vertexCount = i;

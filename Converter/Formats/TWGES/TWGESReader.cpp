@@ -165,10 +165,7 @@ bool ImportTWGES()
     PStr255 line;
     PStrCpy(line, ReadRestOfLine());
     if (line[0] <= 5 || !BeginsWithText(line, "ST:3S0")) {
-        PStr255 text;
-        PStrCpy(text, PS("Not a TWGES file: "));
-        PStrAppend(text, line);
-        ReportError(text, 0);
+        ReportNotAFile("Not a TWGES file: ", line);
         EndTextInput();
         return false;
     }

@@ -87,12 +87,7 @@ TEST_F(ArchitrionIITest, BlocksBecomeSixFacesOnTheirLayers)
 
 TEST_F(ArchitrionIITest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no blocks", File(1, 0, ""), "The file contains no blocks"},
         {"a block count below 0", File(1, -3, Block(0, 251)), kMessageNothingRead},
         {"only blocks of layer 0", File(1, 1, Block(0, 0)), kMessageNothingRead},
@@ -101,11 +96,7 @@ TEST_F(ArchitrionIITest, DamagedFilesEndWithTheirMessages)
         {"a chain of extra records that runs off the file", File(0, 1, Block(0, 251, 1) + Extra(1)),
          "Attempted to read past the end of the file at position: 88"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.bytes, kImportArchitrionII, "house.arc"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportArchitrionII, "house.arc");
     resources.Close();
     EXPECT_FALSE(Import(File(1, 1, Block(0, 251)), kImportArchitrionII, "house.arc"));
     EXPECT_EQ(LastError(), "Missing ArchitrionII clut Resource");

@@ -128,23 +128,14 @@ TEST_F(Cad3DTest, LineMapsLieOnTheSphere)
 
 TEST_F(Cad3DTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"another first word", BE16(0x7000) + BE16(1), "Not a Cad-3D file: 28672"},
         {"a word below the line maps", BE16(999) + BE16(1), "Not a Cad-3D file: 999"},
         {"a word past the line maps", BE16(6000) + BE16(0) + BE16(0), "Not a Cad-3D file: 6000"},
         {"facets cut short", SecondKind({{0, 0, 0}}, "", 0xFFFF), "Attempted to read past the end of the file at position: 275"},
         {"points cut short", SecondKind({{0, 0, 0}}, "", 0).substr(0, 270), "Attempted to read past the end of the file at position: 269"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.bytes, kImportCad3D, "model.c3d"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportCad3D, "model.c3d");
 }
 
 }  // namespace

@@ -71,23 +71,14 @@ TEST_F(CubicompTest, GroupsByNumberAndHolesJoined)
 
 TEST_F(CubicompTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"another signature", Cubicomp(true, kVertices, {{0, {{0, 1, 2}}}}, 0x1234), "This is not a Cubicomp file: 4660"},
         {"a vertex number past the table", Cubicomp(true, kVertices, {{0, {{0, 1, 8}}}}), "Vertex out of range: 8"},
         {"no records", Cubicomp(true, kVertices, {}), kMessageNothingRead},
         {"vertices cut short", Cubicomp(false, kVertices, {}).substr(0, 150),
          "Attempted to read past the end of the file at position: 150"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.bytes, kImportCubicomp, "model.cub"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportCubicomp, "model.cub");
 }
 
 }  // namespace

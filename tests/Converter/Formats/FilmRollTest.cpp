@@ -32,18 +32,19 @@ std::string Entity(uint32_t next, const std::vector<Polygon>& polygons, char fac
 
 // A mesh record with its vertex list right behind its facets, for a record at `at`.
 std::string Mesh(uint32_t at, uint32_t next, const std::vector<Point>& vertices,
-                 const std::vector<std::vector<int>>& facets, char vertexTag = 'X')
+                 const std::vector<std::vector<int>>& facets, char vertexTag = 'X', char listTag = 'V',
+                 char facetTag = 'P')
 {
     std::string f;
     for (const auto& facet : facets) {
-        f += std::string("P") + LE16(0) + LE16(3) + LE16(uint32_t(facet.size()));
+        f += std::string(1, facetTag) + LE16(0) + LE16(3) + LE16(uint32_t(facet.size()));
         for (int i : facet)
             f += std::string(1, vertexTag) + LE16(uint32_t(i));
     }
     const uint32_t listAt = at + 7 + 2 + 4 + 2 + uint32_t(f.size());
     std::string list;
     for (const Point& v : vertices)
-        list += "V" + LEDouble(v.x) + LEDouble(v.y) + LEDouble(v.z);
+        list += std::string(1, listTag) + LEDouble(v.x) + LEDouble(v.y) + LEDouble(v.z);
     return Head('M', next) + LE16(uint32_t(vertices.size())) + LE32(listAt) +
            LE16(uint32_t(facets.size())) + f + list;
 }
@@ -111,26 +112,21 @@ TEST_F(FilmRollTest, OffsetsThatEndAChain)
 
 TEST_F(FilmRollTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"both offsets 0", Roll(0, 0, Entity(0, {kTriangle})), kMessageNothingRead},
         {"another first line", Roll(110, 0, Entity(0, {kTriangle}), "AutoCAD Film roll\r\n"), kMessageNothingRead},
         {"a polygon without its tag", Roll(110, 0, Entity(0, {kTriangle}, 'G')), "Bad polygon tag: 71"},
         {"a vertex without its tag", Roll(110, 0, Entity(0, {kTriangle}, 'F', 'W')), "Bad vertex tag: 87"},
         {"a facet vertex without its tag", Roll(0, 110, Mesh(110, 0, kSquare, {{0, 1, 2}}, 'Y')), "Bad vertex tag: 89"},
+        {"a vertex list entry without its tag", Roll(0, 110, Mesh(110, 0, kSquare, {{0, 1, 2}}, 'X', 'W')),
+         "Bad coordinate tag: 87"},
+        {"a facet without its tag", Roll(0, 110, Mesh(110, 0, kSquare, {{0, 1, 2}}, 'X', 'V', 'Q')),
+         "Bad facet tag: 81"},
         {"a facet index past the vertices", Roll(0, 110, Mesh(110, 0, kSquare, {{0, 1, 4}})), "Vertex out of range: 4"},
         {"a polygon of 30000 vertices", Roll(110, 0, Head('E', 0) + LE16(1) + "F" + LE16(0) + LE16(0) + LE16(30000)),
          "Attempted to read past the end of the file at position: 126"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.bytes, kImportFilmRoll, "model.flm"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportFilmRoll, "model.flm");
 }
 
 }  // namespace

@@ -91,12 +91,7 @@ TEST_F(Mac3DTest, InvisibleEdgesAndBlocks)
 
 TEST_F(Mac3DTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"another first line", "Mac2D\n1\n", "Not a Mac3D export file: Mac2D: 0"},
         {"a short first line", "Mac\n", "Not a Mac3D export file: Mac: 0"},
         {"an edge naming a missing vertex", File(std::string(kTriangleVertices) + "1\n1 4\n0\n"), "Vertex out of range: 4"},
@@ -108,11 +103,7 @@ TEST_F(Mac3DTest, DamagedFilesEndWithTheirMessages)
         {"more edges than memory holds", File(std::string(kTriangleVertices) + "2000000000\n1 2\n"),
          "Out of memory reading edges: 2000000000"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.text, kImportMac3D, "model.m3d"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportMac3D, "model.m3d");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "FormatSession.h"
 #include "ThreeDStudioBytes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,12 +58,28 @@ inline bool SameCycle(const std::vector<fact::Point>& a, const std::vector<fact:
     return a.empty();
 }
 
+// A file that must be refused, and the one message that says why.
+struct Refusal {
+    const char* what;
+    std::string bytes;
+    const char* message;
+};
+
 class OldFormatSession : public FormatSession {
 protected:
     void SetUp() override
     {
         FormatSession::SetUp();
         state->shareCoordinates = 0;
+    }
+
+    void ExpectRefusals(const std::vector<Refusal>& cases, int16_t code, const std::string& name)
+    {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_FALSE(Import(c.bytes, code, name));
+            EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+        }
     }
 };
 

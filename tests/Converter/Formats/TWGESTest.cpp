@@ -92,13 +92,8 @@ TEST_F(TWGESTest, ObjectsAndTheirPolygons)
 
 TEST_F(TWGESTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
     const std::vector<Point> three = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"another first line", "ST:3S1\nEOF\n", "Not a TWGES file: ST:3S1: 0"},
         {"a header and EOF", "ST:3S0\nEOF\n", kMessageNothingRead},
         {"an index equal to the vertex count", File(Object(three, {{3, 1, {0, 1, 3}}}, "x")), "Vertex out of range: 3"},
@@ -106,11 +101,7 @@ TEST_F(TWGESTest, DamagedFilesEndWithTheirMessages)
         {"a polygon larger than memory", File(Object(three, {{2000000000, 1, {0, 1, 2}}}, "x")),
          "Out of memory reading polygon: 2000000000"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.text, kImportTWGES, "model.tw"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportTWGES, "model.tw");
     resources.Close();
     EXPECT_FALSE(Import(File(Object(three, {{3, 1, {0, 1, 2}}}, "x")), kImportTWGES, "model.tw"));
     EXPECT_EQ(LastError(), "Missing TWGES clut Resource");

@@ -63,12 +63,7 @@ TEST_F(ThreeDTurboTest, LayersPointsAndFaces)
 
 TEST_F(ThreeDTurboTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"another first line", "TEXT3DT2\nL1 1\n", "Not a 3D Turbo file: TEXT3DT2: 0"},
         {"more points than memory holds", "TEXT3DT+\nL1 2000000000\n1 0 0 0\n",
          "Out of memory reading points: 2000000000"},
@@ -77,11 +72,7 @@ TEST_F(ThreeDTurboTest, DamagedFilesEndWithTheirMessages)
          "Out of memory reading face: 1"},
         {"a layer of no lines and no faces", "TEXT3DT+\nL1 1\n1 0 0 0 * * * *\n", kMessageNothingRead},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.text, kImport3DTurbo, "model.3dt"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImport3DTurbo, "model.3dt");
     resources.Close();
     EXPECT_FALSE(Import("TEXT3DT+\nL1 1\n1 0 0 0 1\n", kImport3DTurbo, "model.3dt"));
     EXPECT_EQ(LastError(), "Missing 3D Turbo clut Resource");

@@ -71,11 +71,6 @@ TEST_F(ZINGTest, FacesTakeTheirIndicesDownward)
 
 TEST_F(ZINGTest, DamagedFilesEndWithTheirMessages)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* message;
-    };
     ZFile good;
     good.vertices = kVertices;
     good.faces = {{6, 0, {0, 1, 2}}};
@@ -91,7 +86,7 @@ TEST_F(ZINGTest, DamagedFilesEndWithTheirMessages)
     tableOutside.replace(24, 4, BE32(100000));
     std::string tablesCrossed = good.Bytes();
     tablesCrossed.replace(28, 4, BE32(40));
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"another version", version.Bytes(), "Wrong ZING file version Pro3D 0002"},
         {"an index past the vertices", out.Bytes(), "Vertex out of range: 5"},
         {"a decreasing E", decreasing.Bytes(), "Bad ZING face record: 2"},
@@ -101,11 +96,7 @@ TEST_F(ZINGTest, DamagedFilesEndWithTheirMessages)
         {"a header cut short", good.Bytes().substr(0, 20), "ZING offset outside the file: 36"},
         {"an empty file", "", "Wrong ZING file version "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Import(c.bytes, kImportZING, "model.zng"));
-        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
-    }
+    ExpectRefusals(cases, kImportZING, "model.zng");
 }
 
 }  // namespace
