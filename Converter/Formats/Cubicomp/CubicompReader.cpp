@@ -108,35 +108,60 @@ void ReadRecords(Cubicomp& file)
     }
 }
 
-// A stable partition by group number: for each number in turn its polygons come forward
-// behind those of the smaller numbers, runs of them moved as one block.
+// A stable partition by group number: the polygons of each number come forward behind those
+// of the smaller numbers, in their order. With room beside them they are copied out once, by
+// the byte offsets of their numbers, and back; without it each run of one number moves down
+// as a block.
 void SortGroups(Cubicomp& file)
 {
     ChangeProgress(PS("Sorting Groups"), PS("Polygon"), 1, file.polygonCount);
-    ModelPolygon* sorted = file.first;
-    int32_t done = 0;
-    for (int32_t g = 0; g < 256 && done < file.polygonCount && !IsAborted(); ++g) {
-        if (!file.used[g])
-            continue;
-        ModelPolygon* p = sorted;
-        for (int32_t i = done; i < file.polygonCount;) {
-            if (GroupNumber(p) != g) {
-                p = NextPolygon(p);
-                ++i;
+    char* const first = reinterpret_cast<char*>(file.first);
+    const size_t bytes = size_t(gModelMemory.bottom - first);
+    if (bytes + kArenaAlignment < FreeModelBytes()) {
+        size_t offset[256] = {};
+        const ModelPolygon* p = file.first;
+        for (int32_t i = 0; i < file.polygonCount; ++i, p = NextPolygon(p))
+            offset[GroupNumber(p)] += PolygonRecordSize(p->vertexCount);
+        size_t at = 0;
+        for (size_t& o : offset) {
+            const size_t size = o;
+            o = at;
+            at += size;
+        }
+        char* const scratch = gModelMemory.bottom;
+        p = file.first;
+        for (int32_t i = 0; i < file.polygonCount; ++i, p = NextPolygon(p)) {
+            const size_t size = PolygonRecordSize(p->vertexCount);
+            std::memcpy(scratch + offset[GroupNumber(p)], p, size);
+            offset[GroupNumber(p)] += size;
+        }
+        std::memcpy(first, scratch, bytes);
+    } else {
+        ModelPolygon* sorted = file.first;
+        int32_t done = 0;
+        for (int32_t g = 0; g < 256 && done < file.polygonCount && !IsAborted(); ++g) {
+            if (!file.used[g])
                 continue;
+            ModelPolygon* p = sorted;
+            for (int32_t i = done; i < file.polygonCount;) {
+                if (GroupNumber(p) != g) {
+                    p = NextPolygon(p);
+                    ++i;
+                    continue;
+                }
+                char* runStart = reinterpret_cast<char*>(p);
+                int32_t run = 0;
+                while (i < file.polygonCount && GroupNumber(p) == g) {
+                    p = NextPolygon(p);
+                    ++i;
+                    ++run;
+                }
+                const int32_t length = int32_t(reinterpret_cast<char*>(p) - runStart);
+                MoveBlockDown(runStart, reinterpret_cast<char*>(sorted), length);
+                sorted = reinterpret_cast<ModelPolygon*>(reinterpret_cast<char*>(sorted) + length);
+                done += run;
+                StepWhenDue(&file.steps, done);
             }
-            char* runStart = reinterpret_cast<char*>(p);
-            int32_t run = 0;
-            while (i < file.polygonCount && GroupNumber(p) == g) {
-                p = NextPolygon(p);
-                ++i;
-                ++run;
-            }
-            const int32_t length = int32_t(reinterpret_cast<char*>(p) - runStart);
-            MoveBlockDown(runStart, reinterpret_cast<char*>(sorted), length);
-            sorted = reinterpret_cast<ModelPolygon*>(reinterpret_cast<char*>(sorted) + length);
-            done += run;
-            StepWhenDue(&file.steps, done);
         }
     }
     StepProgress(file.polygonCount);

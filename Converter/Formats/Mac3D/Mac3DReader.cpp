@@ -10,6 +10,8 @@
 #include "TranslationReporting.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 // A face names its edges by number; a number outside the object's edges refuses the file
@@ -47,25 +49,41 @@ bool ChainEdges(std::vector<Edge>& entries)
     }
     if (entries.size() >= 2 && entries[0].second != entries[1].first)
         std::reverse(entries.begin(), entries.end());
-    for (size_t i = 0; i < entries.size();) {
-        if (entries[i].first == entries[i].second) {
-            entries.erase(entries.begin() + long(i));
-            continue;
-        }
+    // An edge from a vertex to itself adds nothing to the loop.
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const Edge& e) { return e.first == e.second; }),
+                  entries.end());
+    // Each step takes the first entry still to be placed that touches the last vertex; the
+    // entries to be placed are found by vertex, so that a long face chains in n log n.
+    std::map<int32_t, std::set<size_t>> touching;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        touching[entries[i].first].insert(i);
+        touching[entries[i].second].insert(i);
+    }
+    auto unlist = [&](size_t at) {
+        touching[entries[at].first].erase(at);
+        touching[entries[at].second].erase(at);
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) {
             const int32_t last = entries[i - 1].second;
-            size_t k = i;
-            while (k < entries.size() && entries[k].first != last && entries[k].second != last)
-                ++k;
-            if (k == entries.size())
+            const std::set<size_t>& candidates = touching[last];
+            if (candidates.empty())
                 return false;
-            if (entries[k].first != last)
-                std::swap(entries[k].first, entries[k].second);
-            std::swap(entries[k], entries[i]);
-            if (entries[i].first == entries[i].second)
-                continue;
+            const size_t k = *candidates.begin();
+            unlist(k);
+            if (k != i) {
+                // The entry at i takes the place of the one chosen.
+                unlist(i);
+                std::swap(entries[k], entries[i]);
+                touching[entries[k].first].insert(k);
+                touching[entries[k].second].insert(k);
+            }
+            if (entries[i].first != last)
+                std::swap(entries[i].first, entries[i].second);
+        } else {
+            unlist(0);
         }
-        ++i;
     }
     return !entries.empty() && entries.back().second == entries.front().first;
 }

@@ -89,6 +89,34 @@ TEST_F(Mac3DTest, InvisibleEdgesAndBlocks)
     EXPECT_EQ(visible, 2);
 }
 
+TEST_F(Mac3DTest, ALongFaceInAnyOrderChains)
+{
+    // A ring of 1,000 edges, every third written backwards, listed by the face in a shuffled
+    // order.
+    const int n = 1000;
+    std::string object = std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i)
+        object += std::to_string(i) + " " + std::to_string(i % 7) + " 0\n";
+    object += std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i) {
+        const int a = i + 1, b = (i + 1) % n + 1;
+        object += i % 3 == 0 ? std::to_string(b) + " " + std::to_string(a) + "\n"
+                             : std::to_string(a) + " " + std::to_string(b) + "\n";
+    }
+    object += "1\n" + std::to_string(n);
+    for (int i = 0; i < n; ++i)
+        object += " " + std::to_string((i * 379) % n + 1);
+    ASSERT_TRUE(Import(File(object + "\n"), kImportMac3D, "ring.m3d")) << Shown();
+    const auto polygons = AllPolygons();
+    ASSERT_EQ(polygons.size(), 1u);
+    ASSERT_EQ(polygons[0].size(), size_t(n));
+    // Neighbours in the polygon are neighbours on the ring.
+    for (int i = 0; i < n; ++i) {
+        const int a = int(polygons[0][size_t(i)].x), b = int(polygons[0][size_t((i + 1) % n)].x);
+        EXPECT_TRUE((a - b + n) % n == 1 || (b - a + n) % n == 1) << i;
+    }
+}
+
 TEST_F(Mac3DTest, DamagedFilesEndWithTheirMessages)
 {
     const std::vector<Refusal> cases = {
