@@ -119,10 +119,11 @@ int16_t TypeFromContent(const unsigned char bytes[kDetectionBytes], bool skipKey
         return kImport3DMF;
     if (first == Code("det "))
         return kImportOhioState;
-    if (WordAt(bytes, 4) == 114)
-        return kImportCyberware;
     if (bytes[0] == 0xAA && bytes[1] == 0xAA)
         return kImportCubicomp;
+    // A binary scan header gives its own length, 128, little-endian at offset 4.
+    if (bytes[4] == 128 && bytes[5] == 0 && bytes[6] == 0 && bytes[7] == 0)
+        return kImportCyberware;
     if ((bytes[0] == 'M' && bytes[1] == 'M') || (bytes[0] == '=' && bytes[1] == '='))
         return kImport3DStudio;
     if (bytes[0] == 0x3D && bytes[1] == 0x02)

@@ -7,6 +7,19 @@
 #include "MovieBYU/MovieBYUFormat.h"
 #include "OFF/OFFFormat.h"
 #include "VideoScape/VideoScapeFormat.h"
+#include "3DTurbo/3DTurboFormat.h"
+#include "ArchitrionII/ArchitrionIIFormat.h"
+#include "Cad3D/Cad3DFormat.h"
+#include "Cubicomp/CubicompFormat.h"
+#include "Cyberware/CyberwareFormat.h"
+#include "FilmRoll/FilmRollFormat.h"
+#include "Mac3D/Mac3DFormat.h"
+#include "MacConcept/MacConceptFormat.h"
+#include "OhioState/OhioStateFormat.h"
+#include "Phoenix3D/Phoenix3DFormat.h"
+#include "QuadGeneric/QuadGenericFormat.h"
+#include "TWGES/TWGESFormat.h"
+#include "ZING/ZINGFormat.h"
 #include "Wavefront/WavefrontFormat.h"
 #include "FormatEntries.h"
 
@@ -32,6 +45,19 @@ const FormatEntryPair kFormats[] = {
     {kImportOFF, ImportOFF, kNoCode, nullptr},
     {kImportMovieBYU, ImportMovieBYU, kExportMovieBYU, ExportMovieBYU},
     {kImportVideoScape, ImportVideoScape, kExportVideoScape, ExportVideoScape},
+    {kImport3DTurbo, Import3DTurbo, kNoCode, nullptr},
+    {kImportCad3D, ImportCad3D, kNoCode, nullptr},
+    {kImportCubicomp, ImportCubicomp, kNoCode, nullptr},
+    {kImportCyberware, ImportCyberware, kNoCode, nullptr},
+    {kImportFilmRoll, ImportFilmRoll, kNoCode, nullptr},
+    {kImportQuadGeneric, ImportQuadGeneric, kNoCode, nullptr},
+    {kImportMac3D, ImportMac3D, kNoCode, nullptr},
+    {kImportMacConcept, ImportMacConcept, kNoCode, nullptr},
+    {kImportOhioState, ImportOhioState, kNoCode, nullptr},
+    {kImportPhoenix3D, ImportPhoenix3D, kNoCode, nullptr},
+    {kImportTWGES, ImportTWGES, kNoCode, nullptr},
+    {kImportZING, ImportZING, kNoCode, nullptr},
+    {kImportArchitrionII, ImportArchitrionII, kNoCode, nullptr},
 };
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST_F(TypeDetectionTest, ContentTestsOnTheFirst256Bytes)
         {"FORM of another kind", FromHex("464F524D 00000004 41494646"), kImportNone},
         {"3DMF", "3DMF" + FromHex("00000010"), kImport3DMF},
         {"Ohio State", "det 1 2 3", kImportOhioState},
-        {"Cyberware", FromHex("00000000 00000072"), kImportCyberware},
+        {"Cyberware", FromHex("00000000 80000000"), kImportCyberware},
+        {"Cyberware size read big-endian", FromHex("00000000 00000080"), kImportNone},
         {"Cubicomp", FromHex("AAAA0000"), kImportCubicomp},
         {"3D Studio", FromHex("4D4D 1000 0000"), kImport3DStudio},
         {"3D Studio project", "==\x01\x02", kImport3DStudio},
@@ -109,10 +110,12 @@ TEST_F(TypeDetectionTest, ContentTestsOnTheFirst256Bytes)
 
 TEST_F(TypeDetectionTest, ContentTestsComeInTheirOrder)
 {
-    // 'FORM' with a size of 114: the Cyberware test would match, the FORM tests come first.
-    EXPECT_EQ(Detect("order1.bin", FromHex("464F524D 00000072 4C574F42")), kImportLightWave);
-    // A Cyberware size word behind "MM" bytes.
-    EXPECT_EQ(Detect("order2.bin", FromHex("4D4D0000 00000072")), kImportCyberware);
+    // 'FORM' whose size reads as a Cyberware header length: the FORM tests come first.
+    EXPECT_EQ(Detect("order1.bin", FromHex("464F524D 80000000 4C574F42")), kImportLightWave);
+    // A Cyberware header length behind "MM" bytes.
+    EXPECT_EQ(Detect("order2.bin", FromHex("4D4D0000 80000000")), kImportCyberware);
+    // A Cubicomp file whose unused header words hold the same bytes.
+    EXPECT_EQ(Detect("order3.bin", FromHex("AAAA0100 80000000")), kImportCubicomp);
 }
 
 TEST_F(TypeDetectionTest, AThreeByteFileIsReadWithZerosBehind)

@@ -4,6 +4,7 @@
 
 #include "DXFText.h"
 #include "LightWaveBytes.h"
+#include "OldFormatSamples.h"
 #include "ThreeDStudioBytes.h"
 #include "ToolRun.h"
 
@@ -23,7 +24,20 @@ struct Sample {
     std::string bytes;
     std::vector<const char*> messages;  // beginnings of the format's messages
     std::vector<std::pair<std::string, std::string>> counts;  // a count's text and a replacement
+    std::vector<const char*> settings = {};  // "--set" values the format needs
 };
+
+// The tool's arguments for the sample: its settings, the type, the file.
+std::vector<const char*> ToolArguments(const Sample& sample, const std::string& code)
+{
+    std::vector<const char*> arguments;
+    for (const char* setting : sample.settings) {
+        arguments.push_back("--set");
+        arguments.push_back(setting);
+    }
+    arguments.insert(arguments.end(), {"--import", code.c_str(), sample.name});
+    return arguments;
+}
 
 std::string NObjFile()
 {
@@ -159,6 +173,57 @@ std::vector<Sample> Samples()
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
           "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},
          {{"PNTS" + BE32(48), "PNTS" + BE32(0xFFFFFFF0)}}},
+        {"model.det", kImportOhioState, old::OhioState(),
+         {"Incorrect header (not a detail file)", "Coordinate count is zero", "Polygon count is zero",
+          "Out of memory ", "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{BE16(4) + BE16(2), BE16(0xFFFF) + BE16(0xFFFF)}}},
+        {"model.p3d", kImportPhoenix3D, old::Phoenix(),
+         {"Incorrect version", "Coordinate count is zero", "Polygon count is zero", "Out of memory ",
+          "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{BE16(4) + BE16(6), BE16(0xFFFF) + BE16(0xFFFF)}}},
+        {"model.zng", kImportZING, old::ZING(),
+         {"Wrong ZING file version ", "ZING offset outside the file: ", "Bad ZING face record: ",
+          "Out of memory ", "Vertex out of range: "},
+         {{BE32(12) + U8(0), BE32(0x7FFFFFFF) + U8(0)}, {BE32(6) + U8(0), BE32(0xFFFFFFF0) + U8(0)}}},
+        {"model.flm", kImportFilmRoll, old::FilmRoll(),
+         {"Bad polygon tag: ", "Bad vertex tag: ", "Bad coordinate tag: ", "Bad facet tag: ", "Out of memory ",
+          "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{"F" + LE16(0) + LE16(1) + LE16(3), "F" + LE16(0) + LE16(1) + LE16(0x7FFF)},
+          {"M" + LE16(0) + LE32(0) + LE16(4), "M" + LE16(0) + LE32(0) + LE16(0x7FFF)}}},
+        {"model.c3d", kImportCad3D, old::Cad3D(),
+         {"Not a Cad-3D file: ", "Out of memory ", "Attempted to read past the end of the file at position: "},
+         {{BE16(0x3D02) + BE16(2), BE16(0x3D02) + BE16(0xFFFF)}, {BE16(2) + BE16(0), BE16(0xFFFF) + BE16(0)}}},
+        {"house.arc", kImportArchitrionII, old::ArchitrionII(),
+         {"The file contains no blocks", "Out of memory ", "Attempted to read past the end of the file at position: "},
+         {{LE16(0) + LE16(2), LE16(0) + LE16(0x7FFF)}, {LE16(0) + LE16(2), LE16(0) + LE16(0x8000)}}},
+        {"model.quad", kImportQuadGeneric, old::Quad(),
+         {"Out of memory ", "Attempted to read past the end of the file at position: "},
+         {{BE16(21), BE16(79)}},
+         {"inputFileType=QNMD"}},
+        {"model.gen", kImportQuadGeneric, old::Generic(),
+         {"Out of memory ", "Vertex out of range: ", "Read past last line of file: "},
+         {{"NODES 4", "NODES 2000000000"}, {"POLYGONS 2\n3", "POLYGONS 2\n-3"}, {"3 0 2 3", "3 0 2 99999"}}},
+        {"contours.gen", kImportQuadGeneric, old::Contours(),
+         {"Out of memory ", "Read past last line of file: "},
+         {{"4 1", "2000000000 1"}, {"4 1", "-4 1"}}},
+        {"model.m3d", kImportMac3D, old::Mac3D(),
+         {"Not a Mac3D export file: ", "Out of memory ", "Vertex out of range: ", "Edge out of range: ",
+          "Read past last line of file: "},
+         {{"\n4\n0", "\n2000000000\n0"}, {"\n5\n1 2", "\n-5\n1 2"}, {"3 1 2 5", "2000000000 1 2 5"}}},
+        {"model.mc", kImportMacConcept, old::MacConcept(), {"Out of memory ", "Read past last line of file: "}, {}},
+        {"model.3dt", kImport3DTurbo, old::ThreeDTurbo(),
+         {"Not a 3D Turbo file: ", "Out of memory ", "Read past last line of file: "},
+         {{"L1 3", "L1 2000000000"}, {"L1 3", "L1 -3"}, {"1 4 3 1", "1 4 2000000000 1"}, {"S 1", "S 2000000000"}}},
+        {"model.tw", kImportTWGES, old::TWGES(),
+         {"Not a TWGES file: ", "Out of memory ", "Vertex out of range: ", "Bad number of lines: ",
+          "Read past last line of file: "},
+         {{"VC 4", "VC 2000000000"}, {"VC 4", "VC -4"}, {"LC 4", "LC 2000000000"}, {"PC 1", "PC 2000000000"}}},
+        {"model.cub", kImportCubicomp, old::Cubicomp(),
+         {"This is not a Cubicomp file", "Out of memory ", "Vertex out of range: ",
+          "Attempted to read past the end of the file at position: "},
+         {{LE16(7) + LE16(3), LE16(0xFFFF) + LE16(0xFFFF)}, {LE16(0xFFFC), LE16(0x8000)}}},
+        {"head.cyb", kImportCyberware, old::Cyberware(), {"Out of memory ", "Attempted to read past the end of the file at position: "},
+         {{"NLG=8", "NLG=2000000000"}, {"LGMAX=7", "LGMAX=-7"}, {"NLT=8", "NLT=70000"}}},
     };
 }
 
@@ -178,7 +243,7 @@ void Check(const Sample& sample, const std::string& bytes, const std::string& wh
     WriteWholeFile(sample.name, bytes);
     const std::string code = std::to_string(sample.code);
     const auto start = std::chrono::steady_clock::now();
-    const RunResult r = RunTool({"--import", code.c_str(), sample.name});
+    const RunResult r = RunTool(ToolArguments(sample, code));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     const std::vector<std::string> messages = ToolMessages(r.err);
     for (const std::string& message : messages)
@@ -202,7 +267,7 @@ TEST_F(FormatsDamageTest, EveryReaderEndsWithADumpOrItsReport)
         // The file itself reads.
         WriteWholeFile(sample.name, sample.bytes);
         const std::string code = std::to_string(sample.code);
-        const RunResult whole = RunTool({"--import", code.c_str(), sample.name});
+        const RunResult whole = RunTool(ToolArguments(sample, code));
         ASSERT_EQ(whole.code, kToolSuccess) << whole.err;
         EXPECT_EQ(whole.err, "");
 
