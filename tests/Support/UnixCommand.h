@@ -34,7 +34,8 @@ inline int32_t RunUnixCommand(const std::string& command, std::string& output,
     const std::string script = base + ".sh", out = base + ".out", status = base + ".status";
     DeleteFileA(out.c_str());
     DeleteFileA(status.c_str());
-    WriteWholeFile(script, command + " > '" + UnixPath(out) + "' 2>&1\necho $? > '" +
+    // In braces, so that the command's own redirections keep their files.
+    WriteWholeFile(script, "{ " + command + "\n} > '" + UnixPath(out) + "' 2>&1\necho $? > '" +
                                UnixPath(status) + "'\n");
     std::string line = "/bin/sh \"" + UnixPath(script) + "\"";
     STARTUPINFOA startup = {};
