@@ -2,6 +2,7 @@
 #include "Vid_Engine_InventoryIFF.h"
 
 #include "Vid_ExceptionX.h"
+#include "Vid_FloatPixels.h"
 
 #include "FS_Exception.h"
 #include "FWRect.h"
@@ -32,24 +33,6 @@ uint32_t Big32(const uint8_t* b)
 uint16_t Big16(const uint8_t* b)
 {
     return uint16_t((b[0] << 8) | b[1]);
-}
-
-// Float pixels {0, red, green, blue} from the 32-bit pixels at the start of each row, last
-// pixel first so that the row is expanded in place.
-void ExpandToFloats(float* buffer, int32_t rows, int32_t strideBytes, int32_t width)
-{
-    uint8_t* row = reinterpret_cast<uint8_t*>(buffer);
-    for (int32_t r = 0; r < rows; ++r, row += strideBytes) {
-        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(row);
-        float* floats = reinterpret_cast<float*>(row);
-        for (int32_t x = width - 1; x >= 0; --x) {
-            const uint32_t p = pixels[x];
-            floats[4 * x + 3] = float(p & 0xFF) / 255.0f;
-            floats[4 * x + 2] = float((p >> 8) & 0xFF) / 255.0f;
-            floats[4 * x + 1] = float((p >> 16) & 0xFF) / 255.0f;
-            floats[4 * x] = 0.0f;
-        }
-    }
 }
 
 } // namespace
@@ -275,7 +258,7 @@ int32_t Vid_EngineIFF::ReadRows(uint32_t* buffer, int32_t rows, int32_t strideBy
 int32_t Vid_EngineIFF::ReadRowsFloat(float* buffer, int32_t rows, int32_t strideBytes)
 {
     const int32_t read = ReadRows(reinterpret_cast<uint32_t*>(buffer), rows, strideBytes);
-    ExpandToFloats(buffer, read, strideBytes, std::min<int32_t>(fWidth, std::max(fWidthWanted, 0)));
+    Vid_ExpandToFloats(buffer, read, strideBytes, std::min<int32_t>(fWidth, std::max(fWidthWanted, 0)));
     return read;
 }
 

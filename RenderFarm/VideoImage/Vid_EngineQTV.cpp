@@ -3,6 +3,7 @@
 #include "Vid_Engine_InventoryQTV.h"
 
 #include "Vid_ExceptionX.h"
+#include "Vid_FloatPixels.h"
 
 #include "DiskImage.h"
 #include "DiskImageCache.h"
@@ -43,22 +44,6 @@ int32_t DepthClass(int16_t depth)
     }
 }
 
-// The float pixels {0, red, green, blue} of the 32-bit pixels at each row's start.
-void ExpandToFloats(float* buffer, int32_t rows, int32_t strideBytes, int32_t width)
-{
-    uint8_t* row = reinterpret_cast<uint8_t*>(buffer);
-    for (int32_t r = 0; r < rows; ++r, row += strideBytes) {
-        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(row);
-        float* floats = reinterpret_cast<float*>(row);
-        for (int32_t x = width - 1; x >= 0; --x) {
-            const uint32_t p = pixels[x];
-            floats[4 * x + 3] = float(p & 0xFF) / 255.0f;
-            floats[4 * x + 2] = float((p >> 8) & 0xFF) / 255.0f;
-            floats[4 * x + 1] = float((p >> 16) & 0xFF) / 255.0f;
-            floats[4 * x] = 0.0f;
-        }
-    }
-}
 
 int32_t ClampQuality(int32_t quality)
 {
@@ -434,7 +419,7 @@ int32_t Vid_EngineQTV::ReadRowsFloat(float* buffer, int32_t rows, int32_t stride
     const int32_t read = ReadRows(reinterpret_cast<uint32_t*>(buffer), rows, strideBytes);
     const int32_t width = fState->world ? std::min(std::max(fWidthWanted, 0), fState->width)
                                         : std::max(fWidthWanted, 0);
-    ExpandToFloats(buffer, read, strideBytes, width);
+    Vid_ExpandToFloats(buffer, read, strideBytes, width);
     return read;
 }
 

@@ -187,6 +187,29 @@ void Rm_ApplyMovieSettings(const Jf_MovieSettings& settings)
     compressor->SetMinTemporalQuality(v[Jf_MovieSettings::kMinTemporalQuality]);
 }
 
+namespace {
+
+// A job's frames and where its output goes, with the job's movie settings in force.
+struct StitchJob {
+    std::vector<Jf_FrameRecord> frames;
+    FS_Locator outputFile;
+    float step = 0;
+};
+
+StitchJob ReadStitchJob(const std::string& job)
+{
+    StitchJob stitch;
+    stitch.frames = JobFrames(job);
+    Jf_MovieSettings settings;
+    bool subFrame = false;
+    Jf_ReadJob(job.c_str(), int32_t(job.size()), stitch.outputFile, stitch.step, settings, subFrame);
+    if (stitch.outputFile.GetFileType() == Jf_MovieType())
+        Rm_ApplyMovieSettings(settings);
+    return stitch;
+}
+
+} // namespace
+
 Rm_Stitcher::Rm_Stitcher(Comm_EventQueue& mainQueue) : fMainQueue(mainQueue)
 {
 }
@@ -239,15 +262,9 @@ void Rm_Stitcher::Stitch(Rm_StitcherEventStitch& event)
     const std::string job = event.GetJobFolderName();
     Guarded([&] {
         std::vector<uint8_t> buffer = MakeBuffer();
-        const std::vector<Jf_FrameRecord> frames = JobFrames(job);
-        FS_Locator outputFile;
-        float step = 0;
-        Jf_MovieSettings settings;
-        bool subFrame = false;
-        Jf_ReadJob(job.c_str(), int32_t(job.size()), outputFile, step, settings, subFrame);
-        if (outputFile.GetFileType() == Jf_MovieType())
-            Rm_ApplyMovieSettings(settings);
-        StitchOutput output(outputFile);
+        const StitchJob stitch = ReadStitchJob(job);
+        const std::vector<Jf_FrameRecord>& frames = stitch.frames;
+        StitchOutput output(stitch.outputFile);
         Post(new Rm_MainEventStitching(this, 0, job));
         int32_t counter = 0;
         const int32_t count = int32_t(frames.size());
@@ -255,7 +272,7 @@ void Rm_Stitcher::Stitch(Rm_StitcherEventStitch& event)
             CheckTerminate();
             if (frames[size_t(i)].done) {
                 Vid_Input input(FrameFile(job, frames[size_t(i)].frame));
-                Rm_CopyFrames(input, output.Get(), step, counter, buffer);
+                Rm_CopyFrames(input, output.Get(), stitch.step, counter, buffer);
             }
             PostStitchProgress(i, count, job);
         }
@@ -269,15 +286,9 @@ void Rm_Stitcher::SubframeStitch(Rm_StitcherEventSubframeStitch& event)
     const std::string job = event.GetJobFolderName();
     Guarded([&] {
         std::vector<uint8_t> buffer = MakeBuffer();
-        const std::vector<Jf_FrameRecord> frames = JobFrames(job);
-        FS_Locator outputFile;
-        float step = 0;
-        Jf_MovieSettings settings;
-        bool subFrame = false;
-        Jf_ReadJob(job.c_str(), int32_t(job.size()), outputFile, step, settings, subFrame);
-        if (outputFile.GetFileType() == Jf_MovieType())
-            Rm_ApplyMovieSettings(settings);
-        StitchOutput output(outputFile);
+        const StitchJob stitch = ReadStitchJob(job);
+        const std::vector<Jf_FrameRecord>& frames = stitch.frames;
+        StitchOutput output(stitch.outputFile);
         Post(new Rm_MainEventStitching(this, 0, job));
 
         int32_t width = 0;

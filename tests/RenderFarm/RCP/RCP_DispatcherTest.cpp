@@ -42,16 +42,6 @@ constexpr uint32_t kChunk = kRCP_ChunkSize;
 const char kJobA[] = "ShotA20040305140709";
 const char kJobB[] = "ShotB20040305140709";
 
-std::string WorkingFolder()
-{
-    char folder[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    std::string path(folder, length);
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    return path;
-}
-
 FS_Locator LocatorOf(const std::string& path)
 {
     FS_Locator locator;

@@ -8,6 +8,7 @@
 #include "FWDynamicString.h"
 #include "FWRect.h"
 #include "IPC_Process.h"
+#include "ProcessSearch.h"
 #include "Jf_FileUtil.h"
 #include "Strm_FileStream.h"
 #include "Thds_Time.h"
@@ -44,25 +45,6 @@ public:
 
 const bool gEnvironmentAdded =
     (::testing::AddGlobalTestEnvironment(new MasterEnvironment), true);
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
-                                                  int(a.size()), b.data(), int(b.size())) == CSTR_EQUAL;
-}
-
-struct RendererSearch {
-    std::string path;
-    std::vector<uint32_t> ids;
-};
-
-bool CollectRenderers(uint32_t id, uint16_t task, const char* path, void* user)
-{
-    RendererSearch& search = *static_cast<RendererSearch*>(user);
-    if (task == 0 && path && SamePath(path, search.path))
-        search.ids.push_back(id);
-    return true;
-}
 
 } // namespace
 
@@ -201,16 +183,6 @@ void EventLog::Clear()
     fEvents.clear();
 }
 
-std::string WorkFolder()
-{
-    char folder[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    std::string path(folder, length);
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    return path;
-}
-
 FS_Locator LocatorOf(const std::string& path, uint32_t type)
 {
     FS_Locator locator;
@@ -235,9 +207,7 @@ bool FileExists(const std::string& path)
 
 std::vector<uint32_t> RendererIds()
 {
-    RendererSearch search{ProgramFolder() + "Pixlor.exe", {}};
-    IPC_EnumerateProcesses(CollectRenderers, &search);
-    return search.ids;
+    return ProcessIdsOfProgram(ProgramFolder() + "Pixlor.exe");
 }
 
 void StopRenderers()

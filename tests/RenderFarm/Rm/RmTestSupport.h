@@ -23,6 +23,8 @@ class Comm_QueueThread;
 // One main event as the control would see it, with the time it was drained.
 struct LoggedEvent {
     enum Kind { kSlaveBusy, kFile, kError, kFolderStitching, kStitching, kRendering, kIdle };
+    LoggedEvent(Kind k, Comm_QueueThread* from) : kind(k), sender(from) {}
+
     Kind kind;
     Comm_QueueThread* sender;
     int32_t progress = 0;
@@ -67,8 +69,6 @@ private:
     std::vector<LoggedEvent> fEvents;
 };
 
-// This program's folder, with a trailing backslash (RCPTestSupport.h), and the working one.
-std::string WorkFolder();
 Quarrix::FS_Locator LocatorOf(const std::string& path, uint32_t type = 0);
 void MakeFolders(const std::string& path);
 bool FileExists(const std::string& path);

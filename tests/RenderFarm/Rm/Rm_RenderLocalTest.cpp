@@ -30,7 +30,7 @@ protected:
         StopRenderers();
         Rs_WriteSlavePort(kPort);
         DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
-        fInputs = WorkFolder() + "local\\";
+        fInputs = WorkingFolder() + "local\\";
         RemoveTree(fInputs);
         MakeFolders(fInputs);
         fBlock = std::make_unique<Rs_ControlBlock>(kPort);

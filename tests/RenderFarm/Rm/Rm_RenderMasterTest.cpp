@@ -47,17 +47,12 @@ std::string SentName(const std::string& path, const char* extension, uint32_t ad
     return "mat_" + Hex8(RTP_Adler32(path.data(), uint32_t(path.size())) + add) + "." + extension;
 }
 
-size_t Count(const std::vector<uint8_t>& codes, uint8_t code)
-{
-    return size_t(std::count(codes.begin(), codes.end(), code));
-}
-
 class RmRemote : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetSlave();
-        fInputs = WorkFolder() + "inputs\\";
+        fInputs = WorkingFolder() + "inputs\\";
         RemoveTree(fInputs);
         MakeFolders(fInputs);
         fSlave = std::make_unique<TestSlave>();
@@ -350,7 +345,7 @@ class RmRemoteSlaveProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fFarm = WorkFolder() + "farm\\";
+        fFarm = WorkingFolder() + "farm\\";
         RemoveTree(fFarm);
         MakeFolders(fFarm + "Preferences");
         ASSERT_TRUE(CopyFileA((ProgramFolder() + "SlaveTestHost.exe").c_str(), (fFarm + "SlaveTestHost.exe").c_str(), FALSE));
@@ -361,7 +356,7 @@ protected:
         probe.Close();
         WriteWholeFile(fFarm + "Preferences\\DrovemarkSlavePrefs",
                        std::string("\x00\x00\x00\x01", 4) + char(fPort >> 8) + char(fPort & 0xFF));
-        fInputs = WorkFolder() + "frameinputs\\";
+        fInputs = WorkingFolder() + "frameinputs\\";
         RemoveTree(fInputs);
         MakeFolders(fInputs);
     }

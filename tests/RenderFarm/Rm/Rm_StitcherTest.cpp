@@ -111,7 +111,7 @@ protected:
     void SetUp() override
     {
         RemoveTree(JobsFolder());
-        fOut = WorkFolder() + "stitched\\";
+        fOut = WorkingFolder() + "stitched\\";
         RemoveTree(fOut);
         MakeFolders(fOut);
     }
@@ -309,7 +309,7 @@ TEST_F(RmStitcher, AJobWithoutStripsBeginsNoImage)
 
 TEST_F(RmStitcher, AFolderOfFramesBecomesOneFileInTheOrderOfTheNames)
 {
-    const std::string folder = WorkFolder() + "folder\\";
+    const std::string folder = WorkingFolder() + "folder\\";
     RemoveTree(folder);
     MakeFolders(folder);
     // Written in another order than their names'.

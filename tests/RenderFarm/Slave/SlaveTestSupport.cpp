@@ -10,6 +10,7 @@
 #include "FWDynamicString.h"
 #include "FWRect.h"
 #include "IPC_Process.h"
+#include "ProcessSearch.h"
 #include "Net_Connection.h"
 #include "RCP_ControlFile.h"
 #include "RCP_Dispatcher.h"
@@ -44,30 +45,9 @@ RecordingView* gView = nullptr;
 Sg_SlaveCore* gCore = nullptr;
 uint16_t gPort = 0;
 
-bool SamePath(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
-                                                  int(a.size()), b.data(), int(b.size())) == CSTR_EQUAL;
-}
-
-struct RendererSearch {
-    std::string path;
-    std::vector<uint32_t> ids;
-};
-
-bool CollectRenderers(uint32_t id, uint16_t task, const char* path, void* user)
-{
-    RendererSearch& search = *static_cast<RendererSearch*>(user);
-    if (task == 0 && path && SamePath(path, search.path))
-        search.ids.push_back(id);
-    return true;
-}
-
 std::vector<uint32_t> RendererIds()
 {
-    RendererSearch search{ProgramFolder() + "Pixlor.exe", {}};
-    IPC_EnumerateProcesses(CollectRenderers, &search);
-    return search.ids;
+    return ProcessIdsOfProgram(ProgramFolder() + "Pixlor.exe");
 }
 
 FS_Locator LocatorOf(const std::string& path, uint32_t type = 0)
