@@ -321,13 +321,11 @@ TEST_F(RmStitcher, AFolderOfFramesBecomesOneFileInTheOrderOfTheNames)
     EXPECT_EQ((std::vector<std::string>{"folder Stitching...", "folder Finished stitching"}), Events());
     const Frames out = ReadFrames(fOut + "folder.img");
     ASSERT_EQ(4u, out.pixels.size());
-    const int32_t order[] = {1, 2, 3, 3};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(float(i) / 25.0f, out.times[i]);
     EXPECT_EQ(Expected(Pic(1)), out.pixels[0]);
     EXPECT_EQ(Expected(Pic(2), 1), out.pixels[2]);
     EXPECT_EQ(Expected(Pic(3)), out.pixels[3]);
-    (void)order;
 
     // A damaged frame: the error's text, and the earlier output as it was.
     const std::string before = ReadWholeFile(fOut + "folder.img");
