@@ -142,3 +142,35 @@ function(suite_compile_resources)
   endif()
 endfunction()
 
+
+# suite_framework_images(OUTPUT out.rsrcdef)
+# The framework's own images (Resources/Framework/FrameworkImages.cpp draws them) as a
+# resource source that a program's resource source includes: include "FrameworkImages.rsrcdef"
+# with the output's folder in INCLUDE_DIRS and the output in DEPENDS. The drawing program is
+# native: it is compiled with the native tree's compiler and run on the build machine.
+function(suite_framework_images)
+  cmake_parse_arguments(F "" "OUTPUT" "" ${ARGN})
+  if(F_UNPARSED_ARGUMENTS OR NOT F_OUTPUT)
+    message(FATAL_ERROR "suite_framework_images needs OUTPUT, and nothing else")
+  endif()
+  if(NOT SUITE_NATIVE_BUILD)
+    message(FATAL_ERROR "suite_framework_images needs the native build tree (SUITE_NATIVE_BUILD)")
+  endif()
+  load_cache(${SUITE_NATIVE_BUILD} READ_WITH_PREFIX SUITE_NATIVE_ CMAKE_CXX_COMPILER)
+  get_filename_component(output "${F_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(outputDir "${output}" DIRECTORY)
+  set(source ${PROJECT_SOURCE_DIR}/Resources/Framework/FrameworkImages.cpp)
+  set(painter ${CMAKE_CURRENT_BINARY_DIR}/FrameworkImages/FrameworkImages)
+  add_custom_command(OUTPUT ${painter}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/FrameworkImages
+    COMMAND ${SUITE_NATIVE_CMAKE_CXX_COMPILER} -std=c++17 -O1 -Wall -Wextra -o ${painter} ${source}
+    DEPENDS ${source}
+    COMMENT "Building the framework's image painter (native)"
+    VERBATIM)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${outputDir}
+    COMMAND ${painter} ${output}
+    DEPENDS ${painter}
+    COMMENT "Drawing the framework's images"
+    VERBATIM)
+endfunction()

@@ -12,8 +12,9 @@ SUITE_PACKAGES=(
   googletest libwxgtk3.2-dev netpbm lua5.4
   # An independent reader and writer of the published movie container, for the movie layer's tests.
   ffmpeg
-  # Independent peers of the published model formats: sample models, a reader, a converter.
-  assimp-testmodels assimp-utils openscenegraph
+  # Independent peers of the published model formats: sample models, a reader, a converter,
+  # and a DXF library that writes the DXF fixtures and reads our DXF files back.
+  assimp-testmodels assimp-utils openscenegraph python3-ezdxf
   # Ravlex's compiler bundle builds compiled expressions with the machine's compiler.
   g++
 )

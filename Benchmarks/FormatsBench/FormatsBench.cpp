@@ -1,13 +1,15 @@
 // The readers of the published formats on one model: ConverterBench's rolling surface of
-// 1,000,000 triangles written as OBJ, OFF, 3D Studio and LWO2 (the binary two in bands of
+// 1,000,000 triangles written as OBJ, OFF, 3D Studio, LWO2 and text DXF (3D faces on one
+// layer, and taken in turn by 10,000 layers) (the binary two in bands of
 // rows whose points and faces their 16-bit counts and indices hold: 3D Studio objects of
 // 33,033 points and 64,000 faces, LightWave layers of 65,065 points), each imported
 // from the model memory's allocation to the compacted model, with the post-processing off and
 // with the default settings, best of three. For OBJ the reading step is timed too: until the
 // reader turns its progress item to "Building Groups".
 //
-//   FormatsBench --write <folder>     writes the four files
-//   FormatsBench <folder>             imports them; one "RESULT" line per format
+//   FormatsBench --write <folder>       writes the files
+//   FormatsBench <folder> [format...]   imports them (or those of the formats named); one
+//                                       "RESULT" line per format
 //
 // run.sh beside this file runs both and the peer's raw imports of the same files, and prints
 // the comparison.
@@ -25,6 +27,8 @@
 
 #include "BenchBytes.h"
 #include "FWFilePath.h"
+#include "FWResourceFile.h"
+#include "Win32_FWStartup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +114,27 @@ bool WriteText(const std::string& path, bool obj)
         else
             Line(b, "3 %d %d %d\n", i, j, k);
     });
+    return b.WriteTo(path);
+}
+
+// The same triangles as text DXF 3DFACEs (the fourth corner repeats the third) on `layers`
+// layers, taken in turn.
+bool WriteDXF(const std::string& path, int32_t layers)
+{
+    Bytes b;
+    Line(b, "  0\nSECTION\n  2\nENTITIES\n");
+    int32_t left = kTriangles;
+    int32_t face = 0;
+    BandTriangles(0, kRows - 1, &left, [&](int32_t i, int32_t j, int32_t k) {
+        Line(b, "  0\n3DFACE\n  8\nL%d\n", face++ % layers);
+        const int32_t corners[4] = {i, j, k, k};
+        for (int c = 0; c < 4; ++c) {
+            float p[3];
+            Point(corners[c] / kColumns, corners[c] % kColumns, p);
+            Line(b, " 1%d\n%.6f\n 2%d\n%.6f\n 3%d\n%.6f\n", c, p[0], c, p[1], c, p[2]);
+        }
+    });
+    Line(b, "  0\nENDSEC\n  0\nEOF\n");
     return b.WriteTo(path);
 }
 
@@ -231,17 +256,22 @@ const Format kFormats[] = {
     {"OFF", "surface.off", kImportOFF},
     {"3DS", "surface.3ds", kImport3DStudio},
     {"LWO2", "surface.lwo", kImportLightWave},
+    {"DXF", "surface.dxf", kImportDXF},
+    {"DXF10k", "layers.dxf", kImportDXF},
 };
 
-// Notes when a reader turns to building its groups.
+// Notes when a reader turns from reading the file to building its groups (or, for DXF, to
+// sorting its polygons first).
 class TimingSink : public ProgressSink {
 public:
     Clock::time_point building;
     bool sawBuilding = false;
-    void BeginItem(const char*, const char*, int32_t, int32_t) override {}
-    void ChangeItem(const char* title, const char*, int32_t, int32_t) override
+    void BeginItem(const char* title, const char*, int32_t, int32_t) override { Note(title); }
+    void ChangeItem(const char* title, const char*, int32_t, int32_t) override { Note(title); }
+    void Note(const char* title)
     {
-        if (!sawBuilding && std::strcmp(title, "Building Groups") == 0) {
+        if (!sawBuilding && (std::strcmp(title, "Building Groups") == 0 ||
+                             std::strncmp(title, "Sorting ", 8) == 0)) {
             building = Clock::now();
             sawBuilding = true;
         }
@@ -296,14 +326,19 @@ bool ImportOnce(const std::string& path, int16_t code, bool defaults, double* se
 int Write(const std::string& folder)
 {
     const bool ok = WriteText(folder + "surface.obj", true) && WriteText(folder + "surface.off", false) &&
-                    Write3DS(folder + "surface.3ds") && WriteLWO2(folder + "surface.lwo");
+                    Write3DS(folder + "surface.3ds") && WriteLWO2(folder + "surface.lwo") &&
+                    WriteDXF(folder + "surface.dxf", 1) && WriteDXF(folder + "layers.dxf", 10000);
     if (!ok)
         std::fprintf(stderr, "could not write the files into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }
 
-int Measure(const std::string& folder)
+int Measure(const std::string& folder, const std::vector<std::string>& only)
 {
+    // The DXF reader takes its colours from the application's resource file, beside us.
+    std::string resources;
+    if (FWFindApplicationResourceFile(resources))
+        FWResOpenResFileCPath(resources.c_str());
     InitInputBuffers();
     InitOutputBuffers();
     TranslationState* state = nullptr;
@@ -312,6 +347,8 @@ int Measure(const std::string& folder)
     ResetModelVariables();
     InstallFormatEntries();
     for (const Format& f : kFormats) {
+        if (!only.empty() && std::find(only.begin(), only.end(), f.name) == only.end())
+            continue;
         const std::string path = folder + f.file;
         double raw = 1e9, withDefaults = 1e9, reading = 1e9;
         int32_t polygons = 0;
@@ -341,13 +378,14 @@ int Measure(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc >= 2 ? argv[argc - 1] : "";
+    const bool write = argc == 3 && std::strcmp(argv[1], "--write") == 0;
+    std::string folder = argc >= 2 ? argv[write ? 2 : 1] : "";
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
+    if (write)
         return Write(folder);
-    if (argc == 2)
-        return Measure(folder);
-    std::fprintf(stderr, "usage: FormatsBench [--write] <folder>\n");
+    if (argc >= 2)
+        return Measure(folder, std::vector<std::string>(argv + 2, argv + argc));
+    std::fprintf(stderr, "usage: FormatsBench --write <folder> | FormatsBench <folder> [format...]\n");
     return 3;
 }

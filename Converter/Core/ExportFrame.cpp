@@ -7,8 +7,8 @@ bool RunExporter(void (*write)(), LineEnds ends)
 {
     BeginOutput();
     if (OutputBuffer* output = CurrentOutputBuffer()) {
-        output->crLineEnds = ends == LineEnds::kCarriageReturn;
-        output->lfLineEnds = ends == LineEnds::kLineFeed;
+        output->crLineEnds = ends != LineEnds::kLineFeed;
+        output->lfLineEnds = ends != LineEnds::kCarriageReturn;
     }
     bool result = false;
     if (AllocDetonateBuffer() && !IsAborted()) {

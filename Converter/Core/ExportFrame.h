@@ -16,7 +16,7 @@
 // the detonate buffer allocated, the writing, the progress item ended (unless exportNoProgress
 // is set), the buffer freed, the output closed, and deleted when anything aborted. Answers
 // whether the file was written.
-enum class LineEnds { kCarriageReturn, kLineFeed };
+enum class LineEnds { kCarriageReturn, kLineFeed, kCarriageReturnLineFeed };
 bool RunExporter(void (*write)(), LineEnds ends = LineEnds::kCarriageReturn);
 
 // The polygons of one group as the export settings hand them out, to a writer with

@@ -64,11 +64,24 @@ struct MatchedRun {
 };
 MatchedRun gRun;
 
+// The buckets that were given a chain since the table was last cleared, so that clearing it
+// after a small group touches only those: a model of many small groups (a drawing of
+// thousands of layers) would otherwise clear the whole table for every group. Beyond the
+// list's size, or when nobody knows what the table holds, all of it is cleared.
+constexpr int32_t kTouchedBucketLimit = 4096;
+constexpr int32_t kTouchedUnknown = kTouchedBucketLimit + 1;
+uint32_t gTouchedBuckets[kTouchedBucketLimit];
+int32_t gTouchedCount = kTouchedUnknown;
+
 void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 {
     ModelCoordinate*& head = M().hashTable[bucket];
     ModelCoordinate** tails = gIndex.Tails();
     if (!head) {
+        if (gTouchedCount < kTouchedBucketLimit)
+            gTouchedBuckets[gTouchedCount++] = bucket;
+        else
+            gTouchedCount = kTouchedUnknown;
         head = coordinate;
         if (tails)
             tails[bucket] = coordinate;
@@ -386,8 +399,15 @@ int32_t RemoveSpikes(ModelPolygon* polygon)
 
 void ClearCoordinateHash()
 {
-    if (M().hashTable)
-        std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
+    if (M().hashTable) {
+        if (gTouchedCount < kTouchedUnknown) {
+            for (int32_t i = 0; i < gTouchedCount; ++i)
+                M().hashTable[gTouchedBuckets[i]] = nullptr;
+        } else {
+            std::fill(M().hashTable, M().hashTable + kHashBuckets, nullptr);
+        }
+        gTouchedCount = 0;
+    }
     gIndex.Clear(M().topBase);
     gWeldIndex.Clear(M().topBase);
     gRun = MatchedRun{reinterpret_cast<const ModelCoordinate*>(M().top), 0, M().hashTable != nullptr};
@@ -400,6 +420,8 @@ bool CoordinatesMatchedExactly(const ModelCoordinate* end, int32_t count)
 
 void ReleaseCoordinateIndex()
 {
+    // The table goes or is replaced with it: the next clear must not trust the list.
+    gTouchedCount = kTouchedUnknown;
     gIndex.Release();
     gWeldIndex.Release();
 }
@@ -875,7 +897,10 @@ void FinishGroups()
     std::unordered_set<std::string> taken;
     std::unordered_map<std::string, int32_t> lastNumber;
     std::vector<ModelGroup*> groups;
-    ModelGroup* open = nullptr;
+    // The groups whose children are still to come, innermost last: the ancestors of the next
+    // group, each of them still open (a chain of nested groups would otherwise be climbed
+    // again from its end for every group of it).
+    std::vector<ModelGroup*> open;
     int32_t index = 1;
     for (ModelGroup* g = M().firstGroup; g; g = g->next, ++index) {
         const std::string base = UpperKey(g->info.name);
@@ -893,16 +918,16 @@ void FinishGroups()
         lastNumber[base] = a;
         taken.insert(UpperKey(g->displayName));
         g->index = index;
-        g->parent = open;
-        if (open) {
-            --open->remainingChildren;
-            while (open && open->remainingChildren <= 0)
-                open = open->parent;
+        g->parent = open.empty() ? nullptr : open.back();
+        if (!open.empty()) {
+            --open.back()->remainingChildren;
+            while (!open.empty() && open.back()->remainingChildren <= 0)
+                open.pop_back();
         }
         g->remainingChildren = g->info.childCount;
         GroupBounds(g);
         if (g->info.childCount > 0)
-            open = g;
+            open.push_back(g);
         groups.push_back(g);
         if ((index & 0xFF) == 0)
             YieldProgress();

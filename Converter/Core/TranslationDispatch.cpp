@@ -18,6 +18,7 @@
 #include "FWSafeFileWriter.h"
 #include "FWStreamExceptions.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -245,4 +246,37 @@ FWHandle GetClutResource(int16_t id)
     if (!table || FWResError() != 0)
         return nullptr;
     return table;
+}
+
+int32_t ClutEntryCount(FWHandle table)
+{
+    constexpr int32_t kHeader = 8;
+    constexpr int32_t kEntry = 8;
+    if (!table || !*table)
+        return 0;
+    const int32_t size = FWGetHandleSize(table);
+    if (size < kHeader)
+        return 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(*table);
+    const int32_t counted = (int32_t(bytes[6]) << 8 | bytes[7]) + 1;
+    return std::min(counted, (size - kHeader) / kEntry);
+}
+
+bool ClutEntryColour(FWHandle table, int32_t index, uint8_t rgb[3])
+{
+    if (index < 0 || index >= ClutEntryCount(table))
+        return false;
+    const unsigned char* entry = reinterpret_cast<const unsigned char*>(*table) + 8 + 8 * index;
+    rgb[0] = entry[2];
+    rgb[1] = entry[4];
+    rgb[2] = entry[6];
+    return true;
+}
+
+uint32_t ClutColourWord(FWHandle table, int32_t number)
+{
+    uint8_t rgb[3];
+    if (!ClutEntryColour(table, number & 0xFF, rgb))
+        return 0xFFFFFFFFu;
+    return 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
 }

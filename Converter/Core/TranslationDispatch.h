@@ -43,4 +43,16 @@ void ReorientPoint(float* x, float* y, float* z, int16_t code);
 // The colour table resource of that id, or null when it is missing.
 FWHandle GetClutResource(int16_t id);
 
+// A colour table ('clut') is an 8-byte header (seed, flags, the entry count less one) and
+// 8-byte entries of value, red, green and blue, each 16 bits big-endian. These read it
+// without trusting either the header or the handle: an entry exists only when the header
+// counts it and the handle holds all of its bytes.
+// The entries that exist (0 for a null or damaged table).
+int32_t ClutEntryCount(FWHandle table);
+// Red, green and blue of the entry (their high bytes); false when there is no such entry.
+bool ClutEntryColour(FWHandle table, int32_t index, uint8_t rgb[3]);
+// The model's colour word of entry (number modulo 256): 255, then the high bytes of red,
+// green and blue. White (all four bytes 255) when the table has no such entry.
+uint32_t ClutColourWord(FWHandle table, int32_t number);
+
 #endif

@@ -28,6 +28,8 @@ struct TranslationState {
     uint8_t skipKeywordDetection;
     int16_t chosenImportType;  // 0: detect from the file
     int16_t importType;        // 1-30 while a file is read; 0: none
+    // The input file's Mac creator and file type: the application takes them from the header
+    // of an input kept in MacBinary II or AppleSingle form; a plain file has neither (0).
     uint32_t inputCreator;
     uint32_t inputFileType;
     unsigned char inputName[256];

@@ -1,6 +1,7 @@
 #include "InstalledFormats.h"
 
 #include "3DStudio/3DStudioFormat.h"
+#include "DXF/DXFFormat.h"
 #include "FACT/FACTFormat.h"
 #include "LightWave/LightWaveFormat.h"
 #include "MovieBYU/MovieBYUFormat.h"
@@ -24,6 +25,7 @@ constexpr int16_t kNoCode = -1;
 
 const FormatEntryPair kFormats[] = {
     {kImportFACT, ImportFACT, kExportFACT, ExportFACT},
+    {kImportDXF, ImportDXF, kExportDXF, ExportDXF},
     {kImportWavefront, ImportWavefront, kExportWavefront, ExportWavefront},
     {kImportLightWave, ImportLightWave, kExportLightWave, ExportLightWave},
     {kImport3DStudio, Import3DStudio, kNoCode, nullptr},

@@ -15,6 +15,8 @@
 #include "FWIdleHackTimer.h"
 #include "FWMenuMgr.h"
 #include "FWMessagePresenter.h"
+#include "FWUserMsgPresenter.h"
+#include "FWViewFactories.h"
 #include "FWNumberParsing.h"
 #include "FWRect.h"
 #include "FWReporting.h"
@@ -125,6 +127,10 @@ bool FWApp::InitPlatform()
     FWStartQuickTime();
     FWClipboard::Instance();
     FWInitNumberPatterns();
+    // From here on the failure sentences, prompts and questions are shown in the
+    // framework's own message box.
+    FWUserMsgPresenter::InstallForProgram();
+    FWRegisterFrameworkViews();
     return true;
 }
 

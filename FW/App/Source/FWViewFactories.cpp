@@ -1,9 +1,21 @@
 #include "FWViewFactories.h"
 
+#include "BranchItem.h"
+#include "CancelButton.h"
+#include "CheckBox.h"
+#include "Divider.h"
 #include "FWDynamicString.h"
 #include "FWStreamExceptions.h"
 #include "FWView.h"
+#include "Group.h"
+#include "OKButton.h"
 #include "ParentWindow.h"
+#include "PictureBox.h"
+#include "PushButton.h"
+#include "RadioButtonSet.h"
+#include "Scroller.h"
+#include "StaticText.h"
+#include "TabControl.h"
 #include "SerialStream.h"
 
 #include <cstdint>
@@ -18,6 +30,18 @@ void FWRegisterFrameworkViews()
     // Made on the first call and kept to the end of the program.
     static SubClassFactory<FWView, FWView> viewFactory("FWView");
     static SubClassFactory<FWView, ParentWindow> parentWindowFactory("ParentWindow");
+    static SubClassFactory<FWView, BranchItem> branchItemFactory("BranchItem");
+    static SubClassFactory<FWView, PushButton> pushButtonFactory("PushButton");
+    static SubClassFactory<FWView, OKButton> okButtonFactory("OKButton");
+    static SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
+    static SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
+    static SubClassFactory<FWView, Divider> dividerFactory("Divider");
+    static SubClassFactory<FWView, Group> groupFactory("Group");
+    static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
+    static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");
+    static SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
+    static SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
+    static SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
 }
 
 FWView* CreateViewFromStream(SerialStream& stream)

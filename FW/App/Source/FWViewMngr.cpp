@@ -39,6 +39,10 @@ SharedImage gSharedImages[] = {
     {32, "argb", nullptr}, {33, "argb", nullptr}, {5008, "argb", nullptr}, {5010, "PICT", nullptr},
     {5005, "argb", nullptr}, {5006, "argb", nullptr}, {5007, "argb", nullptr},
     {5003, "argb", nullptr}, {17, "argb", nullptr},
+    // The classes' palette images, which list and outline views show beside the views.
+    {2000, "argb", nullptr}, {2005, "argb", nullptr}, {2007, "argb", nullptr}, {2008, "argb", nullptr},
+    {2009, "argb", nullptr}, {2010, "argb", nullptr}, {2012, "argb", nullptr}, {2013, "argb", nullptr},
+    {2014, "argb", nullptr}, {2015, "argb", nullptr}, {2016, "argb", nullptr}, {2017, "argb", nullptr},
 };
 
 uint32_t TypeCode(const char* type)
@@ -508,12 +512,23 @@ void FWViewMngr::Draw(FWDrawContext* context)
     }
 }
 
-void FWViewMngr::DrawTree(FWDrawContext* context)
+void FWViewMngr::DrawTree(FWDrawContext* context, FWView* top)
 {
-    if (!fRoot)
+    if (!top)
+        top = fRoot;
+    if (!top || !context)
         return;
     const FWColor back = context->GetBackColor();
-    PreorderTraversal<FWView> walk(fRoot, false);
+    // A subtree inside a dimmed view is drawn dimmed as a whole.
+    for (FWView* up = top->Parent(); up; up = up->Parent()) {
+        if (up->IsDisabled()) {
+            if (top->IsVisibleFlag() && top->IsVisible())
+                DrawDimmed(context, top);
+            context->SetBackColor(back);
+            return;
+        }
+    }
+    PreorderTraversal<FWView> walk(top, false);
     for (FWView* view = walk.First(); view; view = walk.Next()) {
         if (!view->IsVisibleFlag() || !view->IsVisible()) {
             walk.SkipChildren();

@@ -70,6 +70,9 @@ public:
     void SetRouting(bool on) { fRouting = on ? 1 : 0; }
 
     void Draw(FWDrawContext* context);
+    // The view and its shown views below it (the whole tree without one), disabled
+    // subtrees dimmed.
+    void DrawTree(FWDrawContext* context, FWView* top = nullptr);
     void ShowViews();
     void HideViews();
     void ResetAllValues();
@@ -102,8 +105,9 @@ public:
     // The window whose 'WINT' resource was loaded last: views being read take it.
     static FWWindow* LoadingWindow();
     // One of the images the managers share (title-strip boxes 60-71, check marks 32, 33,
-    // 5008 and the 'PICT' 5010, radio buttons 5003 and 5005-5007, the default button image
-    // 17); null when it is not in the resources or no manager lives.
+    // 5008 and the 'PICT' 5010, radio buttons 5003 and 5005-5007, the placeholder 17, the
+    // classes' palette images 2000-2017); null when it is not in the resources or no
+    // manager lives.
     static DiskImage* SharedImage(int32_t id);
 
 private:
@@ -115,7 +119,6 @@ private:
     bool Load(const void* data, int32_t size, bool firstTime);
     // A view read from a record that does not become part of the tree.
     void DiscardReadView(FWView* view);
-    void DrawTree(FWDrawContext* context);
     // A disabled view and its subtree, each drawn with its disabled flag forced on.
     void DrawDimmed(FWDrawContext* context, FWView* top);
     void DrawHandles(FWDrawContext* context, FWView* view, bool showing);

@@ -3,11 +3,17 @@
 
 #include "PushButton.h"
 
-// A hit on it ends a dialog through its validation.
+// The OK button: icon 131, "OK" unless labelled, bold, 74 x 29 when given a rectangle
+// smaller than 10. A hit on it ends a dialog through its validation.
 class OKButton : public PushButton {
 public:
     OKButton() = default;
-    ~OKButton() override = default;
+    ~OKButton() override;
+
+    void Init(FWWindow* window, const FWRect& rect, const FWString* label);
+    void ClassName(FWStr<255>* name) const override;
+    const FWString& Name() const override;
+    DiskImage* Icon() const override;
 };
 
 #endif

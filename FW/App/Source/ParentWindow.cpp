@@ -1,5 +1,6 @@
 #include "ParentWindow.h"
 
+#include "FWViewMngr.h"
 #include "PreorderTraversal.h"
 
 namespace {
@@ -37,3 +38,5 @@ void ParentWindow::PrintBuildCode(int32_t index, int32_t, FILE* file)
 void ParentWindow::ClassName(FWStr<255>* name) const { name->Set("ParentWindow"); }
 
 const FWString& ParentWindow::Name() const { return DisplayName(); }
+
+DiskImage* ParentWindow::Icon() const { return FWViewMngr::SharedImage(2014); }

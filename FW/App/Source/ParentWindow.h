@@ -4,8 +4,8 @@
 #include "FWGroupControl.h"
 
 // The root of every window's view tree. It is created invisible; the window shows it
-// when it is shown. Factory and class name "ParentWindow", display name "Window" (its icon,
-// the 'argb' image 2014, comes with the disk-image cache).
+// when it is shown. Factory and class name "ParentWindow", display name "Window", palette
+// image 'argb' 2014.
 class ParentWindow : public FWGroupControl {
 public:
     ParentWindow();
@@ -17,6 +17,7 @@ public:
     void PrintBuildCode(int32_t index, int32_t parentIndex, FILE* file) override;
     void ClassName(FWStr<255>* name) const override;
     const FWString& Name() const override;
+    DiskImage* Icon() const override;
 };
 
 #endif

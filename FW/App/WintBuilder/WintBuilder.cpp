@@ -1,6 +1,10 @@
 // Makes a 'WINT' record from a window description:
 //
-//     WintBuilder -o OUTPUT SOURCE
+//     WintBuilder [-r RESOURCES]... -o OUTPUT SOURCE
+//
+// The views are built as a program builds them; the resource files given (the program's
+// own, with its images) are open meanwhile, so that views that size themselves to an image
+// are laid out as the program lays them out.
 //
 // Exit status 0 on success, 1 for a fault in the description (reported as
 // "file:line: sentence" on standard error), 2 for a wrong command line or a file that cannot
@@ -8,6 +12,8 @@
 
 #include "WintDescriptionParser.h"
 #include "WintRecordWriter.h"
+
+#include "FWResourceFile.h"
 
 #include <cstdio>
 #include <string>
@@ -52,7 +58,7 @@ bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: WintBuilder -o OUTPUT SOURCE\n");
+    std::fprintf(stderr, "usage: WintBuilder [-r RESOURCES]... -o OUTPUT SOURCE\n");
     return 2;
 }
 
@@ -62,10 +68,13 @@ static int Run(int argc, char** argv)
 {
     std::string output;
     std::string source;
+    std::vector<std::string> resources;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-o" && i + 1 < argc)
             output = argv[++i];
+        else if (argument == "-r" && i + 1 < argc)
+            resources.push_back(argv[++i]);
         else if (!argument.empty() && argument[0] != '-' && source.empty())
             source = argument;
         else
@@ -73,6 +82,13 @@ static int Run(int argc, char** argv)
     }
     if (output.empty() || source.empty())
         return Usage();
+
+    for (const std::string& file : resources) {
+        if (FWResOpenResFileCPath(file.c_str()) == 0) {
+            std::fprintf(stderr, "%s: the file cannot be read as a resource file\n", file.c_str());
+            return 2;
+        }
+    }
 
     std::string text;
     if (!ReadText(source, text)) {

@@ -1,5 +1,7 @@
 #include "WintDescriptionParser.h"
 
+#include "WintClassWords.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -272,9 +274,44 @@ private:
             Once(keyword, view.isCancel);
         } else if (name == "hidden") {
             Once(keyword, view.hidden);
+        } else if (name == "at") {
+            Once(keyword, view.hasAt);
+            view.atH = Integer<int16_t>("at");
+            view.atV = Integer<int16_t>("at");
+        } else if (const WintClassWords::Word* word = WintClassWords::Find(view.className, name)) {
+            ClassSetting(keyword, *word, view);
         } else {
             throw Fault{keyword.line, "a view has no property \"" + name + "\""};
         }
+        if (view.hasAt && view.hasRect)
+            throw Fault{keyword.line, "a view takes rect or at, not both"};
+    }
+
+    // One of the class's own words and the values it takes.
+    void ClassSetting(const Token& keyword, const WintClassWords::Word& word, WintViewDescription& view)
+    {
+        if (view.Setting(keyword.text))
+            throw Fault{keyword.line, keyword.text + " is given twice for one view"};
+        WintSetting setting;
+        setting.word = keyword.text;
+        setting.line = keyword.line;
+        const char* what = word.word;
+        for (int32_t i = 0; word.numbers < 0 ? fToken.kind == TokenKind::kNumber || i == 0 : i < word.numbers; ++i) {
+            const int64_t value = Integer<int64_t>(what);
+            if (value < word.lowest || value > word.highest)
+                throw Fault{keyword.line, "the value " + std::to_string(value) + " is out of range for " + what};
+            setting.numbers.push_back(value);
+        }
+        for (int32_t i = 0; word.texts < 0 ? fToken.kind == TokenKind::kString || i == 0 : i < word.texts; ++i) {
+            if (fToken.kind != TokenKind::kString)
+                throw Fault{fToken.line, std::string(what) + " needs a text in quotes, not " + Describe(fToken)};
+            if (fToken.text.size() > static_cast<size_t>(word.longestText))
+                throw Fault{fToken.line, std::string(what) + " takes a text of at most " +
+                                             std::to_string(word.longestText) + " bytes"};
+            setting.texts.push_back(fToken.text);
+            Advance();
+        }
+        view.settings.push_back(setting);
     }
 
     Tokenizer fTokens;

@@ -21,6 +21,10 @@
 //             tab 2                   # a tab stop with that tab order
 //             default                 # also: cancel, disabled, hidden
 //         }
+//         view CheckBox {
+//             at 10 40                # the top-left corner alone: h v
+//             label "Wrap"            # the class's own words: WintClassWords.h
+//         }
 //     }
 //
 // A fault is reported as "file:line: sentence".

@@ -1,5 +1,9 @@
 #include "WintRecordWriter.h"
 
+#include "BranchItem.h"
+#include "FWBranchingControl.h"
+#include "WintClassWords.h"
+
 #include "FWView.h"
 #include "FWViewFactories.h"
 #include "FWViewMngr.h"
@@ -16,10 +20,12 @@ struct BuildFault {
     std::string sentence;
 };
 
-void ApplyFields(const WintViewDescription& description, FWView* view)
+void ApplyFields(const WintViewDescription& description, FWView* view, bool rectTaken)
 {
-    if (description.hasRect)
+    if (description.hasRect && !rectTaken)
         view->SetRect(FWRect(description.left, description.top, description.right, description.bottom));
+    if (description.hasAt && !rectTaken)
+        view->SetRect(FWRect(description.atH, description.atV, description.atH, description.atV));
     if (description.hasID)
         view->SetID(description.id);
     if (description.hasName)
@@ -36,20 +42,57 @@ void ApplyFields(const WintViewDescription& description, FWView* view)
     }
 }
 
-// Made by the class's factory, attached to the window (which gives it the next ID) and
-// appended to its parent, as a program's code builds its views.
+// A page of a Group or a TabControl: the control's next branch (a Group grows one).
+FWView* PageFor(const WintViewDescription& description, const WintViewDescription& pageDescription,
+                FWView* control, int32_t page)
+{
+    if (pageDescription.className != "BranchItem")
+        throw BuildFault{pageDescription.line, "the views inside a " + description.className +
+                                                   " go on its pages: put them in a BranchItem"};
+    FWBranchingControl* branching = dynamic_cast<FWBranchingControl*>(control);
+    BranchItem* branch = branching->GetBranch(page);
+    if (!branch && description.className == "TabControl")
+        throw BuildFault{pageDescription.line, "a TabControl has one page per tab, and this one has " +
+                                                   std::to_string(branching->GetBranchCount()) + " tabs"};
+    if (!branch) {
+        branching->SetBranchCount(page + 1);
+        branch = branching->GetBranch(page);
+    }
+    return branch;
+}
+
+// Made by the class's factory and built by its Init in the window (which gives it the
+// next ID), then appended to its parent, as a program's code builds its views.
 void MakeChildren(const WintViewDescription& description, FWView* view, FWWindow& window)
 {
+    const bool pages = WintClassWords::HasPages(description.className);
+    int32_t page = 0;
     for (const WintViewDescription& childDescription : description.children) {
+        if (pages) {
+            FWView* branch = PageFor(description, childDescription, view, page++);
+            ApplyFields(childDescription, branch, false);
+            MakeChildren(childDescription, branch, window);
+            continue;
+        }
+        if (childDescription.className == "BranchItem")
+            throw BuildFault{childDescription.line, "a BranchItem is a page of a Group or a TabControl"};
         ObjectFactory<FWView>* factory = FindViewFactory(FWStr<255>(childDescription.className.c_str()));
         if (!factory)
             throw BuildFault{childDescription.line,
                              "there is no view class named \"" + childDescription.className + "\""};
         FWView* child = factory->Create();
-        child->SetWindow(&window);
+        bool rectTaken = false;
+        std::string sentence;
+        int32_t line = childDescription.line;
+        if (!WintClassWords::Build(child, window, childDescription, rectTaken, sentence, line)) {
+            delete child;
+            throw BuildFault{line, sentence};
+        }
         view->AppendChild(child);
-        ApplyFields(childDescription, child);
+        ApplyFields(childDescription, child, rectTaken);
         MakeChildren(childDescription, child, window);
+        if (!WintClassWords::Finish(child, childDescription, sentence, line))
+            throw BuildFault{line, sentence};
     }
 }
 
@@ -96,7 +139,7 @@ bool WintRecordWriter::Build(const WintViewDescription& root, bool hasLastID, in
     manager.NewViewTree();
     FWView* tree = manager.GetViewTree();
     try {
-        ApplyFields(root, tree);
+        ApplyFields(root, tree, false);
         MakeChildren(root, tree, window);
         ApplyChoices(root, tree);
     } catch (const BuildFault& fault) {

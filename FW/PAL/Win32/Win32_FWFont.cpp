@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -29,27 +31,25 @@ double DisplayScale()
 }
 
 // The display information context with the record's font selected; measurements are
-// taken there, so that they do not depend on any window.
+// taken there, so that they do not depend on any window. Making an information context and
+// a font for every measurement is slow (laying out a window measures dozens of texts), so
+// one context and the fonts of the descriptions met are kept for the program's life; a
+// program measures in a handful of fonts. One measurement at a time holds them.
 class MeasuringDevice {
 public:
-    explicit MeasuringDevice(const FWFont& font)
-        : fDC(CreateICA("DISPLAY", nullptr, nullptr, nullptr)), fFont(nullptr), fOld(nullptr)
+    explicit MeasuringDevice(const FWFont& font) : fLock(Mutex()), fDC(SharedContext()), fOld(nullptr)
     {
         if (!fDC)
             return;
         LOGFONTA description;
         FWFont::GetLogFont(font, description);
-        fFont = CreateFontIndirectA(&description);
-        fOld = SelectObject(fDC, fFont);
+        if (HFONT measured = FontFor(description))
+            fOld = SelectObject(fDC, measured);
     }
     ~MeasuringDevice()
     {
-        if (!fDC)
-            return;
-        SelectObject(fDC, fOld);
-        if (fFont)
-            DeleteObject(fFont);
-        DeleteDC(fDC);
+        if (fDC && fOld)
+            SelectObject(fDC, fOld);
     }
     MeasuringDevice(const MeasuringDevice&) = delete;
     MeasuringDevice& operator=(const MeasuringDevice&) = delete;
@@ -57,8 +57,44 @@ public:
     HDC DC() const { return fDC; }
 
 private:
+    static constexpr size_t kKeptFonts = 64;
+
+    struct KeptFont {
+        LOGFONTA description;
+        HFONT font;
+    };
+
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static HDC SharedContext()
+    {
+        static HDC context = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+        return context;
+    }
+    // Descriptions are compared byte for byte: GetLogFont clears every byte first.
+    static HFONT FontFor(const LOGFONTA& description)
+    {
+        static std::vector<KeptFont> kept;
+        for (const KeptFont& entry : kept)
+            if (std::memcmp(&entry.description, &description, sizeof description) == 0)
+                return entry.font;
+        // No kept font is selected between measurements, so all of them may go.
+        if (kept.size() >= kKeptFonts) {
+            for (const KeptFont& entry : kept)
+                DeleteObject(entry.font);
+            kept.clear();
+        }
+        HFONT font = CreateFontIndirectA(&description);
+        if (font)
+            kept.push_back(KeptFont{description, font});
+        return font;
+    }
+
+    std::lock_guard<std::mutex> fLock;
     HDC fDC;
-    HFONT fFont;
     HGDIOBJ fOld;
 };
 

@@ -189,9 +189,13 @@ void FWDelayTicks(int32_t ticks)
 {
     if (ticks <= 0)
         return;
-    // Long delays stop short of INFINITE, which would never return.
-    double milliseconds = ticks * 16.667;
-    Sleep(milliseconds < 4294967294.0 ? static_cast<DWORD>(milliseconds) : 4294967294u);
+    // Measured on the input source's clock, as every other wait of the framework is, so
+    // that a scripted clock drives it as well.
+    FWInputSource& input = FWInputSource::Current();
+    const int64_t start = input.Milliseconds();
+    const int64_t wanted = static_cast<int64_t>(ticks) * 1000 / 60;
+    while (input.Milliseconds() - start < wanted)
+        input.Wait();
 }
 
 int32_t FWGetDoubleClickTicks()

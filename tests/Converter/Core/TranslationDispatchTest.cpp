@@ -432,3 +432,47 @@ TEST_F(Reorient, ReversingKeepsEveryVertexAndTurnsTheOrder)
 }
 
 } // namespace
+
+// Colour tables are read without trusting their header or their handle: an entry exists when
+// the header counts it and the handle holds all of its eight bytes.
+TEST(ColourTable, EntriesExistWithinTheCountAndTheHandle)
+{
+    struct Case {
+        const char* what;
+        int32_t countLessOne;
+        int32_t entriesHeld;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"as counted", 2, 3, 3},
+        {"the header counts more than the handle holds", 255, 2, 2},
+        {"the header counts fewer", 0, 3, 1},
+        {"only a header", 9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = {0, 0, 0, 0, 0, 0, uint8_t(c.countLessOne >> 8),
+                                            uint8_t(c.countLessOne)};
+        for (int32_t i = 0; i < c.entriesHeld; ++i) {
+            const unsigned char rgb[3] = {uint8_t(10 * i + 1), uint8_t(10 * i + 2), uint8_t(10 * i + 3)};
+            bytes.insert(bytes.end(), {0, uint8_t(i), rgb[0], 0x80, rgb[1], 0x80, rgb[2], 0x80});
+        }
+        FWHandle table = FWNewHandle(int32_t(bytes.size()));
+        ASSERT_NE(table, nullptr);
+        std::copy(bytes.begin(), bytes.end(), *table);
+        EXPECT_EQ(ClutEntryCount(table), c.count);
+        uint8_t rgb[3] = {0, 0, 0};
+        EXPECT_FALSE(ClutEntryColour(table, c.count, rgb));
+        EXPECT_FALSE(ClutEntryColour(table, -1, rgb));
+        EXPECT_EQ(ClutColourWord(table, c.count), 0xFFFFFFFFu) << "white for an entry it lacks";
+        if (c.count > 1) {
+            ASSERT_TRUE(ClutEntryColour(table, 1, rgb));
+            EXPECT_EQ(rgb[0], 11);
+            EXPECT_EQ(ClutColourWord(table, 1), 0xFF0B0C0Du) << "the high bytes";
+            EXPECT_EQ(ClutColourWord(table, 257), 0xFF0B0C0Du) << "numbers count modulo 256";
+        }
+        FWDisposeHandle(table);
+    }
+    EXPECT_EQ(ClutEntryCount(nullptr), 0);
+    EXPECT_EQ(ClutColourWord(nullptr, 1), 0xFFFFFFFFu);
+}

@@ -2,6 +2,7 @@
 // copies of a valid file: every truncation, flipped bytes, and counts made huge or negative.
 // Each run must end quickly with a dump, or with one report in the format's own sentences.
 
+#include "DXFText.h"
 #include "LightWaveBytes.h"
 #include "ThreeDStudioBytes.h"
 #include "ToolRun.h"
@@ -39,6 +40,46 @@ std::string NObjFile()
         return e + BE16(0);
     };
     return header + v + element(3, {0, 1, 2, 3}) + element(2, {0, 2});
+}
+
+// A drawing of layers, a block that holds a face and an insert of another, an arrayed insert,
+// a polyface, a polygon mesh and a circle with thickness.
+std::string DXFDrawing()
+{
+    using namespace dxf;
+    auto vertex = [](const P& p, int flags, std::vector<int> indices) {
+        std::string v = G(0, "VERTEX") + XYZ(0, p) + G(70, flags);
+        for (size_t k = 0; k < indices.size(); ++k)
+            v += G(71 + int(k), indices[k]);
+        return v;
+    };
+    std::string mesh = G(0, "POLYLINE") + G(8, "Mesh") + G(66, 1) + G(70, 16) + G(71, 3) + G(72, 2);
+    for (int i = 0; i < 6; ++i)
+        mesh += vertex({double(i / 2), double(i % 2), 0}, 64, {});
+    return G(999, "sample") + Layers({{"Faces", 1}, {"Mesh", 3}}) +
+           Section("BLOCKS", Block("Inner", Square(0, G(62, 0))) +
+                                 Block("Outer", Square(1) + Insert("Inner", {2, 0, 0}, G(8, "Faces")))) +
+           Entities(Square(2, G(8, "Faces")) +
+                    Insert("Outer", {5, 5, 0}, G(50, 30.0) + G(70, 3) + G(71, 2) + G(44, 4.0) + G(45, 4.0)) +
+                    G(0, "POLYLINE") + G(66, 1) + G(70, 64) + vertex({0, 0, 0}, 192, {}) +
+                    vertex({1, 0, 0}, 192, {}) + vertex({1, 1, 0}, 192, {}) + vertex({}, 128, {1, 2, 3}) +
+                    G(0, "SEQEND") + mesh + G(0, "SEQEND") + G(0, "CIRCLE") + XYZ(0, {9, 9, 0}) +
+                    G(40, 1.0) + G(39, 2.0));
+}
+
+std::string DXFBinaryDrawing()
+{
+    dxf::Binary b;
+    b.Text(0, "SECTION").Text(2, "BLOCKS").Text(0, "BLOCK").Text(2, "B").Real(10, 0);
+    b.Text(0, "3DFACE").Corners({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}).Text(0, "ENDBLK");
+    b.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "ENTITIES").Text(999, "extended");
+    b.Text(0, "INSERT").Text(2, "B").Text(8, "Blocks").Integer(70, 3).Integer(71, 2).Real(44, 2.0);
+    b.Text(0, "POLYLINE").Integer(66, 1).Integer(70, 16).Integer(71, 2).Integer(72, 2);
+    for (int i = 0; i < 4; ++i)
+        b.Text(0, "VERTEX").Corners({{double(i / 2), double(i % 2), 1}}).Integer(70, 64);
+    b.Text(0, "SEQEND").Text(0, "3DFACE").Text(8, "Faces").Corners({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}});
+    b.Text(0, "ENDSEC").Text(0, "EOF");
+    return b.Bytes();
 }
 
 std::vector<Sample> Samples()
@@ -94,6 +135,26 @@ std::vector<Sample> Samples()
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
           "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},
          {{"PNTS" + BE32(48), "PNTS" + BE32(0x7FFFFFF0)}, {"POLS" + BE32(32), "POLS" + BE32(0xFFFFFFF0)}}},
+        {"model.dxf", kImportDXF, DXFDrawing(),
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {{" 71\n3\n 72\n2\n", " 71\n-3\n 72\n2\n"}, {" 71\n3\n 72\n2\n", " 71\n999999\n 72\n999999\n"},
+          {" 70\n3\n 71\n2\n", " 70\n2000000000\n 71\n2000000000\n"},
+          {" 71\n1\n 72\n2\n 73\n3\n", " 71\n-2147483648\n 72\n2147483647\n 73\n3\n"}}},
+        {"model.dxb", kImportDXF, DXFBinaryDrawing(),
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {{std::string("F\x03\x00G\x02\x00", 6), std::string("F\xff\x7fG\xff\x7f", 6)},
+          {std::string("G\x02\x00H\x02\x00", 6), std::string("G\x00\x80H\x02\x00", 6)},
+          {std::string("G\x02\x00H\x02\x00", 6), std::string("G\xff\x7fH\xff\x7f", 6)}}},
+        // The drawing the independent library wrote (at build time), in both forms.
+        {"ezdxf.dxf", kImportDXF, ReadWholeFile("dxf/drawing.dxf"),
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {{" 70\n16\n 71\n4\n 72\n5\n", " 70\n16\n 71\n-4\n 72\n5\n"},
+          {" 70\n16\n 71\n4\n 72\n5\n", " 70\n16\n 71\n400000\n 72\n500000\n"},
+          {" 70\n3\n 71\n2\n", " 70\n300000000\n 71\n200000000\n"}}},
+        {"ezdxf.dxb", kImportDXF, ReadWholeFile("dxf/drawing.dxb"),
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {{std::string("F\x10\x00G\x04\x00H\x05\x00", 9), std::string("F\x10\x00G\xfc\xffH\x05\x00", 9)},
+          {std::string("F\x03\x00G\x02\x00", 6), std::string("F\xff\x7fG\xff\x7f", 6)}}},
         {"layers.lwo", kImportLightWave, lwo2,
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
           "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},

@@ -19,10 +19,13 @@
 #include "FWException.h"
 #include "FWFilePath.h"
 #include "FWFileStream.h"
+#include "FWResourceFile.h"
+#include "Win32_FWStartup.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,15 +38,21 @@ struct Setting {
     int16_t TranslationState::*shortField;
     int32_t TranslationState::*longField;
     double TranslationState::*realField;
+    uint32_t TranslationState::*codeField;  // a four-character code
 };
 
-#define BYTE_SETTING(field) {#field, &TranslationState::field, nullptr, nullptr, nullptr}
-#define SHORT_SETTING(field) {#field, nullptr, &TranslationState::field, nullptr, nullptr}
-#define LONG_SETTING(field) {#field, nullptr, nullptr, &TranslationState::field, nullptr}
-#define REAL_SETTING(field) {#field, nullptr, nullptr, nullptr, &TranslationState::field}
+#define BYTE_SETTING(field) {#field, &TranslationState::field, nullptr, nullptr, nullptr, nullptr}
+#define SHORT_SETTING(field) {#field, nullptr, &TranslationState::field, nullptr, nullptr, nullptr}
+#define LONG_SETTING(field) {#field, nullptr, nullptr, &TranslationState::field, nullptr, nullptr}
+#define REAL_SETTING(field) {#field, nullptr, nullptr, nullptr, &TranslationState::field, nullptr}
+#define CODE_SETTING(field) {#field, nullptr, nullptr, nullptr, nullptr, &TranslationState::field}
 
 const Setting kSettings[] = {
     BYTE_SETTING(skipKeywordDetection),
+    // The Mac creator and file type of the input: the application takes them from the header
+    // of an input kept in MacBinary II or AppleSingle form; a plain file has neither (0).
+    CODE_SETTING(inputCreator),
+    CODE_SETTING(inputFileType),
     SHORT_SETTING(chosenImportType),
     REAL_SETTING(weldTolerance),
     REAL_SETTING(weldScale),
@@ -100,6 +109,7 @@ const Setting kSettings[] = {
 #undef SHORT_SETTING
 #undef LONG_SETTING
 #undef REAL_SETTING
+#undef CODE_SETTING
 
 bool ParseInteger(const char* text, long long minimum, long long maximum, long long* value)
 {
@@ -111,6 +121,21 @@ bool ParseInteger(const char* text, long long minimum, long long maximum, long l
     if (errno != 0 || *end != 0 || parsed < minimum || parsed > maximum)
         return false;
     *value = parsed;
+    return true;
+}
+
+// Four characters, the first in the high byte, or a number (0x5349B044).
+bool ParseCode(const char* text, uint32_t* value)
+{
+    long long number = 0;
+    if (text && std::strlen(text) == 4 && !(text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) {
+        *value = uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
+                 uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3]));
+        return true;
+    }
+    if (!ParseInteger(text, 0, 0xFFFFFFFFll, &number))
+        return false;
+    *value = uint32_t(number);
     return true;
 }
 
@@ -244,9 +269,16 @@ public:
             afterInstall();
         fReady = InitTranslation(&fState, false);
         ResetModelVariables();
+        // The application's resource file (the DXF colour table and header texts), opened as
+        // the application's start-up opens it; without it the formats that need it say so.
+        std::string resources;
+        if (FWFindApplicationResourceFile(resources))
+            fResources = FWResOpenResFileCPath(resources.c_str());
     }
     ~ToolSession()
     {
+        if (fResources != 0)
+            FWResCloseResFile(fResources);
         FreeModelMemory();
         ResizeInputPool(0);
         ResizeOutputPool(0);
@@ -264,6 +296,7 @@ private:
     ProgressSink* fPreviousSink;
     TranslationState* fState = nullptr;
     bool fReady = false;
+    int16_t fResources = 0;
 };
 
 bool ReadSettingsFile(const char* path, TranslationState& state, std::FILE* err)
@@ -372,6 +405,11 @@ bool ApplySetting(TranslationState& state, const char* assignment, std::string* 
             state.*s.longField = static_cast<int32_t>(number);
         else if (s.realField && (fits = ParseReal(value, &real)))
             state.*s.realField = real;
+        else if (s.codeField) {
+            uint32_t code = 0;
+            if ((fits = ParseCode(value, &code)))
+                state.*s.codeField = code;
+        }
         if (!fits) {
             *error = "the value of " + name + " does not fit: " + value;
             return false;

@@ -15,7 +15,9 @@ struct TranslationState;
 //     --import <code>        import type code 1-30 (default: detect it from the file)
 //     --detect               print the detected type code and the format, and stop
 //     --settings <file>      the 150-byte settings payload of a preferences file
-//     --set <name>=<value>   one setting of the translation state, after --settings
+//     --set <name>=<value>   one setting of the translation state, after --settings; the
+//                            codes inputCreator and inputFileType take four characters
+//                            (Vis3) or a number (0x5349B044)
 //     --reorient <code>      reorient the model (1-8) before it is written or dumped
 //     --export <code>        write the model with export type code 0-12 ...
 //     --output <path>        ... to this file

@@ -14,6 +14,8 @@
 
 #include <dirent.h>
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <process.h>
 
 #include <cstdio>
@@ -295,6 +297,56 @@ TEST_F(ConversionTool, TheProgramWritesTheSameDump)
                                   "program.fac", nullptr);
     EXPECT_EQ(code, kToolSuccess);
     EXPECT_EQ(ReadWholeFile("program.dump"), here.out);
+}
+
+// The real program opens its resource file beside itself, as the application does: a copy
+// without one can neither read nor write DXF, and says why.
+TEST_F(ConversionTool, TheProgramNeedsItsResourceFileForDXF)
+{
+    WriteWholeFile("square.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n"
+                                 " 11\n1\n 21\n0\n 31\n0\n 12\n1\n 22\n1\n 32\n0\n 13\n0\n 23\n1\n"
+                                 " 33\n0\n  0\nENDSEC\n  0\nEOF\n");
+    WriteWholeFile("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    _mkdir("alone");
+    WriteWholeFile("alone\\convtool.exe", ReadWholeFile(CONVTOOL_PATH));
+    // One run of a program, its error stream into a file meanwhile.
+    auto run = [](const char* program, std::vector<const char*> arguments) {
+        arguments.insert(arguments.begin(), "convtool");
+        arguments.push_back(nullptr);
+        std::fflush(stderr);
+        const int saved = _dup(2);
+        const int file = _open("child.err", _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0644);
+        _dup2(file, 2);
+        const intptr_t code = _spawnv(_P_WAIT, program, arguments.data());
+        _dup2(saved, 2);
+        _close(file);
+        _close(saved);
+        return std::make_pair(int(code), ReadWholeFile("child.err"));
+    };
+    const std::vector<const char*> import = {"--dump-file", "square.dump", "square.dxf"};
+    const std::vector<const char*> exportDXF = {"--export", "0", "--output", "written.dxf", "triangle.obj"};
+    for (const char* program : {CONVTOOL_PATH, "alone\\convtool.exe"}) {
+        SCOPED_TRACE(program);
+        const bool alone = std::string(program) != CONVTOOL_PATH;
+        std::remove("written.dxf");
+        const auto read = run(program, import);
+        const auto written = run(program, exportDXF);
+        if (!alone) {
+            EXPECT_EQ(read.first, kToolSuccess) << read.second;
+            EXPECT_EQ(written.first, kToolSuccess) << written.second;
+            EXPECT_NE(ReadWholeFile("written.dxf"), "");
+            continue;
+        }
+        EXPECT_EQ(read.first, kToolImportFailed);
+        EXPECT_NE(read.second.find("the import of square.dxf failed (Missing DXF clut Resource: -"),
+                  std::string::npos) << read.second;
+        EXPECT_EQ(written.first, kToolExportFailed);
+        EXPECT_NE(written.second.find("the export to written.dxf failed (Missing DXF clut Resource: -"),
+                  std::string::npos) << written.second;
+        EXPECT_EQ(ReadWholeFile("written.dxf"), "") << "nothing is left of the file";
+    }
+    std::remove("alone\\convtool.exe");
+    _rmdir("alone");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 # packages are read by convtool and by the peer's "assimp info -r": polygon counts and
 # bounding boxes must agree (differences are named below with their reason); damaged and
 # empty samples must end in the format's own message; files that convtool writes must read
-# back in the peers (OBJ in assimp, LightWave in osgconv).
+# back in the peers (OBJ in assimp, LightWave in osgconv). DXF: assimp's DXF samples read by
+# both, and our DXF files, in every face form and both line ends, read back by the DXF
+# library ezdxf (the system's Python, Debian's python3-ezdxf).
 #
 #   peer-files.sh CONVTOOL WINE-RUN WORK-FOLDER
 #
@@ -14,6 +16,8 @@ set -u
 convtool="$1"
 winerun="$2"
 work="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+python=/usr/bin/python3
 models=/usr/share/assimp/models
 mkdir -p "$work"
 cd "$work" || exit 1
@@ -30,7 +34,9 @@ need() {
     [ -e "$f" ] || { echo "missing $f: the test command installs what this test needs" >&2; exit 1; }
   done
 }
-need "$models/OBJ/WusonOBJ.obj" "$(command -v assimp)" "$(command -v osgconv)" "$convtool"
+need "$models/OBJ/WusonOBJ.obj" "$models/DXF/wuson.dxf" "$(command -v assimp)" "$(command -v osgconv)" \
+  "$convtool" "$python"
+"$python" -c "import ezdxf" 2>/dev/null || { echo "missing ezdxf: the test command installs what this test needs" >&2; exit 1; }
 
 geom="$work/geomview/usr/share/geomview/geom"
 if [ ! -f "$geom/unitcube.off" ]; then
@@ -155,6 +161,56 @@ rm -f hierarchy.osgt
 osgconv "$work/hierarchy.lwo" "$work/hierarchy.osgt" >/dev/null 2>&1 || fail "osgconv could not read our LightWave object"
 counts=$(awk '/Mode TRIANGLES/{m="t"} /Mode QUADS/{m="q"} /Count /{c[m]+=$2} END{print c["t"]/3" "c["q"]/4}' hierarchy.osgt 2>/dev/null)
 [ "$counts" = "48 258" ] || fail "osgconv read our LightWave object as $counts triangles and quads, not 48 258"
+
+# DXF. Ours come with y and z exchanged (the reader's default), the peer's with the drawing's
+# z axis turned to its y and y pointing into -z: the same figures with its z the other way.
+# issue_2229.dxf holds 1290 faces (ezdxf reads as many); the peer's raw import keeps 1289.
+dxf=$models/DXF
+while read -r file dropped flip; do
+  same_figures "$file" "$(ours "$file")" "$(peer "$file")" "$dropped" "$flip"
+done <<EOF
+$dxf/PinkEggFromLW.dxf 0 z
+$dxf/wuson.dxf 0 z
+$dxf/lineTest 0 z
+$dxf/issue_2229.dxf -1 z
+EOF
+# groups ARGS...: "name:polygons" of each group of convtool's model, then its polygon kinds.
+groups() {
+  convtool "$@"
+  awk '/^  kinds /{k=$2" "$3" "$4" "$5" "$6} /^  name /{n=substr($0, index($0, "\"") + 1); sub(/"$/, "", n)}
+       /^  counts /{g = g n ":" $3 " "} END{print g "kinds " k}' tool.out
+}
+while IFS='|' read -r expected args; do
+  # shellcheck disable=SC2086
+  got=$(groups $args)
+  [ "$got" = "$expected" ] || fail "DXF $args: \"$got\", not \"$expected\""
+done <<EOF
+0:288 kinds 0 0 48 240 0|Z:$dxf/PinkEggFromLW.dxf
+Meshes:3732 kinds 0 0 3732 0 0|Z:$dxf/wuson.dxf
+1:3 kinds 0 1 1 1 0|Z:$dxf/lineTest
+0:1290 kinds 0 0 1060 230 0|Z:$dxf/issue_2229.dxf
+Color 7:1186 Color 250:104 kinds 0 0 1060 230 0|--set dxfGrouping=2 Z:$dxf/issue_2229.dxf
+EOF
+convtool --detect "Z:$dxf/lineTest"
+[ "$(awk '{print $1}' tool.out)" = 5 ] || fail "lineTest is detected as $(cat tool.out), not 5"
+
+# Our DXF files read back by ezdxf: the drawing of three layers that the fixture script
+# writes, read by convtool and written in each face form, with carriage returns alone and
+# with line feeds after them.
+rm -rf "$work/dxf"
+"$python" "$here/../Formats/dxf-fixtures.py" "$work/dxf" || { echo "the DXF fixtures could not be written" >&2; exit 1; }
+for form in 0 1 2; do
+  for platform in 0 1; do
+    out="$work/dxf/back-$form-$platform.dxf"
+    convtool --set dxfFaceMode=$form --set dxfPlatform=$platform --export 0 --output "Z:$out" \
+      "Z:$work/dxf/readback.dxf"
+    [ $status -eq 0 ] || { fail "the DXF export in form $form: $(cat tool.err)"; continue; }
+    case $form in 0) kind=3dface ;; 1) kind=polyline ;; *) kind=mesh ;; esac
+    got=$("$python" "$here/dxf-readback.py" "$out" $kind 2>&1)
+    [ "$got" = "$(cat "$work/dxf/readback.expected")" ] ||
+      fail "ezdxf read our DXF of form $form, line ends $platform as: $got"
+  done
+done
 
 if [ $failures -gt 0 ]; then
   echo "$failures failures" >&2
