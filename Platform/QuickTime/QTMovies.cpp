@@ -139,11 +139,11 @@ Fixed FixRatio(int16_t numerator, int16_t denominator)
     return Fixed((int64_t(numerator) << 16) / denominator);
 }
 
-OSErr NativePathNameToFSSpec(const char* path, FSSpec* spec, int32_t)
+OSErr NativePathNameToFSSpec(const char* path, FSSpec* fileSpec, int32_t)
 {
-    if (!path || !spec || std::strlen(path) >= sizeof spec->path)
+    if (!path || !fileSpec || std::strlen(path) >= sizeof fileSpec->path)
         return paramErr;
-    std::strcpy(spec->path, path);
+    std::strcpy(fileSpec->path, path);
     return noErr;
 }
 

@@ -161,7 +161,7 @@ enum : int16_t { smCurrentScript = -2 };
 Fixed FixRatio(int16_t numerator, int16_t denominator);
 
 // Files and movies.
-OSErr NativePathNameToFSSpec(const char* path, FSSpec* spec, int32_t flags);
+OSErr NativePathNameToFSSpec(const char* path, FSSpec* fileSpec, int32_t flags);
 OSErr OpenMovieFile(const FSSpec* file, int16_t* refNum, int8_t permission);
 OSErr CloseMovieFile(int16_t refNum);
 OSErr NewMovieFromFile(Movie* movie, int16_t refNum, int16_t* resId, uint8_t* resName,

@@ -22,11 +22,11 @@ constexpr uint32_t kFlashCodec = Vid_FourCC("flsh");
 constexpr uint32_t kPictureType = Vid_FourCC("PICT");
 constexpr int32_t kTestPicture = 128;
 
-void NativePath(const Quarrix::FS_Locator& file, FSSpec& spec)
+void NativePath(const Quarrix::FS_Locator& file, FSSpec& fileSpec)
 {
     FWDynamicString path;
     Quarrix::FS_LocatorToPath(file, path, false);
-    if (NativePathNameToFSSpec(path.CStr(), &spec, 0) != noErr)
+    if (NativePathNameToFSSpec(path.CStr(), &fileSpec, 0) != noErr)
         throw Vid_QuickTimeX();
 }
 
@@ -117,9 +117,9 @@ struct Vid_EngineQTV::State {
 
 void Vid_EngineQTV::State::OpenForReading(const Quarrix::FS_Locator& file)
 {
-    FSSpec spec;
-    NativePath(file, spec);
-    if (OpenMovieFile(&spec, &refNum, fsRdPerm) != noErr)
+    FSSpec fileSpec;
+    NativePath(file, fileSpec);
+    if (OpenMovieFile(&fileSpec, &refNum, fsRdPerm) != noErr)
         throw Vid_QuickTimeX();
     fileOpen = true;
     if (NewMovieFromFile(&movie, refNum, nullptr, nullptr, newMovieActive, nullptr) != noErr ||
@@ -209,9 +209,9 @@ void Vid_EngineQTV::State::OpenForReading(const Quarrix::FS_Locator& file)
 
 void Vid_EngineQTV::State::CreateForWriting(const Quarrix::FS_Locator& file)
 {
-    FSSpec spec;
-    NativePath(file, spec);
-    if (CreateMovieFile(&spec, Vid_FourCC("TVOD"), smCurrentScript,
+    FSSpec fileSpec;
+    NativePath(file, fileSpec);
+    if (CreateMovieFile(&fileSpec, Vid_FourCC("TVOD"), smCurrentScript,
                         createMovieFileDeleteCurFile | createMovieFileDontCreateResFile, &refNum,
                         &movie) != noErr)
         throw Vid_QuickTimeX();
@@ -274,10 +274,10 @@ Vid_EngineQTV::~Vid_EngineQTV() = default;
 bool Vid_EngineQTV::CanOpen(const Quarrix::FS_Locator& file)
 {
     try {
-        FSSpec spec;
-        NativePath(file, spec);
+        FSSpec fileSpec;
+        NativePath(file, fileSpec);
         int16_t ref = 0;
-        if (OpenMovieFile(&spec, &ref, fsRdPerm) != noErr)
+        if (OpenMovieFile(&fileSpec, &ref, fsRdPerm) != noErr)
             return false;
         Movie movie = nullptr;
         const bool opened =

@@ -149,8 +149,9 @@ TEST_F(VidMovie, MoviesOfAnotherEncoderReadAsThePictureTheyHold)
         // pads them to even bytes, so it is not the reference here.)
         const auto reference = TestPictureFrames(t.width, 12, 5);
         ASSERT_EQ(5u, reference.size());
-        if (std::string(t.codec) == "qtrle")
+        if (std::string(t.codec) == "qtrle") {
             EXPECT_EQ(reference, DecodedByFFmpeg(path, t.width, 12));
+        }
         Vid_Input input(MovieLocator(path));
         EXPECT_EQ(t.width, input.GetWidth());
         EXPECT_EQ(12, input.GetHeight());
