@@ -8,6 +8,7 @@
 #include "FWDynamicString.h"
 #include "FWRect.h"
 #include "IPC_Process.h"
+#include "ImagePixels.h"
 #include "ProcessSearch.h"
 #include "Jf_FileUtil.h"
 #include "Strm_FileStream.h"
@@ -253,14 +254,5 @@ RCP_ControlFileEntry Entry(const std::string& path, uint32_t type, int32_t flags
 
 std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32_t& height)
 {
-    Vid_EngineIMG reader(LocatorOf(path, kImageType), Vid_Engine::kRead);
-    FWRect bounds;
-    reader.GetBounds(bounds);
-    width = bounds.Width();
-    height = bounds.Height();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    reader.SelectFrame(1, width);
-    reader.ReadRows(pixels.data(), height, 4 * width);
-    reader.EndFrame();
-    return pixels;
+    return ImagePixelsOf(path, width, height);
 }

@@ -10,6 +10,7 @@
 #include "FWDynamicString.h"
 #include "FWRect.h"
 #include "IPC_Process.h"
+#include "ImagePixels.h"
 #include "ProcessSearch.h"
 #include "Net_Connection.h"
 #include "RCP_ControlFile.h"
@@ -341,14 +342,5 @@ std::string RenderToEnd(TestMaster& master, uint32_t milliseconds)
 
 std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32_t& height)
 {
-    Vid_EngineIMG reader(LocatorOf(path, kImage), Vid_Engine::kRead);
-    FWRect bounds;
-    reader.GetBounds(bounds);
-    width = bounds.Width();
-    height = bounds.Height();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    reader.SelectFrame(1, width);
-    reader.ReadRows(pixels.data(), height, 4 * width);
-    reader.EndFrame();
-    return pixels;
+    return ImagePixelsOf(path, width, height);
 }
