@@ -10,6 +10,8 @@ SUITE_PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 wine xvfb xauth libgl1-mesa-dri
   googletest libwxgtk3.2-dev netpbm lua5.4
+  # An independent reader and writer of the published movie container, for the movie layer's tests.
+  ffmpeg
   # Independent peers of the published model formats: sample models, a reader, a converter,
   # and a DXF library that writes the DXF fixtures and reads our DXF files back.
   assimp-testmodels assimp-utils openscenegraph python3-ezdxf

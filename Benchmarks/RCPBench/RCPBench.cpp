@@ -35,10 +35,12 @@
 #include "RTP_Request.h"
 #include "RTP_Response.h"
 #include "RTP_Server.h"
+#include "RTP_TimeLimit.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -235,7 +237,7 @@ double PlainTransfer(const std::vector<char>& bytes, bool lockStep)
 // Sends the bytes in chunk-sized requests through the transport's client to a server that
 // answers each at once with a result header's worth of bytes. Answers the seconds, or a
 // negative number on failure.
-double TransportTransfer(const std::vector<char>& bytes)
+double TransportTransfer(const std::vector<char>& bytes, int32_t window = 1)
 {
     Net_Connection listener;
     listener.Listen(Net_Address(0u, uint16_t(0)));
@@ -259,9 +261,24 @@ double TransportTransfer(const std::vector<char>& bytes)
     try {
         RTP_Connection client(Net_Address(Net_Address::kLoopback, listener.GetBoundPort()));
         const Clock::time_point start = Clock::now();
-        for (size_t sent = 0; sent < bytes.size(); sent += kRCP_ChunkSize) {
-            const size_t piece = std::min<size_t>(bytes.size() - sent, kRCP_ChunkSize);
-            client.Transact(bytes.data() + sent, uint32_t(piece));
+        if (window <= 1) {
+            for (size_t sent = 0; sent < bytes.size(); sent += kRCP_ChunkSize) {
+                const size_t piece = std::min<size_t>(bytes.size() - sent, kRCP_ChunkSize);
+                client.Transact(bytes.data() + sent, uint32_t(piece));
+            }
+        } else {
+            const RTP_TimeLimit limit(60);
+            std::deque<int32_t> inFlight;
+            for (size_t sent = 0; sent < bytes.size() || !inFlight.empty();) {
+                if (sent < bytes.size() && inFlight.size() < size_t(window)) {
+                    const size_t piece = std::min<size_t>(bytes.size() - sent, kRCP_ChunkSize);
+                    inFlight.push_back(client.Post(bytes.data() + sent, uint32_t(piece), nullptr, 0, limit));
+                    sent += piece;
+                    continue;
+                }
+                client.Collect(inFlight.front(), limit);
+                inFlight.pop_front();
+            }
         }
         seconds = Seconds(start);
     } catch (const Env_ExceptionX& e) {
@@ -321,6 +338,10 @@ int main(int argc, char** argv)
         const double chunks = double((size + kRCP_ChunkSize - 1) / kRCP_ChunkSize);
         // Microseconds per chunk.
         auto perChunk = [chunks](double seconds) { return seconds * 1e6 / chunks; };
+        // The put-chunk requests that SendFile keeps in flight: 1 is stop-and-wait.
+        const int32_t windows[] = {1, 2, 4, 8};
+        constexpr size_t kWindows = sizeof windows / sizeof windows[0];
+        std::vector<double> windowRates[kWindows];
         std::vector<double> rcpRates, fetchRates, plainRates, lockStepRates, transportRates;
         std::vector<double> rcpTimes, lockStepTimes, transportTimes;
         try {
@@ -332,9 +353,24 @@ int main(int argc, char** argv)
             for (int round = 0; round < rounds; ++round) {
                 // A name of its own each round: a copy the slave holds already is not sent.
                 const std::string remote = "bench_" + std::to_string(round);
+                bool sent = true;
+                for (size_t w = 1; w < kWindows; ++w) {
+                    const std::string name = remote + "_" + std::to_string(windows[w]);
+                    master.SetWindow(windows[w]);
+                    const Clock::time_point windowStart = Clock::now();
+                    master.SendFile(file, name.c_str());
+                    windowRates[w].push_back(MiBPerSecond(size, Seconds(windowStart)));
+                    FS_Locator copy(job);
+                    copy.AppendComponent(name.c_str());
+                    sent = sent && FS_FileExists(copy) && FS_GetFileSize(copy) == size;
+                    if (FS_FileExists(copy))
+                        FS_DeleteFile(copy);
+                }
+                master.SetWindow(1);
                 const Clock::time_point start = Clock::now();
                 master.SendFile(file, remote.c_str());
                 const double rcpSeconds = Seconds(start);
+                windowRates[0].push_back(MiBPerSecond(size, rcpSeconds));
 
                 FS_Locator copy(job);
                 copy.AppendComponent(remote.c_str());
@@ -350,9 +386,11 @@ int main(int argc, char** argv)
                 if (FS_FileExists(back))
                     FS_DeleteFile(back);
                 const double transportSeconds = TransportTransfer(bytes);
+                const double transport4 = TransportTransfer(bytes, 4);
+                std::printf("  round %d: transport alone with 4 in flight %6.1f MiB/s\n", round + 1, MiBPerSecond(size, transport4));
                 const double plainSeconds = PlainTransfer(bytes, false);
                 const double lockStepSeconds = PlainTransfer(bytes, true);
-                if (!fetched || transportSeconds < 0 || plainSeconds < 0 || lockStepSeconds < 0) {
+                if (!fetched || !sent || transportSeconds < 0 || plainSeconds < 0 || lockStepSeconds < 0) {
                     std::fprintf(stderr, "round %d: a transfer failed\n", round + 1);
                     status = 1;
                     break;
@@ -365,6 +403,8 @@ int main(int argc, char** argv)
                 rcpTimes.push_back(perChunk(rcpSeconds));
                 transportTimes.push_back(perChunk(transportSeconds));
                 lockStepTimes.push_back(perChunk(lockStepSeconds));
+                std::printf("  round %d: windows 2, 4, 8: %6.1f %6.1f %6.1f MiB/s\n", round + 1,
+                            windowRates[1].back(), windowRates[2].back(), windowRates[3].back());
                 std::printf("  round %d: RCP %6.1f MiB/s (%5.0f us a chunk), fetched %6.1f MiB/s   "
                             "transport %6.1f MiB/s (%5.0f us)   plain TCP %7.1f MiB/s   "
                             "in lock-step %6.1f MiB/s (%5.0f us)\n",
@@ -396,6 +436,12 @@ int main(int argc, char** argv)
                         "it %.1f %%\n",
                         lockStep, plain > 0 ? 100.0 * lockStep / plain : 0.0,
                         lockStep > 0 ? 100.0 * rcp / lockStep : 0.0);
+            std::printf("        streaming socket %.1f MiB/s; sending with chunks in flight:\n", plain);
+            for (size_t w = 0; w < kWindows; ++w) {
+                const double rate = Median(windowRates[w]);
+                std::printf("          window %d: %7.1f MiB/s, %5.1f %% of the streaming socket\n",
+                            int(windows[w]), rate, plain > 0 ? 100.0 * rate / plain : 0.0);
+            }
             std::printf("        a chunk: RCP %.0f us = transport %.0f us + files at both ends "
                         "%.0f us; plain lock-step %.0f us\n",
                         Median(rcpTimes), Median(transportTimes),

@@ -5,6 +5,7 @@
 #include "FS_Exception.h"
 #include "FS_Locator.h"
 #include "FS_UtilPAC.h"
+#include "FWDynamicString.h"
 #include "FWStr.h"
 
 #include <cstdio>
@@ -42,6 +43,48 @@ void FS_MoveFile(const FS_Locator& from, const FS_Locator& to)
 void FS_MoveFolder(const FS_Locator& from, const FS_Locator& to)
 {
     FS_ErrorCodeUtil::Throw(FS_UtilPAC::MoveFolder(from, to));
+}
+
+namespace {
+
+void DeleteQuietly(const FS_Locator& file)
+{
+    try {
+        if (FS_FileExists(file))
+            FS_DeleteFile(file);
+    } catch (...) {
+        // Left behind; the next replace of the same file deletes it.
+    }
+}
+
+} // namespace
+
+void FS_ReplaceFile(const FS_Locator& replacement, const FS_Locator& target)
+{
+    if (!FS_FileExists(target)) {
+        FS_MoveFile(replacement, target);
+        return;
+    }
+    FS_Locator aside(target);
+    FWDynamicString leaf;
+    FS_LeafWithTypeExtension(target, leaf);
+    leaf.Append(".old");
+    aside.RemoveLastComponent();
+    aside.AppendComponent(leaf);
+    aside.SetFileType(0);
+    DeleteQuietly(aside);
+    FS_MoveFile(target, aside);
+    try {
+        FS_MoveFile(replacement, target);
+    } catch (...) {
+        try {
+            FS_MoveFile(aside, target);
+        } catch (...) {
+            // The old copy stays under its aside name.
+        }
+        throw;
+    }
+    DeleteQuietly(aside);
 }
 
 void FS_DeleteFile(const FS_Locator& file)

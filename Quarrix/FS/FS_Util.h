@@ -31,6 +31,11 @@ void FS_DeleteFile(const FS_Locator& file);
 void FS_RemoveFolder(const FS_Locator& folder);
 // An empty new file; fails when the file exists.
 void FS_CreateFile(const FS_Locator& file);
+// The complete replacement takes the target's name. An existing target is moved aside
+// first (to its name with ".old", untyped), not deleted, and put back when the replacement
+// cannot take its place: a failed replace loses neither file. The aside copy is deleted
+// once the replacement is in place.
+void FS_ReplaceFile(const FS_Locator& replacement, const FS_Locator& target);
 // Replaces an existing destination.
 void FS_CopyFile(const FS_Locator& from, const FS_Locator& to);
 // The low 32 bits of the size.

@@ -152,6 +152,11 @@ std::unique_ptr<Net_Connection> Net_Connection::Accept(Net_Address& peer, uint32
     return std::unique_ptr<Net_Connection>(new Net_Connection(std::move(socket)));
 }
 
+void Net_Connection::ClearAbort()
+{
+    fSocket->ClearAbort();
+}
+
 void Net_Connection::Abort()
 {
     fSocket->Abort();

@@ -77,6 +77,8 @@ public:
     // Ends the wait in progress on another thread; a flag set while no wait runs ends the
     // next one after its first socket call.
     void Abort();
+    // Drops an abort that no wait has taken yet, so that the next wait runs.
+    void ClearAbort();
 
     // A limit for each Send and Receive in milliseconds, 0 for none (the default). A call
     // that has not finished in time throws Net_TimeOutX and leaves the state as it was;

@@ -65,6 +65,8 @@ public:
 
     // May be called from any thread.
     void Abort();
+    // Drops an abort asked for that no wait has taken yet.
+    void ClearAbort() { TakeAbort(); }
 
     Net_Socket(const Net_Socket&) = delete;
     Net_Socket& operator=(const Net_Socket&) = delete;

@@ -3,6 +3,7 @@
 #include "RCP_Codec.h"
 #include "RCP_ExceptionX.h"
 #include "RCP_Transactions.h"
+#include "RCP_WindowedSend.h"
 
 #include "FS_DateTime.h"
 #include "FS_Locator.h"
@@ -52,43 +53,6 @@ void DeleteQuietly(const FS_Locator& file)
     }
 }
 
-// Where an old copy of a fetched file waits while the complete new one takes its name.
-FS_Locator AsideFile(const FS_Locator& target)
-{
-    FS_Locator aside(target);
-    FWDynamicString leaf(ProgressName(target));
-    leaf.Append(".old");
-    aside.RemoveLastComponent();
-    aside.AppendComponent(leaf);
-    aside.SetFileType(0);
-    return aside;
-}
-
-// The complete copy takes the target's name. An old target is moved aside first, not
-// deleted, and put back when the new copy cannot take its place: a failed replace loses
-// neither the old frame nor the new one.
-void ReplaceWithPartial(const FS_Locator& partial, const FS_Locator& target)
-{
-    if (!FS_FileExists(target)) {
-        FS_MoveFile(partial, target);
-        return;
-    }
-    const FS_Locator aside = AsideFile(target);
-    DeleteQuietly(aside);
-    FS_MoveFile(target, aside);
-    try {
-        FS_MoveFile(partial, target);
-    } catch (...) {
-        try {
-            FS_MoveFile(aside, target);
-        } catch (...) {
-            // The old copy stays under its aside name.
-        }
-        throw;
-    }
-    DeleteQuietly(aside);
-}
-
 // File positions are signed 32-bit on both sides.
 constexpr int32_t kLastChunkIndex = INT32_MAX / int32_t(kRCP_ChunkSize);
 
@@ -134,6 +98,12 @@ void RCP_RenderControl::SendFile(const FS_Locator& local, const char* remoteName
 
     const FWDynamicString name = ProgressName(local);
     Strm_FileStream stream(local, 0, false);
+    if (fWindow > 1) {
+        Progress(name.CStr(), true, 0, size);
+        RCP_SendChunksWindowed(*fTransport, fHeader, remoteName, type, date, stream, size, fWindow,
+                               [&](int32_t done) { Progress(name.CStr(), true, done, size); });
+        return;
+    }
     // Two buffers: the next chunk is read from the file into one while the slave writes the
     // chunk sent from the other, so that the reading costs no time of its own.
     std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRCP_ChunkSize),
@@ -217,7 +187,7 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
                 }
             }
         }
-        ReplaceWithPartial(partial, local);
+        FS_ReplaceFile(partial, local);
     } catch (...) {
         DeleteQuietly(partial);
         throw;

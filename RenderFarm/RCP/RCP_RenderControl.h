@@ -48,6 +48,12 @@ public:
     // leaves the local file as it was. Progress is called after each chunk.
     void ReceiveFile(const Quarrix::FS_Locator& local, const char* remoteName);
 
+    // How many put-chunk requests SendFile keeps on their way at once: 1 (the default)
+    // waits for each chunk's answer before the next goes; more let the slave, which answers
+    // in order, write one chunk while the next ones travel (RCP_WindowedSend.h). 1 to 64.
+    void SetWindow(int32_t chunks) { fWindow = chunks < 1 ? 1 : chunks > 64 ? 64 : chunks; }
+    int32_t GetWindow() const { return fWindow; }
+
     void StartRendering();
     // rendering: 1 while the renderer works on the frame; progress in thousandths.
     void GetStatus(int32_t& rendering, uint16_t& progress);
@@ -64,6 +70,7 @@ public:
 private:
     std::unique_ptr<RTP_Connection> fTransport;
     RCP_CommandHeader fHeader;
+    int32_t fWindow = 1;
 };
 
 #endif

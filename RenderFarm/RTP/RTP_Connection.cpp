@@ -124,13 +124,7 @@ std::unique_ptr<RTP_Response> RTP_Connection::Transact(const void* head, uint32_
             return response;
         }
         // The stream may hold the rest of a packet: the next attempt starts afresh.
-        try {
-            if (IsConnected())
-                fConnection->Shutdown();
-            if (fConnection->GetState() == Net_Connection::kOpen)
-                fConnection->Close();
-        } catch (const Net_ExceptionX&) {
-        }
+        Drop();
         if (--attemptsLeft <= 0)
             throw RTP_RetryLimitX();
         if (limit.HasPassed())
@@ -164,6 +158,11 @@ std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const Net_Piece (&body)[2]
         }
     }
 
+    return Collect(sequence, limit);
+}
+
+std::unique_ptr<RTP_Response> RTP_Connection::Collect(int32_t sequence, const RTP_TimeLimit& limit)
+{
     uint8_t bytes[kRTP_HeaderSize];
     std::shared_ptr<std::vector<uint8_t>> store = fStore.Take();
     uint32_t ahead;
@@ -186,6 +185,39 @@ std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const Net_Piece (&body)[2]
         RTP_Adler32(response->GetBytes(), response->GetSize()) != header.checksum)
         throw RTP_ResponseX();
     return response;
+}
+
+int32_t RTP_Connection::Post(const void* head, uint32_t headLength, const void* data,
+                             uint32_t dataLength, const RTP_TimeLimit& limit)
+{
+    if (!IsConnected())
+        Reconnect();
+    const int32_t sequence = fNextSequence++;
+    const uint32_t checksum = RTP_Adler32Update(RTP_Adler32(head, headLength), data, dataLength);
+    uint8_t requestHeader[kRTP_HeaderSize];
+    RTP_WriteHeader(kRTP_RequestMagic, fConnectionId, sequence, checksum, headLength + dataLength,
+                    requestHeader);
+    const Net_Piece packet[3] = {{requestHeader, kRTP_HeaderSize}, {head, headLength},
+                                 {data, dataLength}};
+    limit.Apply(*fConnection);
+    fConnection->Send(packet, 3);
+    return sequence;
+}
+
+void RTP_Connection::Drop()
+{
+    try {
+        if (IsConnected())
+            fConnection->Shutdown();
+        if (fConnection->GetState() == Net_Connection::kOpen)
+            fConnection->Close();
+    } catch (const Net_ExceptionX&) {
+    }
+}
+
+void RTP_Connection::ClearAbort()
+{
+    fConnection->ClearAbort();
 }
 
 void RTP_Connection::Abort()

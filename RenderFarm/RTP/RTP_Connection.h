@@ -48,13 +48,28 @@ public:
                                            const void* data, uint32_t dataLength,
                                            const std::function<void()>& meanwhile);
 
+    // Several requests in flight, for a caller that keeps the order of their answers and does
+    // its own retrying: Post sends one request (connecting first when not connected) and
+    // answers its sequence number; Collect receives the next response and checks that it
+    // answers that number of this connection and is intact (RTP_ResponseX otherwise); Drop
+    // ends the connection after a failure, so that the next Post starts afresh. Their waits
+    // stay within limit; connection failures propagate as the Net_ family.
+    int32_t Post(const void* head, uint32_t headLength, const void* data, uint32_t dataLength,
+                 const RTP_TimeLimit& limit);
+    std::unique_ptr<RTP_Response> Collect(int32_t sequence, const RTP_TimeLimit& limit);
+    void Drop();
+
     // Ends a Transact in progress on another thread (Net_AbortedX there); a call while
     // none runs ends the next one.
     void Abort();
+    // Drops an abort that no Transact has taken yet: a stopping master still says goodbye.
+    void ClearAbort();
 
     // The time limit of one Transact, in seconds (300); it bounds every wait inside it.
     void SetTimeOut(int32_t seconds) { fTimeOut = seconds; }
     int32_t GetTimeOut() const { return fTimeOut; }
+    // The attempts of one Transact (3); 1 or more.
+    void SetAttempts(int32_t attempts) { fAttempts = attempts < 1 ? 1 : attempts; }
     int32_t GetAttempts() const { return fAttempts; }
     // The number the next request will carry (1 after construction).
     int32_t GetNextSequence() const { return fNextSequence; }

@@ -20,6 +20,11 @@ RTP_TimeLimit::RTP_TimeLimit(int32_t seconds)
 {
 }
 
+RTP_TimeLimit::RTP_TimeLimit(int32_t seconds, uint32_t startMilliseconds) : RTP_TimeLimit(seconds)
+{
+    fStart = startMilliseconds;
+}
+
 bool RTP_TimeLimit::HasPassed() const
 {
     return fLimit != 0 && Quarrix::Thds_CurrentMilliseconds() - fStart >= fLimit;

@@ -11,6 +11,8 @@ class RTP_TimeLimit {
 public:
     // 0 or less: no limit. Longer than a few weeks counts as that long.
     explicit RTP_TimeLimit(int32_t seconds);
+    // The same limit counted from an earlier moment of the millisecond clock.
+    RTP_TimeLimit(int32_t seconds, uint32_t startMilliseconds);
 
     bool HasPassed() const;
     // Gives the connection's next Send or Receive the time left; Net_TimeOutX when none is.

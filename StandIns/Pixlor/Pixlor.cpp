@@ -196,6 +196,9 @@ void Render(Rs_ControlBlock& block, Watch& watch)
         for (const RCP_ControlFileEntry& entry : entries) {
             FS_Locator path;
             entry.GetLocalPath(path);
+            // The master's own machine leaves the local path empty: the original is valid.
+            if (path.GetComponentCount() == 0)
+                entry.GetOriginalPath(path);
             if (entry.GetFlags() & RCP_ControlFileEntry::kOutputFile) {
                 output = path;
                 hasOutput = true;

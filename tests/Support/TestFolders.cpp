@@ -35,3 +35,13 @@ void RemoveTree(const std::string& path)
 {
     RemoveTreeAt(path, 0);
 }
+
+std::string WorkingFolder()
+{
+    char folder[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    std::string path(folder, length);
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    return path;
+}

@@ -6,6 +6,7 @@
 #include "RCP_ExceptionX.h"
 #include "RCP_Owner.h"
 #include "RCP_Package.h"
+#include "RCP_Results.h"
 
 #include "FS_FileTypeRegistry.h"
 #include "FS_Locator.h"
@@ -187,9 +188,33 @@ public:
                 uint32_t position;
                 const uint8_t code =
                     RCP_ParseCommand(*request, masterId, folderName, displayName, position);
+                SlaveFaultHook hook;
                 {
                     std::lock_guard<std::mutex> lock(fMutex);
                     fCommands.push_back(code);
+                    hook = fFault;
+                }
+                const SlaveFault fault = hook ? hook(code, *request) : SlaveFault();
+                if (fault.kind == SlaveFault::kCut)
+                    break;
+                if (fault.kind == SlaveFault::kSilent)
+                    continue;
+                if (fault.kind == SlaveFault::kStatus) {
+                    RCP_SendStatusResult(*server, *request, fault.rendering, fault.done, false,
+                                         false);
+                    continue;
+                }
+                if (fault.kind == SlaveFault::kResultCode) {
+                    RCP_SendResult(*server, *request, fault.code);
+                    continue;
+                }
+                if (fault.kind == SlaveFault::kForeignNumber) {
+                    RTP_Request foreign(request->GetConnectionId(), request->GetSequence() + 7,
+                                        request->GetSize());
+                    foreign.GetBody() = request->GetBody();
+                    RCP_DispatchCommand(*server, foreign, code, masterId, folderName, displayName,
+                                        peer);
+                    continue;
                 }
                 RCP_DispatchCommand(*server, *request, code, masterId, folderName, displayName,
                                     peer);
@@ -212,6 +237,7 @@ public:
     std::vector<RTP_Server*> fServers;
     std::vector<std::thread> fThreads;
     std::vector<uint8_t> fCommands;
+    SlaveFaultHook fFault;
     int32_t fEnded = 0;
 };
 
@@ -255,6 +281,12 @@ size_t TestSlave::CountCommands(uint8_t code) const
     for (uint8_t c : fImp->fCommands)
         count += c == code;
     return count;
+}
+
+void TestSlave::SetFault(SlaveFaultHook hook)
+{
+    std::lock_guard<std::mutex> lock(fImp->fMutex);
+    fImp->fFault = std::move(hook);
 }
 
 int32_t TestSlave::GetEndedConnections() const

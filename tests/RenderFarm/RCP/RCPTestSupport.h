@@ -10,6 +10,7 @@
 #include "Net_Address.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include "TestFolders.h"
@@ -34,7 +35,21 @@ std::string PatternBytes(size_t size, uint32_t seed);
 // program, so that each test starts with a slave that nobody owns.
 void ResetSlave();
 
+class RTP_Request;
 class TestSlaveImp;
+
+// What the test slave does with one request instead of answering it: cut the connection
+// before the request is done, answer it with another sequence number, answer it with a
+// result code of its own (the request is not done), answer a status request with the
+// rendering flag and whether the frame is done, or not answer at all.
+struct SlaveFault {
+    enum Kind { kNone, kCut, kForeignNumber, kResultCode, kStatus, kSilent } kind = kNone;
+    uint16_t code = 0;
+    bool rendering = false;
+    bool done = false;
+};
+// Asked for every request with its command code; called on the connection's thread.
+using SlaveFaultHook = std::function<SlaveFault(uint8_t code, const RTP_Request& request)>;
 
 // A slave on 127.0.0.1 at a port the system chooses: one thread accepts, one thread per
 // connection reads requests and hands them to the dispatcher, until the connection ends.
@@ -55,6 +70,9 @@ public:
     std::vector<uint8_t> GetCommands() const;
     void ClearCommands();
     size_t CountCommands(uint8_t code) const;
+    // Faults from now on; an empty hook answers every request.
+    void SetFault(SlaveFaultHook hook);
+
     // Connections whose transaction has ended (the peer left or sent a bad header).
     int32_t GetEndedConnections() const;
 

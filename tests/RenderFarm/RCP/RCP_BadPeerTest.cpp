@@ -33,13 +33,6 @@ namespace {
 
 constexpr int32_t kMaster = 0x0A000001;
 
-std::string WorkingFolder()
-{
-    char folder[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    return std::string(folder, length) + "\\";
-}
-
 FS_Locator LocatorOf(const std::string& path)
 {
     FS_Locator locator;

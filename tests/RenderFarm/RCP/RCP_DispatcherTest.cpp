@@ -42,16 +42,6 @@ constexpr uint32_t kChunk = kRCP_ChunkSize;
 const char kJobA[] = "ShotA20040305140709";
 const char kJobB[] = "ShotB20040305140709";
 
-std::string WorkingFolder()
-{
-    char folder[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    std::string path(folder, length);
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    return path;
-}
-
 FS_Locator LocatorOf(const std::string& path)
 {
     FS_Locator locator;
@@ -238,12 +228,16 @@ TEST_F(RCPOverTheWire, TransfersEndWithAShortChunkAndAreStamped)
         {kChunk + 1, {0, c, c + 1}, {c, c + 1}},
         {2 * kChunk, {0, c, 2 * c, 2 * c}, {c, 2 * c, 2 * c}},
     };
+    // Stop-and-wait, and several chunks in flight: the same chunks, progress and copies.
+    for (int32_t window : {1, 4}) {
+    SCOPED_TRACE(window);
     auto a = Master(kMasterA);
+    a->SetWindow(window);
     a->Acquire(kJobA, "Shot");
     uint32_t seed = 1;
     for (const Case& t : cases) {
         SCOPED_TRACE(t.size);
-        const std::string name = "mat_" + std::to_string(t.size);
+        const std::string name = "mat_" + std::to_string(window) + "_" + std::to_string(t.size);
         const std::string bytes = PatternBytes(t.size, seed++);
         WriteWholeFile(fLocal + name, bytes);
         const FS_DateTime date(2003, 11, 30, 23, 59, 58);
@@ -281,6 +275,7 @@ TEST_F(RCPOverTheWire, TransfersEndWithAShortChunkAndAreStamped)
         EXPECT_EQ(bytes, ReadWholeFile(back));
     }
     a->Release();
+    }
 }
 
 TEST_F(RCPOverTheWire, AnEmptyFileReplacesAStaleCopy)

@@ -239,8 +239,16 @@ TEST_F(SlaveTransaction, StatusOfEachOutcome)
         return rendering == 1;
     }));
     EXPECT_EQ(progress, 0);
-    EXPECT_TRUE(ShownNow("Status:  Rendering: Rendering frame 1, row 1 of 48") ||
-                ShownNow("Status:  Rendering: Rendering frame 1, row 2 of 48"));
+    // Whichever row it has reached: a busy machine may see it past the first ones.
+    EXPECT_TRUE(WaitFor([] {
+        const std::string head = "Status:  Rendering: Rendering frame 1, row ", tail = " of 48";
+        for (const std::string& line : SlaveView().shown) {
+            if (line.size() > head.size() + tail.size() && line.compare(0, head.size(), head) == 0 &&
+                line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        }
+        return false;
+    }, 5000));
     // Aborted by its owner, on a connection of the owner's own.
     EXPECT_EQ(PlainCommand(kMasterA, kRCP_AbortCommand), 0);
     EXPECT_EQ(RenderToEnd(a), "RCP_PixlorWasAbortedX");

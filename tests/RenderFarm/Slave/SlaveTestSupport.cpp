@@ -10,6 +10,8 @@
 #include "FWDynamicString.h"
 #include "FWRect.h"
 #include "IPC_Process.h"
+#include "ImagePixels.h"
+#include "ProcessSearch.h"
 #include "Net_Connection.h"
 #include "RCP_ControlFile.h"
 #include "RCP_Dispatcher.h"
@@ -44,30 +46,9 @@ RecordingView* gView = nullptr;
 Sg_SlaveCore* gCore = nullptr;
 uint16_t gPort = 0;
 
-bool SamePath(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
-                                                  int(a.size()), b.data(), int(b.size())) == CSTR_EQUAL;
-}
-
-struct RendererSearch {
-    std::string path;
-    std::vector<uint32_t> ids;
-};
-
-bool CollectRenderers(uint32_t id, uint16_t task, const char* path, void* user)
-{
-    RendererSearch& search = *static_cast<RendererSearch*>(user);
-    if (task == 0 && path && SamePath(path, search.path))
-        search.ids.push_back(id);
-    return true;
-}
-
 std::vector<uint32_t> RendererIds()
 {
-    RendererSearch search{ProgramFolder() + "Pixlor.exe", {}};
-    IPC_EnumerateProcesses(CollectRenderers, &search);
-    return search.ids;
+    return ProcessIdsOfProgram(ProgramFolder() + "Pixlor.exe");
 }
 
 FS_Locator LocatorOf(const std::string& path, uint32_t type = 0)
@@ -361,14 +342,5 @@ std::string RenderToEnd(TestMaster& master, uint32_t milliseconds)
 
 std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32_t& height)
 {
-    Vid_EngineIMG reader(LocatorOf(path, kImage), Vid_Engine::kRead);
-    FWRect bounds;
-    reader.GetBounds(bounds);
-    width = bounds.Width();
-    height = bounds.Height();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    reader.SelectFrame(1, width);
-    reader.ReadRows(pixels.data(), height, 4 * width);
-    reader.EndFrame();
-    return pixels;
+    return ImagePixelsOf(path, width, height);
 }
