@@ -6,6 +6,7 @@
 #include "Divider.h"
 #include "EditText.h"
 #include "FWDynamicString.h"
+#include "FWOutlineView.h"
 #include "FWStreamExceptions.h"
 #include "FWView.h"
 #include "Group.h"
@@ -38,6 +39,7 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
     static SubClassFactory<FWView, Divider> dividerFactory("Divider");
     static SubClassFactory<FWView, EditText> editTextFactory("EditText");
+    static SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
     static SubClassFactory<FWView, Group> groupFactory("Group");
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");

@@ -4,6 +4,7 @@
 #include "CancelButton.h"
 #include "CheckBox.h"
 #include "EditText.h"
+#include "FWOutlineView.h"
 #include "Divider.h"
 #include "FWResourceFile.h"
 #include "FWStr.h"
@@ -47,6 +48,9 @@ const Word kStaticTextWords[] = {
 const Word kEditTextWords[] = {
     {"label", 0, 1, 0, 0, 255}, {"number", 1, 0, 0, 5, 0}, {"relative", 0, 0, 0, 0, 0},
 };
+const Word kOutlineWords[] = {
+    {"options", 1, 0, 0, 0xFFFFFFFFll, 0},
+};
 const Word kGroupWords[] = {
     {"caption", 0, 1, 0, 0, 255}, {"position", 1, 0, -128, 127, 0}, {"style", 1, 0, -128, 127, 0},
     {"current", 1, 0, 0, kHigh32, 0},
@@ -78,6 +82,7 @@ const ClassWords kClasses[] = {
     Entry("CheckBox", kCheckBoxWords),   Entry("RadioButtonSet", kRadioWords), Entry("StaticText", kStaticTextWords),
     Entry("Group", kGroupWords),         Entry("PictureBox", kPictureWords), Entry("Scroller", kScrollerWords),
     Entry("TabControl", kTabWords),      Entry("EditText", kEditTextWords),
+    Entry("FWOutlineView", kOutlineWords),
 };
 
 // A description's settings, read the way a class's Init wants them.
@@ -273,6 +278,8 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
             BuildCheckBox(box, window, s);
         } else if (EditText* field = dynamic_cast<EditText*>(view)) {
             BuildEditText(field, window, s);
+        } else if (FWOutlineView* outline = dynamic_cast<FWOutlineView*>(view)) {
+            outline->Init(&window, s.Rect(), static_cast<uint32_t>(s.Number("options", 0)));
         } else if (RadioButtonSet* set = dynamic_cast<RadioButtonSet*>(view)) {
             BuildRadioSet(set, window, s);
         } else if (StaticText* text = dynamic_cast<StaticText*>(view)) {
