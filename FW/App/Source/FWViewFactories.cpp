@@ -10,6 +10,7 @@
 #include "FWStreamExceptions.h"
 #include "FWView.h"
 #include "Group.h"
+#include "ListBox.h"
 #include "OKButton.h"
 #include "ParentWindow.h"
 #include "PictureBox.h"
@@ -40,6 +41,7 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, Divider> dividerFactory("Divider");
     static SubClassFactory<FWView, EditText> editTextFactory("EditText");
     static SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
+    static SubClassFactory<FWView, ListBox> listBoxFactory("ListBox");
     static SubClassFactory<FWView, Group> groupFactory("Group");
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");

@@ -5,6 +5,7 @@
 #include "CheckBox.h"
 #include "EditText.h"
 #include "FWOutlineView.h"
+#include "ListBox.h"
 #include "Divider.h"
 #include "FWResourceFile.h"
 #include "FWStr.h"
@@ -278,6 +279,8 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
             BuildCheckBox(box, window, s);
         } else if (EditText* field = dynamic_cast<EditText*>(view)) {
             BuildEditText(field, window, s);
+        } else if (ListBox* list = dynamic_cast<ListBox*>(view)) {
+            list->Init(&window, s.Rect());
         } else if (FWOutlineView* outline = dynamic_cast<FWOutlineView*>(view)) {
             outline->Init(&window, s.Rect(), static_cast<uint32_t>(s.Number("options", 0)));
         } else if (RadioButtonSet* set = dynamic_cast<RadioButtonSet*>(view)) {
