@@ -549,6 +549,16 @@ Canvas Hand(bool closed)
     return c;
 }
 
+Canvas PalettePopup()
+{
+    Canvas c(16, 16);
+    c.Rect(1, 4, 15, 12, kWhite);
+    c.Frame(1, 4, 15, 12, kBlack);
+    c.Fill([](double x, double y) { return y >= 7 && y <= 9.5 && x >= 8 + (y - 7) && x <= 13 - (y - 7); }, kBlack);
+    c.Rect(3, 7, 7, 8, kShadow);
+    return c;
+}
+
 Canvas PaletteEditText()
 {
     Canvas c(16, 16);
@@ -581,6 +591,7 @@ int main(int argc, char** argv)
     out += Argb(142, "question", QuestionIcon());
     out += Pict(14, "progress fill", BarFill());
     out += Argb(2000, "CheckBox", PaletteCheckBox());
+    out += Argb(2002, "Popup", PalettePopup());
     out += Argb(2005, "Divider", PaletteDivider());
     out += Argb(2006, "EditText", PaletteEditText());
     out += Argb(2007, "Group", PaletteGroup());

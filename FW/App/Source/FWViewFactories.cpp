@@ -14,6 +14,7 @@
 #include "OKButton.h"
 #include "ParentWindow.h"
 #include "PictureBox.h"
+#include "Popup.h"
 #include "PushButton.h"
 #include "RadioButtonSet.h"
 #include "Scroller.h"
@@ -42,6 +43,7 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, EditText> editTextFactory("EditText");
     static SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
     static SubClassFactory<FWView, ListBox> listBoxFactory("ListBox");
+    static SubClassFactory<FWView, Popup> popupFactory("Popup");
     static SubClassFactory<FWView, Group> groupFactory("Group");
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");

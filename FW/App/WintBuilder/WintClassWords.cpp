@@ -6,6 +6,9 @@
 #include "EditText.h"
 #include "FWOutlineView.h"
 #include "ListBox.h"
+#include "FWOpItem.h"
+#include "FWOpMenu.h"
+#include "Popup.h"
 #include "Divider.h"
 #include "FWResourceFile.h"
 #include "FWStr.h"
@@ -52,6 +55,10 @@ const Word kEditTextWords[] = {
 const Word kOutlineWords[] = {
     {"options", 1, 0, 0, 0xFFFFFFFFll, 0},
 };
+const Word kPopupWords[] = {
+    {"label", 0, 1, 0, 0, 255},      {"items", 0, -1, 0, 0, 255},   {"selected", 1, 0, -1, kHigh32, 0},
+    {"hide-selection", 0, 0, 0, 0, 0}, {"always-report", 0, 0, 0, 0, 0},
+};
 const Word kGroupWords[] = {
     {"caption", 0, 1, 0, 0, 255}, {"position", 1, 0, -128, 127, 0}, {"style", 1, 0, -128, 127, 0},
     {"current", 1, 0, 0, kHigh32, 0},
@@ -83,7 +90,7 @@ const ClassWords kClasses[] = {
     Entry("CheckBox", kCheckBoxWords),   Entry("RadioButtonSet", kRadioWords), Entry("StaticText", kStaticTextWords),
     Entry("Group", kGroupWords),         Entry("PictureBox", kPictureWords), Entry("Scroller", kScrollerWords),
     Entry("TabControl", kTabWords),      Entry("EditText", kEditTextWords),
-    Entry("FWOutlineView", kOutlineWords),
+    Entry("FWOutlineView", kOutlineWords), Entry("Popup", kPopupWords),
 };
 
 // A description's settings, read the way a class's Init wants them.
@@ -205,6 +212,21 @@ void BuildEditText(EditText* field, FWWindow& window, const Settings& s)
         field->SetNumberEntry(true, s.Int("number", 0), s.Has("relative"));
 }
 
+void BuildPopup(Popup* popup, FWWindow& window, const Settings& s)
+{
+    if (const std::vector<std::string>* names = s.Texts("items")) {
+        FWOpMenu* menu = new FWOpMenu("");
+        for (const std::string& name : *names)
+            menu->AppendItem(new FWOpItem(name.c_str()));
+        popup->InitMenu(&window, menu, true);
+    }
+    const FWStr<255> label(s.Text("label"));
+    popup->Init(&window, s.Rect(), s.Has("label") ? &label : nullptr, s.Int("selected", s.Has("items") ? 0 : -1),
+                !s.Has("hide-selection"));
+    if (s.Has("always-report"))
+        popup->SetAlwaysReportHit(true);
+}
+
 void BuildRadioSet(RadioButtonSet* set, FWWindow& window, const Settings& s)
 {
     if (s.Has("buttons") && s.Has("count"))
@@ -279,6 +301,8 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
             BuildCheckBox(box, window, s);
         } else if (EditText* field = dynamic_cast<EditText*>(view)) {
             BuildEditText(field, window, s);
+        } else if (Popup* popup = dynamic_cast<Popup*>(view)) {
+            BuildPopup(popup, window, s);
         } else if (ListBox* list = dynamic_cast<ListBox*>(view)) {
             list->Init(&window, s.Rect());
         } else if (FWOutlineView* outline = dynamic_cast<FWOutlineView*>(view)) {
