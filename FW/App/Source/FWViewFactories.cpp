@@ -5,6 +5,7 @@
 #include "CheckBox.h"
 #include "Divider.h"
 #include "EditText.h"
+#include "FWCmdView.h"
 #include "FWDynamicString.h"
 #include "FWOutlineView.h"
 #include "FWStreamExceptions.h"
@@ -44,6 +45,7 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
     static SubClassFactory<FWView, ListBox> listBoxFactory("ListBox");
     static SubClassFactory<FWView, Popup> popupFactory("Popup");
+    static SubClassFactory<FWView, FWCmdView> cmdViewFactory("FWCmdView");
     static SubClassFactory<FWView, Group> groupFactory("Group");
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");

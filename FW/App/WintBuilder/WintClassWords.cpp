@@ -4,6 +4,7 @@
 #include "CancelButton.h"
 #include "CheckBox.h"
 #include "EditText.h"
+#include "FWCmdView.h"
 #include "FWOutlineView.h"
 #include "ListBox.h"
 #include "FWOpItem.h"
@@ -301,6 +302,8 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
             BuildCheckBox(box, window, s);
         } else if (EditText* field = dynamic_cast<EditText*>(view)) {
             BuildEditText(field, window, s);
+        } else if (FWCmdView* log = dynamic_cast<FWCmdView*>(view)) {
+            log->Init(&window, s.Rect());
         } else if (Popup* popup = dynamic_cast<Popup*>(view)) {
             BuildPopup(popup, window, s);
         } else if (ListBox* list = dynamic_cast<ListBox*>(view)) {
