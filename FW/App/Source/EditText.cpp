@@ -481,18 +481,7 @@ FWView* EditText::Duplicate(const FWPoint& offset)
 
 int32_t EditText::ConstrainHandle(int32_t code)
 {
-    switch (code) {
-    case 2:
-    case 4:
-    case 6: return 6;
-    case 7:
-    case 8:
-    case 9: return 9;
-    case 1:
-    case 3:
-    case 5: return 5;
-    default: return code;
-    }
+    return Widget::SideHandles(code);
 }
 
 void EditText::EditSettings() {}

@@ -234,6 +234,9 @@ protected:
 private:
     void PlaceBoxes(int32_t slot, FWDrawContext* measure);
     void PlaceAllBoxes();
+    // Waits while the button stays down at the point: true once the mouse moved, false
+    // when the button came up first.
+    bool PressMoves(const FWPoint& point);
     void ClickRow(const FWPoint& point, uint16_t modifiers, int32_t slot);
     bool DragMove(const FWPoint& point, uint16_t modifiers);
     void MoveNodes(int32_t targetSlot, bool into, const std::vector<FWViewableNode*>& set);

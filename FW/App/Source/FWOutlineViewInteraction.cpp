@@ -360,23 +360,31 @@ void FWOutlineView::ClickRow(const FWPoint& point, uint16_t modifiers, int32_t s
         Report(kOutlineHitSelected, node);
 }
 
+bool FWOutlineView::PressMoves(const FWPoint& point)
+{
+    FWWindow* window = Window();
+    FWInputSource& input = FWInputSource::Current();
+    while (window && FWButtonIsDown()) {
+        FWPoint mouse;
+        window->GetMouse(mouse);
+        WindowToView(mouse);
+        if (mouse != point)
+            return true;
+        input.Wait();
+    }
+    return false;
+}
+
 void FWOutlineView::MarqueeSelect(const FWPoint& point, uint16_t)
 {
     FWWindow* window = Window();
     if ((fOptions & kOutlineNoMarquee) || !window)
         return;
-    FWInputSource& input = FWInputSource::Current();
     // Only a press that moves draws a band.
-    FWPoint mouse = point;
-    while (FWButtonIsDown()) {
-        window->GetMouse(mouse);
-        WindowToView(mouse);
-        if (mouse != point)
-            break;
-        input.Wait();
-    }
-    if (!FWButtonIsDown())
+    if (!PressMoves(point))
         return;
+    FWInputSource& input = FWInputSource::Current();
+    FWPoint mouse = point;
     ScrollersActive active(fHScroller, fVScroller);
     Report(kOutlineHitSelecting, nullptr);
     const FWRect area = ListArea();
@@ -469,17 +477,10 @@ bool FWOutlineView::DragMove(const FWPoint& point, uint16_t)
     }
     if (moved.empty())
         return false;
+    if (!PressMoves(point))
+        return false;
     FWInputSource& input = FWInputSource::Current();
     FWPoint mouse = point;
-    while (FWButtonIsDown()) {
-        window->GetMouse(mouse);
-        WindowToView(mouse);
-        if (mouse != point)
-            break;
-        input.Wait();
-    }
-    if (!FWButtonIsDown())
-        return false;
 
     ScrollersActive active(fHScroller, fVScroller);
     const FWRect area = ListArea();

@@ -282,18 +282,7 @@ void Popup::PrintBuildCode(int32_t index, int32_t, FILE* file)
 
 int32_t Popup::ConstrainHandle(int32_t code)
 {
-    switch (code) {
-    case 2:
-    case 4:
-    case 6: return 6;
-    case 7:
-    case 8:
-    case 9: return 9;
-    case 1:
-    case 3:
-    case 5: return 5;
-    default: return code;
-    }
+    return Widget::SideHandles(code);
 }
 
 void Popup::EditSettings() {}

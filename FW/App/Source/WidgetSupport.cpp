@@ -66,6 +66,22 @@ void ReadText(SerialStream& stream, FWString& text)
         throw FWReadFailedException();
 }
 
+int32_t SideHandles(int32_t code)
+{
+    switch (code) {
+    case 2:
+    case 4:
+    case 6: return 6;
+    case 7:
+    case 8:
+    case 9: return 9;
+    case 1:
+    case 3:
+    case 5: return 5;
+    default: return code;
+    }
+}
+
 void WriteRect(SerialStream& stream, const FWRect& rect)
 {
     stream.WriteShort(rect.top);

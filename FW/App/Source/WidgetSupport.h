@@ -47,6 +47,11 @@ FWFont LayoutFont(FWWindow* window);
 // was cut short (the stream's read error).
 void ReadText(SerialStream& stream, FWString& text);
 
+// The handles of a view that is one line high and only grows sideways: those of the left
+// edge become the left middle (5), the right ones the right middle (6), the bottom ones
+// the bottom right (9).
+int32_t SideHandles(int32_t code);
+
 // A rectangle in a record: four signed 16-bit values, top, left, bottom, right ("4s").
 void WriteRect(SerialStream& stream, const FWRect& rect);
 void ReadRect(SerialStream& stream, FWRect& rect);

@@ -17,8 +17,6 @@
 #include "PushButton.h"
 #include "TextEditRecord.h"
 #include "Win32_FWUtils.h"
-#include "WintDescriptionParser.h"
-#include "WintRecordWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -390,11 +388,7 @@ TEST_F(EditTextTest, MeasuredFieldsShowTheUnitAndReadTermSequences)
 TEST_F(EditTextTest, AWindowDescriptionGivesTheLabelAndTheNumberKind)
 {
     const auto build = [](const std::string& views, Bytes& record, std::string& error) {
-        WintDescriptionParser parser("w.wintdef");
-        WintViewDescription root;
-        if (!parser.Parse("view ParentWindow {\n rect 0 0 400 300\n" + views + "\n}\n", root, error))
-            return false;
-        return WintRecordWriter::Build(root, parser.HasLastID(), parser.LastID(), "w.wintdef", record, error);
+        return DescriptionRecord(DescribedWindow(views), record, error);
     };
     Bytes record;
     std::string error;

@@ -11,7 +11,6 @@
 #include "FWGetTextDlog.h"
 #include "FWIdleProcess.h"
 #include "OKButton.h"
-#include "PreorderTraversal.h"
 #include "StaticText.h"
 
 #include <gtest/gtest.h>
@@ -50,22 +49,6 @@ private:
     bool fDone = false;
     int32_t fPasses = 0;
 };
-
-void PostKey(FWWindow& window, int32_t virtualKey)
-{
-    PostMessageA(window.GetHWND(), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
-}
-
-template <class V>
-std::vector<V*> ViewsOf(FWWindow& window)
-{
-    std::vector<V*> views;
-    PreorderTraversal<FWView> walk(window.ViewMngr().GetViewTree(), false);
-    for (FWView* view = walk.First(); view; view = walk.Next())
-        if (V* found = dynamic_cast<V*>(view))
-            views.push_back(found);
-    return views;
-}
 
 std::string FieldText(FWGetTextDlog& dialog)
 {

@@ -16,8 +16,6 @@
 #include "FWResourceFile.h"
 #include "FWStreamExceptions.h"
 #include "Scroller.h"
-#include "WintDescriptionParser.h"
-#include "WintRecordWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -435,15 +433,11 @@ TEST_F(OutlineViewTest, TheRecordKeepsItsOptionsAndItsScrollers)
 
 TEST_F(OutlineViewTest, AWindowDescriptionGivesTheOptions)
 {
-    WintDescriptionParser parser("w.wintdef");
-    WintViewDescription root;
-    std::string error;
-    ASSERT_TRUE(parser.Parse("view ParentWindow {\n rect 0 0 400 300\n"
-                             " view FWOutlineView { id 30 rect 10 10 200 250 options 17022 }\n}\n",
-                             root, error))
-        << error;
     Bytes record;
-    ASSERT_TRUE(WintRecordWriter::Build(root, parser.HasLastID(), parser.LastID(), "w.wintdef", record, error)) << error;
+    std::string error;
+    ASSERT_TRUE(DescriptionRecord(DescribedWindow("view FWOutlineView { id 30 rect 10 10 200 250 options 17022 }"),
+                                  record, error))
+        << error;
     FWWindow closed(FWWindow::Document);
     ASSERT_TRUE(closed.ViewMngr().LoadFromRecord(record.data(), static_cast<int32_t>(record.size())));
     FWOutlineView* read = dynamic_cast<FWOutlineView*>(closed.ViewMngr().FindViewByID(30));

@@ -7,8 +7,6 @@
 #include "FWStreamExceptions.h"
 #include "ListBox.h"
 #include "ListBoxDrop.h"
-#include "WintDescriptionParser.h"
-#include "WintRecordWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -189,14 +187,9 @@ TEST_F(ListBoxTest, TheRecordIsTheOutlineViewsAndTheWordsMakeOne)
         }
     }
 
-    WintDescriptionParser parser("w.wintdef");
-    WintViewDescription root;
-    std::string error;
-    ASSERT_TRUE(parser.Parse("view ParentWindow {\n rect 0 0 400 300\n view ListBox { id 40 rect 10 10 200 250 }\n}\n",
-                             root, error))
-        << error;
     Bytes described;
-    ASSERT_TRUE(WintRecordWriter::Build(root, parser.HasLastID(), parser.LastID(), "w.wintdef", described, error))
+    std::string error;
+    ASSERT_TRUE(DescriptionRecord(DescribedWindow("view ListBox { id 40 rect 10 10 200 250 }"), described, error))
         << error;
     FWWindow closed(FWWindow::Document);
     ASSERT_TRUE(closed.ViewMngr().LoadFromRecord(described.data(), static_cast<int32_t>(described.size())));

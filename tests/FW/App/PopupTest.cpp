@@ -12,8 +12,6 @@
 #include "FWPopupMenu.h"
 #include "FWStreamExceptions.h"
 #include "Popup.h"
-#include "WintDescriptionParser.h"
-#include "WintRecordWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -205,15 +203,12 @@ TEST_F(PopupTest, TheRecordCarriesTheNamesAndKeepsTheBoxWhereItWas)
 
 TEST_F(PopupTest, AWindowDescriptionGivesItsItems)
 {
-    WintDescriptionParser parser("w.wintdef");
-    WintViewDescription root;
-    std::string error;
-    ASSERT_TRUE(parser.Parse("view ParentWindow {\n rect 0 0 400 300\n"
-                             " view Popup { id 50 rect 10 10 200 0 label \"Size:\" items \"S\" \"M\" \"L\" selected 2 }\n}\n",
-                             root, error))
-        << error;
     Bytes record;
-    ASSERT_TRUE(WintRecordWriter::Build(root, parser.HasLastID(), parser.LastID(), "w.wintdef", record, error)) << error;
+    std::string error;
+    ASSERT_TRUE(DescriptionRecord(
+        DescribedWindow("view Popup { id 50 rect 10 10 200 0 label \"Size:\" items \"S\" \"M\" \"L\" selected 2 }"),
+        record, error))
+        << error;
     FWWindow closed(FWWindow::Document);
     ASSERT_TRUE(closed.ViewMngr().LoadFromRecord(record.data(), static_cast<int32_t>(record.size())));
     Popup* popup = dynamic_cast<Popup*>(closed.ViewMngr().FindViewByID(50));
