@@ -710,35 +710,37 @@ void DrawTextNow(EditText* field, FWDrawContext* context)
     field->LeaveViewOrigin();
 }
 
+// The field with the ID set, and its text drawn again at once when asked; other views and
+// missing IDs are left alone.
+template <class Set>
+void SetByID(FWWindow* window, int32_t id, FWDrawContext* context, Set set)
+{
+    EditText* field = Widget::Find<EditText>(window, id);
+    if (!field)
+        return;
+    set(*field);
+    DrawTextNow(field, context);
+}
+
 }  // namespace
 
 void GSetString(FWWindow* window, int32_t id, const FWString& text, FWDrawContext* context)
 {
-    EditText* field = Widget::Find<EditText>(window, id);
-    if (!field)
-        return;
-    field->SetString(text);
-    DrawTextNow(field, context);
+    SetByID(window, id, context, [&](EditText& field) { field.SetString(text); });
 }
 
 void GSetLong(FWWindow* window, int32_t id, int32_t value, FWDrawContext* context)
 {
-    EditText* field = Widget::Find<EditText>(window, id);
-    if (!field)
-        return;
-    field->SetLong(value);
-    DrawTextNow(field, context);
+    SetByID(window, id, context, [&](EditText& field) { field.SetLong(value); });
 }
 
 void GSetFloat(FWWindow* window, int32_t id, float value, FWDrawContext* context)
 {
-    EditText* field = Widget::Find<EditText>(window, id);
-    if (!field)
-        return;
-    FWStr<63> text;
-    text.SetFloat(value, 0, static_cast<int16_t>(EditText::FloatPrecision()), false);
-    field->SetString(text);
-    DrawTextNow(field, context);
+    SetByID(window, id, context, [&](EditText& field) {
+        FWStr<63> text;
+        text.SetFloat(value, 0, static_cast<int16_t>(EditText::FloatPrecision()), false);
+        field.SetString(text);
+    });
 }
 
 void GGetString(FWWindow* window, int32_t id, FWString* out, FWView* view)

@@ -708,6 +708,15 @@ bool ColumnState(const FWViewableNode* node, int32_t zone)
     }
 }
 
+// The mark or the check box.
+void SetColumnState(FWViewableNode* node, int32_t zone, bool state)
+{
+    if (zone == FWOutlineView::kZoneMark)
+        node->SetMarked(state);
+    else
+        node->SetChecked(state);
+}
+
 bool ColumnEnabled(const FWViewableNode* node, int32_t zone)
 {
     switch (zone) {
@@ -766,28 +775,17 @@ void FWOutlineView::ToggleColumn(int32_t slot, int32_t zone, const FWRect& box, 
         }
     const bool alt = (modifiers & FWEvent::kOptionKey) != 0;
     bool changed = false;
-    if (zone == kZoneMark && node->HasMark()) {
-        const bool state = !node->IsMarked();
+    if ((zone == kZoneMark && node->HasMark()) || (zone == kZoneCheck && node->HasCheckBox())) {
+        const bool state = !ColumnState(node, zone);
         if (alt)
-            ForSubtree(node, [state](FWViewableNode* n) {
-                if (n->IsMarked() != state)
-                    n->SetMarked(state);
+            ForSubtree(node, [state, zone](FWViewableNode* n) {
+                if (ColumnState(n, zone) != state)
+                    SetColumnState(n, zone, state);
             });
         else
-            node->SetMarked(state);
+            SetColumnState(node, zone, state);
         changed = true;
-        Report(kOutlineHitMark, node);
-    } else if (zone == kZoneCheck && node->HasCheckBox()) {
-        const bool state = !node->IsChecked();
-        if (alt)
-            ForSubtree(node, [state](FWViewableNode* n) {
-                if (n->IsChecked() != state)
-                    n->SetChecked(state);
-            });
-        else
-            node->SetChecked(state);
-        changed = true;
-        Report(kOutlineHitCheck, node);
+        Report(zone == kZoneMark ? kOutlineHitMark : kOutlineHitCheck, node);
     } else if (zone == kZoneChoice && node->HasChoice() && !node->IsChosen()) {
         FWOutlineWalk walk(fRoot, true);
         for (FWViewableNode* n = walk.Current(); n; n = walk.Next())

@@ -292,6 +292,24 @@ TEST_F(OutlineViewTest, DraggingOverTheCheckColumnSetsEachRowOnce)
     EXPECT_EQ(window->kinds.back(), FWOutlineView::kOutlineHitCheck);
 }
 
+TEST_F(OutlineViewTest, AnAltClickOnAMarkTakesTheClosedSubtree)
+{
+    Node* root = forest.Make("root");
+    Node* child = root->Add(forest.Make("child"));
+    Node* grandchild = child->Add(forest.Make("grandchild"));
+    grandchild->marked = true;
+    child->open = false;
+    Make(root, 0);
+    Press({InZone(0, FWOutlineView::kZoneMark)}, FWEvent::kOptionKey);
+    EXPECT_TRUE(root->marked);
+    EXPECT_TRUE(child->marked);
+    EXPECT_TRUE(grandchild->marked) << "already marked: left alone";
+    EXPECT_EQ(window->kinds.back(), FWOutlineView::kOutlineHitMark);
+    Press({InZone(0, FWOutlineView::kZoneMark)}, 0, 5000);
+    EXPECT_FALSE(root->marked);
+    EXPECT_TRUE(child->marked) << "without Alt the row alone";
+}
+
 TEST_F(OutlineViewTest, ReturnRenamesReturnStoresAndEscapeDiscards)
 {
     Node* a = forest.Make("Scene");
