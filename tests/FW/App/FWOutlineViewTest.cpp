@@ -416,6 +416,40 @@ TEST_F(OutlineViewTest, ASelectedIconIsBlendedHalfWayAndTheBackgroundKept)
     ReleaseDiskImage(tick);
 }
 
+TEST_F(OutlineViewTest, RowHundredIsNumberedTen)
+{
+    // Two views side by side, one scrolled to row 100, the other showing row 10: their
+    // number cells look the same.
+    Make(Peers(120), FWOutlineView::kOutlineNoMark | FWOutlineView::kOutlineNoCheckBox |
+                         FWOutlineView::kOutlineNoChoice, FWRect(10, 10, 150, 300));
+    FWOutlineView* scrolled = view;
+    Node* second = Peers(20);
+    FWOutlineView* plain = AddToTree<FWOutlineView>(*window);
+    plain->Init(window.get(), FWRect(160, 10, 300, 300), scrolled->GetOptions());
+    plain->SetRoot(second);
+    Node* hundredth = static_cast<Node*>(scrolled->GetRoot());
+    for (int32_t i = 0; i < 99; ++i)
+        hundredth = hundredth->next;
+    ASSERT_EQ(scrolled->RevealNode(hundredth, false), 99);
+    Repaint(*window);
+    FrameworkTest::WindowPixels pixels(window->GetHWND(), true);
+    const int32_t slotA = scrolled->SlotOf(hundredth);
+    ASSERT_GE(slotA, 0);
+    ASSERT_EQ(scrolled->FirstRow() + slotA + 1, 100);
+    const int32_t slotB = 9;
+    const int32_t leftA = scrolled->RowLeft(false), leftB = plain->RowLeft(false);
+    int32_t ink = 0;
+    for (int32_t dv = 0; dv < scrolled->LineHeight(); ++dv)
+        for (int32_t dh = 0; dh < 17; ++dh) {
+            const uint32_t a = PixelAt(pixels, *window, leftA + dh, scrolled->RowTop(slotA) + dv);
+            const uint32_t b = PixelAt(pixels, *window, leftB + dh, plain->RowTop(slotB) + dv);
+            ASSERT_EQ(a, b) << dh << ", " << dv;
+            ink += a != FrameworkTest::Rgb(204, 204, 204);
+        }
+    EXPECT_GT(ink, 0) << "a number is drawn";
+    plain->SetRoot(nullptr);
+}
+
 TEST_F(OutlineViewTest, TheSharedImagesAndCursorsAreThere)
 {
     Make(Peers(1), 0);
@@ -444,6 +478,15 @@ TEST_F(OutlineViewTest, TheRecordKeepsItsOptionsAndItsScrollers)
         const Bytes cut(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
         try {
             ReadBack<FWOutlineView>(cut);
+        } catch (const FWReadFailedException&) {
+        }
+    }
+    for (size_t i = 0; i < record.size(); ++i) {
+        Bytes flipped = record;
+        flipped[i] = static_cast<unsigned char>(flipped[i] ^ 0xFF);
+        try {
+            std::unique_ptr<FWOutlineView> read = ReadBack<FWOutlineView>(flipped);
+            EXPECT_GE(read->GetIconSize().h, 1) << i;
         } catch (const FWReadFailedException&) {
         }
     }

@@ -199,6 +199,14 @@ TEST_F(PopupTest, TheRecordCarriesTheNamesAndKeepsTheBoxWhereItWas)
         } catch (const FWReadFailedException&) {
         }
     }
+    for (size_t i = 0; i < record.size(); ++i) {
+        Bytes flipped = record;
+        flipped[i] = static_cast<unsigned char>(flipped[i] ^ 0xFF);
+        try {
+            ReadBack<Popup>(flipped);
+        } catch (const FWReadFailedException&) {
+        }
+    }
 }
 
 TEST_F(PopupTest, AWindowDescriptionGivesItsItems)
