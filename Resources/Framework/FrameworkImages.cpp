@@ -182,6 +182,51 @@ std::string Pict(int id, const char* name, const Canvas& canvas)
     return out + "    u16 0x00FF\n}\n\n";
 }
 
+// A 'crsr' colour cursor of a 16 x 16 canvas: the mask from the pixels that are mostly
+// opaque, 8-bit pixels through a table of the colours used (at most 256), the hot spot.
+std::string Crsr(int id, const char* name, const Canvas& canvas, int hotV, int hotH)
+{
+    std::vector<Color> table;
+    std::string mask, pixels;
+    char text[64];
+    for (int y = 0; y < 16; ++y) {
+        unsigned bits = 0;
+        pixels += "    hex \"";
+        for (int x = 0; x < 16; ++x) {
+            Color c = canvas.At(x, y);
+            size_t index = 0;
+            if (c.a >= 128) {
+                bits |= 0x8000u >> x;
+                c.a = 255;
+                while (index < table.size() && !Same(table[index], c))
+                    ++index;
+                if (index == table.size() && table.size() < 256)
+                    table.push_back(c);
+                if (index >= table.size())
+                    index = 0;
+            }
+            std::snprintf(text, sizeof text, "%s%02X", x ? " " : "", unsigned(index));
+            pixels += text;
+        }
+        pixels += "\"\n";
+        std::snprintf(text, sizeof text, "%02X %02X ", (bits >> 8) & 0xFF, bits & 0xFF);
+        mask += text;
+    }
+    if (table.empty())
+        table.push_back(kBlack);
+    std::string out = "resource 'crsr' " + std::to_string(id) + " \"" + name + "\" {\n";
+    out += "    u16 0x8001\n    fill 18\n    fill 32\n    hex \"" + mask + "\"\n";
+    out += "    i16 " + std::to_string(hotV) + " " + std::to_string(hotH) + "\n";
+    out += "    fill 12\n    u16 0x8010\n    fill 26\n    u16 8\n    fill 16\n" + pixels;
+    out += "    fill 6\n    i16 " + std::to_string(table.size() - 1) + "\n";
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::snprintf(text, sizeof text, "    u16 %u 0x%04X 0x%04X 0x%04X\n", unsigned(i), table[i].r * 257u,
+                      table[i].g * 257u, table[i].b * 257u);
+        out += text;
+    }
+    return out + "}\n\n";
+}
+
 // --- the images ---------------------------------------------------------------------------
 
 // 'argb' 17: what stands in for an image that is not there: a framed white square with a
@@ -424,6 +469,106 @@ Canvas PaletteBranch()
 
 }  // namespace
 
+// The outline view's disclosure triangles, 12 x 12: pointing down (open) or right (closed),
+// darker while pressed, and the half-turned one of the animation.
+Canvas Triangle(int direction, bool pressed)
+{
+    Canvas c(12, 12);
+    const Color fill = pressed ? kBlack : Rgb(90, 90, 90);
+    c.Fill([direction](double x, double y) {
+        switch (direction) {
+        case 0:   // down
+            return y >= 3.5 && y <= 9.0 && x >= 1.5 + (y - 3.5) && x <= 10.5 - (y - 3.5);
+        case 1:   // right
+            return x >= 3.5 && x <= 9.0 && y >= 1.5 + (x - 3.5) && y <= 10.5 - (x - 3.5);
+        default:  // half-way: pointing down and to the right
+            return x + y >= 10.0 && x <= 10.0 && y <= 10.0;
+        }
+    }, fill);
+    return c;
+}
+
+// The outline view's column symbols, 11 x 11: a mark (a dot), a check and a choice (a
+// diamond).
+Canvas ColumnMark()
+{
+    Canvas c(11, 11);
+    c.Disc(5.5, 5.5, 3.2, Rgb(200, 40, 40));
+    return c;
+}
+
+Canvas ColumnCheck()
+{
+    Canvas c(11, 11);
+    c.Line(1.8, 5.8, 4.3, 8.6, 1.8, kBlack);
+    c.Line(4.3, 8.6, 9.3, 2.0, 1.8, kBlack);
+    return c;
+}
+
+Canvas ColumnChoice()
+{
+    Canvas c(11, 11);
+    c.Fill([](double x, double y) { return std::fabs(x - 5.5) + std::fabs(y - 5.5) <= 4.2; }, Rgb(30, 90, 190));
+    return c;
+}
+
+// The pop-up button's arrow, 9 x 5, pointing down.
+Canvas PopupArrow()
+{
+    Canvas c(9, 5);
+    c.Fill([](double x, double y) { return y <= 4.5 && x >= y && x <= 9.0 - y; }, kBlack);
+    return c;
+}
+
+// The cursors: help (an arrow with a question mark), the open and the closed hand.
+Canvas HelpCursor()
+{
+    Canvas c(16, 16);
+    c.Fill([](double x, double y) { return x >= 0 && y >= 0 && y <= 11 && x <= y * 0.62 + 0.8; }, kWhite);
+    c.Fill([](double x, double y) { return x >= 1 && y >= 1.6 && y <= 9.6 && x <= (y - 1) * 0.62 + 0.6; }, kBlack);
+    c.Disc(11.5, 5.0, 4.3, kWhite);
+    c.Ring(11.5, 4.2, 2.6, 1.3, kBlack);
+    c.Rect(10.9, 6.0, 12.1, 8.4, kBlack);
+    c.Rect(10.9, 9.2, 12.1, 10.4, kBlack);
+    return c;
+}
+
+Canvas Hand(bool closed)
+{
+    Canvas c(16, 16);
+    const double top = closed ? 5.5 : 1.5;
+    // The palm, then four fingers; a white rim so that it shows on dark content.
+    c.Rect(3, 7, 13, 14.5, kBlack);
+    for (int f = 0; f < 4; ++f)
+        c.Rect(3.0 + f * 2.5, top, 5.0 + f * 2.5, 9, kBlack);
+    c.Rect(4, 8, 12, 13.5, kWhite);
+    for (int f = 0; f < 4; ++f)
+        c.Rect(3.8 + f * 2.5, top + 0.8, 4.3 + f * 2.5, 9, kWhite);
+    if (!closed)
+        c.Line(1.2, 8.5, 3.2, 11.0, 1.6, kBlack);
+    return c;
+}
+
+Canvas PalettePopup()
+{
+    Canvas c(16, 16);
+    c.Rect(1, 4, 15, 12, kWhite);
+    c.Frame(1, 4, 15, 12, kBlack);
+    c.Fill([](double x, double y) { return y >= 7 && y <= 9.5 && x >= 8 + (y - 7) && x <= 13 - (y - 7); }, kBlack);
+    c.Rect(3, 7, 7, 8, kShadow);
+    return c;
+}
+
+Canvas PaletteEditText()
+{
+    Canvas c(16, 16);
+    c.Rect(1, 4, 15, 12, kWhite);
+    c.Frame(1, 4, 15, 12, kBlack);
+    c.Rect(4, 6, 5, 10, kBlack);
+    c.Rect(6, 8, 11, 9, kShadow);
+    return c;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -446,7 +591,9 @@ int main(int argc, char** argv)
     out += Argb(142, "question", QuestionIcon());
     out += Pict(14, "progress fill", BarFill());
     out += Argb(2000, "CheckBox", PaletteCheckBox());
+    out += Argb(2002, "Popup", PalettePopup());
     out += Argb(2005, "Divider", PaletteDivider());
+    out += Argb(2006, "EditText", PaletteEditText());
     out += Argb(2007, "Group", PaletteGroup());
     out += Argb(2008, "PictureBox", PalettePicture());
     out += Argb(2009, "PushButton", PaletteButton(Color{0, 0, 0, 0}, false));
@@ -457,6 +604,18 @@ int main(int argc, char** argv)
     out += Argb(2015, "Branch", PaletteBranch());
     out += Argb(2016, "OKButton", PaletteButton(Rgb(30, 130, 40), false));
     out += Argb(2017, "CancelButton", PaletteButton(Rgb(190, 35, 35), true));
+    out += Argb(700, "popup arrow", PopupArrow());
+    out += Argb(710, "triangle open", Triangle(0, false));
+    out += Argb(711, "triangle closed", Triangle(1, false));
+    out += Argb(712, "triangle open pressed", Triangle(0, true));
+    out += Argb(713, "triangle closed pressed", Triangle(1, true));
+    out += Argb(714, "triangle turning", Triangle(2, false));
+    out += Argb(720, "mark", ColumnMark());
+    out += Argb(721, "check", ColumnCheck());
+    out += Argb(722, "choice", ColumnChoice());
+    out += Crsr(1000, "help", HelpCursor(), 1, 1);
+    out += Crsr(10001, "open hand", Hand(false), 8, 8);
+    out += Crsr(10002, "closed hand", Hand(true), 8, 8);
 
     const std::string temporary = std::string(argv[1]) + ".partial";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");

@@ -4,13 +4,18 @@
 #include "CancelButton.h"
 #include "CheckBox.h"
 #include "Divider.h"
+#include "EditText.h"
+#include "FWCmdView.h"
 #include "FWDynamicString.h"
+#include "FWOutlineView.h"
 #include "FWStreamExceptions.h"
 #include "FWView.h"
 #include "Group.h"
+#include "ListBox.h"
 #include "OKButton.h"
 #include "ParentWindow.h"
 #include "PictureBox.h"
+#include "Popup.h"
 #include "PushButton.h"
 #include "RadioButtonSet.h"
 #include "Scroller.h"
@@ -36,6 +41,11 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
     static SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
     static SubClassFactory<FWView, Divider> dividerFactory("Divider");
+    static SubClassFactory<FWView, EditText> editTextFactory("EditText");
+    static SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
+    static SubClassFactory<FWView, ListBox> listBoxFactory("ListBox");
+    static SubClassFactory<FWView, Popup> popupFactory("Popup");
+    static SubClassFactory<FWView, FWCmdView> cmdViewFactory("FWCmdView");
     static SubClassFactory<FWView, Group> groupFactory("Group");
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");

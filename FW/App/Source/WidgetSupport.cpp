@@ -2,6 +2,7 @@
 
 #include "DiskImage.h"
 #include "DiskImageCache.h"
+#include "FWApp.h"
 #include "FWDrawContext.h"
 #include "FWFont.h"
 #include "FWResourceFile.h"
@@ -50,6 +51,35 @@ FWFont WindowFont(FWWindow* window)
 {
     FWDrawContext context(window);
     return context.GetFont();
+}
+
+FWFont LayoutFont(FWWindow* window)
+{
+    if (!window && FWApp::HasInstance())
+        window = FWApp::Instance()->GetFrontWindow();
+    return window ? WindowFont(window) : FWFont();
+}
+
+void ReadText(SerialStream& stream, FWString& text)
+{
+    if (stream.ReadCString(text))
+        throw FWReadFailedException();
+}
+
+int32_t SideHandles(int32_t code)
+{
+    switch (code) {
+    case 2:
+    case 4:
+    case 6: return 6;
+    case 7:
+    case 8:
+    case 9: return 9;
+    case 1:
+    case 3:
+    case 5: return 5;
+    default: return code;
+    }
 }
 
 void WriteRect(SerialStream& stream, const FWRect& rect)

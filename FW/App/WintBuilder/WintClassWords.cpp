@@ -3,6 +3,13 @@
 #include "BranchItem.h"
 #include "CancelButton.h"
 #include "CheckBox.h"
+#include "EditText.h"
+#include "FWCmdView.h"
+#include "FWOutlineView.h"
+#include "ListBox.h"
+#include "FWOpItem.h"
+#include "FWOpMenu.h"
+#include "Popup.h"
 #include "Divider.h"
 #include "FWResourceFile.h"
 #include "FWStr.h"
@@ -43,6 +50,16 @@ const Word kRadioWords[] = {
 const Word kStaticTextWords[] = {
     {"text", 0, 1, 0, 0, 255}, {"mode", 1, 0, -128, 127, 0},
 };
+const Word kEditTextWords[] = {
+    {"label", 0, 1, 0, 0, 255}, {"number", 1, 0, 0, 5, 0}, {"relative", 0, 0, 0, 0, 0},
+};
+const Word kOutlineWords[] = {
+    {"options", 1, 0, 0, 0xFFFFFFFFll, 0},
+};
+const Word kPopupWords[] = {
+    {"label", 0, 1, 0, 0, 255},      {"items", 0, -1, 0, 0, 255},   {"selected", 1, 0, -1, kHigh32, 0},
+    {"hide-selection", 0, 0, 0, 0, 0}, {"always-report", 0, 0, 0, 0, 0},
+};
 const Word kGroupWords[] = {
     {"caption", 0, 1, 0, 0, 255}, {"position", 1, 0, -128, 127, 0}, {"style", 1, 0, -128, 127, 0},
     {"current", 1, 0, 0, kHigh32, 0},
@@ -73,7 +90,8 @@ const ClassWords kClasses[] = {
     Entry("PushButton", kButtonWords),   Entry("OKButton", kButtonWords),   Entry("CancelButton", kButtonWords),
     Entry("CheckBox", kCheckBoxWords),   Entry("RadioButtonSet", kRadioWords), Entry("StaticText", kStaticTextWords),
     Entry("Group", kGroupWords),         Entry("PictureBox", kPictureWords), Entry("Scroller", kScrollerWords),
-    Entry("TabControl", kTabWords),
+    Entry("TabControl", kTabWords),      Entry("EditText", kEditTextWords),
+    Entry("FWOutlineView", kOutlineWords), Entry("Popup", kPopupWords),
 };
 
 // A description's settings, read the way a class's Init wants them.
@@ -184,6 +202,32 @@ void BuildCheckBox(CheckBox* box, FWWindow& window, const Settings& s)
         box->SetState(static_cast<uint8_t>(s.Int("state", 1)));
 }
 
+void BuildEditText(EditText* field, FWWindow& window, const Settings& s)
+{
+    if (s.Has("relative") && !s.Has("number"))
+        throw Fault{s.Line("relative"), "an EditText takes \"relative\" only with \"number\""};
+    const FWStr<255> label(s.Text("label"));
+    const FWRect rect = s.Rect();
+    field->Init(&window, &rect, s.Has("label") ? &label : nullptr);
+    if (s.Has("number"))
+        field->SetNumberEntry(true, s.Int("number", 0), s.Has("relative"));
+}
+
+void BuildPopup(Popup* popup, FWWindow& window, const Settings& s)
+{
+    if (const std::vector<std::string>* names = s.Texts("items")) {
+        FWOpMenu* menu = new FWOpMenu("");
+        for (const std::string& name : *names)
+            menu->AppendItem(new FWOpItem(name.c_str()));
+        popup->InitMenu(&window, menu, true);
+    }
+    const FWStr<255> label(s.Text("label"));
+    popup->Init(&window, s.Rect(), s.Has("label") ? &label : nullptr, s.Int("selected", s.Has("items") ? 0 : -1),
+                !s.Has("hide-selection"));
+    if (s.Has("always-report"))
+        popup->SetAlwaysReportHit(true);
+}
+
 void BuildRadioSet(RadioButtonSet* set, FWWindow& window, const Settings& s)
 {
     if (s.Has("buttons") && s.Has("count"))
@@ -256,6 +300,16 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
             BuildButton(button, window, s, name);
         } else if (CheckBox* box = dynamic_cast<CheckBox*>(view)) {
             BuildCheckBox(box, window, s);
+        } else if (EditText* field = dynamic_cast<EditText*>(view)) {
+            BuildEditText(field, window, s);
+        } else if (FWCmdView* log = dynamic_cast<FWCmdView*>(view)) {
+            log->Init(&window, s.Rect());
+        } else if (Popup* popup = dynamic_cast<Popup*>(view)) {
+            BuildPopup(popup, window, s);
+        } else if (ListBox* list = dynamic_cast<ListBox*>(view)) {
+            list->Init(&window, s.Rect());
+        } else if (FWOutlineView* outline = dynamic_cast<FWOutlineView*>(view)) {
+            outline->Init(&window, s.Rect(), static_cast<uint32_t>(s.Number("options", 0)));
         } else if (RadioButtonSet* set = dynamic_cast<RadioButtonSet*>(view)) {
             BuildRadioSet(set, window, s);
         } else if (StaticText* text = dynamic_cast<StaticText*>(view)) {

@@ -18,7 +18,6 @@
 #include "FWUserMsgPresenter.h"
 #include "OKButton.h"
 #include "PictureBox.h"
-#include "PreorderTraversal.h"
 #include "PushButton.h"
 #include "StaticText.h"
 #include "Win32_FWUtils.h"
@@ -56,27 +55,11 @@ private:
     bool fActed = false;
 };
 
-void PostKey(FWWindow& window, int32_t virtualKey)
-{
-    PostMessageA(window.GetHWND(), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
-}
-
 // The loop waits for its next event when an idle pass ends it; the user message ends the
 // wait without one.
 void Wake(FWWindow& window)
 {
     PostMessageA(window.GetHWND(), WM_USER, 0, 0);
-}
-
-template <class V>
-std::vector<V*> ViewsOf(FWWindow& window)
-{
-    std::vector<V*> views;
-    PreorderTraversal<FWView> walk(window.ViewMngr().GetViewTree(), false);
-    for (FWView* view = walk.First(); view; view = walk.Next())
-        if (V* found = dynamic_cast<V*>(view))
-            views.push_back(found);
-    return views;
 }
 
 // The box drawn now and kept as a screenshot (within its own loop: nothing else is pumped).

@@ -9,6 +9,9 @@
 #include "ScriptedInputSource.h"
 
 #include "Dependable.h"
+#include "PreorderTraversal.h"
+#include "WintDescriptionParser.h"
+#include "WintRecordWriter.h"
 #include "FWEvent.h"
 #include "FWEventHandler.h"
 #include "FWFont.h"
@@ -230,6 +233,41 @@ inline FrameworkTest::WindowPixels Shoot(FWWindow& window, const std::string& na
 inline uint32_t PixelAt(const FrameworkTest::WindowPixels& pixels, FWWindow& window, int32_t h, int32_t v)
 {
     return pixels.At(h + window.SideInset() + 1, v + window.TopInset() + 1);
+}
+
+// The views of a class in a window's tree, in preorder.
+template <class V>
+std::vector<V*> ViewsOf(FWWindow& window)
+{
+    std::vector<V*> views;
+    PreorderTraversal<FWView> walk(window.ViewMngr().GetViewTree(), false);
+    for (FWView* view = walk.First(); view; view = walk.Next())
+        if (V* found = dynamic_cast<V*>(view))
+            views.push_back(found);
+    return views;
+}
+
+// A key press as the system posts it to the window.
+inline void PostKey(FWWindow& window, int32_t virtualKey)
+{
+    PostMessageA(window.GetHWND(), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
+}
+
+// A window description of a ParentWindow (400 x 300) around the views.
+inline std::string DescribedWindow(const std::string& views)
+{
+    return "view ParentWindow {\n rect 0 0 400 300\n" + views + "\n}\n";
+}
+
+// The record the 'WINT' tool makes of a description (named "w.wintdef" in its faults), or
+// the fault.
+inline bool DescriptionRecord(const std::string& text, Bytes& record, std::string& error)
+{
+    WintDescriptionParser parser("w.wintdef");
+    WintViewDescription root;
+    if (!parser.Parse(text, root, error))
+        return false;
+    return WintRecordWriter::Build(root, parser.HasLastID(), parser.LastID(), "w.wintdef", record, error);
 }
 
 }  // namespace WidgetTest

@@ -64,20 +64,6 @@ std::string ClassOf(const FWView* view)
     return name.CStr();
 }
 
-// The record of a description, or the fault.
-bool Build(const std::string& text, Bytes& record, std::string& error)
-{
-    WintDescriptionParser parser("w.wintdef");
-    WintViewDescription root;
-    if (!parser.Parse(text, root, error))
-        return false;
-    return WintRecordWriter::Build(root, parser.HasLastID(), parser.LastID(), "w.wintdef", record, error);
-}
-
-std::string Window(const std::string& views)
-{
-    return "view ParentWindow {\n rect 0 0 400 300\n" + views + "\n}\n";
-}
 
 template <class V>
 V* Find(FWViewMngr& manager, int32_t id)
@@ -115,17 +101,17 @@ TEST(WidgetWintTest, TheClassesWordsAreReadAndTheirFaultsNamed)
     for (const Case& c : faults) {
         Bytes record;
         std::string error;
-        EXPECT_FALSE(Build(Window(c.views), record, error)) << c.views;
+        EXPECT_FALSE(DescriptionRecord(DescribedWindow(c.views), record, error)) << c.views;
         EXPECT_EQ(error, c.message) << c.views;
     }
 
     // A group grows a page for each one given; its settings come through its Init.
     Bytes record;
     std::string error;
-    ASSERT_TRUE(Build(Window("view Group { id 10 rect 10 10 200 100 caption \"Box\" style 2 current 1\n"
-                             " view BranchItem { view CheckBox { id 11 at 20 30 label \"a\" state 0 } }\n"
-                             " view BranchItem { view StaticText { id 12 at 20 30 text \"b\" } } }"),
-                      record, error))
+    ASSERT_TRUE(DescriptionRecord(DescribedWindow("view Group { id 10 rect 10 10 200 100 caption \"Box\" style 2 current 1\n"
+                                                  " view BranchItem { view CheckBox { id 11 at 20 30 label \"a\" state 0 } }\n"
+                                                  " view BranchItem { view StaticText { id 12 at 20 30 text \"b\" } } }"),
+                                  record, error))
         << error;
     ClosedWindow window;
     ASSERT_TRUE(window.ViewMngr().LoadFromRecord(record.data(), static_cast<int32_t>(record.size())));
