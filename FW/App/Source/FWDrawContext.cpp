@@ -135,6 +135,13 @@ void FWDrawContext::SetFontBold(bool bold)
     SetFont(font);
 }
 
+void FWDrawContext::SetFontItalic(bool italic)
+{
+    FWFont font = GetFont();
+    font.SetItalic(italic);
+    SetFont(font);
+}
+
 void FWDrawContext::FrameRect(const FWRect& rect, const FWColor& color)
 {
     FWForeColorSaver saver(this, color);

@@ -61,6 +61,7 @@ public:
     void SetFontFamily(int16_t family);
     void SetFontSize(int16_t size);
     void SetFontBold(bool bold);
+    void SetFontItalic(bool italic);
     // 0 copies, 1 exclusive-or (drawing twice restores); other values change nothing.
     void SetPenMode(int32_t mode);
     int32_t GetPenMode() const;

@@ -1,6 +1,7 @@
 #ifndef FWFONT_H
 #define FWFONT_H
 
+#include "FWKeyNumberUtils.h"
 #include "FWStr.h"
 
 #include <cstdint>
@@ -72,8 +73,8 @@ private:
     uint8_t fStyle;
 };
 
-// The framework's large-font mode for widget text (off unless a program switches it on).
-bool UseLargeFont();
+// The framework's large-font mode for widget text (off unless a program switches it on) is
+// the process-wide large-font flag (UseLargeFont); this sets it.
 void FWSetLargeFont(bool on);
 
 #endif

@@ -104,6 +104,32 @@ public:
         ++fCount;
     }
 
+    // Links node with data just after anchor (before it), which must be in this list; a
+    // null anchor puts the node at the tail (head). A node that is already linked is left
+    // alone.
+    void InsertAfter(ListNode<T>* node, T* data, ListNode<T>* anchor)
+    {
+        if (node->fList || (anchor && anchor->fList != this))
+            return;
+        if (!anchor || anchor == fTail) {
+            Append(node, data);
+            return;
+        }
+        Link(node, data, anchor, anchor->fNext);
+    }
+    void InsertBefore(ListNode<T>* node, T* data, ListNode<T>* anchor)
+    {
+        if (node->fList || (anchor && anchor->fList != this))
+            return;
+        if (!anchor)
+            anchor = fHead;
+        if (!anchor) {
+            Append(node, data);
+            return;
+        }
+        Link(node, data, anchor->fPrevious, anchor);
+    }
+
     // False when node is not in this list.
     bool Remove(ListNode<T>* node)
     {
@@ -151,6 +177,24 @@ public:
     T* Prev() { return fCursor.Prev(); }
 
 private:
+    // Between two neighbours, either of which may be null (the head or the tail).
+    void Link(ListNode<T>* node, T* data, ListNode<T>* previous, ListNode<T>* next)
+    {
+        node->fData = data;
+        node->fPrevious = previous;
+        node->fNext = next;
+        node->fList = this;
+        if (previous)
+            previous->fNext = node;
+        else
+            fHead = node;
+        if (next)
+            next->fPrevious = node;
+        else
+            fTail = node;
+        ++fCount;
+    }
+
     ListNode<T>* fHead;
     ListNode<T>* fTail;
     int32_t fCount;

@@ -4,6 +4,7 @@
 #include "CancelButton.h"
 #include "CheckBox.h"
 #include "Divider.h"
+#include "EditText.h"
 #include "FWDynamicString.h"
 #include "FWStreamExceptions.h"
 #include "FWView.h"
@@ -36,6 +37,7 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
     static SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
     static SubClassFactory<FWView, Divider> dividerFactory("Divider");
+    static SubClassFactory<FWView, EditText> editTextFactory("EditText");
     static SubClassFactory<FWView, Group> groupFactory("Group");
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");

@@ -359,6 +359,8 @@ void FWViewMngr::ViewDeleted(FWView* view)
     if (fFocus == view)
         fFocus = nullptr;
     fFocusList.Remove(view->FocusListNode());
+    if (FWWindow* window = Window())
+        window->ForgetPendingHit(view);
 }
 
 void FWViewMngr::NewViewTree()

@@ -292,6 +292,12 @@ public:
     void SetPendingHit(FWView* view);
     void FlushPendingHit() { SetPendingHit(nullptr); }
     FWView* GetPendingHit() const { return fPendingHit; }
+    // A view that goes is no longer reported (the report would reach a dead view).
+    void ForgetPendingHit(const FWView* view)
+    {
+        if (fPendingHit == view)
+            fPendingHit = nullptr;
+    }
     static void FlushAllPendingHits();
 
     // Mouse waits for trackers (polling the input source).

@@ -2,6 +2,7 @@
 
 #include "DiskImage.h"
 #include "DiskImageCache.h"
+#include "FWApp.h"
 #include "FWDrawContext.h"
 #include "FWFont.h"
 #include "FWResourceFile.h"
@@ -50,6 +51,19 @@ FWFont WindowFont(FWWindow* window)
 {
     FWDrawContext context(window);
     return context.GetFont();
+}
+
+FWFont LayoutFont(FWWindow* window)
+{
+    if (!window && FWApp::HasInstance())
+        window = FWApp::Instance()->GetFrontWindow();
+    return window ? WindowFont(window) : FWFont();
+}
+
+void ReadText(SerialStream& stream, FWString& text)
+{
+    if (stream.ReadCString(text))
+        throw FWReadFailedException();
 }
 
 void WriteRect(SerialStream& stream, const FWRect& rect)

@@ -40,6 +40,12 @@ void ReleaseImage(DiskImage* image);
 int32_t TextWidth(const FWFont& font, const FWString& text);
 // The font of a fresh draw context on the window (the default font without one).
 FWFont WindowFont(FWWindow* window);
+// What a widget lays itself out with: the font of its window, or of the application's
+// front window when it has none.
+FWFont LayoutFont(FWWindow* window);
+// A text that a record stores with its zero byte: a record that ends before the zero byte
+// was cut short (the stream's read error).
+void ReadText(SerialStream& stream, FWString& text);
 
 // A rectangle in a record: four signed 16-bit values, top, left, bottom, right ("4s").
 void WriteRect(SerialStream& stream, const FWRect& rect);
@@ -72,6 +78,20 @@ W* FindOrGiven(FWWindow* window, int32_t id, FWView* view)
         return dynamic_cast<W*>(view);
     return Find<W>(window, id);
 }
+
+// The window's content origin on the view's parent for one scope, as while the view
+// manager draws the view: what a widget draws (or reads of the mouse) on its own then
+// lands where its drawing does.
+class OriginScope {
+public:
+    explicit OriginScope(FWView* view) : fView(view) { fView->EnterViewOrigin(); }
+    ~OriginScope() { fView->LeaveViewOrigin(); }
+    OriginScope(const OriginScope&) = delete;
+    OriginScope& operator=(const OriginScope&) = delete;
+
+private:
+    FWView* fView;
+};
 
 // A setter by ID draws at once only with a context and when the view is showing.
 inline bool ShouldDrawNow(FWView* view, FWDrawContext* context)

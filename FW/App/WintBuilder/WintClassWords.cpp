@@ -3,6 +3,7 @@
 #include "BranchItem.h"
 #include "CancelButton.h"
 #include "CheckBox.h"
+#include "EditText.h"
 #include "Divider.h"
 #include "FWResourceFile.h"
 #include "FWStr.h"
@@ -43,6 +44,9 @@ const Word kRadioWords[] = {
 const Word kStaticTextWords[] = {
     {"text", 0, 1, 0, 0, 255}, {"mode", 1, 0, -128, 127, 0},
 };
+const Word kEditTextWords[] = {
+    {"label", 0, 1, 0, 0, 255}, {"number", 1, 0, 0, 5, 0}, {"relative", 0, 0, 0, 0, 0},
+};
 const Word kGroupWords[] = {
     {"caption", 0, 1, 0, 0, 255}, {"position", 1, 0, -128, 127, 0}, {"style", 1, 0, -128, 127, 0},
     {"current", 1, 0, 0, kHigh32, 0},
@@ -73,7 +77,7 @@ const ClassWords kClasses[] = {
     Entry("PushButton", kButtonWords),   Entry("OKButton", kButtonWords),   Entry("CancelButton", kButtonWords),
     Entry("CheckBox", kCheckBoxWords),   Entry("RadioButtonSet", kRadioWords), Entry("StaticText", kStaticTextWords),
     Entry("Group", kGroupWords),         Entry("PictureBox", kPictureWords), Entry("Scroller", kScrollerWords),
-    Entry("TabControl", kTabWords),
+    Entry("TabControl", kTabWords),      Entry("EditText", kEditTextWords),
 };
 
 // A description's settings, read the way a class's Init wants them.
@@ -184,6 +188,17 @@ void BuildCheckBox(CheckBox* box, FWWindow& window, const Settings& s)
         box->SetState(static_cast<uint8_t>(s.Int("state", 1)));
 }
 
+void BuildEditText(EditText* field, FWWindow& window, const Settings& s)
+{
+    if (s.Has("relative") && !s.Has("number"))
+        throw Fault{s.Line("relative"), "an EditText takes \"relative\" only with \"number\""};
+    const FWStr<255> label(s.Text("label"));
+    const FWRect rect = s.Rect();
+    field->Init(&window, &rect, s.Has("label") ? &label : nullptr);
+    if (s.Has("number"))
+        field->SetNumberEntry(true, s.Int("number", 0), s.Has("relative"));
+}
+
 void BuildRadioSet(RadioButtonSet* set, FWWindow& window, const Settings& s)
 {
     if (s.Has("buttons") && s.Has("count"))
@@ -256,6 +271,8 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
             BuildButton(button, window, s, name);
         } else if (CheckBox* box = dynamic_cast<CheckBox*>(view)) {
             BuildCheckBox(box, window, s);
+        } else if (EditText* field = dynamic_cast<EditText*>(view)) {
+            BuildEditText(field, window, s);
         } else if (RadioButtonSet* set = dynamic_cast<RadioButtonSet*>(view)) {
             BuildRadioSet(set, window, s);
         } else if (StaticText* text = dynamic_cast<StaticText*>(view)) {
