@@ -3,6 +3,7 @@
 #include "Sg_PortAnswer.h"
 
 #include "Env_ExceptionX.h"
+#include "FWGetTextDlog.h"
 #include "FWMessagePresenter.h"
 #include "FWMessageRequest.h"
 #include "FWStr.h"
@@ -10,15 +11,6 @@
 #include <string>
 
 namespace {
-
-// Until the framework's text-entry dialog is here the program has no way to ask: the
-// question is taken as cancelled, so the slave keeps its port.
-bool NoDialog(const char*, FWString*)
-{
-    return false;
-}
-
-Sg_TextQuestion gQuestion = nullptr;
 
 void Tell(const char* text)
 {
@@ -28,18 +20,10 @@ void Tell(const char* text)
 
 } // namespace
 
-Sg_TextQuestion Sg_SetTextQuestion(Sg_TextQuestion question)
-{
-    const Sg_TextQuestion old = gQuestion;
-    gQuestion = question;
-    return old;
-}
-
 bool Sg_AskPort(const char* prompt)
 {
     FWStr<255> text(Sg_CurrentPortText().c_str());
-    const Sg_TextQuestion ask = gQuestion ? gQuestion : NoDialog;
-    if (!ask(prompt, &text))
+    if (!FWGetTextDlog::AskText(prompt, &text, nullptr))
         return false;
     const char* message = nullptr;
     try {

@@ -1,6 +1,7 @@
 // Drovemark Slave's application inside this test program: its window as it opens and as a
 // real master (on 127.0.0.1) acquires it, sends a file and releases it, the menu, the port
-// dialog's answers and the start-up failures, read through the message and text seams.
+// dialog's answers (the real dialog, answered in its own loop) and the start-up failures,
+// whose messages are read through the message seam.
 // Screenshot: the window while a master holds the slave.
 
 #include "Sg_App.h"
@@ -8,17 +9,21 @@
 #include "Sg_PortAnswer.h"
 #include "Sg_Window.h"
 
+#include "EditText.h"
 #include "FS_Locator.h"
 #include "FWColor.h"
 #include "FWDisplay.h"
 #include "FWDynamicString.h"
 #include "FWEventDispatcher.h"
+#include "FWGetTextDlog.h"
+#include "FWIdleProcess.h"
 #include "FWMenuMgr.h"
 #include "FWMessagePresenter.h"
 #include "FWMessageRequest.h"
 #include "FWOpMenu.h"
 #include "FWStr.h"
 #include "Net_Address.h"
+#include "PreorderTraversal.h"
 #include "Net_AddressUtil.h"
 #include "Net_Connection.h"
 #include "RCP_ExceptionX.h"
@@ -117,39 +122,70 @@ private:
     FWMessagePresenter* fOld;
 };
 
-// The port question, answered from a script: each question takes the next answer (null
-// cancels) and is recorded with the text it started from.
+// The port dialog, answered as the user would: each dialog takes the next answer (null
+// presses Escape) and is recorded with its prompt and the text its field started with.
 struct Question {
     std::string prompt;
     std::string preset;
 };
-std::vector<Question> gQuestions;
-std::vector<const char*> gAnswers;
 
-bool ScriptedQuestion(const char* prompt, FWString* text)
-{
-    gQuestions.push_back({prompt ? prompt : "", text->CStr()});
-    if (gAnswers.empty())
-        return false;
-    const char* answer = gAnswers.front();
-    gAnswers.erase(gAnswers.begin());
-    if (!answer)
-        return false;
-    text->Set(answer);
-    return true;
-}
-
-class ScriptedAnswers {
+class ScriptedAnswers : public FWIdleProcess {
 public:
-    explicit ScriptedAnswers(std::vector<const char*> answers) : fOld(Sg_SetTextQuestion(ScriptedQuestion))
+    // With a name, the first dialog is kept as that screenshot.
+    explicit ScriptedAnswers(std::vector<const char*> answers, std::string shot = "")
+        : fAnswers(std::move(answers)), fShot(std::move(shot))
     {
-        gQuestions.clear();
-        gAnswers = std::move(answers);
+        Start();
     }
-    ~ScriptedAnswers() { Sg_SetTextQuestion(fOld); }
+    ~ScriptedAnswers() override { Stop(); }
+
+    void Idle() override
+    {
+        FWGetTextDlog* dialog = dynamic_cast<FWGetTextDlog*>(FWModalDialog::GetTopDialog());
+        // Each dialog once: the one answered may still be on top until its loop ends.
+        if (!dialog || !dialog->IsShown() || dialog == fAnswered)
+            return;
+        fAnswered = dialog;
+        Question question;
+        for (StaticText* label : ViewsOf<StaticText>(*dialog))
+            question.prompt += label->GetText().CStr();
+        FWDynamicString preset;
+        dialog->GetTextField()->GetString(preset);
+        question.preset = preset.CStr();
+        questions.push_back(question);
+        const char* answer = fAnswers.empty() ? nullptr : fAnswers.front();
+        if (!fAnswers.empty())
+            fAnswers.erase(fAnswers.begin());
+        if (answer)
+            dialog->GetTextField()->SetText(answer);
+        if (!fShot.empty()) {
+            dialog->InvalidateRect(nullptr);
+            RedrawWindow(dialog->GetHWND(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            int32_t width = 0, height = 0;
+            const std::vector<uint32_t> pixels = CaptureWindow(dialog->GetHWND(), width, height);
+            EXPECT_TRUE(Screenshot::Save(fShot, width, height, pixels));
+            fShot.clear();
+        }
+        PostMessageA(dialog->GetHWND(), WM_KEYDOWN, answer ? VK_RETURN : VK_ESCAPE, 1);
+    }
+
+    std::vector<Question> questions;
 
 private:
-    Sg_TextQuestion fOld;
+    template <class V>
+    static std::vector<V*> ViewsOf(FWWindow& window)
+    {
+        std::vector<V*> views;
+        PreorderTraversal<FWView> walk(window.ViewMngr().GetViewTree(), false);
+        for (FWView* view = walk.First(); view; view = walk.Next())
+            if (V* found = dynamic_cast<V*>(view))
+                views.push_back(found);
+        return views;
+    }
+
+    std::vector<const char*> fAnswers;
+    std::string fShot;
+    FWGetTextDlog* fAnswered = nullptr;
 };
 
 // The slave's preferences as they were, put back at the end.
@@ -360,11 +396,11 @@ TEST(SlaveMenu, FileHoldsSetPortNumberASeparatorAndQuit)
     KeptPrefs kept;
     Rs_WriteSlavePort(1616);
     RecordingPresenter presenter;
-    ScriptedAnswers answers({"1023"});
+    ScriptedAnswers answers({"1023"}, "SlaveWindow.SetPortNumberDialog");
     EXPECT_TRUE(FWMenuMgr::Instance().DoCommandByName(Sg_App::kPortCommand));
-    ASSERT_EQ(gQuestions.size(), 1u);
-    EXPECT_EQ(gQuestions[0].prompt, "Enter the port number");
-    EXPECT_EQ(gQuestions[0].preset, "1616");
+    ASSERT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.questions[0].prompt, "Enter the port number");
+    EXPECT_EQ(answers.questions[0].preset, "1616");
     EXPECT_EQ(presenter.texts, std::vector<std::string>{"Invalid Port Number!"});
     EXPECT_EQ(Rs_ReadSlavePort(), 1616);
     EXPECT_TRUE(App().GetCore().IsListening());
@@ -395,8 +431,8 @@ TEST(SlavePortDialog, AnswersAndWhatTheyStore)
         EXPECT_EQ(presenter.texts, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
             << shown;
         EXPECT_EQ(Rs_ReadSlavePort(), c.stored) << shown;
-        ASSERT_EQ(gQuestions.size(), 1u);
-        EXPECT_EQ(gQuestions[0].preset, "1616");
+        ASSERT_EQ(answers.questions.size(), 1u);
+        EXPECT_EQ(answers.questions[0].preset, "1616");
     }
     EXPECT_EQ(ReadWholeFile(PrefsPath()), std::string("\x00\x00\x00\x01\x1F\x90", 6));
 }
@@ -409,8 +445,8 @@ TEST(SlaveStartup, ATakenPortOrAnotherRendererTellsTheUserAndEndsTheStart)
         RecordingPresenter presenter;
         ScriptedAnswers answers({"8080"});
         EXPECT_FALSE(App().TakeStartResult(Sg_SlaveCore::kPortInUse));
-        ASSERT_EQ(gQuestions.size(), 1u);
-        EXPECT_EQ(gQuestions[0].prompt, "The port number is already in use, please enter another one");
+        ASSERT_EQ(answers.questions.size(), 1u);
+        EXPECT_EQ(answers.questions[0].prompt, "The port number is already in use, please enter another one");
         EXPECT_EQ(presenter.texts, std::vector<std::string>{"Please restart Drovemark Slave!"});
         EXPECT_EQ(Rs_ReadSlavePort(), 8080);
     }

@@ -177,21 +177,30 @@ TEST_F(SlaveProgram, RendersAFrameForAMasterAndQuitsFromItsMenu)
     EXPECT_LT(closed, 2000u);
 }
 
-TEST_F(SlaveProgram, ATakenPortIsReportedAndTheProgramEnds)
+TEST_F(SlaveProgram, ATakenPortAsksForAnotherWhichTakesEffectAtTheNextStart)
 {
     Net_Connection taken;
     taken.Listen(Net_Address(0u, fPort));
     std::unique_ptr<ChildProcess> slave = Start();
     ASSERT_TRUE(slave->Started());
-    // The port question, when the program can ask, is cancelled: the program ends all the
-    // same.
-    if (slave->Wait(3000) < 0) {
-        HWND frame = FrameOf(*slave);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(PressInDialog(frame, VK_ESCAPE));
-    }
+    HWND frame = FrameOf(*slave);
+    ASSERT_NE(frame, nullptr);
+    // The port dialog, its field holding the stored port, selected: typing replaces it.
+    ASSERT_TRUE(WindowSearch::WaitUntil([&] { return WindowsIn(frame).size() >= 2; }, kStartTime));
+    HWND dialog = WindowsIn(frame).front();
+    for (char digit : std::string("8080"))
+        PostMessageA(dialog, WM_KEYDOWN, static_cast<WPARAM>(digit), 1);
+    PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 1);
+    // Then "Please restart Drovemark Slave!", and the program ends once it is answered.
+    ASSERT_TRUE(WindowSearch::WaitUntil(
+        [&] {
+            const std::vector<HWND> windows = WindowsIn(frame);
+            return windows.size() >= 2 && windows.front() != dialog;
+        },
+        kStartTime));
+    PostMessageA(WindowsIn(frame).front(), WM_KEYDOWN, VK_RETURN, 1);
     EXPECT_EQ(slave->Wait(kStartTime), 0);
-    EXPECT_EQ(ReadWholeFile(fFolder + "Preferences\\DrovemarkSlavePrefs"), fPrefs);
+    EXPECT_EQ(ReadWholeFile(fFolder + "Preferences\\DrovemarkSlavePrefs"), std::string("\x00\x00\x00\x01\x1F\x90", 6));
 }
 
 TEST_F(SlaveProgram, ARendererOfAnotherVersionIsReportedAndTheProgramEnds)
