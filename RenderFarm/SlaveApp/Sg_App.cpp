@@ -133,13 +133,12 @@ void Sg_App::SetPortNumber()
 
 void Sg_App::Quit()
 {
-    fCore->Stop();
     DoQuit();
 }
 
 void Sg_App::DoQuit()
 {
-    // The frame's close box comes here without Quit.
+    // The frame's close box comes here too.
     fCore->Stop();
     FWIdleProcess::Stop();
     FWApp::DoQuit();

@@ -203,6 +203,45 @@ TEST_F(SlaveProgram, ATakenPortAsksForAnotherWhichTakesEffectAtTheNextStart)
     EXPECT_EQ(ReadWholeFile(fFolder + "Preferences\\DrovemarkSlavePrefs"), std::string("\x00\x00\x00\x01\x1F\x90", 6));
 }
 
+TEST_F(SlaveProgram, SetPortNumberRefusesAPortOutOfRangeAndQuitsForOneInIt)
+{
+    std::unique_ptr<ChildProcess> slave = Start();
+    ASSERT_TRUE(slave->Started());
+    HWND frame = FrameOf(*slave);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WindowSearch::WaitUntil([&] { return Listening(); }, kStartTime));
+    const auto answer = [&](const std::string& digits) {
+        // "Set Port Number..." is the menu bar's first command.
+        PostMessageA(frame, WM_COMMAND, 0, 0);
+        if (!WindowSearch::WaitUntil([&] { return WindowsIn(frame).size() >= 2; }, kStartTime))
+            return false;
+        HWND dialog = WindowsIn(frame).front();
+        for (char digit : digits)
+            PostMessageA(dialog, WM_KEYDOWN, static_cast<WPARAM>(digit), 1);
+        PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 1);
+        // The message that follows, answered.
+        if (!WindowSearch::WaitUntil(
+                [&] {
+                    const std::vector<HWND> windows = WindowsIn(frame);
+                    return windows.size() >= 2 && windows.front() != dialog;
+                },
+                kStartTime))
+            return false;
+        PostMessageA(WindowsIn(frame).front(), WM_KEYDOWN, VK_RETURN, 1);
+        return true;
+    };
+    // "Invalid Port Number!": nothing stored, the slave serves on.
+    ASSERT_TRUE(answer("1023"));
+    ASSERT_TRUE(WindowSearch::WaitUntil([&] { return WindowsIn(frame).size() == 1; }, kStartTime));
+    EXPECT_EQ(slave->Wait(500), -1);
+    EXPECT_TRUE(Listening());
+    EXPECT_EQ(ReadWholeFile(fFolder + "Preferences\\DrovemarkSlavePrefs"), fPrefs);
+    // "Please restart Drovemark Slave!": stored, and the program ends.
+    ASSERT_TRUE(answer("8080"));
+    EXPECT_EQ(slave->Wait(kStartTime), 0);
+    EXPECT_EQ(ReadWholeFile(fFolder + "Preferences\\DrovemarkSlavePrefs"), std::string("\x00\x00\x00\x01\x1F\x90", 6));
+}
+
 TEST_F(SlaveProgram, ARendererOfAnotherVersionIsReportedAndTheProgramEnds)
 {
     Rs_ControlBlock block(fPort);
