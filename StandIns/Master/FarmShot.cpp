@@ -9,7 +9,8 @@
 // written (and the window closed when asked), 1 when the window was not there or the file
 // could not be written, 2 for a wrong command line.
 
-#include <windows.h>
+#include "WindowCapture.h"
+#include "Win32_Windows.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,50 +59,15 @@ HWND WaitForWindow(const std::string& title, DWORD milliseconds)
     }
 }
 
-// The window's pixels, 0x00RRGGBB, row by row from the top.
-std::vector<uint32_t> Capture(HWND window, int& width, int& height)
-{
-    RECT outer;
-    GetWindowRect(window, &outer);
-    width = outer.right - outer.left;
-    height = outer.bottom - outer.top;
-    std::vector<uint32_t> pixels;
-    if (width <= 0 || height <= 0)
-        return pixels;
-    HDC source = GetWindowDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        const uint32_t* first = static_cast<const uint32_t*>(bits);
-        pixels.assign(first, first + static_cast<size_t>(width) * height);
-        SelectObject(memory, old);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return pixels;
-}
-
-bool WritePpm(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
+bool WritePpm(const std::string& path, int32_t width, int32_t height, const std::vector<uint32_t>& pixels)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    std::fprintf(file, "P6\n%d %d\n255\n", int(width), int(height));
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
             row[3 * x] = static_cast<unsigned char>(p >> 16);
             row[3 * x + 1] = static_cast<unsigned char>(p >> 8);
@@ -128,8 +94,8 @@ int main(int argc, char** argv)
     }
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     Sleep(200);
-    int width = 0, height = 0;
-    const std::vector<uint32_t> pixels = Capture(window, width, height);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = CaptureWindow(window, width, height);
     if (pixels.empty() || !WritePpm(options.ppm, width, height, pixels)) {
         std::fprintf(stderr, "farm-shot: could not write %s\n", options.ppm.c_str());
         return 1;

@@ -8,6 +8,7 @@
 #include "Sg_AskPort.h"
 #include "Sg_PortAnswer.h"
 #include "Sg_Window.h"
+#include "SlaveTestPlaces.h"
 
 #include "EditText.h"
 #include "FS_Locator.h"
@@ -50,21 +51,6 @@ namespace {
 
 constexpr int32_t kMasterA = 0x0A000001;  // 10.0.0.1
 constexpr int32_t kMasterB = 0x0A000002;
-
-uint16_t FreePort()
-{
-    Net_Connection probe;
-    probe.Listen(Net_Address(0u, uint16_t(0)));
-    return probe.GetBoundPort();
-}
-
-std::string ProgramFolder()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path, length < sizeof path ? length : 0);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
 
 std::string PrefsPath()
 {

@@ -4,8 +4,11 @@
 // taken port and a renderer of another version end it after telling the user. Screenshot:
 // the program while it renders a frame.
 
-#include "ChildProcess.h"
+// The raw sockets want the socket header before the system's.
 #include "RawSocket.h"
+#include "ChildProcess.h"
+
+#include "SlaveTestPlaces.h"
 
 #include "Comm_SharedMemLock.h"
 #include "FS_Locator.h"
@@ -41,13 +44,6 @@ std::string WindowsPath(std::string path)
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-uint16_t FreePort()
-{
-    Net_Connection probe;
-    probe.Listen(Net_Address(0u, uint16_t(0)));
-    return probe.GetBoundPort();
 }
 
 class SlaveProgram : public ::testing::Test {
