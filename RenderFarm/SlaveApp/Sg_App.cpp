@@ -62,9 +62,16 @@ void Tell(const char* text)
 
 } // namespace
 
-Sg_App::Sg_App(const Rs_SlaveSettings& settings) : fWindow(new Sg_Window), fSettings(settings)
+Sg_App::Sg_App(const Rs_SlaveSettings& settings) : fWindow(new Sg_Window)
 {
-    fCore = std::make_unique<Sg_SlaveCore>(*fWindow, settings);
+    try {
+        fCore = std::make_unique<Sg_SlaveCore>(*fWindow, settings);
+    } catch (...) {
+        // The control block could not be opened: the start-up ends the program.
+        delete fWindow;
+        fWindow = nullptr;
+        throw;
+    }
 }
 
 Sg_App::~Sg_App()

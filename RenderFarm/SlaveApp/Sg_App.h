@@ -57,7 +57,6 @@ private:
 
     std::unique_ptr<Sg_SlaveCore> fCore;
     Sg_Window* fWindow;
-    Rs_SlaveSettings fSettings;
 };
 
 // The program: the packages up, the application run until it quits, everything down.
