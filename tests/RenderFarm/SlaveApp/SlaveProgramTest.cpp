@@ -98,13 +98,35 @@ protected:
                 windows.push_back(child);
         return windows;
     }
-    // Presses a key in the dialog in front (the program's modal dialog takes it), once one
-    // is in front of the slave's window.
-    static bool PressInDialog(HWND frame, WPARAM key)
+    // The program's dialog in front of the slave's window (not other), once it has the
+    // keyboard focus: a key sent while the window behind it still has it would be lost.
+    static HWND FocusedDialog(HWND frame, HWND other = nullptr)
     {
-        if (!WindowSearch::WaitUntil([&] { return WindowsIn(frame).size() >= 2; }, kStartTime))
+        HWND found = nullptr;
+        WindowSearch::WaitUntil(
+            [&] {
+                const std::vector<HWND> windows = WindowsIn(frame);
+                GUITHREADINFO info = {};
+                info.cbSize = sizeof info;
+                if (windows.size() < 2 || !GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info))
+                    return false;
+                HWND focus = info.hwndFocus;
+                while (focus && GetParent(focus) != frame)
+                    focus = GetParent(focus);
+                if (!focus || focus == other || focus == windows.back())
+                    return false;
+                found = focus;
+                return true;
+            },
+            kStartTime);
+        return found;
+    }
+    static bool PressInDialog(HWND frame, WPARAM key, HWND other = nullptr)
+    {
+        HWND dialog = FocusedDialog(frame, other);
+        if (!dialog)
             return false;
-        PostMessageA(WindowsIn(frame).front(), WM_KEYDOWN, key, 1);
+        PostMessageA(dialog, WM_KEYDOWN, key, 1);
         return true;
     }
     bool Listening() const
@@ -182,19 +204,13 @@ TEST_F(SlaveProgram, ATakenPortAsksForAnotherWhichTakesEffectAtTheNextStart)
     HWND frame = FrameOf(*slave);
     ASSERT_NE(frame, nullptr);
     // The port dialog, its field holding the stored port, selected: typing replaces it.
-    ASSERT_TRUE(WindowSearch::WaitUntil([&] { return WindowsIn(frame).size() >= 2; }, kStartTime));
-    HWND dialog = WindowsIn(frame).front();
+    HWND dialog = FocusedDialog(frame);
+    ASSERT_NE(dialog, nullptr);
     for (char digit : std::string("8080"))
         PostMessageA(dialog, WM_KEYDOWN, static_cast<WPARAM>(digit), 1);
     PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 1);
     // Then "Please restart Drovemark Slave!", and the program ends once it is answered.
-    ASSERT_TRUE(WindowSearch::WaitUntil(
-        [&] {
-            const std::vector<HWND> windows = WindowsIn(frame);
-            return windows.size() >= 2 && windows.front() != dialog;
-        },
-        kStartTime));
-    PostMessageA(WindowsIn(frame).front(), WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(PressInDialog(frame, VK_RETURN, dialog));
     EXPECT_EQ(slave->Wait(kStartTime), 0);
     EXPECT_EQ(ReadWholeFile(fFolder + "Preferences\\DrovemarkSlavePrefs"), std::string("\x00\x00\x00\x01\x1F\x90", 6));
 }
@@ -209,22 +225,14 @@ TEST_F(SlaveProgram, SetPortNumberRefusesAPortOutOfRangeAndQuitsForOneInIt)
     const auto answer = [&](const std::string& digits) {
         // "Set Port Number..." is the menu bar's first command.
         PostMessageA(frame, WM_COMMAND, 0, 0);
-        if (!WindowSearch::WaitUntil([&] { return WindowsIn(frame).size() >= 2; }, kStartTime))
+        HWND dialog = FocusedDialog(frame);
+        if (!dialog)
             return false;
-        HWND dialog = WindowsIn(frame).front();
         for (char digit : digits)
             PostMessageA(dialog, WM_KEYDOWN, static_cast<WPARAM>(digit), 1);
         PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 1);
         // The message that follows, answered.
-        if (!WindowSearch::WaitUntil(
-                [&] {
-                    const std::vector<HWND> windows = WindowsIn(frame);
-                    return windows.size() >= 2 && windows.front() != dialog;
-                },
-                kStartTime))
-            return false;
-        PostMessageA(WindowsIn(frame).front(), WM_KEYDOWN, VK_RETURN, 1);
-        return true;
+        return PressInDialog(frame, VK_RETURN, dialog);
     };
     // "Invalid Port Number!": nothing stored, the slave serves on.
     ASSERT_TRUE(answer("1023"));
