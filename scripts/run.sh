@@ -101,7 +101,7 @@ start_farm() {
 
   local status=0
   "$wine" "$tree/StandIns/Master/farm-master.exe" --slave "127.0.0.1:$port" --out "Z:${out//\//\\}" \
-    --frame 1 --size 320x240 --job Demo --ppm "Z:${out//\//\\}\\Frame0000001.ppm" "$@" \
+    --frame 1 --size 320x240 --job Demo --ppm "Z:${out//\//\\}\\frame.ppm" "$@" \
     >"$work/master.txt" 2>&1 || status=$?
   "$wine" "$tree/StandIns/Master/farm-shot.exe" --title "Halvorn Drovemark Slave" \
     --ppm "Z:${work//\//\\}\\slave-window.ppm" --close >>"$work/master.txt" 2>&1 || true
@@ -110,9 +110,7 @@ start_farm() {
     kill -0 "$slavePid" 2>/dev/null || break
     sleep 0.2
   done
-  local frame
-  frame="$(ls "$out"/Frame*.ppm 2>/dev/null | head -n 1)"
-  [ -n "$frame" ] && pnmtopng "$frame" >"${frame%.ppm}.png" 2>/dev/null
+  [ -f "$out/frame.ppm" ] && pnmtopng "$out/frame.ppm" >"$out/frame.png" 2>/dev/null
   [ -f "$work/slave-window.ppm" ] && pnmtopng "$work/slave-window.ppm" >"$work/slave-window.png" 2>/dev/null
   if [ "$show" -eq 1 ] && [ "$status" -eq 0 ]; then
     tail -n 2 "$work/master.txt"
@@ -128,7 +126,7 @@ start_farm() {
     echo "the scripted master rendered one generated frame through it (the render farm's master"
     echo "itself is not here yet)."
   fi
-  echo "The returned frame: $(ls "$out"/Frame*.img | head -n 1), as a PNG: ${frame%.ppm}.png"
+  echo "The returned frame: $(ls "$out"/Frame*.img | head -n 1), as a PNG: $out/frame.png"
   [ -f "$work/slave-window.png" ] && echo "The slave's window: $work/slave-window.png"
   return 0
 }
