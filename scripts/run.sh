@@ -21,7 +21,7 @@ declare -A PROGRAM_TITLE=(
 # The issue that brings a program to life fills its entry and its start_NAME function.
 declare -A PROGRAM_TARGETS=(
   [carrowind]=""
-  [farm]=""
+  [farm]="win64:DrovemarkSlave win64:farm-master win64:farm-shot win64:DesktopKeeper"
   [ravlex]="native:Ravlex native:ravlex-host native:RavlexCompilerBundle"
 )
 
@@ -55,6 +55,81 @@ start_ravlex() {
     return 0
   fi
   "${host[@]}" "$@"
+}
+
+# Drovemark Slave: the slave program and the stand-in renderer in a folder of their own
+# (build/farm-run/slave), serving 127.0.0.1 on a free port under an X server and the build's
+# Wine prefix of their own. The scripted master renders one generated frame through it; the
+# frame comes back as an image file and a PNG, the slave's window is kept as a PNG, and the
+# slave is closed. Further arguments go to the master (--frame N, --size WIDTHxHEIGHT, ...).
+start_farm() {
+  local show=0
+  if [ "${1:-}" = "--show" ]; then
+    show=1
+    shift
+  fi
+  local tree="$SUITE_BUILD/win64" work="$SUITE_BUILD/farm-run"
+  local slave="$work/slave" out="$work/out"
+  rm -rf "$work"
+  mkdir -p "$slave/Preferences" "$out"
+  cp "$tree/Programs/DrovemarkSlave/DrovemarkSlave.exe" "$tree/Programs/DrovemarkSlave/DrovemarkSlave.rsrc" \
+     "$tree/Programs/DrovemarkSlave/Pixlor.exe" "$slave/"
+  local port
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  # The slave's preferences: a version word, then the port, big-endian.
+  printf "\\x00\\x00\\x00\\x01\\x$(printf %02x $((port >> 8)))\\x$(printf %02x $((port & 255)))" \
+    >"$slave/Preferences/DrovemarkSlavePrefs"
+
+  # Everything started here ends with the function: the X server, the Wine server and with
+  # it every Wine process.
+  trap 'suite_stop_services; trap - RETURN' RETURN
+  trap 'suite_stop_services' EXIT INT TERM
+  suite_start_display
+  suite_start_wine "$tree/wineprefix"
+  suite_keep_wine_desktop "$tree/tests/DesktopKeeper.exe"
+  local wine=/usr/lib/wine/wine64
+  (cd "$slave" && exec "$wine" "$slave/DrovemarkSlave.exe" >"$work/slave.log" 2>&1) &
+  local slavePid=$!
+  local waited=0
+  until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ "$waited" -ge 100 ]; then
+      echo "Drovemark Slave did not start listening on port $port (see $work/slave.log)." >&2
+      return 1
+    fi
+  done
+
+  local status=0
+  "$wine" "$tree/StandIns/Master/farm-master.exe" --slave "127.0.0.1:$port" --out "Z:${out//\//\\}" \
+    --frame 1 --size 320x240 --job Demo --ppm "Z:${out//\//\\}\\frame.ppm" "$@" \
+    >"$work/master.txt" 2>&1 || status=$?
+  "$wine" "$tree/StandIns/Master/farm-shot.exe" --title "Halvorn Drovemark Slave" \
+    --ppm "Z:${work//\//\\}\\slave-window.ppm" --close >>"$work/master.txt" 2>&1 || true
+  # Closed by the camera; the Wine server's stop ends it should it not have.
+  for waited in $(seq 1 50); do
+    kill -0 "$slavePid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -f "$out/frame.ppm" ] && pnmtopng "$out/frame.ppm" >"$out/frame.png" 2>/dev/null
+  [ -f "$work/slave-window.ppm" ] && pnmtopng "$work/slave-window.ppm" >"$work/slave-window.png" 2>/dev/null
+  if [ "$show" -eq 1 ] && [ "$status" -eq 0 ]; then
+    tail -n 2 "$work/master.txt"
+  else
+    cat "$work/master.txt"
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "The frame did not come back (the master's words are above; the slave's in $work/slave.log)." >&2
+    return "$status"
+  fi
+  if [ "$show" -eq 1 ]; then
+    echo "Drovemark Slave served 127.0.0.1:$port from $slave with the stand-in renderer beside it;"
+    echo "the scripted master rendered one generated frame through it (the render farm's master"
+    echo "itself is not here yet)."
+  fi
+  echo "The returned frame: $(ls "$out"/Frame*.img | head -n 1), as a PNG: $out/frame.png"
+  [ -f "$work/slave-window.png" ] && echo "The slave's window: $work/slave-window.png"
+  return 0
 }
 
 usage() {

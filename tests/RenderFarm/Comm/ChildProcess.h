@@ -60,6 +60,7 @@ public:
     }
 
     bool Started() const { return fStarted; }
+    uint32_t Id() const { return fProcess.dwProcessId; }
     // The exit code, or -1 when the child did not end within the time.
     int32_t Wait(uint32_t milliseconds)
     {

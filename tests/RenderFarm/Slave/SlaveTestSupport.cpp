@@ -145,21 +145,6 @@ void RecordingView::ShowStatus(Sg_StatusLines& lines)
     lines.ClearChanged();
 }
 
-uint16_t FreePort()
-{
-    Net_Connection probe;
-    probe.Listen(Net_Address(0u, uint16_t(0)));
-    return probe.GetBoundPort();
-}
-
-std::string ProgramFolder()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path, length < sizeof path ? length : 0);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 std::string JobFolder(const std::string& display)
 {
     return ProgramFolder() + "127_0_0_1\\" + display + "\\";

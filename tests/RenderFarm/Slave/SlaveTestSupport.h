@@ -7,6 +7,7 @@
 // a master sends.
 
 #include "PixlorFrame.h"
+#include "SlaveTestPlaces.h"
 #include "Sg_SlaveCore.h"
 #include "Sg_SlaveView.h"
 
@@ -33,10 +34,6 @@ public:
     std::string master, job, state;
 };
 
-// A port that nothing listens on just now.
-uint16_t FreePort();
-// This program's folder, with a trailing backslash: the slave's folder.
-std::string ProgramFolder();
 // The slave's job folder of a master on 127.0.0.1 and a job display name.
 std::string JobFolder(const std::string& display);
 bool PathIsFile(const std::string& path);

@@ -1,0 +1,12 @@
+// Drovemark Slave: the render farm's slave program.
+
+#include "Sg_App.h"
+
+#include "Win32_Private.h"
+#include "Win32_Windows.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    Win32_Private::Instance().SetAppInstance(instance).SetAppName("Halvorn Drovemark Slave");
+    return Sg_RunSlave();
+}
