@@ -233,10 +233,16 @@ TEST(SampleRunTest, FilesOnTheCommandLineOpenInOrderEvenFromAFolderWithSpaces)
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(ShellTest::WaitUntil([&] { return HasTitle(frame, "a.img") && HasTitle(frame, "b c.img"); },
                                      kStartTime));
-    const std::vector<std::string> titles = ShellTest::ChildTitles(frame);
-    const auto a = std::find(titles.begin(), titles.end(), "a.img");
-    const auto bc = std::find(titles.begin(), titles.end(), "b c.img");
-    EXPECT_LT(bc - titles.begin(), a - titles.begin()) << "b c.img, opened last, is in front";
+    // A document's window exists a moment before it is brought to the front: on a busy machine
+    // the order is read once it has settled.
+    std::vector<std::string> titles;
+    const auto lastOpenedInFront = [&] {
+        titles = ShellTest::ChildTitles(frame);
+        const auto a = std::find(titles.begin(), titles.end(), "a.img");
+        const auto bc = std::find(titles.begin(), titles.end(), "b c.img");
+        return a != titles.end() && bc != titles.end() && bc < a;
+    };
+    EXPECT_TRUE(ShellTest::WaitUntil(lastOpenedInFront, 5000)) << "b c.img, opened last, is in front";
     EXPECT_EQ(std::find(titles.begin(), titles.end(), "ignored.txt"), titles.end());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(child.WaitForExit(15000), 0);
