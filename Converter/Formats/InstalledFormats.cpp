@@ -1,5 +1,6 @@
 #include "InstalledFormats.h"
 
+#include "3DMF/3DMFFormat.h"
 #include "3DStudio/3DStudioFormat.h"
 #include "DXF/DXFFormat.h"
 #include "FACT/FACTFormat.h"
@@ -32,6 +33,7 @@ const FormatEntryPair kFormats[] = {
     {kImportOFF, ImportOFF, kNoCode, nullptr},
     {kImportMovieBYU, ImportMovieBYU, kExportMovieBYU, ExportMovieBYU},
     {kImportVideoScape, ImportVideoScape, kExportVideoScape, ExportVideoScape},
+    {kImport3DMF, Import3DMF, kExport3DMF, Export3DMF},
 };
 
 }  // namespace
