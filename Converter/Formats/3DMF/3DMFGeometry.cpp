@@ -510,13 +510,14 @@ void ReadEllipsoid(const Range& range, GroupNode3DMF* group)
         }
         AddPoint(node, placement, 0, 1, 0);
         const int64_t north = 1 + int64_t(u) * rings;
+        // The fans turn the way the bands do, so that every edge is used once each way.
         for (int32_t j = 0; j < u; ++j)
-            Face(node, {0, 1 + (j == 0 ? u - 1 : j - 1), 1 + j});
+            Face(node, {0, 1 + j, 1 + (j == 0 ? u - 1 : j - 1)});
         for (int64_t k = 0; k + 1 < rings && !IsAborted(); ++k)
             Band(node, 1 + k * u, 1 + (k + 1) * u, u);
         const int64_t last = 1 + (rings - 1) * u;
         for (int32_t j = 0; j < u && !IsAborted(); ++j)
-            Face(node, {north, last + j, last + (j == 0 ? u - 1 : j - 1)});
+            Face(node, {north, last + (j == 0 ? u - 1 : j - 1), last + j});
     }
     FinishGeometryNode(node);
 }

@@ -97,7 +97,9 @@ void ReadSingles(float* values, int32_t count)
 // the range. False when fewer than the header's bytes are left.
 bool NextObject(int64_t end, uint32_t* type, int64_t* dataEnd)
 {
-    if (IsAborted() || InputLeftBefore(end) <= kObjectHeader)
+    // An object of no data at the end of its range is still read: a box without data is
+    // the unit cube.
+    if (IsAborted() || InputLeftBefore(end) < kObjectHeader)
         return false;
     StepIfDue();
     *type = ReadUInt32LE();
@@ -394,7 +396,7 @@ void Read3DMFObjects()
     SetIdentityMatrix(&g3DMF.matrix);
     SubdivisionFromSettings();
     g3DMF.current = gExtras.root;
-    while (!IsAborted() && InputLeftBefore(g3DMF.fileSize) > kObjectHeader)
+    while (!IsAborted() && InputLeftBefore(g3DMF.fileSize) >= kObjectHeader)
         ReadObject(g3DMF.fileSize);
     // Groups left open close at the end of the file, the innermost first.
     for (GroupNode3DMF* node = g3DMF.current; node && node != gExtras.root; node = node->parent)

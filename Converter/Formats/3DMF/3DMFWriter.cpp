@@ -77,9 +77,10 @@ void Single(const char (&type)[5], float value)
 void Matrix(const ModelMatrix& m)
 {
     Object("mtrx", 64);
+    // A zero that came out of a negation goes out as a plain zero.
     for (const auto& row : m.m)
         for (double v : row)
-            WriteFloatLE(float(v));
+            WriteFloatLE(v == 0.0 ? 0.0f : float(v));
 }
 
 void Name(const unsigned char* name)
