@@ -206,21 +206,34 @@ void Extras(const Range& range, GroupNode3DMF* group, GeometryNode3DMF* node,
 
 // ---- polygonal objects ----------------------------------------------------------------------
 
-void ReadLine(const Range& range, GroupNode3DMF* group)
+// A line or a triangle: its points, one face of them all.
+void ReadFixedPoints(const Range& range, GroupNode3DMF* group, int32_t count)
 {
-    if (range.Left() < 24)
+    if (range.Left() < 12 * count)
         return;
     GeometryNode3DMF* node = NewGeometryNode(group);
-    if (!Reserve(node, 2, 1, false))
+    if (!Reserve(node, count, 1, false))
         return;
-    for (int i = 0; i < 2; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         double p[3];
         ReadPoint(p);
         AddVertex(node, p[0], p[1], p[2]);
     }
-    Face(node, {0, 1});
+    Face3DMF* face = BeginFace(node);
+    for (int32_t i = 0; i < count; ++i)
+        AddFaceVertex(node, face, i);
     Extras(range, group, node);
     FinishGeometryNode(node);
+}
+
+void ReadLine(const Range& range, GroupNode3DMF* group)
+{
+    ReadFixedPoints(range, group, 2);
+}
+
+void ReadTriangle(const Range& range, GroupNode3DMF* group)
+{
+    ReadFixedPoints(range, group, 3);
 }
 
 // A count and that many points; false when the data do not hold them.
@@ -262,23 +275,6 @@ void ReadPolygon(const Range& range, GroupNode3DMF* group)
     Face3DMF* face = BeginFace(node);
     for (int64_t i = 0; i < node->vertexCount; ++i)
         AddFaceVertex(node, face, i);
-    Extras(range, group, node);
-    FinishGeometryNode(node);
-}
-
-void ReadTriangle(const Range& range, GroupNode3DMF* group)
-{
-    if (range.Left() < 36)
-        return;
-    GeometryNode3DMF* node = NewGeometryNode(group);
-    if (!Reserve(node, 3, 1, false))
-        return;
-    for (int i = 0; i < 3; ++i) {
-        double p[3];
-        ReadPoint(p);
-        AddVertex(node, p[0], p[1], p[2]);
-    }
-    Face(node, {0, 1, 2});
     Extras(range, group, node);
     FinishGeometryNode(node);
 }

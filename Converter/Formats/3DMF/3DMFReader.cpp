@@ -151,7 +151,7 @@ bool ReadTableOfContents(uint64_t location)
     int32_t tables = 0;
     while (location != 0 && !IsAborted() && tables < 1024) {
         ++tables;
-        if (location + 28 > uint64_t(g3DMF.fileSize))
+        if (g3DMF.fileSize < 28 || location > uint64_t(g3DMF.fileSize) - 28)
             break;
         SeekInput(int32_t(location));
         const uint32_t type = ReadUInt32LE();
@@ -324,7 +324,7 @@ void ReadReference(int64_t dataEnd)
         if (r.id != id)
             continue;
         // A reference that leads back into an object it is read from is not followed again.
-        if (r.following || r.location + kObjectHeader >= uint64_t(g3DMF.fileSize))
+        if (r.following || r.location >= uint64_t(g3DMF.fileSize) - kObjectHeader)
             return;
         const int64_t back = InputPosition();
         SeekInput(int32_t(r.location));
@@ -439,75 +439,47 @@ bool ContainerMember(int64_t end, uint32_t* type, int64_t* memberEnd)
 
 void ReadAttributeSet(int64_t dataEnd, int64_t end, GroupNode3DMF* group, Attributes3DMF* a)
 {
+    struct Colour {
+        uint32_t type, bit;
+        uint32_t* word;
+    };
+    struct Singles {
+        uint32_t type, bit;
+        float* values;
+        int32_t count;
+    };
+    const Colour colours[] = {{Code3DMF("kdif"), kHasDiffuse3DMF, &a->diffuse},
+                              {Code3DMF("kspc"), kHasSpecular3DMF, &a->specular},
+                              {Code3DMF("kxpr"), kHasTransparency3DMF, &a->transparency}};
+    const Singles singles[] = {{Code3DMF("cspc"), kHasSpecularControl3DMF, &a->specularControl, 1},
+                               {Code3DMF("sruv"), kHasSurfaceUV3DMF, a->surfaceUV, 2},
+                               {Code3DMF("shuv"), kHasShadingUV3DMF, a->shadingUV, 2},
+                               {Code3DMF("srtn"), kHasTangent3DMF, a->tangent, 6},
+                               {Code3DMF("nrml"), kHasNormal3DMF, a->normal, 3}};
     Skip3DMFTo(dataEnd);
     uint32_t type;
     int64_t objectEnd;
     while (NextObject(end, &type, &objectEnd)) {
         const int64_t size = objectEnd - InputPosition();
-        switch (type) {
-        case Code3DMF("kdif"):
-            if (size >= 12) {
-                ReadColour(&a->diffuse);
-                a->present |= kHasDiffuse3DMF;
+        for (const Colour& c : colours)
+            if (type == c.type && size >= 12) {
+                ReadColour(c.word);
+                a->present |= c.bit;
             }
-            break;
-        case Code3DMF("kspc"):
-            if (size >= 12) {
-                ReadColour(&a->specular);
-                a->present |= kHasSpecular3DMF;
+        for (const Singles& v : singles)
+            if (type == v.type && size >= 4 * v.count) {
+                ReadSingles(v.values, v.count);
+                a->present |= v.bit;
             }
-            break;
-        case Code3DMF("cspc"):
-            if (size >= 4) {
-                a->specularControl = ReadFloatLE();
-                a->present |= kHasSpecularControl3DMF;
-            }
-            break;
-        case Code3DMF("kxpr"):
-            if (size >= 12) {
-                ReadColour(&a->transparency);
-                a->present |= kHasTransparency3DMF;
-            }
-            break;
-        case Code3DMF("camb"):
-            if (size >= 4) {
-                const uint32_t c = ColourByte(ReadFloatLE());
-                a->ambient = (a->ambient & 0xFF000000u) | c << 16 | c << 8 | c;
-                a->present |= kHasAmbient3DMF;
-            }
-            break;
-        case Code3DMF("sruv"):
-            if (size >= 8) {
-                ReadSingles(a->surfaceUV, 2);
-                a->present |= kHasSurfaceUV3DMF;
-            }
-            break;
-        case Code3DMF("shuv"):
-            if (size >= 8) {
-                ReadSingles(a->shadingUV, 2);
-                a->present |= kHasShadingUV3DMF;
-            }
-            break;
-        case Code3DMF("srtn"):
-            if (size >= 24) {
-                ReadSingles(a->tangent, 6);
-                a->present |= kHasTangent3DMF;
-            }
-            break;
-        case Code3DMF("nrml"):
-            if (size >= 12) {
-                ReadSingles(a->normal, 3);
-                a->present |= kHasNormal3DMF;
-            }
-            break;
-        case Code3DMF("cntr"): {
+        if (type == Code3DMF("camb") && size >= 4) {
+            const uint32_t c = ColourByte(ReadFloatLE());
+            a->ambient = (a->ambient & 0xFF000000u) | c << 16 | c << 8 | c;
+            a->present |= kHasAmbient3DMF;
+        } else if (type == Code3DMF("cntr")) {
             uint32_t member;
             int64_t memberEnd;
             if (ContainerMember(objectEnd, &member, &memberEnd) && member == Code3DMF("name") && group)
                 ReadNameObject(memberEnd, objectEnd, group);
-            break;
-        }
-        default: break;
         }
         Skip3DMFTo(objectEnd);
     }
