@@ -996,12 +996,16 @@ bool SplitPatch(const Patch& patch, bool alongU, Patch* first, Patch* second)
 struct Adaptive {
     GeometryNode3DMF* node;
     double tolerance;
+    int32_t depth;   // the deepest split
     int64_t pieces;  // patches emitted or still to come
 };
 
-// However small the tolerance (zero or below never holds), a patch gives at most this many
-// pieces: past it, the pieces are emitted as they stand.
+// However small the tolerance, a patch gives at most this many pieces: past it, the pieces
+// are emitted as they stand. A tolerance of zero or below is met by flat patches only, so a
+// curved one is split evenly to a depth that stays well inside that.
 constexpr int64_t kMaxPatchPieces = 65536;
+constexpr int32_t kDeepestSplit = 100;
+constexpr int32_t kDeepestSplitWithoutTolerance = 12;
 
 void ShareNormal(Corner* const* triangle)
 {
@@ -1068,7 +1072,7 @@ void SubdividePatch(Adaptive& run, Patch& patch, int direction, int32_t depth)
 {
     if (IsAborted())
         return;
-    if (depth == 100 || run.pieces >= kMaxPatchPieces ||
+    if (depth >= run.depth || run.pieces >= kMaxPatchPieces ||
         (depth > 2 && IsPatchFlat(patch, run.tolerance))) {
         EmitPatchQuad(run, patch);
         return;
@@ -1183,7 +1187,8 @@ void ReadNurbPatch(const Range& range, GroupNode3DMF* group)
         ComputeCorners(patch);
         for (bool& f : patch.flat)
             f = false;
-        Adaptive run{node, g3DMF.tolerance, 1};
+        const double tolerance = g3DMF.tolerance;
+        Adaptive run{node, tolerance, tolerance > 0 ? kDeepestSplit : kDeepestSplitWithoutTolerance, 1};
         SubdividePatch(run, patch, 1, 0);
     } else {
         PatchGrid(node, patch);

@@ -179,6 +179,9 @@ TEST_F(ThreeDMFTest, NamesAndTheGroupTree)
         EXPECT_EQ(g->info.descendantCount, expected[i][1]) << i;
     }
 
+    ASSERT_TRUE(Import3DMF(Obj("bgng") + NameSet(longName) + Triangle() + Obj("endg")));
+    EXPECT_EQ(ModelGroups()[0].name, std::string(31, 'n')) << "31 characters of the string";
+
     // Unbalanced: an 'endg' too many at the top changes nothing; groups left open close at
     // the end of the file, their counts complete.
     ASSERT_TRUE(Import3DMF(Obj("endg") + Obj("bgng") + Obj("bgng") + Triangle())) << Shown();
@@ -215,9 +218,10 @@ std::string Toc(const std::vector<std::pair<uint32_t, uint64_t>>& entries)
 
 TEST_F(ThreeDMFTest, ReferencesThroughTheTableOfContents)
 {
-    // The triangle at byte 24 is read there and again at the reference, with the matrix of
-    // that place.
-    const std::string objects = Triangle() + Obj("trns", Floats({0, 0, 5})) + Obj("rfrn", LE32(1)) +
+    // The triangle at byte 24 is read there and again at the reference, with the matrix and
+    // the default attributes of that place.
+    const std::string objects = Triangle() + Obj("trns", Floats({0, 0, 5})) +
+                                AttrSet(Diffuse(1, 0, 0)) + Obj("rfrn", LE32(1)) +
                                 Obj("rfrn", LE32(9)) /* not listed */;
     const uint64_t toc = 24 + objects.size();
     ASSERT_TRUE(Import3DMF(objects + Toc({{1, 24}}), Header3DMF(toc))) << Shown();
@@ -225,6 +229,8 @@ TEST_F(ThreeDMFTest, ReferencesThroughTheTableOfContents)
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0].polygons.size(), 2u);
     EXPECT_EQ(groups[0].polygons[1].vertices, (std::vector<Point>{{1, 2, -8}, {4, 2, -8}, {1, 5, -11}}));
+    EXPECT_EQ(groups[0].polygons[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(groups[0].polygons[1].colour, 0xFFFF0000u);
 
     // A reference that leads back to itself is not followed again; chains of references read
     // the same objects again only up to a bound, so a small file cannot keep the reader busy.
@@ -471,11 +477,16 @@ TEST_F(ThreeDMFTest, NurbPatchesOnTheGridOrSubdividedUntilFlat)
     EXPECT_EQ(Polygons(), 8u);
     EXPECT_EQ(DistinctPositions(ModelGroups()).size(), 15u);
 
-    // A bent patch with no tolerance never counts as flat: its pieces are bounded.
+    // A bent patch with no tolerance never counts as flat: it is split evenly, 12 levels
+    // deep (64 x 64 pieces); with a tolerance, it stops where flat enough.
     state->subdivisionTolerance = 0;
     ASSERT_TRUE(Import3DMF(FlatPatch(true, 1)));
-    EXPECT_GT(Polygons(), 8u);
-    EXPECT_LE(Polygons(), 65536u);
+    EXPECT_EQ(Polygons(), 4096u);
+    state->subdivisionTolerance = 0.01;
+    ASSERT_TRUE(Import3DMF(FlatPatch(true, 1)));
+    const size_t pieces = Polygons();
+    EXPECT_GT(pieces, 8u);
+    EXPECT_LT(pieces, 4096u);
 
     // Corners that all coincide emit nothing.
     const std::string knots = Floats({0, 0, 1, 1});
