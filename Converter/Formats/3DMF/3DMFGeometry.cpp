@@ -171,6 +171,24 @@ void ReadPoint(double p[3])
     p[2] = ReadFloatLE();
 }
 
+// n points of the data as the node's next vertices.
+void ReadVertices(GeometryNode3DMF* node, int64_t n)
+{
+    for (int64_t i = 0; i < n && !IsAborted(); ++i) {
+        double p[3];
+        ReadPoint(p);
+        AddVertex(node, p[0], p[1], p[2]);
+    }
+}
+
+// One face of the vertices from `first` to the node's last.
+void FaceOfVertices(GeometryNode3DMF* node, int64_t first)
+{
+    Face3DMF* face = BeginFace(node);
+    for (int64_t i = first; i < node->vertexCount; ++i)
+        AddFaceVertex(node, face, i);
+}
+
 // The matrix whose rows are x, y, z and the translation.
 ModelMatrix Placement(const double x[3], const double y[3], const double z[3], const double t[3])
 {
@@ -214,14 +232,8 @@ void ReadFixedPoints(const Range& range, GroupNode3DMF* group, int32_t count)
     GeometryNode3DMF* node = NewGeometryNode(group);
     if (!Reserve(node, count, 1, false))
         return;
-    for (int32_t i = 0; i < count; ++i) {
-        double p[3];
-        ReadPoint(p);
-        AddVertex(node, p[0], p[1], p[2]);
-    }
-    Face3DMF* face = BeginFace(node);
-    for (int32_t i = 0; i < count; ++i)
-        AddFaceVertex(node, face, i);
+    ReadVertices(node, count);
+    FaceOfVertices(node, 0);
     Extras(range, group, node);
     FinishGeometryNode(node);
 }
@@ -247,11 +259,7 @@ bool ReadCountedPoints(const Range& range, GroupNode3DMF* group, GeometryNode3DM
     GeometryNode3DMF* node = NewGeometryNode(group);
     if (!Reserve(node, n, 0, false))
         return false;
-    for (int64_t i = 0; i < n && !IsAborted(); ++i) {
-        double p[3];
-        ReadPoint(p);
-        AddVertex(node, p[0], p[1], p[2]);
-    }
+    ReadVertices(node, n);
     *made = node;
     return !IsAborted();
 }
@@ -272,9 +280,7 @@ void ReadPolygon(const Range& range, GroupNode3DMF* group)
     GeometryNode3DMF* node = nullptr;
     if (!ReadCountedPoints(range, group, &node))
         return;
-    Face3DMF* face = BeginFace(node);
-    for (int64_t i = 0; i < node->vertexCount; ++i)
-        AddFaceVertex(node, face, i);
+    FaceOfVertices(node, 0);
     Extras(range, group, node);
     FinishGeometryNode(node);
 }
@@ -296,14 +302,8 @@ void ReadGeneralPolygon(const Range& range, GroupNode3DMF* group)
             continue;
         }
         const int64_t first = node->vertexCount;
-        for (int64_t i = 0; i < n; ++i) {
-            double p[3];
-            ReadPoint(p);
-            AddVertex(node, p[0], p[1], p[2]);
-        }
-        Face3DMF* face = BeginFace(node);
-        for (int64_t i = first; i < node->vertexCount; ++i)
-            AddFaceVertex(node, face, i);
+        ReadVertices(node, n);
+        FaceOfVertices(node, first);
     }
     Extras(range, group, node);
     FinishGeometryNode(node);
@@ -324,11 +324,7 @@ void ReadTriGrid(const Range& range, GroupNode3DMF* group)
     GeometryNode3DMF* node = NewGeometryNode(group);
     if (!Reserve(node, n, faces, true))
         return;
-    for (int64_t i = 0; i < n && !IsAborted(); ++i) {
-        double p[3];
-        ReadPoint(p);
-        AddVertex(node, p[0], p[1], p[2]);
-    }
+    ReadVertices(node, n);
     for (int64_t r = 0; r + 1 < b && !IsAborted(); ++r) {
         for (int64_t c = 0; c + 1 < a && !IsAborted(); ++c) {
             Face(node, {r * a + c, r * a + c + 1, (r + 1) * a + c});
@@ -353,11 +349,7 @@ void ReadMesh(const Range& range, GroupNode3DMF* group)
     GeometryNode3DMF* node = NewGeometryNode(group);
     if (!Reserve(node, n, faceBound, true))
         return;
-    for (int64_t i = 0; i < n && !IsAborted(); ++i) {
-        double p[3];
-        ReadPoint(p);
-        AddVertex(node, p[0], p[1], p[2]);
-    }
+    ReadVertices(node, n);
     const int64_t entries = int64_t(ReadUInt32LE()) + int64_t(ReadUInt32LE());
     for (int64_t e = 0; e < entries && range.Left() >= 4 && !IsAborted(); ++e) {
         const int64_t count = ReadInt32LE();
