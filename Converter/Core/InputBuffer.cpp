@@ -514,6 +514,16 @@ int32_t ReadInt32LE()
     return static_cast<int32_t>(ReadUnsigned(4, false));
 }
 
+uint32_t ReadUInt32LE()
+{
+    return ReadUnsigned(4, false);
+}
+
+uint64_t ReadUInt64LE()
+{
+    return ReadUnsigned64(false);
+}
+
 uint32_t ReadSizedUInt(int32_t size)
 {
     if (size >= 1 && size <= 4)

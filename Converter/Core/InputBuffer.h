@@ -84,6 +84,8 @@ int32_t ReadInt32BE();
 uint32_t ReadUInt32BE();
 int32_t ReadLongBE();
 int32_t ReadInt32LE();
+uint32_t ReadUInt32LE();
+uint64_t ReadUInt64LE();
 // |size| bytes (1 to 4), big-endian for a positive size, little-endian for a negative one.
 uint32_t ReadSizedUInt(int32_t size);
 // Infinities and NaNs read as 0.

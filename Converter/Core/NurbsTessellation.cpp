@@ -33,7 +33,7 @@ int32_t ClampedCount(int64_t count)
 
 bool DescribesSpline(int32_t pointCount, int32_t degree, int32_t segmentCount)
 {
-    return pointCount >= 2 && degree >= 1 && degree < pointCount && segmentCount >= 1;
+    return DescribesNurbsSpline(pointCount, degree) && segmentCount >= 1;
 }
 
 // The free bytes from the aligned start to the limit.
@@ -86,13 +86,20 @@ double SpanParameter(const double* knots, int32_t pointCount, int32_t* span, dou
 
 // The homogeneous point of span j at parameter u, from the degree + 1 control points
 // points[j - degree + 1 .. j + 1] (de Boor). With a degree below the point count every index
-// stays inside the points and knots.
+// stays inside the points and knots. The two points of the last step differ by the
+// derivative's share of that step's span, which `derivative` receives when given.
 NurbsPoint DeBoorPoint(int32_t degree, const NurbsPoint* points, const double* knots, double u,
-                       int32_t span, NurbsPoint* q)
+                       int32_t span, NurbsPoint* q, NurbsPoint* derivative = nullptr)
 {
     for (int32_t k = 0; k <= degree; ++k)
         q[k] = points[span - degree + 1 + k];
     for (int32_t r = degree; r >= 1; --r) {
+        if (r == 1 && derivative) {
+            const double width = knots[span + 1] - knots[span];
+            const double f = width != 0.0 ? degree / width : 0.0;
+            *derivative = {f * (q[1].x - q[0].x), f * (q[1].y - q[0].y),
+                           f * (q[1].z - q[0].z), f * (q[1].w - q[0].w)};
+        }
         for (int32_t k = 0; k < r; ++k) {
             const int32_t i = span - r + 1 + k;
             const double width = knots[i + r] - knots[i];
@@ -171,6 +178,29 @@ bool UsableCurve(const ModelGroup* group, const NurbsCurve* curve)
 }
 
 }  // namespace
+
+bool DescribesNurbsSpline(int32_t pointCount, int32_t degree)
+{
+    return pointCount >= 2 && degree >= 1 && degree < pointCount;
+}
+
+NurbsPoint EvaluateNurbsSpline(const NurbsPoint* points, int32_t pointCount, int32_t degree,
+                               const double* knots, double u, NurbsPoint* scratch,
+                               NurbsPoint* derivative)
+{
+    // Spans j = degree - 1 .. pointCount - 2 begin at knots[j]: the last whose knot is at
+    // most u, found by halving.
+    int32_t low = degree - 1;
+    int32_t high = pointCount - 2;
+    while (low < high) {
+        const int32_t middle = low + (high - low + 1) / 2;
+        if (knots[middle] <= u)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return DeBoorPoint(degree, points, knots, u, low, scratch, derivative);
+}
 
 NurbsCurve* NewNurbsCurve(char** bottom, char* topLimit, int32_t pointCount, int32_t degree,
                           int32_t segmentCount)

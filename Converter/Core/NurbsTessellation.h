@@ -16,6 +16,20 @@ struct ModelGroup;
 // coordinates. Failures are reported through the translation code's reporting; once the
 // abort flag is set every call does nothing.
 
+// Whether n control points and the degree describe a curve: at least 2 points and a degree of
+// 1 .. n - 1 (a higher one would have the evaluation read past the points and knots).
+bool DescribesNurbsSpline(int32_t pointCount, int32_t degree);
+
+// One B-spline of the knot form of NurbsCurve.h (pointCount points, degree d, pointCount +
+// d - 1 knots) at u, for importers that sample where they choose: the span is the last one
+// whose first knot is at most u (u at or past the end takes the last span), the points are
+// weighted (homogeneous) and so is the answer. scratch holds d + 1 points; with derivative
+// not null it receives the first derivative by u. The caller has checked the counts with
+// DescribesNurbsSpline.
+NurbsPoint EvaluateNurbsSpline(const NurbsPoint* points, int32_t pointCount, int32_t degree,
+                               const double* knots, double u, NurbsPoint* scratch,
+                               NurbsPoint* derivative = nullptr);
+
 // The record starts at *bottom and *bottom moves past it. Refused with "Out of memory
 // creating NURB" and the control point count when it would not end more than 16 bytes below
 // topLimit, and when the counts describe no curve: fewer than 2 control points, a degree

@@ -101,6 +101,14 @@ inline void PutLittleEndian(uint32_t value, int32_t w)
     Put(bytes, w);
 }
 
+// A value with all exponent bits set (infinity, NaN) goes out as 0.
+uint32_t FiniteFloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x7F800000u) == 0x7F800000u ? 0 : bits;
+}
+
 void PatchBigEndian(uint32_t value, int32_t w, int32_t offset)
 {
     unsigned char bytes[4];
@@ -355,6 +363,22 @@ void WriteLongBE(int32_t value)
     PutBigEndian(static_cast<uint32_t>(value), 4);
 }
 
+void WriteUInt16LE(uint16_t value)
+{
+    PutLittleEndian(value, 2);
+}
+
+void WriteUInt32LE(uint32_t value)
+{
+    PutLittleEndian(value, 4);
+}
+
+void WriteUInt64LE(uint64_t value)
+{
+    PutLittleEndian(static_cast<uint32_t>(value), 4);
+    PutLittleEndian(static_cast<uint32_t>(value >> 32), 4);
+}
+
 void WriteSizedUInt(uint32_t value, int32_t size)
 {
     if (size >= 1 && size <= 4)
@@ -367,11 +391,12 @@ void WriteSizedUInt(uint32_t value, int32_t size)
 
 void WriteFloatBE(float value)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    if ((bits & 0x7F800000u) == 0x7F800000u)
-        bits = 0;
-    PutBigEndian(bits, 4);
+    PutBigEndian(FiniteFloatBits(value), 4);
+}
+
+void WriteFloatLE(float value)
+{
+    PutLittleEndian(FiniteFloatBits(value), 4);
 }
 
 void WritePStr(const unsigned char* text)
@@ -485,6 +510,16 @@ void PatchInt16BE(int16_t value, int32_t offset)
 void PatchLongBE(int32_t value, int32_t offset)
 {
     PatchBigEndian(static_cast<uint32_t>(value), 4, offset);
+}
+
+void PatchUInt32LE(uint32_t value, int32_t offset)
+{
+    unsigned char bytes[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<unsigned char>(value);
+        value >>= 8;
+    }
+    OverwriteBlock(bytes, 4, offset);
 }
 
 void PatchPStr(const unsigned char* text, int32_t offset)

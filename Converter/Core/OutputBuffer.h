@@ -56,10 +56,14 @@ void WriteInt16BE(int16_t value);
 void WriteUInt16BE(uint16_t value);
 void WriteInt32BE(int32_t value);
 void WriteLongBE(int32_t value);
+void WriteUInt16LE(uint16_t value);
+void WriteUInt32LE(uint32_t value);
+void WriteUInt64LE(uint64_t value);
 // The low |size| bytes (1 to 4), big-endian for a positive size, little-endian for a negative.
 void WriteSizedUInt(uint32_t value, int32_t size);
 // A value with all exponent bits set (infinity, NaN) is written as 0.
 void WriteFloatBE(float value);
+void WriteFloatLE(float value);
 // The characters of a length-prefixed string, without the length byte.
 void WritePStr(const unsigned char* text);
 // The characters (none for null), then the line end of the buffer's settings.
@@ -73,6 +77,7 @@ void OverwriteBlock(const void* data, int32_t count, int32_t offset);
 void OverwriteReversed(const void* data, int32_t count, int32_t offset);
 void PatchInt16BE(int16_t value, int32_t offset);
 void PatchLongBE(int32_t value, int32_t offset);
+void PatchUInt32LE(uint32_t value, int32_t offset);
 void PatchPStr(const unsigned char* text, int32_t offset);
 
 // 'FORM', size and form type; answers the offset of the size field for PatchLongBE (the

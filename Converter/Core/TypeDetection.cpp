@@ -115,7 +115,9 @@ int16_t TypeFromContent(const unsigned char bytes[kDetectionBytes], bool skipKey
         if (formType == Code("3DFL") || formType == Code("FACT"))
             return kImportFACT;
     }
-    if (first == Code("3DMF"))
+    // Metafiles come in either byte order: ours (and the reader's) are little-endian, where
+    // the magic's bytes stand reversed.
+    if (first == Code("3DMF") || first == Code("FMD3"))
         return kImport3DMF;
     if (first == Code("det "))
         return kImportOhioState;

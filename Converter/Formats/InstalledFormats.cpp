@@ -1,5 +1,6 @@
 #include "InstalledFormats.h"
 
+#include "3DMF/3DMFFormat.h"
 #include "3DStudio/3DStudioFormat.h"
 #include "DXF/DXFFormat.h"
 #include "FACT/FACTFormat.h"
@@ -58,6 +59,7 @@ const FormatEntryPair kFormats[] = {
     {kImportTWGES, ImportTWGES, kNoCode, nullptr},
     {kImportZING, ImportZING, kNoCode, nullptr},
     {kImportArchitrionII, ImportArchitrionII, kNoCode, nullptr},
+    {kImport3DMF, Import3DMF, kExport3DMF, Export3DMF},
 };
 
 }  // namespace

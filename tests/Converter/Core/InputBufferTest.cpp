@@ -169,7 +169,8 @@ TEST_F(InputBufferTest, TypedReadersAssembleTheirByteOrder)
     Open("typed.bin", FromHex("FF  8001 0180  8001 0180  80000001 80000001 01000080"
                               "3F800000 0000803F  3FF0000000000000 000000000000F03F"
                               "3FFF 8000000000000000  C000 C000000000000000"
-                              "010203 030201 0102 0201 01020304"));
+                              "010203 030201 0102 0201 01020304"
+                              "01000080 0807060504030201 FFFFFFFFFFFFFFFF"));
     EXPECT_EQ(ReadUInt8(), 0xFF);
     EXPECT_EQ(ReadInt16BE(), int16_t(0x8001));
     EXPECT_EQ(ReadInt16LE(), int16_t(0x8001));
@@ -189,6 +190,9 @@ TEST_F(InputBufferTest, TypedReadersAssembleTheirByteOrder)
     EXPECT_EQ(ReadSizedUInt(2), 0x0102u);
     EXPECT_EQ(ReadSizedUInt(-2), 0x0102u);
     EXPECT_EQ(ReadSizedUInt(4), 0x01020304u);
+    EXPECT_EQ(ReadUInt32LE(), 0x80000001u);
+    EXPECT_EQ(ReadUInt64LE(), 0x0102030405060708ull);
+    EXPECT_EQ(ReadUInt64LE(), 0xFFFFFFFFFFFFFFFFull);
     EXPECT_FALSE(IsAborted());
     EXPECT_TRUE(AtEndOfInput());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -222,6 +223,40 @@ TEST_F(SurfaceTest, EachDirectionHasItsOwnDegree)
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0], (std::vector<Point3>{{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}}));
     EXPECT_EQ(quads[1], (std::vector<Point3>{{1, 0, 1}, {2, 0, 0}, {2, 1, 0}, {1, 1, 1}}));
+}
+
+// Sampled where the caller chooses: a quadratic arc of two spans (knots 0, 1 inside the usual
+// clamped vector 0 0 0 1 2 2 2 without its end knots), its point and first derivative by
+// de Boor's construction, the end of the parameter taking the last span.
+TEST_F(NurbsTest, OneSplineEvaluatedWhereTheCallerChooses)
+{
+    const NurbsPoint points[4] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 2, 0, 1}, {4, 0, 0, 1}};
+    const double knots[5] = {0, 0, 1, 2, 2};
+    NurbsPoint scratch[3];
+    NurbsPoint d;
+    struct Sample {
+        double u;
+        NurbsPoint point, derivative;
+    };
+    const Sample samples[] = {
+        {0.0, {0, 0, 0, 1}, {2, 4, 0, 0}},
+        {1.0, {2, 2, 0, 1}, {2, 0, 0, 0}},
+        {0.5, {1, 1.5, 0, 1}, {2, 2, 0, 0}},
+        {2.0, {4, 0, 0, 1}, {2, -4, 0, 0}},
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.u);
+        const NurbsPoint p = EvaluateNurbsSpline(points, 4, 2, knots, s.u, scratch, &d);
+        EXPECT_DOUBLE_EQ(p.x, s.point.x);
+        EXPECT_DOUBLE_EQ(p.y, s.point.y);
+        EXPECT_DOUBLE_EQ(p.w, 1.0);
+        EXPECT_DOUBLE_EQ(d.x, s.derivative.x);
+        EXPECT_DOUBLE_EQ(d.y, s.derivative.y);
+        EXPECT_DOUBLE_EQ(d.w, 0.0);
+    }
+    EXPECT_TRUE(DescribesNurbsSpline(4, 3));
+    EXPECT_FALSE(DescribesNurbsSpline(4, 4));
+    EXPECT_FALSE(DescribesNurbsSpline(1, 0));
 }
 
 struct CurveCounts {

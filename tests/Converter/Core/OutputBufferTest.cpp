@@ -50,8 +50,13 @@ TEST_F(OutputBufferTest, TypedWritersWriteTheirByteOrder)
     WriteSizedUInt(0x1234, 1);
     WriteFloatBE(1.0f);
     WritePStr(PS("hi"));
-    EXPECT_EQ(OutputPosition(), 26);
-    EXPECT_EQ(Finish(), FromHex("AB FFFE 1234 FFFFFFFE 11223344 ABCDEF EFCDAB 34 3F800000 6869"));
+    WriteUInt16LE(0x1234);
+    WriteUInt32LE(0x80000001u);
+    WriteUInt64LE(0x0102030405060708ull);
+    WriteFloatLE(1.0f);
+    EXPECT_EQ(OutputPosition(), 44);
+    EXPECT_EQ(Finish(), FromHex("AB FFFE 1234 FFFFFFFE 11223344 ABCDEF EFCDAB 34 3F800000 6869"
+                                "3412 01000080 0807060504030201 0000803F"));
     EXPECT_FALSE(IsAborted());
 }
 
@@ -62,7 +67,9 @@ TEST_F(OutputBufferTest, NonFiniteFloatsAreWrittenAsZero)
     WriteFloatBE(-std::numeric_limits<float>::infinity());
     WriteFloatBE(std::numeric_limits<float>::quiet_NaN());
     WriteFloatBE(-0.5f);
-    EXPECT_EQ(Finish(), FromHex("00000000 00000000 00000000 BF000000"));
+    WriteFloatLE(std::numeric_limits<float>::quiet_NaN());
+    WriteFloatLE(-0.5f);
+    EXPECT_EQ(Finish(), FromHex("00000000 00000000 00000000 BF000000 00000000 000000BF"));
 }
 
 TEST_F(OutputBufferTest, AFormWithOneChunkHasSize22)
@@ -104,6 +111,8 @@ TEST_F(OutputBufferTest, PatchesReachBufferedWrittenAndStraddlingBytes)
     PatchLongBE(0x41424344, 8);                            // long written
     PatchLongBE(0x45464748, end - 10);                     // in the buffer
     PatchInt16BE(0x494A, kOutputBufferBytes + 99);         // the last written and first buffered
+    PatchUInt32LE(0x4E4D4C4B, 30);                         // little-endian, written
+    PatchUInt32LE(0x5251504F, end - 20);                   // little-endian, in the buffer
     PatchPStr(PS("pq"), 0);
     PatchChunk("xy", 2, 0x43484E4B, 20);                   // 'CHNK'
     EXPECT_EQ(OutputPosition(), end);
@@ -111,6 +120,8 @@ TEST_F(OutputBufferTest, PatchesReachBufferedWrittenAndStraddlingBytes)
     expected.replace(8, 4, "ABCD");
     expected.replace(size_t(end - 10), 4, "EFGH");
     expected.replace(size_t(kOutputBufferBytes + 99), 2, "IJ");
+    expected.replace(30, 4, "KLMN");
+    expected.replace(size_t(end - 20), 4, "OPQR");
     expected.replace(0, 2, "pq");
     expected.replace(20, 10, FromHex("43484E4B 00000002") + "xy");
     expected += '!';

@@ -36,6 +36,30 @@ inline std::string BE32(uint32_t v)
     return U8(v >> 24) + U8(v >> 16) + U8(v >> 8) + U8(v);
 }
 
+// The little-endian forms, for the formats that store their numbers least significant byte
+// first.
+inline std::string LE16(uint32_t v)
+{
+    return U8(v) + U8(v >> 8);
+}
+
+inline std::string LE32(uint32_t v)
+{
+    return LE16(v) + LE16(v >> 16);
+}
+
+inline std::string LE64(uint64_t v)
+{
+    return LE32(uint32_t(v)) + LE32(uint32_t(v >> 32));
+}
+
+inline std::string LEFloat(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return LE32(bits);
+}
+
 // An index of the given width (1 to 4 bytes), big-endian.
 inline std::string Index(uint32_t v, int width)
 {

@@ -5,6 +5,7 @@
 #include "DXFText.h"
 #include "LightWaveBytes.h"
 #include "OldFormatSamples.h"
+#include "ThreeDMFBytes.h"
 #include "ThreeDStudioBytes.h"
 #include "ToolRun.h"
 
@@ -115,6 +116,27 @@ std::vector<Sample> Samples()
         Material("Red", Chunk3DS(0xA020, Colour24(255, 0, 0)) + Chunk3DS(0xA050, Percent(40))) +
         Object("Box", Vertices(square) + Faces({{0, 1, 2}, {0, 2, 3}}, MaterialGroup("Red", {1}))) +
         Object("Two", Vertices({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}) + Faces({{0, 1, 2}})));
+    // A metafile of most of what the reader takes: a table of contents and a reference
+    // through it, nested groups, a subdivision style, a mesh with its attribute set lists, a
+    // trigrid, a NURB patch, a capped cylinder and a general polygon.
+    const std::vector<Point> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::string mesh = Obj("mesh", MeshData(quad, {{0, 1, 2, 3}}, {{0, 2, 1}}));
+    const std::string trig = Obj("trig", LE32(2) + LE32(2) + Pts(quad));
+    const std::string patch = Obj("nrbp", LE32(2) + LE32(2) + LE32(2) + LE32(2) +
+                                              Floats({0, 0, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1}) +
+                                              Floats({0, 0, 1, 1, 0, 0, 1, 1}));
+    const std::string metafileObjects =
+        Obj("trng", Pts({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}})) + Obj("bgng") + NameSet("Parts") +
+        Obj("sbdv", LE32(0) + Floats({6, 3})) + Obj("trns", Floats({1, 2, 3})) +
+        Cntr(mesh + AttrList("fasl", 1, 0, {0}, AttrSet(Diffuse(1, 0, 0))) +
+             AttrList("vasl", 4, 1, {1}, AttrSet(Obj("nrml", Floats({0, 0, 1}))) + AttrSet(Diffuse(0, 1, 0)))) +
+        Obj("bgng") + trig + patch + Obj("endg") +
+        Cntr(Obj("cyln", "") + Obj("caps", LE32(3)) + Cntr(Obj("tcas") + AttrSet(Diffuse(0, 0, 1)))) +
+        Obj("gpgn", LE32(2) + Counted(quad) + Counted({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}})) +
+        Obj("endg") + Obj("rfrn", LE32(1));
+    const std::string metafileToc = Obj("toc ", LE64(0) + LE32(1) + LE32(0) + LE32(0) + LE32(12) + LE32(1) +
+                                                    LE32(1) + LE64(24));
+    const std::string metafile = Header3DMF(24 + metafileObjects.size()) + metafileObjects + metafileToc;
     return {
         {"model.obj", kImportWavefront,
          "# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
@@ -224,6 +246,14 @@ std::vector<Sample> Samples()
          {{LE16(7) + LE16(3), LE16(0xFFFF) + LE16(0xFFFF)}, {LE16(0xFFFC), LE16(0x8000)}}},
         {"head.cyb", kImportCyberware, old::Cyberware(), {"Out of memory ", "Attempted to read past the end of the file at position: "},
          {{"NLG=8", "NLG=2000000000"}, {"LGMAX=7", "LGMAX=-7"}, {"NLT=8", "NLT=70000"}}},
+        {"model.3dmf", kImport3DMF, metafile,
+         {"Big-endian 3DMF files cannot be read", "Out of memory "},
+         {{mesh.substr(0, 12), mesh.substr(0, 8) + LE32(0xFFFFFFF0)},
+          {trig.substr(0, 16), trig.substr(0, 8) + LE32(0x10000) + LE32(0x10000)},
+          {patch.substr(0, 24), patch.substr(0, 16) + LE32(0xFFFFFFFF) + LE32(0xFFFFFFFF)},
+          {patch.substr(0, 16), patch.substr(0, 8) + LE32(0x7FFFFFFF) + LE32(2)},
+          {metafileToc.substr(0, 36), metafileToc.substr(0, 32) + LE32(0xFFFFFFFF)},
+          {Obj("sbdv", LE32(0) + Floats({6, 3})), Obj("sbdv", LE32(0) + Floats({1e30f, -1e30f}))}}},
     };
 }
 

@@ -12,23 +12,6 @@
 
 namespace fact {
 
-inline std::string LE16(uint32_t v)
-{
-    return U8(v) + U8(v >> 8);
-}
-
-inline std::string LE32(uint32_t v)
-{
-    return LE16(v) + LE16(v >> 16);
-}
-
-inline std::string LEFloat(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return LE32(bits);
-}
-
 inline std::string Chunk3DS(uint16_t id, const std::string& contents)
 {
     return LE16(id) + LE32(uint32_t(contents.size() + 6)) + contents;

@@ -259,12 +259,10 @@ TEST_F(ConversionTool, AModelWrittenAsFACTReadsBackTheSame)
 TEST_F(ConversionTool, AFailedExportKeepsTheOldFile)
 {
     WriteWholeFile("kept.3dmf", "old");
-    const RunResult r = RunTool(With({"--import", "9", "--export", "12", "--output", "kept.3dmf"},
+    const RunResult r = RunTool(With({"--import", "9", "--export", "99", "--output", "kept.3dmf"},
                                  With(kQuiet, {"input.txt"})));
     EXPECT_EQ(r.code, kToolExportFailed);
-    EXPECT_NE(r.err.find("message: 3DMF files cannot be written by this version."),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("message: Unknown export file type: 99"), std::string::npos) << r.err;
     EXPECT_EQ(ReadWholeFile("kept.3dmf"), "old");
 }
 
