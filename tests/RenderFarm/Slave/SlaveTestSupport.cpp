@@ -111,17 +111,7 @@ public:
         }
     }
 
-    static void StopRendererProcesses()
-    {
-        for (uint32_t id : RendererIds()) {
-            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-            if (process) {
-                TerminateProcess(process, 98);
-                WaitForSingleObject(process, 5000);
-                CloseHandle(process);
-            }
-        }
-    }
+    static void StopRendererProcesses() { TerminateProgramProcesses(ProgramFolder() + "Pixlor.exe"); }
 
 private:
     HANDLE fRunLock = nullptr;
