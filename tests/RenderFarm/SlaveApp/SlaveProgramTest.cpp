@@ -166,15 +166,23 @@ TEST_F(SlaveProgram, RendersAFrameForAMasterAndQuitsFromItsMenu)
                         fFolder + "master.txt");
     ASSERT_TRUE(master.Started());
     Quarrix::Thds_Sleep(1500);
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The slave paints in its own process: on a busy machine its window is read again until
+    // the repaint asked for has reached it. It shows its title strip in its own colour (or its
+    // active shade).
     int32_t width = 0, height = 0;
-    const std::vector<uint32_t> pixels = CaptureWindow(frame, width, height);
+    std::vector<uint32_t> pixels;
+    int32_t strip = 0;
+    const uint32_t shot = Quarrix::Thds_CurrentMilliseconds();
+    do {
+        RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Quarrix::Thds_Sleep(100);
+        pixels = CaptureWindow(frame, width, height);
+        strip = 0;
+        for (uint32_t p : pixels)
+            strip += p == 0x1E5A5Au || p == 0x153F3Fu;
+    } while (strip <= 1000 && Quarrix::Thds_CurrentMilliseconds() - shot < 5000);
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(Screenshot::Save("DrovemarkSlave.RenderingAFrame", width, height, pixels));
-    // The slave's window shows its title strip in its own colour (or its active shade).
-    int32_t strip = 0;
-    for (uint32_t p : pixels)
-        strip += p == 0x1E5A5Au || p == 0x153F3Fu;
     EXPECT_GT(strip, 1000) << "no title strip of the slave's colour";
 
     EXPECT_EQ(master.Wait(60000), 0) << ReadWholeFile(fFolder + "master.txt");
