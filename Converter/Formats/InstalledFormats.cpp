@@ -5,6 +5,7 @@
 #include "FACT/FACTFormat.h"
 #include "LightWave/LightWaveFormat.h"
 #include "MovieBYU/MovieBYUFormat.h"
+#include "MPS/MPSFormat.h"
 #include "OFF/OFFFormat.h"
 #include "VideoScape/VideoScapeFormat.h"
 #include "Wavefront/WavefrontFormat.h"
@@ -32,6 +33,7 @@ const FormatEntryPair kFormats[] = {
     {kImportOFF, ImportOFF, kNoCode, nullptr},
     {kImportMovieBYU, ImportMovieBYU, kExportMovieBYU, ExportMovieBYU},
     {kImportVideoScape, ImportVideoScape, kExportVideoScape, ExportVideoScape},
+    {kImportMPS, ImportMPS, kExportMPS, ExportMPS},
 };
 
 }  // namespace

@@ -159,6 +159,11 @@ std::vector<Sample> Samples()
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
           "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},
          {{"PNTS" + BE32(48), "PNTS" + BE32(0xFFFFFFF0)}}},
+        {"model.mps", kImportMPS,
+         "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
+         "-2\n0 0 2\n1 0 2\n0\n",
+         {"Out of memory ", "Read past last line of file: "},
+         {{"65540 0 0", "2147483647 0 0"}, {"3 0 0", "-2147483647 0 0"}, {"65540 0 0", "-2147483648 0 0"}}},
     };
 }
 
