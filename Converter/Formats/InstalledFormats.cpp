@@ -1,5 +1,6 @@
 #include "InstalledFormats.h"
 
+#include "3DGF/3DGFFormat.h"
 #include "3DStudio/3DStudioFormat.h"
 #include "DXF/DXFFormat.h"
 #include "FACT/FACTFormat.h"
@@ -34,6 +35,7 @@ const FormatEntryPair kFormats[] = {
     {kImportMovieBYU, ImportMovieBYU, kExportMovieBYU, ExportMovieBYU},
     {kImportVideoScape, ImportVideoScape, kExportVideoScape, ExportVideoScape},
     {kImportMPS, ImportMPS, kExportMPS, ExportMPS},
+    {kImport3DGF, Import3DGF, kExport3DGF, Export3DGF},
 };
 
 }  // namespace

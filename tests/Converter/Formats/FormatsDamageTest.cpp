@@ -101,6 +101,24 @@ std::vector<Sample> Samples()
         Material("Red", Chunk3DS(0xA020, Colour24(255, 0, 0)) + Chunk3DS(0xA050, Percent(40))) +
         Object("Box", Vertices(square) + Faces({{0, 1, 2}, {0, 2, 3}}, MaterialGroup("Red", {1}))) +
         Object("Two", Vertices({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}) + Faces({{0, 1, 2}})));
+    std::string gf = "FGD3" + LE16(1) + LE16(0) + std::string(36, '\0');
+    {
+        auto record = [](uint32_t type, const std::string& data) {
+            return BE32(type) + BE32(uint32_t(data.size())) + data;
+        };
+        std::string points = BE16(4) + BE16(0);
+        for (const Point& p : square)
+            points += Singles({p.x, p.y, p.z});
+        std::string grid = BE16(3) + BE16(2) + BE16(1) + BE16(0);
+        for (int i = 0; i < 6; ++i)
+            grid += Singles({float(i % 3), float(i / 3), 0});
+        gf += record(6, BE16(1) + BE16(4) + BE32(0) + BE16(0xFF00) + BE16(0) + BE16(0) + BE16(0xFFFF)) +
+              record(1, points) +
+              record(3, BE16(2) + BE16(7) + BE32(0) + BE16(3) + BE16(0) + BE16(1) + BE16(2) + BE16(3) +
+                            BE16(0) + BE16(2) + BE16(3)) +
+              record(6, BE16(2) + BE16(2) + BE32(0) + BE16(0x1000) + BE16(0x2000)) + record(4, grid) +
+              record(5, BE16(2) + BE16(2) + BE16(0) + BE16(0) + Singles({0, 0, 10, 5, 1, 2, 3, 4}));
+    }
     return {
         {"model.obj", kImportWavefront,
          "# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
@@ -159,6 +177,10 @@ std::vector<Sample> Samples()
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
           "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},
          {{"PNTS" + BE32(48), "PNTS" + BE32(0xFFFFFFF0)}}},
+        {"model.3dgf", kImport3DGF, gf,
+         {"Out of memory ", "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{BE16(4) + BE16(0), BE16(0xFFFF) + BE16(0)}, {BE16(3) + BE16(2) + BE16(1), BE16(0xFFFF) + BE16(0xFFFF) + BE16(3)},
+          {BE32(3) + BE32(24), BE32(3) + BE32(0xFFFFFFF0)}}},
         {"model.mps", kImportMPS,
          "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
          "-2\n0 0 2\n1 0 2\n0\n",
