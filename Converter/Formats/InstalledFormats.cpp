@@ -8,6 +8,7 @@
 #include "MovieBYU/MovieBYUFormat.h"
 #include "MPS/MPSFormat.h"
 #include "OFF/OFFFormat.h"
+#include "Sculpt3D/Sculpt3DFormat.h"
 #include "VideoScape/VideoScapeFormat.h"
 #include "Wavefront/WavefrontFormat.h"
 #include "FormatEntries.h"
@@ -36,6 +37,7 @@ const FormatEntryPair kFormats[] = {
     {kImportVideoScape, ImportVideoScape, kExportVideoScape, ExportVideoScape},
     {kImportMPS, ImportMPS, kExportMPS, ExportMPS},
     {kImport3DGF, Import3DGF, kExport3DGF, Export3DGF},
+    {kImportSculpt3D, ImportSculpt3D, kExportSculpt3D, ExportSculpt3D},
 };
 
 }  // namespace

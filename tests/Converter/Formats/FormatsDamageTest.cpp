@@ -4,6 +4,7 @@
 
 #include "DXFText.h"
 #include "LightWaveBytes.h"
+#include "Sculpt3DBytes.h"
 #include "ThreeDStudioBytes.h"
 #include "ToolRun.h"
 
@@ -181,6 +182,18 @@ std::vector<Sample> Samples()
          {"Out of memory ", "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
          {{BE16(4) + BE16(0), BE16(0xFFFF) + BE16(0)}, {BE16(3) + BE16(2) + BE16(1), BE16(0xFFFF) + BE16(0xFFFF) + BE16(3)},
           {BE32(3) + BE32(24), BE32(3) + BE32(0xFFFFFFF0)}}},
+        {"scene.sc3", kImportSculpt3D, SceneFile(),
+         {"Not an IFF file: ", "Wrong IFF file type: ", "VERT encountered twice: ", "No VERT records found: ",
+          "Out of memory ", "Not enough memory to move name list: ",
+          "Attempted to read past the end of the file at position: "},
+         {{"Vert" + BE32(60), "Vert" + BE32(0x7FFFFFF0)}, {"LFac" + BE32(48), "LFac" + BE32(0xFFFFFFF0)},
+          {BE16(3) + BE16(0xFFFF), BE16(0x7FFF) + BE16(0x7FFF)}}},
+        {"object.iob", kImportSculpt3D, ImagineFile(),
+         {"Not an IFF file: ", "Wrong IFF file type: ", "Polygon edge index out of range: ",
+          "PNTS chunk found after EDGE chunk: ", "EDGE chunk found after FACE chunk: ", "Out of memory ",
+          "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{"PNTS" + BE32(50) + BE16(4), "PNTS" + BE32(50) + BE16(0xFFFF)},
+          {"EDGE" + BE32(22) + BE16(5), "EDGE" + BE32(0x7FFFFFFF) + BE16(0xFFFF)}}},
         {"model.mps", kImportMPS,
          "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
          "-2\n0 0 2\n1 0 2\n0\n",
