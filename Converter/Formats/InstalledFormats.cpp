@@ -9,6 +9,7 @@
 #include "MPS/MPSFormat.h"
 #include "OFF/OFFFormat.h"
 #include "Sculpt3D/Sculpt3DFormat.h"
+#include "Super3D/Super3DFormat.h"
 #include "VideoScape/VideoScapeFormat.h"
 #include "Wavefront/WavefrontFormat.h"
 #include "FormatEntries.h"
@@ -38,6 +39,7 @@ const FormatEntryPair kFormats[] = {
     {kImportMPS, ImportMPS, kExportMPS, ExportMPS},
     {kImport3DGF, Import3DGF, kExport3DGF, Export3DGF},
     {kImportSculpt3D, ImportSculpt3D, kExportSculpt3D, ExportSculpt3D},
+    {kImportSuper3D, ImportSuper3D, kExportSuper3D, ExportSuper3D},
 };
 
 }  // namespace

@@ -194,6 +194,12 @@ std::vector<Sample> Samples()
           "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
          {{"PNTS" + BE32(50) + BE16(4), "PNTS" + BE32(50) + BE16(0xFFFF)},
           {"EDGE" + BE32(22) + BE16(5), "EDGE" + BE32(0x7FFFFFFF) + BE16(0xFFFF)}}},
+        {"model.s3d", kImportSuper3D,
+         "object Wheel\norigin 10 0 0\nscale 2 2 2\n\n0;\tpolygon\t0\t0\t0\npolygon 1 0 0\npolygon 0 1 0\n"
+         ":Wheel\nfill 65535 0 0\npen 0 0 65535\nstart 0 0 1\nline 1 0 1\npolygon 0 0 1\npolygon 1 0 1\n"
+         "polygon 1 1 1\nobject Wheel\n\npoint 3 3 3\nreturn\n",
+         {"Out of memory ", "Too many Super3D object placements: ", "Read past last line of file: "},
+         {{"origin 10 0 0", "origin 1e300 -1e300 1e39"}, {"polygon 1 1 1", "polygon 99999999999 1 1"}}},
         {"model.mps", kImportMPS,
          "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
          "-2\n0 0 2\n1 0 2\n0\n",
