@@ -3,6 +3,7 @@
 #include "3DGF/3DGFFormat.h"
 #include "3DStudio/3DStudioFormat.h"
 #include "DXF/DXFFormat.h"
+#include "DynaPerspective/DynaPerspectiveFormat.h"
 #include "FACT/FACTFormat.h"
 #include "LightWave/LightWaveFormat.h"
 #include "MovieBYU/MovieBYUFormat.h"
@@ -40,6 +41,7 @@ const FormatEntryPair kFormats[] = {
     {kImport3DGF, Import3DGF, kExport3DGF, Export3DGF},
     {kImportSculpt3D, ImportSculpt3D, kExportSculpt3D, ExportSculpt3D},
     {kImportSuper3D, ImportSuper3D, kExportSuper3D, ExportSuper3D},
+    {kImportDynaPerspective, ImportDynaPerspective, kExportDynaPerspective, ExportDynaPerspective},
 };
 
 }  // namespace

@@ -120,6 +120,19 @@ std::vector<Sample> Samples()
               record(6, BE16(2) + BE16(2) + BE32(0) + BE16(0x1000) + BE16(0x2000)) + record(4, grid) +
               record(5, BE16(2) + BE16(2) + BE16(0) + BE16(0) + Singles({0, 0, 10, 5, 1, 2, 3, 4}));
     }
+    std::string dp = "PERS_V2.3_PARTS_\r\nx\r\n0,10,0\r\n";
+    std::string oldDP = "PERS_V1.5_PARTS_\r\nx\r\n0,10,0\r\n";
+    {
+        auto record = [](float x, float y, float z, uint32_t flags) { return Singles({x, y, z}) + BE32(flags); };
+        auto old = [](int x, int y, int z, uint32_t flags) {
+            return LE16(uint32_t(x)) + LE16(uint32_t(y)) + LE16(uint32_t(z)) + LE16(flags);
+        };
+        dp += record(0, 0, 0, 1u << 29) + record(1, 0, 0, 2u << 29) + record(0, 1, 0, 2u << 29) +
+              record(5, 0, 0, 2u << 29) + record(0, 0, 1, 3u << 29 | 1u << 22 | 1u << 8 | 4) +
+              record(0, 0, 0, 1u << 29) + record(2, 2, 2, 3u << 29 | 7);
+        oldDP += old(0, 0, 0, 1 << 5) + old(9, 0, 0, 2 << 5) + old(0, 9, 0, 2 << 5) + old(3, 1, 0, 2 << 5 | 2) +
+                 old(0, 0, 16384, 3 << 5 | 1 << 8 | 5) + old(0, 0, 0, 1 << 5) + old(4, 4, 4, 3 << 5);
+    }
     return {
         {"model.obj", kImportWavefront,
          "# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
@@ -200,6 +213,14 @@ std::vector<Sample> Samples()
          "polygon 1 1 1\nobject Wheel\n\npoint 3 3 3\nreturn\n",
          {"Out of memory ", "Too many Super3D object placements: ", "Read past last line of file: "},
          {{"origin 10 0 0", "origin 1e300 -1e300 1e39"}, {"polygon 1 1 1", "polygon 99999999999 1 1"}}},
+        {"model.dp", kImportDynaPerspective, dp,
+         {"Not a DynaPerspective file: ", "Unsupported DynaPerspective version: ", "Out of memory ",
+          "Read past last line of file: "},
+         {{"0,10,0", "0,2000000000,1"}, {"0,10,0", "-5,-99999999999,0"}}},
+        {"old.dp", kImportDynaPerspective, oldDP,
+         {"Not a DynaPerspective file: ", "Unsupported DynaPerspective version: ", "Out of memory ",
+          "Read past last line of file: "},
+         {{"0,10,0", "0,2000000000,1"}, {"V1.5", "V2.0"}}},
         {"model.mps", kImportMPS,
          "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
          "-2\n0 0 2\n1 0 2\n0\n",
