@@ -13,6 +13,7 @@
 #include "Super3D/Super3DFormat.h"
 #include "VideoScape/VideoScapeFormat.h"
 #include "Wavefront/WavefrontFormat.h"
+#include "Zoom/ZoomFormat.h"
 #include "FormatEntries.h"
 
 namespace {
@@ -42,6 +43,7 @@ const FormatEntryPair kFormats[] = {
     {kImportSculpt3D, ImportSculpt3D, kExportSculpt3D, ExportSculpt3D},
     {kImportSuper3D, ImportSuper3D, kExportSuper3D, ExportSuper3D},
     {kImportDynaPerspective, ImportDynaPerspective, kExportDynaPerspective, ExportDynaPerspective},
+    {kImportZoom, ImportZoom, kExportZoom, ExportZoom},
 };
 
 }  // namespace

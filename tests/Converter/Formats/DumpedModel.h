@@ -25,6 +25,24 @@ struct DumpedGroup {
     std::vector<DumpedPolygon> polygons;
 };
 
+// Whether b runs through the corners of a in the same order from another start: closing a
+// group may start a polygon at another corner.
+inline bool SameCycle(const std::vector<fact::Point>& a, const std::vector<fact::Point>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t start = 0; start < a.size() || (a.empty() && start == 0); ++start) {
+        bool same = true;
+        for (size_t i = 0; i < a.size() && same; ++i)
+            same = a[(start + i) % a.size()] == b[i];
+        if (same)
+            return true;
+        if (a.empty())
+            break;
+    }
+    return a.empty();
+}
+
 inline std::vector<DumpedGroup> DumpedGroups(const std::string& dump)
 {
     std::vector<DumpedGroup> groups;

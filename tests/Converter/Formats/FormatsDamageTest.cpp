@@ -133,6 +133,20 @@ std::vector<Sample> Samples()
         oldDP += old(0, 0, 0, 1 << 5) + old(9, 0, 0, 2 << 5) + old(0, 9, 0, 2 << 5) + old(3, 1, 0, 2 << 5 | 2) +
                  old(0, 0, 16384, 3 << 5 | 1 << 8 | 5) + old(0, 0, 0, 1 << 5) + old(4, 4, 4, 3 << 5);
     }
+    std::string zoom = BE16(265) + std::string(510, '\0') + BE16(1);
+    {
+        const std::string stream = BE16(3) + U8(0x40) + U8(0) + BE32(0) + BE32(0) + BE32(1) + BE32(2) +
+                                   BE16(2) + U8(0x40) + U8(0) + BE32(7) + BE32(2) + BE32(3);
+        const std::string faces = U8(1) + U8(1) + U8(0) + U8(0) + BE32(0) + BE32(0) + BE32(0) + Singles({0, 1, 0}) +
+                                  U8(1) + U8(1) + U8(1) + U8(0) + BE32(1) + BE32(0) + BE32(5) + Singles({0, 1, 0});
+        std::string points;
+        for (const Point& p : square)
+            points += Singles({p.x, p.z, p.y}) + BE32(0) + U8(2) + std::string(3, '\0');
+        zoom += BE32(0) + BE32(uint32_t(stream.size())) + BE32(8) + BE32(56) + BE32(0) + BE32(80) + BE32(0) +
+                BE32(0) + BE32(0) + stream + BE32(0) + BE32(7) + faces + points + BE16(0) + BE16(0) + BE16(46) +
+                "Red" + std::string(21, '\0') + std::string(22, '\0') + BE32(1) + "Layer" + std::string(19, '\0') +
+                U8(7) + U8(1) + U8(1) + U8(1);
+    }
     return {
         {"model.obj", kImportWavefront,
          "# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
@@ -221,6 +235,11 @@ std::vector<Sample> Samples()
          {"Not a DynaPerspective file: ", "Unsupported DynaPerspective version: ", "Out of memory ",
           "Read past last line of file: "},
          {{"0,10,0", "0,2000000000,1"}, {"V1.5", "V2.0"}}},
+        {"model.zm", kImportZoom, zoom,
+         {"Object position out of range: ", "Point index out of range: ", "Face elements out of range: ",
+          "Out of memory ", "Attempted to read past the end of the file at position: "},
+         {{BE32(8) + BE32(56), BE32(0x7FFFFFF0) + BE32(0x7FFFFFF0)}, {BE32(0) + BE32(7), BE32(0) + BE32(0xFFFFFFF9)},
+          {BE16(3) + U8(0x40), BE16(0xFFFF) + U8(0x40)}}},
         {"model.mps", kImportMPS,
          "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
          "-2\n0 0 2\n1 0 2\n0\n",
