@@ -207,25 +207,14 @@ void WriteModel()
             for (int32_t i = 0; i < group->info.coordinateCount; ++i)
                 PointOrLine(GroupCoordinate(group, i), GroupCoordinate(group, i));
         RecordWriter writer;
-        ModelPolygon* polygon = group->polygons;
-        for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-             ++p, polygon = NextPolygon(polygon)) {
+        auto colour = [base, progress](int32_t p, const ModelPolygon* polygon) {
             if (progress && (p & 0xFF) == 0xFF && ProgressUpdateDue())
                 StepProgress(int32_t(reinterpret_cast<const char*>(polygon) - base));
             if (p == 0 || polygon->colour != gWriter.lastColour)
                 gWriter.index = NearestDPColour(polygon->colour);
             gWriter.lastColour = polygon->colour;
-            const int32_t n = polygon->vertexCount;
-            if (n >= 3 && state->exportEdges)
-                writer.Outline(polygon);
-            if ((n >= 3 && state->exportFaces) || (n == 1 && state->exportPoints) ||
-                (n == 2 && state->exportLines)) {
-                ModelPolygon* piece = nullptr;
-                const int32_t pieces = BreakComplexPolygons(polygon, 64, true, &piece);
-                for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-                    writer.Piece(piece);
-            }
-        }
+        };
+        WalkExportedPolygonsWith(group, 64, true, colour, writer);
     }
     if (IsAborted())
         return;

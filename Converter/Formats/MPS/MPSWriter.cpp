@@ -146,27 +146,6 @@ struct PolygonWriter {
     }
 };
 
-// The walk of the export settings, without its polygon progress: this file's progress counts
-// groups.
-void WalkGroupPolygons(const ModelGroup* group, PolygonWriter& writer)
-{
-    const TranslationState* state = CurrentState();
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3 && state->exportEdges)
-            writer.Outline(polygon);
-        if ((n >= 3 && state->exportFaces) || (n == 1 && state->exportPoints) ||
-            (n == 2 && state->exportLines)) {
-            ModelPolygon* piece = nullptr;
-            const int32_t pieces = BreakComplexPolygons(polygon, 32000, false, &piece);
-            for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-                writer.Piece(piece);
-        }
-    }
-}
-
 void WriteModel()
 {
     TranslationState* state = CurrentState();
@@ -190,8 +169,9 @@ void WriteModel()
                 Segment(p, p);
             }
         }
+        // This file's progress counts groups, not polygons.
         PolygonWriter writer;
-        WalkGroupPolygons(group, writer);
+        WalkExportedPolygonsWith(group, 32000, false, [](int32_t, const ModelPolygon*) {}, writer);
     }
     FinishPolyline();
     WriteTriple(0, 0, 0);

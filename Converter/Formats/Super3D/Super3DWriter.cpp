@@ -129,8 +129,7 @@ struct DrawingWriter {
 
 void WriteDrawing(const ModelGroup* group, const char* base, bool progress)
 {
-    const TranslationState* state = CurrentState();
-    if (state->exportVertices) {
+    if (CurrentState()->exportVertices) {
         Statement("shape", "\t0\t0\t0");
         Fill(group->attributes.groupColour);
         for (int32_t i = 0; i < group->info.coordinateCount; ++i)
@@ -139,9 +138,7 @@ void WriteDrawing(const ModelGroup* group, const char* base, bool progress)
     }
     Statement("shape", "\t0\t0\t0");
     DrawingWriter writer;
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
+    auto colour = [base, progress](int32_t p, const ModelPolygon* polygon) {
         if (progress && (p & 0xFF) == 0xFF && ProgressUpdateDue())
             StepProgress(int32_t(reinterpret_cast<const char*>(polygon) - base));
         if (p == 0 || polygon->colour != gWriter.colour) {
@@ -153,17 +150,8 @@ void WriteDrawing(const ModelGroup* group, const char* base, bool progress)
             Fill(polygon->colour);
             gWriter.penSet = false;
         }
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3 && state->exportEdges)
-            writer.Outline(polygon);
-        if ((n >= 3 && state->exportFaces) || (n == 1 && state->exportPoints) ||
-            (n == 2 && state->exportLines)) {
-            ModelPolygon* piece = nullptr;
-            const int32_t pieces = BreakComplexPolygons(polygon, 32000, false, &piece);
-            for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-                writer.Piece(piece);
-        }
-    }
+    };
+    WalkExportedPolygonsWith(group, 32000, false, colour, writer);
     Statement("end", "\t0\t0\t0");
 }
 

@@ -221,24 +221,12 @@ struct LayerWriter {
 
 void Walk(const ModelGroup* group, const char* base, bool progress)
 {
-    const TranslationState* state = CurrentState();
     LayerWriter writer;
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
+    auto step = [base, progress](int32_t p, const ModelPolygon* polygon) {
         if (progress && (p & 0xFF) == 0xFF && ProgressUpdateDue())
             StepProgress(int32_t(reinterpret_cast<const char*>(polygon) - base));
-        const int32_t n = polygon->vertexCount;
-        if (n >= 3 && state->exportEdges)
-            writer.Outline(polygon);
-        if ((n >= 3 && state->exportFaces) || (n == 1 && state->exportPoints) ||
-            (n == 2 && state->exportLines)) {
-            ModelPolygon* piece = nullptr;
-            const int32_t pieces = BreakComplexPolygons(polygon, 512, false, &piece);
-            for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-                writer.Piece(piece);
-        }
-    }
+    };
+    WalkExportedPolygonsWith(group, 512, false, step, writer);
 }
 
 void WriteStored(float x, float y, float z)
