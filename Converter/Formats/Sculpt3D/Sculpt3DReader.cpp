@@ -41,11 +41,12 @@ template <typename Handle>
 void WalkChunks(int64_t end, Handle handle)
 {
     while (!IsAborted() && InputLeftBefore(end) >= 8) {
-        uint32_t id;
-        int32_t size;
-        ReadChunkHeader(&id, &size);
-        if (IsAborted())
+        const int64_t before = InputLeftBefore(end);
+        int32_t remaining = before > INT32_MAX ? INT32_MAX : int32_t(before);
+        uint32_t id, word;
+        if (!ReadChunkLong(&remaining, &id) || !ReadChunkLong(&remaining, &word) || IsAborted())
             return;
+        const int32_t size = int32_t(word);
         const int64_t left = InputLeftBefore(end);
         int64_t data = size < 0 || size > left ? left : size;
         const int64_t chunkEnd = InputPosition() + std::min(Even(data), left);

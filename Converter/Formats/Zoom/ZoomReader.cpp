@@ -253,24 +253,27 @@ bool Left(int64_t bytes)
     return !IsAborted() && InputLeftBefore(InputSize()) >= bytes;
 }
 
+// The material table after the layers; a file that ends before it has none, and every
+// polygon's material is then past the table.
 void ReadMaterials()
 {
-    if (!Left(2))
-        return;
-    SkipBlock(uint32_t(ReadUInt16BE()) * 315);
-    if (!Left(2))
-        return;
-    SkipBlock(ReadUInt16BE());
-    if (!Left(2))
-        return;
-    const uint16_t size = ReadUInt16BE();
-    if (uint64_t(size) + kArenaAlignment >= uint64_t(FreeModelBytes())) {
-        ReportError(PS("Out of memory reading materials"), size);
-        return;
-    }
     std::string table;
-    if (!Left(size) || !ReadTable(&table, size))
+    if (Left(2))
+        SkipBlock(uint32_t(ReadUInt16BE()) * 315);
+    if (Left(2))
+        SkipBlock(ReadUInt16BE());
+    if (Left(2)) {
+        const uint16_t size = ReadUInt16BE();
+        if (uint64_t(size) + kArenaAlignment >= uint64_t(FreeModelBytes())) {
+            ReportError(PS("Out of memory reading materials"), size);
+            return;
+        }
+        if (!Left(size) || !ReadTable(&table, size))
+            table.clear();
+    }
+    if (IsAborted())
         return;
+    const uint16_t size = uint16_t(table.size());
     const int64_t materials = size / kMaterialRecordSize;
     auto word = [&table](int64_t m, int w) { return int16_t(BE16At(table, m * kMaterialRecordSize + 2 * w)); };
     auto byte = [](int32_t percent) {

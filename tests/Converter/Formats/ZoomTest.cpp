@@ -130,6 +130,19 @@ TEST_F(ZoomTest, LayersFacesAndMaterials)
     EXPECT_EQ(g->attributes.value1, 30.0f);
 }
 
+TEST_F(ZoomTest, AFileThatEndsAfterItsLayers)
+{
+    const std::string whole = SampleFile();
+    const size_t end = whole.find(BE16(1) + std::string(315, 'r'));
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_TRUE(ImportZoom(whole.substr(0, end))) << Shown();
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].name, "model.zm 1");
+    for (const PolygonView& p : groups[0].polygons)
+        EXPECT_EQ(p.colour, 0xFFFFFFFFu) << "no table: every material is past it";
+}
+
 TEST_F(ZoomTest, OffsetsAndIndicesAreChecked)
 {
     const std::vector<Point> three = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -211,6 +224,27 @@ TEST_F(ZoomTest, TheWritersLimits)
         }
         FreeModelMemory();
     }
+}
+
+TEST_F(ZoomTest, TheEdgeNumbersPassedOverCountAgainstTheLimit)
+{
+    // Each outlined triangle takes 3 edges, 6 numbers passed over and 3 edges of its face:
+    // 12 numbers, so some 2,700 triangles reach the 32,000 edges first.
+    TestGroup strip{"strip", {}, {}};
+    for (int i = 0; i < 1400; ++i) {
+        strip.points.push_back({float(i), 0, 0});
+        strip.points.push_back({float(i), 1, 0});
+    }
+    for (int i = 0; i + 1 < 1400; ++i) {
+        strip.polygons.push_back({{2 * i + 1, 2 * i + 3, 2 * i + 2}});
+        strip.polygons.push_back({{2 * i + 2, 2 * i + 3, 2 * i + 4}});
+    }
+    state->exportEdges = 1;
+    BuildModel({strip});
+    std::string bytes;
+    EXPECT_FALSE(Export(&bytes, "edges.zm", kExportZoom));
+    EXPECT_EQ(Shown().rfind("Too many edges generated: ", 0), 0u) << Shown();
+    EXPECT_EQ(bytes, "");
 }
 
 TEST_F(ZoomTest, EdgesAndVerticesAsTwoElementFaces)
