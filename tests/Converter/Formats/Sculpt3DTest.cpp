@@ -104,6 +104,38 @@ TEST_F(Sculpt3DTest, FacesOfNoObjectAndOlderChunks)
     EXPECT_EQ(ModelGroups()[0].name, "Solo");
 }
 
+TEST_F(Sculpt3DTest, EveryFaceAndVertexNameChunk)
+{
+    const std::string vertices = "VERT" + BE32(36) + BE32(0) + BE32(0) + BE32(0) + BE32(kUnit) + BE32(0) +
+                                 BE32(0) + BE32(0) + BE32(kUnit) + BE32(0);
+    const std::string wide = BE32(0) + BE32(1) + BE32(2) + BE24(0x112233) + U8(0);
+    const std::string narrow = BE16(0) + BE16(1) + BE16(2) + BE24(0x112233) + U8(0);
+    struct Case {
+        const char* id;
+        std::string record;
+    };
+    const Case faces[] = {{"FACE", wide}, {"LFac", wide}, {"cFLT", wide + BE32(9)},
+                          {"SFac", narrow}, {"cFST", narrow + BE32(9)}};
+    const Case names[] = {{"VNAM", BE16(1) + BE16(0)}, {"SVNa", BE16(1) + BE16(0)}, {"LVNa", BE32(1) + BE16(0)}};
+    for (const Case& face : faces) {
+        for (const Case& name : names) {
+            SCOPED_TRACE(std::string(face.id) + " " + name.id);
+            // Two records, the second's remainder of 3 bytes left over; the vertex names put
+            // the face into the object "Only".
+            const std::string hier = BE16(0xFFFF) + std::string("Only\0\0\0\0\0\0", 10) + std::string(16, '\0');
+            ASSERT_TRUE(ImportIFF(Form("SC3D", vertices + IFF(face.id, face.record + face.record + "abc") +
+                                                   IFF(name.id, name.record) + IFF("HIER", hier))))
+                << Shown();
+            const std::vector<GroupView> groups = ModelGroups();
+            ASSERT_EQ(groups.size(), 1u);
+            EXPECT_EQ(groups[0].name, "Only");
+            ASSERT_EQ(groups[0].polygons.size(), 2u);
+            EXPECT_EQ(groups[0].polygons[0].colour, 0xFF112233u);
+            EXPECT_EQ(groups[0].polygons[0].vertices, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+        }
+    }
+}
+
 TEST_F(Sculpt3DTest, ImagineObjects)
 {
     ASSERT_TRUE(ImportIFF(ImagineFile())) << Shown();

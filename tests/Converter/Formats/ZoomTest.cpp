@@ -247,6 +247,43 @@ TEST_F(ZoomTest, TheEdgeNumbersPassedOverCountAgainstTheLimit)
     EXPECT_EQ(bytes, "");
 }
 
+TEST_F(ZoomTest, TheLimitsOfALayer)
+{
+    struct Case {
+        const char* what;
+        int columns;  // of a strip of triangles over two rows of points
+        bool vertices;
+        int colours;  // distinct triangle colours
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"more coordinates than a layer holds", 16001, false, 1, "Too many coordinates in layer: 32002\n"},
+        {"more elements than a layer holds", 8001, true, 1, "Too many elements generated: 32002\n"},
+        {"more materials than the table holds", 70, false, 129, "Too many materials created: 128\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGroup strip{"strip", {}, {}};
+        for (int i = 0; i < c.columns; ++i) {
+            strip.points.push_back({float(i), 0, 0});
+            strip.points.push_back({float(i), 1, 0});
+        }
+        for (int i = 0; i + 1 < c.columns; ++i) {
+            const uint32_t colour = 0xFF000000u | uint32_t((2 * i) % c.colours);
+            strip.polygons.push_back({{2 * i + 1, 2 * i + 3, 2 * i + 2}, colour});
+            strip.polygons.push_back({{2 * i + 2, 2 * i + 3, 2 * i + 4}, colour + uint32_t(c.colours > 1)});
+        }
+        state->exportVertices = c.vertices;
+        ClearAborted();
+        BuildModel({strip});
+        std::string bytes;
+        EXPECT_FALSE(Export(&bytes, "limit.zm", kExportZoom));
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(bytes, "");
+        FreeModelMemory();
+    }
+}
+
 TEST_F(ZoomTest, EdgesAndVerticesAsTwoElementFaces)
 {
     state->exportEdges = 1;
