@@ -19,6 +19,34 @@
 enum class LineEnds { kCarriageReturn, kLineFeed, kCarriageReturnLineFeed };
 bool RunExporter(void (*write)(), LineEnds ends = LineEnds::kCarriageReturn);
 
+// The polygons of one group as the export settings hand them out (as WalkExportedPolygons,
+// below, with BreakComplexPolygons's `force`), for writers that step a progress item of their
+// own or act before each polygon (a colour change, say): before(p, polygon) is called ahead
+// of each polygon, p its 0-based number in the group.
+template <typename Before, typename Writer>
+void WalkExportedPolygonsWith(const ModelGroup* group, int32_t limit, bool force, Before before,
+                              Writer& writer)
+{
+    const TranslationState* state = CurrentState();
+    ModelPolygon* polygon = group->polygons;
+    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
+         ++p, polygon = NextPolygon(polygon)) {
+        before(p, polygon);
+        const int32_t n = polygon->vertexCount;
+        const bool face = n >= 3;
+        if (face && state->exportEdges)
+            writer.Outline(polygon);
+        if ((face && state->exportFaces) || (n == 1 && state->exportPoints) ||
+            (n == 2 && state->exportLines)) {
+            ModelPolygon* first = nullptr;
+            const int32_t pieces = BreakComplexPolygons(polygon, limit, force, &first);
+            ModelPolygon* piece = first;
+            for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
+                writer.Piece(piece);
+        }
+    }
+}
+
 // The polygons of one group as the export settings hand them out, to a writer with
 // Outline(polygon) for the edges of a polygon of three or more vertices (exportEdges) and
 // Piece(polygon) for each piece that BreakComplexPolygons cuts (of at most `limit` vertices;
@@ -29,26 +57,15 @@ void WalkExportedPolygons(const ModelGroup* group, int32_t limit, int32_t* stepp
                           Writer& writer)
 {
     const TranslationState* state = CurrentState();
-    ModelPolygon* polygon = group->polygons;
-    for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
-         ++p, polygon = NextPolygon(polygon)) {
-        // The clock is asked every 256 polygons only: asking it is a system call.
-        ++*stepped;
-        if (!state->exportNoProgress && (*stepped & 0xFF) == 0 && ProgressUpdateDue())
-            StepProgress(*stepped);
-        const int32_t n = polygon->vertexCount;
-        const bool face = n >= 3;
-        if (face && state->exportEdges)
-            writer.Outline(polygon);
-        if ((face && state->exportFaces) || (n == 1 && state->exportPoints) ||
-            (n == 2 && state->exportLines)) {
-            ModelPolygon* first = nullptr;
-            const int32_t pieces = BreakComplexPolygons(polygon, limit, false, &first);
-            ModelPolygon* piece = first;
-            for (int32_t i = 0; i < pieces && piece && !IsAborted(); ++i, piece = NextPolygon(piece))
-                writer.Piece(piece);
-        }
-    }
+    WalkExportedPolygonsWith(
+        group, limit, false,
+        [state, stepped](int32_t, const ModelPolygon*) {
+            // The clock is asked every 256 polygons only: asking it is a system call.
+            ++*stepped;
+            if (!state->exportNoProgress && (*stepped & 0xFF) == 0 && ProgressUpdateDue())
+                StepProgress(*stepped);
+        },
+        writer);
 }
 
 // Every coordinate of the model, group by group in list order and within a group in its own

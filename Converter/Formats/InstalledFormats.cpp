@@ -1,12 +1,17 @@
 #include "InstalledFormats.h"
 
 #include "3DMF/3DMFFormat.h"
+#include "3DGF/3DGFFormat.h"
 #include "3DStudio/3DStudioFormat.h"
 #include "DXF/DXFFormat.h"
+#include "DynaPerspective/DynaPerspectiveFormat.h"
 #include "FACT/FACTFormat.h"
 #include "LightWave/LightWaveFormat.h"
 #include "MovieBYU/MovieBYUFormat.h"
+#include "MPS/MPSFormat.h"
 #include "OFF/OFFFormat.h"
+#include "Sculpt3D/Sculpt3DFormat.h"
+#include "Super3D/Super3DFormat.h"
 #include "VideoScape/VideoScapeFormat.h"
 #include "3DTurbo/3DTurboFormat.h"
 #include "ArchitrionII/ArchitrionIIFormat.h"
@@ -22,6 +27,7 @@
 #include "TWGES/TWGESFormat.h"
 #include "ZING/ZINGFormat.h"
 #include "Wavefront/WavefrontFormat.h"
+#include "Zoom/ZoomFormat.h"
 #include "FormatEntries.h"
 
 namespace {
@@ -60,6 +66,12 @@ const FormatEntryPair kFormats[] = {
     {kImportZING, ImportZING, kNoCode, nullptr},
     {kImportArchitrionII, ImportArchitrionII, kNoCode, nullptr},
     {kImport3DMF, Import3DMF, kExport3DMF, Export3DMF},
+    {kImportMPS, ImportMPS, kExportMPS, ExportMPS},
+    {kImport3DGF, Import3DGF, kExport3DGF, Export3DGF},
+    {kImportSculpt3D, ImportSculpt3D, kExportSculpt3D, ExportSculpt3D},
+    {kImportSuper3D, ImportSuper3D, kExportSuper3D, ExportSuper3D},
+    {kImportDynaPerspective, ImportDynaPerspective, kExportDynaPerspective, ExportDynaPerspective},
+    {kImportZoom, ImportZoom, kExportZoom, ExportZoom},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "LightWaveBytes.h"
 #include "OldFormatSamples.h"
 #include "ThreeDMFBytes.h"
+#include "Sculpt3DBytes.h"
 #include "ThreeDStudioBytes.h"
 #include "ToolRun.h"
 
@@ -137,6 +138,51 @@ std::vector<Sample> Samples()
     const std::string metafileToc = Obj("toc ", LE64(0) + LE32(1) + LE32(0) + LE32(0) + LE32(12) + LE32(1) +
                                                     LE32(1) + LE64(24));
     const std::string metafile = Header3DMF(24 + metafileObjects.size()) + metafileObjects + metafileToc;
+    std::string gf = "FGD3" + LE16(1) + LE16(0) + std::string(36, '\0');
+    {
+        auto record = [](uint32_t type, const std::string& data) {
+            return BE32(type) + BE32(uint32_t(data.size())) + data;
+        };
+        std::string points = BE16(4) + BE16(0);
+        for (const Point& p : square)
+            points += Singles({p.x, p.y, p.z});
+        std::string grid = BE16(3) + BE16(2) + BE16(1) + BE16(0);
+        for (int i = 0; i < 6; ++i)
+            grid += Singles({float(i % 3), float(i / 3), 0});
+        gf += record(6, BE16(1) + BE16(4) + BE32(0) + BE16(0xFF00) + BE16(0) + BE16(0) + BE16(0xFFFF)) +
+              record(1, points) +
+              record(3, BE16(2) + BE16(7) + BE32(0) + BE16(3) + BE16(0) + BE16(1) + BE16(2) + BE16(3) +
+                            BE16(0) + BE16(2) + BE16(3)) +
+              record(6, BE16(2) + BE16(2) + BE32(0) + BE16(0x1000) + BE16(0x2000)) + record(4, grid) +
+              record(5, BE16(2) + BE16(2) + BE16(0) + BE16(0) + Singles({0, 0, 10, 5, 1, 2, 3, 4}));
+    }
+    std::string dp = "PERS_V2.3_PARTS_\r\nx\r\n0,10,0\r\n";
+    std::string oldDP = "PERS_V1.5_PARTS_\r\nx\r\n0,10,0\r\n";
+    {
+        auto record = [](float x, float y, float z, uint32_t flags) { return Singles({x, y, z}) + BE32(flags); };
+        auto old = [](int x, int y, int z, uint32_t flags) {
+            return LE16(uint32_t(x)) + LE16(uint32_t(y)) + LE16(uint32_t(z)) + LE16(flags);
+        };
+        dp += record(0, 0, 0, 1u << 29) + record(1, 0, 0, 2u << 29) + record(0, 1, 0, 2u << 29) +
+              record(5, 0, 0, 2u << 29) + record(0, 0, 1, 3u << 29 | 1u << 22 | 1u << 8 | 4) +
+              record(0, 0, 0, 1u << 29) + record(2, 2, 2, 3u << 29 | 7);
+        oldDP += old(0, 0, 0, 1 << 5) + old(9, 0, 0, 2 << 5) + old(0, 9, 0, 2 << 5) + old(3, 1, 0, 2 << 5 | 2) +
+                 old(0, 0, 16384, 3 << 5 | 1 << 8 | 5) + old(0, 0, 0, 1 << 5) + old(4, 4, 4, 3 << 5);
+    }
+    std::string zoom = BE16(265) + std::string(510, '\0') + BE16(1);
+    {
+        const std::string stream = BE16(3) + U8(0x40) + U8(0) + BE32(0) + BE32(0) + BE32(1) + BE32(2) +
+                                   BE16(2) + U8(0x40) + U8(0) + BE32(7) + BE32(2) + BE32(3);
+        const std::string faces = U8(1) + U8(1) + U8(0) + U8(0) + BE32(0) + BE32(0) + BE32(0) + Singles({0, 1, 0}) +
+                                  U8(1) + U8(1) + U8(1) + U8(0) + BE32(1) + BE32(0) + BE32(5) + Singles({0, 1, 0});
+        std::string points;
+        for (const Point& p : square)
+            points += Singles({p.x, p.z, p.y}) + BE32(0) + U8(2) + std::string(3, '\0');
+        zoom += BE32(0) + BE32(uint32_t(stream.size())) + BE32(8) + BE32(56) + BE32(0) + BE32(80) + BE32(0) +
+                BE32(0) + BE32(0) + stream + BE32(0) + BE32(7) + faces + points + BE16(0) + BE16(0) + BE16(46) +
+                "Red" + std::string(21, '\0') + std::string(22, '\0') + BE32(1) + "Layer" + std::string(19, '\0') +
+                U8(7) + U8(1) + U8(1) + U8(1);
+    }
     return {
         {"model.obj", kImportWavefront,
          "# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
@@ -254,6 +300,46 @@ std::vector<Sample> Samples()
           {patch.substr(0, 16), patch.substr(0, 8) + LE32(0x7FFFFFFF) + LE32(2)},
           {metafileToc.substr(0, 36), metafileToc.substr(0, 32) + LE32(0xFFFFFFFF)},
           {Obj("sbdv", LE32(0) + Floats({6, 3})), Obj("sbdv", LE32(0) + Floats({1e30f, -1e30f}))}}},
+        {"model.3dgf", kImport3DGF, gf,
+         {"Out of memory ", "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{BE16(4) + BE16(0), BE16(0xFFFF) + BE16(0)}, {BE16(3) + BE16(2) + BE16(1), BE16(0xFFFF) + BE16(0xFFFF) + BE16(3)},
+          {BE32(3) + BE32(24), BE32(3) + BE32(0xFFFFFFF0)}}},
+        {"scene.sc3", kImportSculpt3D, SceneFile(),
+         {"Not an IFF file: ", "Wrong IFF file type: ", "VERT encountered twice: ", "No VERT records found: ",
+          "Out of memory ", "Not enough memory to move name list: ",
+          "Attempted to read past the end of the file at position: "},
+         {{"Vert" + BE32(60), "Vert" + BE32(0x7FFFFFF0)}, {"LFac" + BE32(48), "LFac" + BE32(0xFFFFFFF0)},
+          {BE16(3) + BE16(0xFFFF), BE16(0x7FFF) + BE16(0x7FFF)}}},
+        {"object.iob", kImportSculpt3D, ImagineFile(),
+         {"Not an IFF file: ", "Wrong IFF file type: ", "Polygon edge index out of range: ",
+          "PNTS chunk found after EDGE chunk: ", "EDGE chunk found after FACE chunk: ", "Out of memory ",
+          "Vertex out of range: ", "Attempted to read past the end of the file at position: "},
+         {{"PNTS" + BE32(50) + BE16(4), "PNTS" + BE32(50) + BE16(0xFFFF)},
+          {"EDGE" + BE32(22) + BE16(5), "EDGE" + BE32(0x7FFFFFFF) + BE16(0xFFFF)}}},
+        {"model.s3d", kImportSuper3D,
+         "object Wheel\norigin 10 0 0\nscale 2 2 2\n\n0;\tpolygon\t0\t0\t0\npolygon 1 0 0\npolygon 0 1 0\n"
+         ":Wheel\nfill 65535 0 0\npen 0 0 65535\nstart 0 0 1\nline 1 0 1\npolygon 0 0 1\npolygon 1 0 1\n"
+         "polygon 1 1 1\nobject Wheel\n\npoint 3 3 3\nreturn\n",
+         {"Out of memory ", "Too many Super3D object placements: ", "Read past last line of file: "},
+         {{"origin 10 0 0", "origin 1e300 -1e300 1e39"}, {"polygon 1 1 1", "polygon 99999999999 1 1"}}},
+        {"model.dp", kImportDynaPerspective, dp,
+         {"Not a DynaPerspective file: ", "Unsupported DynaPerspective version: ", "Out of memory ",
+          "Read past last line of file: "},
+         {{"0,10,0", "0,2000000000,1"}, {"0,10,0", "-5,-99999999999,0"}}},
+        {"old.dp", kImportDynaPerspective, oldDP,
+         {"Not a DynaPerspective file: ", "Unsupported DynaPerspective version: ", "Out of memory ",
+          "Read past last line of file: "},
+         {{"0,10,0", "0,2000000000,1"}, {"V1.5", "V2.0"}}},
+        {"model.zm", kImportZoom, zoom,
+         {"Object position out of range: ", "Point index out of range: ", "Face elements out of range: ",
+          "Out of memory ", "Attempted to read past the end of the file at position: "},
+         {{BE32(8) + BE32(56), BE32(0x7FFFFFF0) + BE32(0x7FFFFFF0)}, {BE32(0) + BE32(7), BE32(0) + BE32(0xFFFFFFF9)},
+          {BE16(3) + U8(0x40), BE16(0xFFFF) + U8(0x40)}}},
+        {"model.mps", kImportMPS,
+         "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
+         "-2\n0 0 2\n1 0 2\n0\n",
+         {"Out of memory ", "Read past last line of file: "},
+         {{"65540 0 0", "2147483647 0 0"}, {"3 0 0", "-2147483647 0 0"}, {"65540 0 0", "-2147483648 0 0"}}},
     };
 }
 
