@@ -114,6 +114,12 @@ suite_start_wine() {
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
     "$SUITE_WINESERVER" -w
   fi
+  # A program that crashes prints its backtrace and ends: Wine's crash dialog would wait for a
+  # click under the X server until the test's time-out.
+  if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1 || true
+  fi
   # A server already running for this prefix (a test run by hand) serves as well.
   "$SUITE_WINESERVER" -p 2>/dev/null || true
   # Start Wine's own service processes now, detached from every pipe: started by the first

@@ -382,7 +382,8 @@ TEST_F(FACTReaderTest, FileNormalsAreIgnoredWhileSmoothing)
     const std::string body = Coordinates({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
                              Chunk("NVRT", normals) + Chunk("ELEM", ShortElement({1, 2, 3, 4}, 1));
     ASSERT_TRUE(Import(OneGroupFile(body)));
-    for (const ModelCoordinate& c : ModelGroups()[0].records)
+    const std::vector<GroupView> groups = ModelGroups();
+    for (const ModelCoordinate& c : groups[0].records)
         EXPECT_EQ(c.normal[2], 1.0f) << "computed from the counter-clockwise square";
 }
 

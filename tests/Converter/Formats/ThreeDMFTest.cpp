@@ -402,8 +402,9 @@ TEST_F(ThreeDMFTest, RoundObjectsRingsBandsAndCaps)
     const std::string cylinder = Floats({0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0});
     ASSERT_TRUE(Import3DMF(Obj("cyln", cylinder)));
     EXPECT_EQ(Polygons(), 32u * 32u);
-    EXPECT_EQ(DistinctPositions(ModelGroups()).size(), 33u * 32u);
-    for (const PolygonView& p : ModelGroups()[0].polygons)
+    const std::vector<GroupView> sides = ModelGroups();
+    EXPECT_EQ(DistinctPositions(sides).size(), 33u * 32u);
+    for (const PolygonView& p : sides[0].polygons)
         ASSERT_EQ(p.vertices.size(), 4u);
 
     const std::string bottomRed = Cntr(Obj("bcas") + AttrSet(Diffuse(1, 0, 0)));
