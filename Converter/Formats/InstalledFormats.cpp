@@ -19,6 +19,7 @@
 #include "OhioState/OhioStateFormat.h"
 #include "Phoenix3D/Phoenix3DFormat.h"
 #include "QuadGeneric/QuadGenericFormat.h"
+#include "Swivel3D/Swivel3DFormat.h"
 #include "TWGES/TWGESFormat.h"
 #include "ZING/ZINGFormat.h"
 #include "Wavefront/WavefrontFormat.h"
@@ -60,6 +61,7 @@ const FormatEntryPair kFormats[] = {
     {kImportZING, ImportZING, kNoCode, nullptr},
     {kImportArchitrionII, ImportArchitrionII, kNoCode, nullptr},
     {kImport3DMF, Import3DMF, kExport3DMF, Export3DMF},
+    {kImportSwivel3D, ImportSwivel3D, kNoCode, nullptr},
 };
 
 }  // namespace
