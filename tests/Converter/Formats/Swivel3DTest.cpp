@@ -104,6 +104,17 @@ TEST_F(Swivel3DTest, EveryGeometryAndVersionInBothForms)
     }
 }
 
+TEST_F(Swivel3DTest, ASectionsCapsTakeTheSecondAndTheLastButOneEntry)
+{
+    ASSERT_TRUE(ImportFixture("SectionCaps.bin")) << Shown();
+    const std::vector<std::vector<Point>> polygons = AllPolygons();
+    ASSERT_EQ(polygons.size(), 4u);
+    EXPECT_TRUE(SameCycle(polygons[0], {{1, -1, 0}, {2, -1, 0}, {1, -2, 0}}));
+    EXPECT_TRUE(SameCycle(polygons[1], {{1, -1, 0}, {2, -2, 0}, {4, -2, 0}, {2, -1, 0}}));
+    EXPECT_TRUE(SameCycle(polygons[2], {{2, -1, 0}, {4, -2, 0}, {2, -4, 0}, {1, -2, 0}}));
+    EXPECT_TRUE(SameCycle(polygons[3], {{2, -2, 0}, {4, -2, 0}, {2, -4, 0}}));
+}
+
 TEST_F(Swivel3DTest, LinksThatGoRoundAreCut)
 {
     ASSERT_TRUE(ImportFixture("Cycle.bin")) << Shown();
