@@ -24,6 +24,7 @@
 #include "OhioState/OhioStateFormat.h"
 #include "Phoenix3D/Phoenix3DFormat.h"
 #include "QuadGeneric/QuadGenericFormat.h"
+#include "Swivel3D/Swivel3DFormat.h"
 #include "TWGES/TWGESFormat.h"
 #include "ZING/ZINGFormat.h"
 #include "Wavefront/WavefrontFormat.h"
@@ -72,6 +73,7 @@ const FormatEntryPair kFormats[] = {
     {kImportSuper3D, ImportSuper3D, kExportSuper3D, ExportSuper3D},
     {kImportDynaPerspective, ImportDynaPerspective, kExportDynaPerspective, ExportDynaPerspective},
     {kImportZoom, ImportZoom, kExportZoom, ExportZoom},
+    {kImportSwivel3D, ImportSwivel3D, kNoCode, nullptr},
 };
 
 }  // namespace

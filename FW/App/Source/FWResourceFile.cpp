@@ -494,6 +494,9 @@ int16_t FWResError()
 
 FWHandle FWResGetResource(uint32_t type, int16_t id)
 {
+    // A success clears what an earlier lookup left, as the one-file lookup does: callers
+    // that test the code after a found resource must not see another's failure.
+    gResError = 0;
     for (int16_t ref = kFWResMaxFiles; ref >= 1; --ref) {
         FWResFileRec* rec = SlotRecord(ref);
         TypeEntry* entry = rec ? FindType(rec, type) : nullptr;

@@ -338,6 +338,12 @@ TEST_F(ResourceFileErrorTest, MissesSetTheTablesCodes)
         {"Get1Resource, no such id", [&] { EXPECT_EQ(FWResGet1Resource(kTEXT, 99), nullptr); },
          kFWResMapError},
         {"Get1Resource, found", [&] { EXPECT_NE(FWResGet1Resource(kTEXT, 1), nullptr); }, 0},
+        {"GetResource, found after a miss",
+         [&] {
+             FWResGetResource(kTEXT, 99);
+             EXPECT_NE(FWResGetResource(kTEXT, 1), nullptr);
+         },
+         0},
         {"GetNamedResource, no such type",
          [&] { EXPECT_EQ(FWResGetNamedResource(none, PText("Greeting").Get()), nullptr); },
          kFWResMapError},
