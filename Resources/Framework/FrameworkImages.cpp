@@ -569,6 +569,30 @@ Canvas PaletteEditText()
     return c;
 }
 
+// A button face of three colour bands, for the colour button in a palette.
+Canvas PaletteColorButton()
+{
+    Canvas c(16, 16);
+    c.Rect(2, 3, 14, 13, kFace);
+    c.Rect(4, 5, 7, 11, Rgb(220, 40, 40));
+    c.Rect(7, 5, 10, 11, Rgb(40, 170, 60));
+    c.Rect(10, 5, 12, 11, Rgb(40, 80, 220));
+    c.Frame(2, 3, 14, 13, kBlack);
+    return c;
+}
+
+// A ramp from black to red over a small triangle, for the colour slider.
+Canvas PaletteColorSlider()
+{
+    Canvas c(16, 16);
+    for (int x = 1; x < 15; ++x)
+        c.Rect(x, 3, x + 1, 8, Rgb(x * 18, 0, 0));
+    c.Frame(1, 3, 15, 8, kShadow);
+    c.Fill([](double x, double y) { return y >= 9 && y <= 13 && x >= 8 - (y - 9) && x <= 8 + (y - 9); },
+           kBlack);
+    return c;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -592,6 +616,8 @@ int main(int argc, char** argv)
     out += Pict(14, "progress fill", BarFill());
     out += Argb(2000, "CheckBox", PaletteCheckBox());
     out += Argb(2002, "Popup", PalettePopup());
+    out += Argb(2003, "ColorButton", PaletteColorButton());
+    out += Argb(2004, "ColorSlider", PaletteColorSlider());
     out += Argb(2005, "Divider", PaletteDivider());
     out += Argb(2006, "EditText", PaletteEditText());
     out += Argb(2007, "Group", PaletteGroup());

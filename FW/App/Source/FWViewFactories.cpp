@@ -3,6 +3,7 @@
 #include "BranchItem.h"
 #include "CancelButton.h"
 #include "CheckBox.h"
+#include "ColorSlider.h"
 #include "Divider.h"
 #include "EditText.h"
 #include "FWCmdView.h"
@@ -19,6 +20,7 @@
 #include "PushButton.h"
 #include "RadioButtonSet.h"
 #include "Scroller.h"
+#include "Slider.h"
 #include "StaticText.h"
 #include "TabControl.h"
 #include "SerialStream.h"
@@ -50,6 +52,8 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");
     static SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
+    static SubClassFactory<FWView, Slider> sliderFactory("Slider");
+    static SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
     static SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
     static SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
 }
