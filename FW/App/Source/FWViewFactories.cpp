@@ -3,6 +3,7 @@
 #include "BranchItem.h"
 #include "CancelButton.h"
 #include "CheckBox.h"
+#include "ColorButton.h"
 #include "ColorSlider.h"
 #include "Divider.h"
 #include "EditText.h"
@@ -54,6 +55,7 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
     static SubClassFactory<FWView, Slider> sliderFactory("Slider");
     static SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
+    static SubClassFactory<FWView, ColorButton> colorButtonFactory("ColorButton");
     static SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
     static SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
 }
