@@ -5,7 +5,9 @@
 #include "WidgetTestSupport.h"
 
 #include "ColorSlice.h"
+#include "ColorButton.h"
 #include "ColorSlider.h"
+#include "WidgetSupport.h"
 #include "FWStreamExceptions.h"
 #include "SlicePainters.h"
 
@@ -174,4 +176,32 @@ TEST_F(ColorSliderTest, ARowOfRampsAsTheUserSeesThem)
     }
     const FrameworkTest::WindowPixels pixels = Shoot(*window, "ColorSliderTest_ARowOfRampsAsTheUserSeesThem");
     (void)pixels;
+}
+
+TEST_F(ColorSliderTest, WindowDescriptionsNameTheColourWidgetsWords)
+{
+    Bytes record;
+    std::string error;
+    ASSERT_TRUE(DescriptionRecord(DescribedWindow("view ColorSlider { id 5 rect 10 10 210 30 type 3 range 0 255 value 77 }\n"
+                                                  "view ColorButton { id 6 rect 10 40 60 60 color 128 10 20 30 label \"Tint\"\n"
+                                                  " no-alpha prompt \"Pick the tint\" }"),
+                                  record, error))
+        << error;
+    ReportWindowPtr closed = OpenReportWindow();
+    ASSERT_TRUE(closed->ViewMngr().LoadFromRecord(record.data(), static_cast<int32_t>(record.size())));
+    ColorSlider* slider = Widget::Find<ColorSlider>(closed.get(), 5);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetType(), ColorSlider::kBlue);
+    EXPECT_FLOAT_EQ(slider->GetMax(), 255);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 77);
+    ColorButton* button = Widget::Find<ColorButton>(closed.get(), 6);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetColor(), FWColor(128, 10, 20, 30));
+    EXPECT_STREQ(button->GetLabel().CStr(), "Tint");
+    EXPECT_FALSE(button->IsAlphaEnabled());
+    EXPECT_STREQ(button->GetPrompt().CStr(), "Pick the tint");
+
+    EXPECT_FALSE(DescriptionRecord(DescribedWindow("view ColorSlider { type 13 }"), record, error));
+    EXPECT_EQ(error, "w.wintdef:3: the value 13 is out of range for type");
+    EXPECT_FALSE(DescriptionRecord(DescribedWindow("view ColorButton { color 1 2 3 }"), record, error));
 }
