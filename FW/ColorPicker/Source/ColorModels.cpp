@@ -256,15 +256,10 @@ void HWBToRGB(float h, float w, float bl, float& r, float& g, float& b)
         return;
     if (i & 1)
         f = 1.0f - f;
+    // The HSV sectors with whiteness as the floor and the mixed component in both the
+    // rising and the falling place.
     const float n = w + (v - w) * f;
-    switch (i) {
-    case 0: r = v; g = n; b = w; break;
-    case 1: r = n; g = v; b = w; break;
-    case 2: r = w; g = v; b = n; break;
-    case 3: r = w; g = n; b = v; break;
-    case 4: r = n; g = w; b = v; break;
-    default: r = v; g = w; b = n; break;
-    }
+    BySector(i, v, w, n, n, r, g, b);
 }
 
 void RGBToCMY(float r, float g, float b, float& c, float& m, float& y)
@@ -412,18 +407,7 @@ void HWBToRGBByte(uint8_t h, uint8_t w, uint8_t bl, uint8_t& r, uint8_t& g, uint
         F = 255 - F;
     const int32_t W = w;
     const int32_t n = W + (v - W) * F / 255;
-    int32_t rr, gg, bb;
-    switch (i) {
-    case 0: rr = v; gg = n; bb = W; break;
-    case 1: rr = n; gg = v; bb = W; break;
-    case 2: rr = W; gg = v; bb = n; break;
-    case 3: rr = W; gg = n; bb = v; break;
-    case 4: rr = n; gg = W; bb = v; break;
-    default: rr = v; gg = W; bb = n; break;
-    }
-    r = Low8(rr);
-    g = Low8(gg);
-    b = Low8(bb);
+    BySectorByte(i, v, W, n, n, r, g, b);
 }
 
 void RGBToCMYByte(uint8_t r, uint8_t g, uint8_t b, uint8_t& c, uint8_t& m, uint8_t& y)

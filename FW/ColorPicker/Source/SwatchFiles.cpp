@@ -68,6 +68,17 @@ void WriteSafely(const FWFilePath& path, Write write)
     writer.Commit();
 }
 
+// The header, then the file's data; what it read is the caller's to keep only when all of
+// it read.
+template <class Read>
+void ReadWhole(const FWFilePath& path, uint32_t signature, const char* wrong, Read read)
+{
+    FWFileStream stream(FWStream::kReadOnly, FWStream::kBigEndian, path);
+    IFFDispatcher dispatcher;
+    ReadHeader(stream, dispatcher, signature, wrong);
+    read(stream, dispatcher);
+}
+
 }  // namespace
 
 void WriteSwatchBlock(FWStream& stream, IFFDispatcher& dispatcher, const Swatch& swatch)
@@ -158,21 +169,17 @@ void WriteSwatchFile(const FWFilePath& path, const Swatch& swatch)
 
 void ReadSwatchList(const FWFilePath& path, CSwatchList& list)
 {
-    FWFileStream stream(FWStream::kReadOnly, FWStream::kBigEndian, path);
-    IFFDispatcher dispatcher;
-    ReadHeader(stream, dispatcher, kSwatchListSignature, kListSignatureText);
     CSwatchList read;
-    ReadSwatchListBlock(stream, dispatcher, read);
+    ReadWhole(path, kSwatchListSignature, kListSignatureText,
+              [&read](FWStream& stream, IFFDispatcher& dispatcher) { ReadSwatchListBlock(stream, dispatcher, read); });
     list.TakeAll(read);
 }
 
 void ReadSwatchFile(const FWFilePath& path, Swatch& swatch)
 {
-    FWFileStream stream(FWStream::kReadOnly, FWStream::kBigEndian, path);
-    IFFDispatcher dispatcher;
-    ReadHeader(stream, dispatcher, kSwatchFileSignature, kFileSignatureText);
     Swatch read;
-    ReadSwatchBlock(stream, dispatcher, read);
+    ReadWhole(path, kSwatchFileSignature, kFileSignatureText,
+              [&read](FWStream& stream, IFFDispatcher& dispatcher) { ReadSwatchBlock(stream, dispatcher, read); });
     swatch = read;
 }
 
