@@ -8,6 +8,7 @@
 #include "FWDrawContext.h"
 #include "FWWindow.h"
 #include "HSVPicker.h"
+#include "MixerPicker.h"
 
 FWColorPickerManager::FWColorPickerManager() : fButton(nullptr), fAlphaEnabled(true) {}
 
@@ -24,6 +25,7 @@ const std::vector<FWColorPicker*>& FWColorPickerManager::Pickers()
         fPickers.push_back(new ARGBPicker(this));
         fPickers.push_back(new HSVPicker(this));
         fPickers.push_back(new CMYKPicker(this));
+        fPickers.push_back(new MixerPicker(this));
     }
     return fPickers;
 }

@@ -20,7 +20,7 @@ public:
     FWColorPickerManager(const FWColorPickerManager&) = delete;
     FWColorPickerManager& operator=(const FWColorPickerManager&) = delete;
 
-    // Made on first use: before/after, RGB, HSV, CMYK.
+    // Made on first use: before/after, RGB, HSV, CMYK, mixer.
     const std::vector<FWColorPicker*>& Pickers();
     FWColorPicker* FindPicker(int32_t id);
 

@@ -14,6 +14,7 @@
 #include "EditText.h"
 #include "FWColorPickerManager.h"
 #include "HSVPicker.h"
+#include "MixerPicker.h"
 #include "ImageBuffer.h"
 #include "RadioButtonSet.h"
 #include "SlicePainters.h"
@@ -62,15 +63,15 @@ void ExpectColor(const FWFloatColor& color, float a, float r, float g, float b, 
 TEST_F(PickersTest, TheProtocolAttachesMovesAndDetachesTheControls)
 {
     const std::vector<FWColorPicker*>& pickers = manager.Pickers();
-    ASSERT_EQ(pickers.size(), 4u);
+    ASSERT_EQ(pickers.size(), 5u);
     struct Case {
         int32_t id;
         const char* name;
         int16_t width, height;
         bool icon;
     } const table[] = {{20, "", 48, 24, false}, {10, "RGB", 153, 78, true}, {40, "HSV", 156, 58, true},
-                       {30, "CMYK", 156, 78, true}};
-    for (size_t i = 0; i < 4; ++i) {
+                       {30, "CMYK", 156, 78, true}, {50, "Mixer", 130, 90, true}};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(pickers[i]->ID(), table[i].id);
         FWStr<255> name;
         pickers[i]->Name(name);
@@ -240,4 +241,44 @@ TEST_F(PickersTest, TheManagerPassesChangesOnAndTheBeforeSquareRestores)
     manager.SetColor(FWFloatColor(1, 0.2f, 0.4f, 0.6f));
     Shoot(*window, "PickersTest_TheManagerPassesChangesOnAndTheBeforeSquareRestores");
     (void)cmyk;
+}
+
+TEST_F(PickersTest, TheMixerReportsWhatIsPickedAndTheEdgeOutside)
+{
+    MixerPicker* mixer = Attached<MixerPicker>(300, 60);
+    manager.SetColor(FWFloatColor(0.5f, 0.1f, 0.2f, 0.3f));
+    ColorButton* button = AddToTree<ColorButton>(*window);
+    button->Init(window.get(), FWRect(460, 20, 500, 40), FWColor(255, 0, 0, 0));
+    manager.AttachButton(button);
+    ASSERT_NE(mixer->Mixer(), nullptr);
+    const FWRect area = mixer->Mixer()->PickArea();
+    EXPECT_EQ(area, FWRect(302, 62, 428, 148));
+    window->changes.clear();
+    {
+        // Pressed in the grey band at the bottom left, then dragged far beyond the right edge.
+        ScriptedInputSource input;
+        ScriptPress(input, *window, {FWPoint(303, 146), FWPoint(540, 146)});
+        FWInputSourceScope scope(&input);
+        FWEvent press = PressEvent(*window, FWPoint(303, 146));
+        EXPECT_TRUE(mixer->Mixer()->MouseDown(press));
+    }
+    std::vector<FWViewMessage> messages;
+    for (const auto& change : window->changes)
+        messages.push_back(change.second);
+    EXPECT_EQ(messages, (std::vector<FWViewMessage>{0, 1, 2}));
+    // The right edge of the grey band is white; alpha stays the button's.
+    ExpectColor(mixer->Color(), 1, 1, 1, 1, "the edge point's colour");
+    EXPECT_EQ(button->GetColor(), FWColor(255, 255, 255, 255));
+    EXPECT_EQ(mixer->Mixer()->Slice()->GetWidth(), area.Width()) << "picked where it is drawn";
+
+    window->changes.clear();
+    {
+        ScriptedInputSource input;
+        ScriptPress(input, *window, {FWPoint(300, 60)});
+        FWInputSourceScope scope(&input);
+        FWEvent press = PressEvent(*window, FWPoint(300, 60));
+        EXPECT_TRUE(mixer->Mixer()->MouseDown(press));
+    }
+    EXPECT_TRUE(window->changes.empty()) << "the frame is not the field";
+    Shoot(*window, "PickersTest_TheMixerReportsWhatIsPickedAndTheEdgeOutside");
 }
