@@ -36,16 +36,28 @@ bool HueToSector(float h, int& i, float& f)
     return i >= 0 && i <= 5;
 }
 
+// The six sectors' order of the full, floor, falling and rising components; the byte
+// forms keep the low eight bits of each.
+template <class In, class Out>
+void BySectorOf(int32_t i, In v, In p, In q, In t, Out& r, Out& g, Out& b)
+{
+    In rr, gg, bb;
+    switch (i) {
+    case 0: rr = v; gg = t; bb = p; break;
+    case 1: rr = q; gg = v; bb = p; break;
+    case 2: rr = p; gg = v; bb = t; break;
+    case 3: rr = p; gg = q; bb = v; break;
+    case 4: rr = t; gg = p; bb = v; break;
+    default: rr = v; gg = p; bb = q; break;
+    }
+    r = static_cast<Out>(rr);
+    g = static_cast<Out>(gg);
+    b = static_cast<Out>(bb);
+}
+
 void BySector(int i, float v, float p, float q, float t, float& r, float& g, float& b)
 {
-    switch (i) {
-    case 0: r = v; g = t; b = p; break;
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    default: r = v; g = p; b = q; break;
-    }
+    BySectorOf(i, v, p, q, t, r, g, b);
 }
 
 float HLSValue(float low, float high, float x)
@@ -90,18 +102,7 @@ int32_t HueSteps(uint8_t h) { return h == 255 ? 0 : 6 * int32_t(h); }
 void BySectorByte(int32_t i, int32_t v, int32_t p, int32_t q, int32_t t, uint8_t& r,
                   uint8_t& g, uint8_t& b)
 {
-    int32_t rr, gg, bb;
-    switch (i) {
-    case 0: rr = v; gg = t; bb = p; break;
-    case 1: rr = q; gg = v; bb = p; break;
-    case 2: rr = p; gg = v; bb = t; break;
-    case 3: rr = p; gg = q; bb = v; break;
-    case 4: rr = t; gg = p; bb = v; break;
-    default: rr = v; gg = p; bb = q; break;
-    }
-    r = Low8(rr);
-    g = Low8(gg);
-    b = Low8(bb);
+    BySectorOf(i, v & 0xFF, p & 0xFF, q & 0xFF, t & 0xFF, r, g, b);
 }
 
 int32_t HLSValueByte(int32_t low, int32_t high, int32_t x)
