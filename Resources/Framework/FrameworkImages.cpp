@@ -569,6 +569,94 @@ Canvas PaletteEditText()
     return c;
 }
 
+// A button face of three colour bands, for the colour button in a palette.
+Canvas PaletteColorButton()
+{
+    Canvas c(16, 16);
+    c.Rect(2, 3, 14, 13, kFace);
+    c.Rect(4, 5, 7, 11, Rgb(220, 40, 40));
+    c.Rect(7, 5, 10, 11, Rgb(40, 170, 60));
+    c.Rect(10, 5, 12, 11, Rgb(40, 80, 220));
+    c.Frame(2, 3, 14, 13, kBlack);
+    return c;
+}
+
+// A ramp from black to red over a small triangle, for the colour slider.
+Canvas PaletteColorSlider()
+{
+    Canvas c(16, 16);
+    for (int x = 1; x < 15; ++x)
+        c.Rect(x, 3, x + 1, 8, Rgb(x * 18, 0, 0));
+    c.Frame(1, 3, 15, 8, kShadow);
+    c.Fill([](double x, double y) { return y >= 9 && y <= 13 && x >= 8 - (y - 9) && x <= 8 + (y - 9); },
+           kBlack);
+    return c;
+}
+
+// The colour pickers' icons, 22 pixels square: bands of their models.
+Canvas PickerRGB()
+{
+    Canvas c(22, 22);
+    c.Rect(0, 0, 22, 22, kFace);
+    c.Rect(3, 3, 19, 8, Rgb(220, 40, 40));
+    c.Rect(3, 9, 19, 14, Rgb(40, 180, 60));
+    c.Rect(3, 15, 19, 20, Rgb(40, 80, 220));
+    return c;
+}
+
+Canvas PickerHSV()
+{
+    Canvas c(22, 22);
+    c.Rect(0, 0, 22, 22, kFace);
+    const Color hues[6] = {Rgb(255, 0, 0), Rgb(255, 255, 0), Rgb(0, 255, 0), Rgb(0, 255, 255), Rgb(0, 0, 255),
+                           Rgb(255, 0, 255)};
+    for (int i = 0; i < 6; ++i)
+        c.Rect(2 + 3 * i, 3, 5 + 3 * i, 12, hues[i]);
+    for (int x = 2; x < 20; ++x)
+        c.Rect(x, 14, x + 1, 20, Rgb(x * 13, x * 13, x * 13));
+    return c;
+}
+
+Canvas PickerCMYK()
+{
+    Canvas c(22, 22);
+    c.Rect(0, 0, 22, 22, kFace);
+    c.Disc(8, 8, 5, Rgb(0, 200, 230));
+    c.Disc(14, 8, 5, Rgb(230, 0, 160));
+    c.Disc(8, 14, 5, Rgb(250, 230, 0));
+    c.Disc(14, 14, 5, kBlack);
+    return c;
+}
+
+Canvas PickerMixer()
+{
+    Canvas c(22, 22);
+    c.Rect(0, 0, 22, 22, kFace);
+    for (int x = 2; x < 20; ++x)
+        c.Rect(x, 3, x + 1, 19, Rgb(255 - x * 10, x * 12, 128));
+    return c;
+}
+
+Canvas PickerSwatch()
+{
+    Canvas c(22, 22);
+    c.Rect(0, 0, 22, 22, kFace);
+    const Color cells[4] = {Rgb(200, 60, 60), Rgb(60, 160, 60), Rgb(60, 60, 200), Rgb(230, 200, 40)};
+    for (int i = 0; i < 4; ++i)
+        c.Rect(3 + (i % 2) * 9, 3 + (i / 2) * 9, 10 + (i % 2) * 9, 10 + (i / 2) * 9, cells[i]);
+    return c;
+}
+
+// The pieces of the insertion marker that shows where a dragged panel would go.
+Canvas PickerMarker()
+{
+    Canvas c(16, 16);
+    c.Rect(0, 0, 16, 16, kWhite);
+    c.Rect(0, 6, 16, 10, kBlack);
+    c.Rect(6, 0, 10, 16, kBlack);
+    return c;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -592,6 +680,8 @@ int main(int argc, char** argv)
     out += Pict(14, "progress fill", BarFill());
     out += Argb(2000, "CheckBox", PaletteCheckBox());
     out += Argb(2002, "Popup", PalettePopup());
+    out += Argb(2003, "ColorButton", PaletteColorButton());
+    out += Argb(2004, "ColorSlider", PaletteColorSlider());
     out += Argb(2005, "Divider", PaletteDivider());
     out += Argb(2006, "EditText", PaletteEditText());
     out += Argb(2007, "Group", PaletteGroup());
@@ -604,6 +694,12 @@ int main(int argc, char** argv)
     out += Argb(2015, "Branch", PaletteBranch());
     out += Argb(2016, "OKButton", PaletteButton(Rgb(30, 130, 40), false));
     out += Argb(2017, "CancelButton", PaletteButton(Rgb(190, 35, 35), true));
+    out += Pict(900, "RGB picker", PickerRGB());
+    out += Pict(901, "HSV picker", PickerHSV());
+    out += Pict(902, "CMYK picker", PickerCMYK());
+    out += Pict(903, "Mixer picker", PickerMixer());
+    out += Pict(904, "Swatch picker", PickerSwatch());
+    out += Pict(905, "picker insertion marker", PickerMarker());
     out += Argb(700, "popup arrow", PopupArrow());
     out += Argb(710, "triangle open", Triangle(0, false));
     out += Argb(711, "triangle closed", Triangle(1, false));

@@ -3,6 +3,8 @@
 #include "BranchItem.h"
 #include "CancelButton.h"
 #include "CheckBox.h"
+#include "ColorButton.h"
+#include "ColorSlider.h"
 #include "Divider.h"
 #include "EditText.h"
 #include "FWCmdView.h"
@@ -19,6 +21,7 @@
 #include "PushButton.h"
 #include "RadioButtonSet.h"
 #include "Scroller.h"
+#include "Slider.h"
 #include "StaticText.h"
 #include "TabControl.h"
 #include "SerialStream.h"
@@ -50,6 +53,9 @@ void FWRegisterFrameworkViews()
     static SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
     static SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");
     static SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
+    static SubClassFactory<FWView, Slider> sliderFactory("Slider");
+    static SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
+    static SubClassFactory<FWView, ColorButton> colorButtonFactory("ColorButton");
     static SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
     static SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
 }

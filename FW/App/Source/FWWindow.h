@@ -173,6 +173,8 @@ public:
     virtual bool TrackResize(FWEvent& event);
     // The native background colour (erasing fills with it); invalidates the window.
     virtual void ApplyBackColor(const FWColor& color);
+    // What ApplyBackColor last set (light grey before): the colour the content is erased in.
+    FWColor GetEraseColor() const;
 
     // The handler part.
     FWEventHandler* TargetHandler(FWEvent& event) override;

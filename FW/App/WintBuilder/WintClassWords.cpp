@@ -3,6 +3,8 @@
 #include "BranchItem.h"
 #include "CancelButton.h"
 #include "CheckBox.h"
+#include "ColorButton.h"
+#include "ColorSlider.h"
 #include "EditText.h"
 #include "FWCmdView.h"
 #include "FWOutlineView.h"
@@ -74,6 +76,16 @@ const Word kTabWords[] = {
     {"tabs", 0, -1, 0, 0, 31}, {"side-tabs", 0, 0, 0, 0, 0}, {"current", 1, 0, 0, kHigh32, 0},
 };
 
+const Word kColorButtonWords[] = {
+    {"label", 0, 1, 0, 0, 31}, {"color", 4, 0, 0, 255, 0}, {"no-alpha", 0, 0, 0, 0, 0},
+    {"prompt", 0, 1, 0, 0, 255}, {"bold", 0, 0, 0, 0, 0},
+};
+// A colour slider's range and value are whole numbers here (the pickers' ranges are).
+const Word kColorSliderWords[] = {
+    {"type", 1, 0, 0, ColorSlider::kTypeCount - 1, 0}, {"range", 2, 0, -1000000, 1000000, 0},
+    {"value", 1, 0, -1000000, 1000000, 0}, {"steps", 1, 0, 0, kHigh32, 0},
+};
+
 struct ClassWords {
     const char* className;
     const Word* words;
@@ -92,6 +104,7 @@ const ClassWords kClasses[] = {
     Entry("Group", kGroupWords),         Entry("PictureBox", kPictureWords), Entry("Scroller", kScrollerWords),
     Entry("TabControl", kTabWords),      Entry("EditText", kEditTextWords),
     Entry("FWOutlineView", kOutlineWords), Entry("Popup", kPopupWords),
+    Entry("ColorButton", kColorButtonWords), Entry("ColorSlider", kColorSliderWords),
 };
 
 // A description's settings, read the way a class's Init wants them.
@@ -181,6 +194,28 @@ void BuildButton(PushButton* button, FWWindow& window, const Settings& s, const 
         button->Init(&window, s.Rect(), given, s.Int("icon", 0));
     }
     ApplyButtonSetters(button, s);
+}
+
+void BuildColorButton(ColorButton* button, FWWindow& window, const Settings& s)
+{
+    const FWColor color(s.Int("color", 255, 0), s.Int("color", 0, 1), s.Int("color", 0, 2), s.Int("color", 0, 3));
+    button->Init(&window, s.Rect(), color);
+    if (s.Has("label"))
+        button->SetLabel(FWStr<31>(s.Text("label")));
+    if (s.Has("bold"))
+        button->SetBold(true);
+    if (s.Has("no-alpha"))
+        button->SetAlphaEnabled(false);
+    if (s.Has("prompt"))
+        button->SetPrompt(FWStr<255>(s.Text("prompt")));
+}
+
+void BuildColorSlider(ColorSlider* slider, FWWindow& window, const Settings& s)
+{
+    slider->Init(&window, s.Rect(), s.Int("type", 0));
+    if (s.Has("range") || s.Has("value") || s.Has("steps"))
+        slider->SetRange(static_cast<float>(s.Int("range", 0, 0)), static_cast<float>(s.Int("range", 100, 1)),
+                         static_cast<float>(s.Int("value", 0)), s.Int("steps", 0));
 }
 
 void BuildCheckBox(CheckBox* box, FWWindow& window, const Settings& s)
@@ -296,8 +331,12 @@ bool Build(FWView* view, FWWindow& window, const WintViewDescription& descriptio
     const std::string& name = description.className;
     rectTaken = true;
     try {
-        if (PushButton* button = dynamic_cast<PushButton*>(view)) {
+        if (ColorButton* colorButton = dynamic_cast<ColorButton*>(view)) {
+            BuildColorButton(colorButton, window, s);
+        } else if (PushButton* button = dynamic_cast<PushButton*>(view)) {
             BuildButton(button, window, s, name);
+        } else if (ColorSlider* slider = dynamic_cast<ColorSlider*>(view)) {
+            BuildColorSlider(slider, window, s);
         } else if (CheckBox* box = dynamic_cast<CheckBox*>(view)) {
             BuildCheckBox(box, window, s);
         } else if (EditText* field = dynamic_cast<EditText*>(view)) {

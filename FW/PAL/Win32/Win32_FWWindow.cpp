@@ -221,6 +221,14 @@ void FWWindow::ApplyBackColor(const FWColor& color)
         ::InvalidateRect(native, nullptr, FALSE);
 }
 
+FWColor FWWindow::GetEraseColor() const
+{
+    if (!mPlatformData)
+        return FWGetStandardColor(0);
+    const COLORREF erase = mPlatformData->m_BackColor;
+    return FWColor(255, GetRValue(erase), GetGValue(erase), GetBValue(erase));
+}
+
 void FWWindow::SetTitle(const char* title, bool force)
 {
     if (fTitleForced && !force)

@@ -1,0 +1,185 @@
+// The "Color Picker" dialog in its real modal loop, a driver in the loop's idle passes acting
+// as the user: the first opening's panels, what the next opening takes over, the place kept
+// on the display, and Cancel on a colour button after the button saw every change.
+// Screenshots: the panels in a column and in a row.
+
+#include "WidgetTestSupport.h"
+
+#include "BeforeAfterPicker.h"
+#include "CancelButton.h"
+#include "ColorButton.h"
+#include "FWColorPickerDialog.h"
+#include "FWDisplay.h"
+#include "FWIdleProcess.h"
+#include "Group.h"
+#include "HSVPicker.h"
+#include "MixerPicker.h"
+#include "OKButton.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace WidgetTest;
+
+namespace {
+
+// Acts once the dialog is shown on top, then ends it with the key.
+class Driver : public FWIdleProcess {
+public:
+    Driver(std::function<void(FWColorPickerDialog&)> action, int32_t key) : fAction(std::move(action)), fKey(key)
+    {
+        Start();
+    }
+    ~Driver() override { Stop(); }
+    void Idle() override
+    {
+        FWColorPickerDialog* dialog = dynamic_cast<FWColorPickerDialog*>(FWModalDialog::GetTopDialog());
+        if (fDone || !dialog || !dialog->IsShown())
+            return;
+        fDone = true;
+        fAction(*dialog);
+        PostKey(*dialog, fKey);
+        Stop();
+    }
+    bool Acted() const { return fDone; }
+
+private:
+    std::function<void(FWColorPickerDialog&)> fAction;
+    int32_t fKey;
+    bool fDone = false;
+};
+
+std::vector<int32_t> ShownIDs(FWColorPickerDialog& dialog)
+{
+    std::vector<int32_t> ids;
+    for (ColorPickerHandle* handle : dialog.Handles())
+        ids.push_back(handle->Picker()->ID());
+    return ids;
+}
+
+class PickerDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FWRegisterFrameworkViews();
+        FWColorPickerDialog::ForgetRemembered();
+        window = OpenReportWindow(300, 200);
+    }
+    ReportWindowPtr window;
+};
+
+}  // namespace
+
+TEST_F(PickerDialogTest, TheFirstOpeningShowsAColumnAndTheNextTakesOverWhatTheLastShowed)
+{
+    FWFloatColor colour(1, 0.2f, 0.4f, 0.6f);
+    std::vector<int32_t> first;
+    FWRect hsvPanel, ok, cancel;
+    Driver column([&](FWColorPickerDialog& dialog) {
+        EXPECT_STREQ(dialog.GetTitle().CStr(), "Color Picker");
+        first = ShownIDs(dialog);
+        ASSERT_EQ(dialog.Panels().size(), 2u);
+        hsvPanel = dialog.Panels()[0]->Rect();
+        ok = dialog.OK()->Rect();
+        cancel = dialog.Cancel()->Rect();
+        EXPECT_EQ(dialog.Bin()->Rect().Width(), 24 * 4) << "four pickers have icons";
+        Shoot(dialog, "PickerDialogTest_PanelsInAColumn");
+        // The user turns the panels into a row and moves the mixer first.
+        dialog.SetRow(true);
+    }, VK_RETURN);
+    EXPECT_TRUE(FWPickColor(colour, nullptr, true));
+    ASSERT_TRUE(column.Acted());
+    EXPECT_EQ(first, (std::vector<int32_t>{HSVPicker::kID, MixerPicker::kID}));
+    // A column: 7 from the left, as wide as the widest picker and 14 more.
+    EXPECT_EQ(hsvPanel.left, 7);
+    EXPECT_EQ(hsvPanel.right, 156 + 21);
+    EXPECT_EQ(ok.Width(), 78);
+    EXPECT_EQ(cancel.Width(), 70);
+    EXPECT_EQ(ok.left - cancel.right, 6);
+    EXPECT_EQ(cancel.top - ok.top, 4);
+    // Return ends the focused field's entry first, which reads its one-decimal text back.
+    EXPECT_NEAR(colour.red, 0.2f, 1e-3) << "OK gives back the dialog's colour";
+
+    int32_t h = 0, v = 0;
+    FWColorPickerDialog::RememberedPosition(h, v);
+    bool row = false;
+    std::vector<int32_t> second;
+    int32_t h2 = 0, v2 = 0;
+    Driver again([&](FWColorPickerDialog& dialog) {
+        row = dialog.IsRow();
+        second = ShownIDs(dialog);
+        dialog.GetPosition(h2, v2);
+        ASSERT_EQ(dialog.Panels().size(), 2u);
+        EXPECT_EQ(dialog.Panels()[1]->Rect().left, dialog.Panels()[0]->Rect().right + 2) << "side by side";
+        Shoot(dialog, "PickerDialogTest_PanelsInARow");
+    }, VK_ESCAPE);
+    EXPECT_FALSE(FWPickColor(colour, nullptr, false));
+    EXPECT_TRUE(row);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(h2, h);
+    EXPECT_EQ(v2, v);
+}
+
+TEST_F(PickerDialogTest, TheDialogIsKeptOnItsDisplay)
+{
+    const FWRect display = FWDisplay::GetMain()->Bounds();
+    FWColorPickerDialog::RememberPosition(display.right + 500, display.bottom + 500);
+    int32_t placedH = 0;
+    Driver late([&](FWColorPickerDialog& dialog) {
+        int32_t v = 0;
+        dialog.GetPosition(placedH, v);
+    }, VK_ESCAPE);
+    FWFloatColor colour;
+    FWPickColor(colour, nullptr, true);
+    int32_t h = 0, v = 0;
+    FWColorPickerDialog::RememberedPosition(h, v);
+    EXPECT_LT(h, display.right - 5);
+    EXPECT_LT(v, display.bottom - 5);
+    EXPECT_EQ(h, placedH);
+
+    FWColorPickerDialog::RememberPosition(display.left - 300, display.top);
+    Driver early([](FWColorPickerDialog&) {}, VK_ESCAPE);
+    FWPickColor(colour, nullptr, true);
+    ASSERT_TRUE(early.Acted());
+    FWColorPickerDialog::RememberedPosition(h, v);
+    EXPECT_EQ(h, display.left + 5);
+    EXPECT_EQ(v, display.top + 45);
+}
+
+TEST_F(PickerDialogTest, CancelOnAButtonGivesItsColourBackAfterEveryChangeAndHits)
+{
+    ColorButton* button = AddToTree<ColorButton>(*window);
+    button->Init(window.get(), FWRect(20, 20, 60, 40), FWColor(255, 10, 20, 30));
+    button->SetPrompt(FWStr<255>("Pick the tint"));
+    FWInstallColorPicker();
+    FWColor during;
+    Driver user([&](FWColorPickerDialog& dialog) {
+        FWColorPicker* hsv = dialog.Manager().FindPicker(HSVPicker::kID);
+        dialog.Manager().ColorChanged(hsv, FWFloatColor(1, 1, 0, 0), kFWViewTrackBegins);
+        dialog.Manager().ColorChanged(hsv, FWFloatColor(1, 0, 1, 0), kFWViewChanges);
+        dialog.Manager().ColorChanged(hsv, FWFloatColor(1, 0, 0, 1), kFWViewChosen);
+        during = button->GetColor();
+    }, VK_ESCAPE);
+    {
+        ScriptedInputSource input;
+        ScriptPress(input, *window, {FWPoint(30, 30)});
+        FWInputSourceScope scope(&input);
+        FWEvent press = PressEvent(*window, FWPoint(30, 30));
+        button->MouseDown(press);
+    }
+    FWSetPickButtonColorHook(nullptr);
+    ASSERT_TRUE(user.Acted());
+    EXPECT_EQ(during, FWColor(255, 0, 0, 255));
+    std::vector<FWViewMessage> messages;
+    for (const auto& change : window->changes)
+        if (change.first == button)
+            messages.push_back(change.second);
+    // Then the focused field's entry ends with the dialog, one more single change.
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(std::vector<FWViewMessage>(messages.begin(), messages.begin() + 3), (std::vector<FWViewMessage>{0, 1, 2}));
+    EXPECT_EQ(button->GetColor(), FWColor(255, 10, 20, 30)) << "Cancel gives the colour back";
+    ASSERT_FALSE(window->hits.empty());
+    EXPECT_EQ(window->hits.back(), button);
+}
