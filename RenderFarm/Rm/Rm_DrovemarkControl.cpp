@@ -434,6 +434,11 @@ void Rm_DrovemarkControl::HandleIdle(Rm_MainEventIdle& event)
     if (index < 0)
         return;
     Rm_Slave& slave = fSlaves[index];
+    // A thread reports idle when it starts and after each finished frame, whose report has
+    // already freed the slave. A slave that holds a frame got it before its thread's first
+    // report came: the frame waits in the thread's queue and the slave is not free.
+    if (slave.JobIndex() >= 0)
+        return;
     if (slave.State() != Rm_Slave::kIdle) {
         slave.SetState(Rm_Slave::kIdle);
         ShowSlaveRow(index);

@@ -327,3 +327,23 @@ TEST_F(RmControl, AnUnreadableDescriptorAtTheLastFrameIsReportedAndGoStitchesAga
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RmControl, AThreadsFirstIdleReportDoesNotTakeTheFrameItWasGivenBeforeIt)
+{
+    WriteJob("race", {1, 2});
+    ControlRig& r = RigWithSlaves(1);
+    r.control->ToggleRendering();
+    ASSERT_EQ(r.Slave(1)->Take(), std::vector<std::string>{"render 1 0"});
+    r.Post(new Rm_MainEventIdle(r.Slave(1)));
+    r.Drain();
+    EXPECT_TRUE(r.Slave(1)->Take().empty());
+    EXPECT_EQ(r.control->Slave(1).State(), Rm_Slave::kRendering);
+    r.Post(new Rm_MainEventRendering(r.Slave(1), 1000));
+    r.Post(new Rm_MainEventIdle(r.Slave(1)));
+    r.Drain();
+    EXPECT_EQ(r.Slave(1)->Take(), std::vector<std::string>{"render 2 0"});
+}
+
+} // namespace
