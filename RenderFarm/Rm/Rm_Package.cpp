@@ -3,12 +3,11 @@
 #include "Comm_PackageGuard.h"
 #include "Dbg_InitCounter.h"
 #include "Env_InitGuard.h"
-#include "FS_FileTypeRegistry.h"
 #include "FS_PackageGuard.h"
-#include "FWStr.h"
 #include "Net_Package.h"
 #include "NullPackageGuard.h"
 #include "RCP_PackageGuard.h"
+#include "Rm_FileTypes.h"
 #include "Rm_PackageGuards.h"
 
 using namespace Quarrix;
@@ -19,12 +18,6 @@ Dbg_InitCounter gCounter;
 Dbg_InitCounter gTextsCounter;
 void (*gNetworkInit)() = nullptr;
 
-constexpr uint32_t FourCC(const char (&code)[5])
-{
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
-}
-
 void NetworkInit()
 {
     (gNetworkInit ? gNetworkInit : &Net_Package::Init)();
@@ -33,21 +26,6 @@ void NetworkInit()
 using NetworkGuard = PackageGuard<&NetworkInit, &Net_Package::CleanUp>;
 
 } // namespace
-
-void Rm_RegisterFileTypes()
-{
-    static const struct {
-        const char* extension;
-        uint32_t type;
-        uint32_t creator;
-    } kTypes[] = {
-        {"exe", FourCC("APPL"), FourCC("HVAM")}, {"txt", FourCC("TEXT"), FourCC("ttxt")},
-        {"pct", FourCC("PICT"), FourCC("ogle")}, {"mov", FourCC("MooV"), FourCC("TVOD")},
-        {"img", FourCC("HVDI"), FourCC("HVAM")}, {"fac", FourCC("FACT"), FourCC("HVAM")},
-    };
-    for (const auto& t : kTypes)
-        FS_RegisterFileType(t.type, FWStr<3>(t.extension), t.creator);
-}
 
 void Rm_Package::Init()
 {

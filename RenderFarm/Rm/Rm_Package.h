@@ -20,9 +20,7 @@ public:
     Rm_Package() = delete;
 };
 
-// "exe" 'APPL' 'HVAM', "txt" 'TEXT' 'ttxt', "pct" 'PICT' 'ogle', "mov" 'MooV' 'TVOD',
-// "img" 'HVDI' 'HVAM', "fac" 'FACT' 'HVAM', in that order.
-void Rm_RegisterFileTypes();
+#include "Rm_FileTypes.h"
 
 // The failure texts of the render control (Rm_RCPErrorText) as a package of their own: they
 // are a fixed table, so the package only counts its users.

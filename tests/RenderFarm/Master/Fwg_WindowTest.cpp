@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "FWCmdView.h"
+#include "Fwg_App.h"
 #include "Fwg_ListBox.h"
 #include "Fwg_Window.h"
 #include "Fwg_WindowModel.h"
@@ -145,6 +146,21 @@ TEST_F(FwgWindow, ClicksBecomeCommands)
     commands.calls.clear();
     EXPECT_FALSE(window->MayClose());
     EXPECT_EQ(commands.calls, std::vector<std::string>{"quit"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(FwgFrameRate, TheLeadingNumberOrZero)
+{
+    const struct {
+        const char* text;
+        int32_t rate;
+    } cases[] = {{"30", 30}, {"25fps", 25}, {"", 0}, {"abc", 0}, {"-5", 0}, {"0", 0},
+                 {"99999999999", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Fwg_ParseFrameRate(c.text), c.rate) << c.text;
 }
 
 } // namespace
