@@ -16,6 +16,7 @@
 #include "FWUserMsg.h"
 #include "FWUserOpDesc.h"
 #include "Fwg_Prefs.h"
+#include "Fwg_VerifyProgress.h"
 #include "Fwg_WindowModel.h"
 #include "NullPackageGuard.h"
 #include "QTLayer.h"
@@ -126,6 +127,8 @@ Fwg_App::Fwg_App()
         if (fAttached)
             fBlock->SetControllerAttached(false);
         fControl.reset();
+        if (Jf_VerifyProgress::Installed() == fVerify.get())
+            Jf_VerifyProgress::Install(nullptr);
         fWindow->BroadcastMessage(Dependable::IsBeingDeleted);
         delete fWindow;
         fWindow = nullptr;
@@ -146,6 +149,9 @@ void Fwg_App::Start()
             "A Pixlor of another version is running. Quit it and start Drovemark again."};
     }
     fAttached = true;
+    // The first scan checks every finished frame and shows how far it got.
+    fVerify = std::make_unique<Fwg_VerifyProgress>();
+    Jf_VerifyProgress::Install(fVerify.get());
     fControl = std::make_unique<Rm_DrovemarkControl>(fWindow, fModel.get(), fBlock.get());
     fDrainTimer = std::make_unique<Fwg_PrivateTimer>(*fControl, &Rm_DrovemarkControl::DrainMainQueue,
                                                      Rm_DrovemarkControl::kDrainPeriod);
@@ -170,6 +176,9 @@ Fwg_App::~Fwg_App()
         fWindow = nullptr;
     }
     fControl.reset();
+    if (Jf_VerifyProgress::Installed() == fVerify.get())
+        Jf_VerifyProgress::Install(nullptr);
+    fVerify.reset();
     fBlock.reset();
     fModel.reset();
 }

@@ -11,6 +11,7 @@ class Fwg_WindowModel;
 class Rm_DrovemarkControl;
 class Rs_ControlBlock;
 class Fwg_PrivateTimer;
+class Fwg_VerifyProgress;
 
 // Drovemark itself: its menu, its window, the render control behind the window and the
 // local slave's control block. The window's clicks and the menu reach the control here.
@@ -40,6 +41,7 @@ public:
 private:
     void Start();
 
+    std::unique_ptr<Fwg_VerifyProgress> fVerify;
     std::unique_ptr<Fwg_WindowModel> fModel;
     std::unique_ptr<Rs_ControlBlock> fBlock;
     Fwg_Window* fWindow = nullptr;

@@ -7,6 +7,9 @@
 #include "FWCmdView.h"
 #include "Fwg_App.h"
 #include "Fwg_ListBox.h"
+#include "Fwg_VerifyProgress.h"
+#include "FWStatusDialog.h"
+#include "Process.h"
 #include "Fwg_Window.h"
 #include "Fwg_WindowModel.h"
 #include "PushButton.h"
@@ -161,6 +164,30 @@ TEST(FwgFrameRate, TheLeadingNumberOrZero)
                  {"99999999999", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Fwg_ParseFrameRate(c.text), c.rate) << c.text;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FwgVerifyProgress, OneRowPerJobStepsOncePerImageAndGoesAtClose)
+{
+    FWRegisterFrameworkViews();
+    Fwg_VerifyProgress progress;
+    progress.Open("Verifying Output Files", FWDynamicString("Turntable"));
+    ASSERT_NE(progress.Dialog(), nullptr);
+    EXPECT_FALSE(progress.Dialog()->IsShown());
+    progress.SetMaximum(3);
+    progress.Show();
+    EXPECT_TRUE(progress.Dialog()->IsShown());
+    for (int i = 0; i < 3; ++i)
+        progress.Advance();
+    EXPECT_EQ(progress.Row()->GetValue(), 3);
+    EXPECT_STREQ(progress.Row()->GetTitle().CStr(), "Turntable");
+    WidgetTest::Shoot(*progress.Dialog(), "FwgVerifyProgress_OneRowPerJobStepsOncePerImageAndGoesAtClose");
+    progress.Close();
+    EXPECT_EQ(progress.Dialog(), nullptr);
+    progress.Close();
 }
 
 } // namespace
