@@ -5,6 +5,7 @@
 #include "RmTestSupport.h"
 
 #include "ChildProcess.h"
+#include "Env_ExceptionX.h"
 #include "FS_Locator.h"
 #include "IPC_Process.h"
 #include "Jf_FileUtil.h"
@@ -14,6 +15,9 @@
 #include "TestFiles.h"
 #include "TestFolders.h"
 #include "Thds_Time.h"
+#include "Rm_RenderMaster.h"
+#include "UnixCommand.h"
+#include "Vid_Input.h"
 #include "Win32_Windows.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +30,47 @@ namespace {
 
 constexpr uint16_t kLocalPort = 47331;
 
+// The real remote threads, with a short answer time so that a silent slave fails soon.
+class QuickFactory : public Rm_ThreadFactory {
+public:
+    Comm_QueueThread* MakeRemote(Comm_EventQueue& mainQueue, const Net_Address& slave) override
+    {
+        auto* thread = new Rm_RenderMaster(mainQueue, slave);
+        thread->SetTimeOut(3);
+        return thread;
+    }
+};
+
+// The first pixel of every frame of an image file: the renderer marks it with the frame's
+// number.
+std::vector<uint32_t> FrameMarks(const std::string& path)
+{
+    std::vector<uint32_t> marks;
+    Vid_Input input(LocatorOf(path, kImageType));
+    const int32_t width = input.GetWidth(), height = input.GetHeight();
+    for (int32_t n = 1; n <= input.GetFrameCount(); ++n) {
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        input.SelectFrame(n, width);
+        input.ReadRows(pixels.data(), height, 4 * width);
+        input.EndFrame();
+        marks.push_back(pixels[0]);
+    }
+    return marks;
+}
+
+int32_t CountStarting(const std::vector<std::string>& lines, const std::string& start)
+{
+    return int32_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.compare(0, start.size(), start) == 0;
+    }));
+}
+
 class RmControlFarm : public ::testing::Test {
 protected:
     void SetUp() override
     {
         StopRenderers();
+        DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
         RemoveTree(JobsFolderPath());
         Rs_WriteSlavePort(kLocalPort);
         fFarm = WorkingFolder() + "slavefarm\\";
@@ -60,6 +100,7 @@ protected:
         while (IPC_IsProgramRunning(renderer) && Thds_CurrentMilliseconds() - start < 8000)
             Thds_Sleep(50);
         StopRenderers();
+        DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
         RemoveTree(JobsFolderPath());
         RemoveTree(fFarm);
         RemoveTree(fOut);
@@ -73,24 +114,77 @@ protected:
         ASSERT_EQ(0, jobs.Wait(20000)) << ReadWholeFile(WorkingFolder() + "farm-jobs.txt");
     }
 
+    void StartHost()
+    {
+        fHost = std::make_unique<ChildProcess>("\"" + fFarm + "SlaveTestHost.exe\"", fFarm,
+                                               fFarm + "host.txt");
+        ASSERT_TRUE(fHost->Started());
+        const uint32_t start = Thds_CurrentMilliseconds();
+        while (ReadWholeFile(fFarm + "host.txt").find("Waiting") == std::string::npos &&
+               Thds_CurrentMilliseconds() - start < 10000)
+            Thds_Sleep(20);
+    }
+    std::string Remote() const { return "127.0.0.1:" + std::to_string(fPort); }
+    // Renders with the local slave and the remote one at address until every job is done
+    // (at most a minute); during runs once the remote slave's renderer is at a frame. Answers the
+    // messages.
+    std::vector<std::string> Render(const std::string& address,
+                                    const std::function<void()>& during = nullptr)
+    {
+        Fwg_WindowModel model;
+        FakeWindow window;
+        Rs_ControlBlock block(kLocalPort);
+        block.AttachController();
+        {
+            Rm_DrovemarkControl control(&window, &model, &block, std::make_unique<QuickFactory>());
+            control.AddSlave(address.c_str());
+            control.ToggleRendering();
+            const uint32_t began = Thds_CurrentMilliseconds();
+            auto done = [&] {
+                for (int32_t j = 0; j < control.JobCount(); ++j)
+                    if (control.Job(j).State() != Rm_Job::kDone)
+                        return false;
+                return true;
+            };
+            bool ran = !during;
+            while (!done() && Thds_CurrentMilliseconds() - began < 60000) {
+                control.DrainMainQueue();
+                // The control file has gone over: the slave's renderer is at work.
+                if (!ran && CountStarting(window.lines, "Slave " + address +
+                                                            " finished receiving file PixlorTemp") > 0) {
+                    during();
+                    ran = true;
+                }
+                Thds_Sleep(20);
+            }
+            fDone = done();
+            for (int32_t j = 0; j < control.JobCount(); ++j)
+                fCompletions.push_back(model.JobRow(j).columns[2]);
+        }
+        block.SetControllerAttached(false);
+        std::string all;
+        for (const std::string& line : window.lines)
+            all += line + "\n";
+        WriteWholeFile(WorkingFolder() + "farm-messages.txt", all);
+        return window.lines;
+    }
+
     std::string fFarm;
     std::string fOut;
     uint16_t fPort = 0;
     std::unique_ptr<ChildProcess> fHost;
+    bool fDone = false;
+    std::vector<std::string> fCompletions;
 };
 
 TEST_F(RmControlFarm, TheLocalAndARemoteSlaveRenderAnImageJobAndAStripJob)
 {
-    fHost = std::make_unique<ChildProcess>("\"" + fFarm + "SlaveTestHost.exe\"", fFarm,
-                                           fFarm + "host.txt");
-    ASSERT_TRUE(fHost->Started());
-    const uint32_t start = Thds_CurrentMilliseconds();
-    while (ReadWholeFile(fFarm + "host.txt").find("Waiting") == std::string::npos &&
-           Thds_CurrentMilliseconds() - start < 10000)
-        Thds_Sleep(20);
+    StartHost();
 
     Generate("--name Shot --frames 3 --size 32x24 --output \"" + fOut + "shot.img\"");
     Generate("--name Tall --kind strips --frames 3 --size 20x12 --output \"" + fOut + "tall.img\"");
+    Generate("--name Clip --kind movie --frames 3 --size 16x12 --rate 10 --output \"" + fOut +
+             "clip.mov\"");
 
     Fwg_WindowModel model;
     FakeWindow window;
@@ -98,7 +192,7 @@ TEST_F(RmControlFarm, TheLocalAndARemoteSlaveRenderAnImageJobAndAStripJob)
     block.AttachController();
     {
         Rm_DrovemarkControl control(&window, &model, &block);
-        ASSERT_EQ(control.JobCount(), 2);
+        ASSERT_EQ(control.JobCount(), 3);
         control.AddSlave(("127.0.0.1:" + std::to_string(fPort)).c_str());
         control.ToggleRendering();
         const uint32_t began = Thds_CurrentMilliseconds();
@@ -126,6 +220,7 @@ TEST_F(RmControlFarm, TheLocalAndARemoteSlaveRenderAnImageJobAndAStripJob)
         ASSERT_TRUE(done()) << all;
         EXPECT_EQ(model.JobRow(0).columns[2], "100.00 %");
         EXPECT_EQ(model.JobRow(1).columns[2], "100.00 %");
+        EXPECT_EQ(model.JobRow(2).columns[2], "100.00 %");
     }
     block.SetControllerAttached(false);
 
@@ -136,7 +231,7 @@ TEST_F(RmControlFarm, TheLocalAndARemoteSlaveRenderAnImageJobAndAStripJob)
     };
     EXPECT_EQ(count("Finished stitching job Shot"), 1);
     EXPECT_EQ(count("Finished stitching job Tall"), 1);
-    EXPECT_EQ(count("Slave local finished rendering frame"), 6 - count("Slave 127.0.0.1:"
+    EXPECT_EQ(count("Slave local finished rendering frame"), 9 - count("Slave 127.0.0.1:"
                                                                        + std::to_string(fPort) +
                                                                        " finished rendering frame"));
     EXPECT_GE(count("Slave 127.0.0.1:" + std::to_string(fPort) + " finished rendering frame"), 1)
@@ -147,9 +242,86 @@ TEST_F(RmControlFarm, TheLocalAndARemoteSlaveRenderAnImageJobAndAStripJob)
     EXPECT_EQ(32, width);
     EXPECT_EQ(24, height);
     EXPECT_EQ(0xFF000001u, pixels[0]);
+    EXPECT_EQ(FrameMarks(fOut + "shot.img"),
+              (std::vector<uint32_t>{0xFF000001u, 0xFF000002u, 0xFF000003u}));
     pixels = ImagePixels(fOut + "tall.img", width, height);
     EXPECT_EQ(20, width);
     EXPECT_EQ(12, height);
+    std::string probe;
+    ASSERT_EQ(0, RunUnixCommand("ffprobe -v error -select_streams v:0 -count_frames "
+                                "-show_entries stream=nb_read_frames,r_frame_rate -of "
+                                "default=noprint_wrappers=1 '" + UnixPath(fOut + "clip.mov") + "'",
+                                probe))
+        << probe;
+    EXPECT_NE(std::string::npos, probe.find("nb_read_frames=3")) << probe;
+    EXPECT_NE(std::string::npos, probe.find("r_frame_rate=10/1")) << probe;
+}
+
+// Each fault costs the slave it hits; every frame still reaches the output once, in order,
+// rendered by the other slave, and the failure is in the messages.
+TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
+{
+    struct Case {
+        const char* name;
+        const char* localFault;   // beside this program: the local slave's renderer
+        const char* remoteFault;  // beside the slave
+        bool silent;              // the remote address answers nothing
+        bool killSlave;           // the slave process ends mid-frame
+        const char* failed;       // the slave whose failure is reported
+    } cases[] = {
+        {"local renderer killed", "crash", nullptr, false, false, "local"},
+        {"remote renderer killed", nullptr, "crash", false, false, "remote"},
+        {"silent slave", nullptr, nullptr, true, false, "remote"},
+        {"slave killed mid-frame", nullptr, "slow 150", false, true, "remote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+        RemoveTree(JobsFolderPath());
+        DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
+        DeleteFileA((fFarm + "Pixlor.fault").c_str());
+        DeleteFileA((fOut + "shot.img").c_str());
+        if (c.localFault)
+            WriteWholeFile(ProgramFolder() + "Pixlor.fault", c.localFault);
+        if (c.remoteFault)
+            WriteWholeFile(fFarm + "Pixlor.fault", c.remoteFault);
+        Generate("--name Shot --frames 3 --size 16x12 --output \"" + fOut + "shot.img\"");
+
+        Net_Connection silent;
+        std::string address = Remote();
+        if (c.silent) {
+            silent.Listen(Net_Address(Net_Address::kLoopback, uint16_t(0)));
+            address = "127.0.0.1:" + std::to_string(silent.GetBoundPort());
+        } else {
+            StartHost();
+        }
+        fCompletions.clear();
+        const std::vector<std::string> lines =
+            Render(address, c.killSlave ? std::function<void()>([&] { fHost->Kill(); })
+                                        : std::function<void()>());
+        EXPECT_TRUE(fDone) << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
+        EXPECT_EQ(FrameMarks(fOut + "shot.img"),
+                  (std::vector<uint32_t>{0xFF000001u, 0xFF000002u, 0xFF000003u}));
+        const std::string failed = std::string(c.failed) == "local" ? "local" : address;
+        const std::string other = std::string(c.failed) == "local" ? address : "local";
+        EXPECT_GE(CountStarting(lines, "An error was encountered at slave " + failed + ": "), 1)
+            << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
+        EXPECT_EQ(CountStarting(lines, "Slave " + other + " finished rendering frame") +
+                      CountStarting(lines, "Slave " + failed + " finished rendering frame"),
+                  3);
+        if (fHost) {
+            WriteWholeFile(fFarm + "SlaveTestHost.stop", "");
+            fHost->Wait(20000);
+            fHost.reset();
+            DeleteFileA((fFarm + "SlaveTestHost.stop").c_str());
+        }
+        if (c.silent)
+            silent.Close();
+        StopRenderers();
+        } catch (const Quarrix::Env_ExceptionX& e) {
+            ADD_FAILURE() << c.name << ": " << e.GetName();
+        }
+    }
 }
 
 } // namespace
