@@ -15,6 +15,7 @@
 #include "FWStr.h"
 #include "FWUserMsg.h"
 #include "FWUserOpDesc.h"
+#include "Fwg_Commands.h"
 #include "Fwg_Prefs.h"
 #include "Fwg_VerifyProgress.h"
 #include "Fwg_WindowModel.h"
@@ -92,6 +93,40 @@ const FWUserOpDesc kMenus[] = {
      static_cast<int32_t>(sizeof kFileItems / sizeof kFileItems[0])},
 };
 
+void ShowBox(const char* text)
+{
+    FWShowMessageF("%s", text);
+}
+
+// The questions asked with the framework's text-entry dialog and the portability library's
+// folder and save dialogs.
+class Fwg_DialogQuestions : public Fwg_Questions {
+public:
+    bool AskText(const char* prompt, const char* preset, std::string& answer) override
+    {
+        FWStr<255> text(preset);
+        if (!FWGetTextDlog::AskText(prompt, &text, nullptr))
+            return false;
+        answer = text.CStr();
+        return true;
+    }
+    bool ChooseFolder(const char* prompt, const Quarrix::FS_Locator& start,
+                      Quarrix::FS_Locator& folder) override
+    {
+        Quarrix::FD_ChooseFolderDialog dialog;
+        dialog.SetInitialFolder(start);
+        return dialog.Run(FWDynamicString(prompt), folder);
+    }
+    bool SaveFile(const char* prompt, const char* name, uint32_t type,
+                  const Quarrix::FS_Locator& start, Quarrix::FS_Locator& file) override
+    {
+        Quarrix::FD_SaveFileDialog dialog;
+        dialog.SetInitialFolder(start);
+        dialog.SetFileName(FWDynamicString(name));
+        return dialog.Run(FWDynamicString(prompt), type, file);
+    }
+};
+
 const FWDynamicString& ProgramName()
 {
     static const FWDynamicString kName("Drovemark");
@@ -99,19 +134,6 @@ const FWDynamicString& ProgramName()
 }
 
 } // namespace
-
-int32_t Fwg_ParseFrameRate(const char* text)
-{
-    int64_t rate = 0;
-    bool any = false;
-    for (const char* c = text ? text : ""; *c >= '0' && *c <= '9' && rate <= 0x7FFFFFFF; ++c) {
-        rate = rate * 10 + (*c - '0');
-        any = true;
-    }
-    if (!any || rate > 0x7FFFFFFF)
-        return 0;
-    return static_cast<int32_t>(rate);
-}
 
 Fwg_App::Fwg_App()
 {
@@ -231,44 +253,16 @@ void Fwg_App::ToggleSlaveEnabled(int32_t index)
 
 void Fwg_App::AddSlave()
 {
-    FWStr<255> text;
-    if (!FWGetTextDlog::AskText("Enter the IP address of the slave machine", &text, nullptr))
-        return;
-    try {
-        fControl->AddSlave(text.CStr());
-    } catch (...) {
-        FWShowMessageF("Couldn't use that slave machine\n");
-    }
+    Fwg_DialogQuestions questions;
+    Fwg_AskAndAddSlave(*fControl, questions, ShowBox);
 }
 
 void Fwg_App::StitchFolder()
 {
     Quarrix::FS_Locator start;
     Quarrix::FS_GetStandardFolder(Quarrix::kFS_ApplicationDirectoryID, start);
-    Quarrix::FS_Locator frames;
-    {
-        Quarrix::FD_ChooseFolderDialog dialog;
-        dialog.SetInitialFolder(start);
-        if (!dialog.Run(FWDynamicString("Select the folder with the frames to be stitched"), frames))
-            return;
-    }
-    Quarrix::FS_Locator movie;
-    {
-        Quarrix::FD_SaveFileDialog dialog;
-        dialog.SetInitialFolder(start);
-        dialog.SetFileName(FWDynamicString("Movie"));
-        if (!dialog.Run(FWDynamicString("Save movie as"), 0x48564449, movie))  // 'HVDI'
-            return;
-    }
-    FWStr<255> rate("30");
-    if (!FWGetTextDlog::AskText("Enter the frame rate for the movie", &rate, nullptr))
-        return;
-    const int32_t framesPerSecond = Fwg_ParseFrameRate(rate.CStr());
-    if (framesPerSecond <= 0) {
-        FWShowMessageF("Please enter a frame rate above 0.");
-        return;
-    }
-    fControl->FolderStitch(frames, movie, framesPerSecond);
+    Fwg_DialogQuestions questions;
+    Fwg_AskAndStitch(*fControl, questions, start, ShowBox);
 }
 
 int Fwg_Startup()

@@ -56,9 +56,6 @@ struct Fwg_StartFailure {
     const char* text;
 };
 
-// The frame rate typed for "Stitch...": its leading decimal number, 0 when there is none.
-int32_t Fwg_ParseFrameRate(const char* text);
-
 // The whole program: packages, engines, the application and its run; answers the exit code.
 int Fwg_Startup();
 

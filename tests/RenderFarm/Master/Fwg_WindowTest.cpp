@@ -5,7 +5,6 @@
 #include "WidgetTestSupport.h"
 
 #include "FWCmdView.h"
-#include "Fwg_App.h"
 #include "Fwg_ListBox.h"
 #include "Fwg_VerifyProgress.h"
 #include "FWStatusDialog.h"
@@ -153,20 +152,6 @@ TEST_F(FwgWindow, ClicksBecomeCommands)
 
 } // namespace
 
-namespace {
-
-TEST(FwgFrameRate, TheLeadingNumberOrZero)
-{
-    const struct {
-        const char* text;
-        int32_t rate;
-    } cases[] = {{"30", 30}, {"25fps", 25}, {"", 0}, {"abc", 0}, {"-5", 0}, {"0", 0},
-                 {"99999999999", 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(Fwg_ParseFrameRate(c.text), c.rate) << c.text;
-}
-
-} // namespace
 
 namespace {
 
