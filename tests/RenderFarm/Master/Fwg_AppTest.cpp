@@ -4,6 +4,7 @@
 // Screenshot: the window during the render.
 
 #include "ChildProcess.h"
+#include "ProcessSearch.h"
 #include "Screenshot.h"
 #include "TestFiles.h"
 #include "TestFolders.h"
@@ -46,6 +47,23 @@ bool ReadPixmap(const std::string& path, int32_t& width, int32_t& height,
     return true;
 }
 
+// Ends the renderers left in a folder however the test went: a master that was ended
+// without detaching leaves its renderer waiting for it.
+struct RenderersStopper {
+    std::string folder;
+    ~RenderersStopper()
+    {
+        for (uint32_t id : ProcessIdsOfProgram(folder + "Pixlor.exe")) {
+            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+            if (process) {
+                TerminateProcess(process, 98);
+                WaitForSingleObject(process, 5000);
+                CloseHandle(process);
+            }
+        }
+    }
+};
+
 TEST(FwgApp, GoRendersAJobThroughTheWindowAndClosingWritesThePreferences)
 {
     const std::string here = ProgramFolderOfTest();
@@ -70,6 +88,7 @@ TEST(FwgApp, GoRendersAJobThroughTheWindowAndClosingWritesThePreferences)
         ASSERT_TRUE(jobs.Started());
         ASSERT_EQ(0, jobs.Wait(20000)) << ReadWholeFile(folder + "jobs.txt");
     }
+    RenderersStopper stopper{folder};
     ChildProcess master("\"" + folder + "Drovemark.exe\"", folder, folder + "master.txt");
     ASSERT_TRUE(master.Started());
     {

@@ -8,6 +8,7 @@
 #include "Env_ExceptionX.h"
 #include "FS_Locator.h"
 #include "IPC_Process.h"
+#include "ProcessSearch.h"
 #include "Jf_FileUtil.h"
 #include "Net_Address.h"
 #include "Net_Connection.h"
@@ -20,7 +21,12 @@
 #include "Vid_Input.h"
 #include "Win32_Windows.h"
 
+#include "RawSocket.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 
@@ -56,6 +62,79 @@ std::vector<uint32_t> FrameMarks(const std::string& path)
         marks.push_back(pixels[0]);
     }
     return marks;
+}
+
+// A relay on 127.0.0.1 in front of the slave that passes its first connection's first bytes
+// on and then cuts it off inside a packet, as a broken line would; later connections pass
+// whole.
+class CuttingRelay {
+public:
+    CuttingRelay(uint16_t slavePort, size_t cutAfter)
+        : fSlavePort(slavePort), fCutAfter(cutAfter), fThread([this] { Run(); }) {}
+    ~CuttingRelay()
+    {
+        fStop = true;
+        fThread.join();
+    }
+    uint16_t Port() const { return fListener.Port(); }
+
+private:
+    void Run()
+    {
+        bool first = true;
+        // Bounded: the test ends the relay within its own time.
+        while (!fStop) {
+            RawSocket master = fListener.Accept(200);
+            if (!master.IsValid())
+                continue;
+            RawSocket slave = RawSocket::ConnectTo(fSlavePort);
+            Pass(master, slave, first ? fCutAfter : size_t(-1));
+            first = false;
+        }
+    }
+    // Both ways until either end closes; master to slave only up to limit bytes.
+    void Pass(RawSocket& master, RawSocket& slave, size_t limit)
+    {
+        size_t sent = 0;
+        const DWORD start = GetTickCount();
+        while (!fStop && GetTickCount() - start < 60000) {
+            const std::string up = master.ReceiveBytes(65536, 5);
+            if (!up.empty()) {
+                if (sent + up.size() > limit) {
+                    slave.SendBytes(up.substr(0, limit - sent));
+                    return;  // both closed at once: the packet is cut short
+                }
+                sent += up.size();
+                if (!slave.SendBytes(up))
+                    return;
+            }
+            const std::string down = slave.ReceiveBytes(65536, 5);
+            if (!down.empty() && !master.SendBytes(down))
+                return;
+            if (up.empty() && down.empty() && (master.ReceivesEnd(0) || slave.ReceivesEnd(0)))
+                return;
+        }
+    }
+
+    RawListener fListener;
+    uint16_t fSlavePort;
+    size_t fCutAfter;
+    std::atomic<bool> fStop{false};
+    std::thread fThread;
+};
+
+// Ends the renderers started from a folder: one whose slave was killed keeps running, since
+// nobody tells it that its controller has gone.
+void StopRenderersIn(const std::string& folder)
+{
+    for (uint32_t id : ProcessIdsOfProgram(folder + "Pixlor.exe")) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (process) {
+            TerminateProcess(process, 98);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
 }
 
 int32_t CountStarting(const std::vector<std::string>& lines, const std::string& start)
@@ -99,6 +178,7 @@ protected:
         const uint32_t start = Thds_CurrentMilliseconds();
         while (IPC_IsProgramRunning(renderer) && Thds_CurrentMilliseconds() - start < 8000)
             Thds_Sleep(50);
+        StopRenderersIn(fFarm);
         StopRenderers();
         DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
         RemoveTree(JobsFolderPath());
@@ -267,12 +347,14 @@ TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
         const char* remoteFault;  // beside the slave
         bool silent;              // the remote address answers nothing
         bool killSlave;           // the slave process ends mid-frame
+        bool cut;                 // a relay cuts the first connection inside a packet
         const char* failed;       // the slave whose failure is reported
     } cases[] = {
-        {"local renderer killed", "crash", nullptr, false, false, "local"},
-        {"remote renderer killed", nullptr, "crash", false, false, "remote"},
-        {"silent slave", nullptr, nullptr, true, false, "remote"},
-        {"slave killed mid-frame", nullptr, "slow 150", false, true, "remote"},
+        {"local renderer killed", "crash", nullptr, false, false, false, "local"},
+        {"remote renderer killed", nullptr, "crash", false, false, false, "remote"},
+        {"silent slave", nullptr, nullptr, true, false, false, "remote"},
+        {"slave killed mid-frame", nullptr, "slow 150", false, true, false, "remote"},
+        {"a block cut short on the wire", nullptr, nullptr, false, false, true, "remote"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +377,11 @@ TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
         } else {
             StartHost();
         }
+        std::unique_ptr<CuttingRelay> relay;
+        if (c.cut) {
+            relay = std::make_unique<CuttingRelay>(fPort, 200);
+            address = "127.0.0.1:" + std::to_string(relay->Port());
+        }
         fCompletions.clear();
         const std::vector<std::string> lines =
             Render(address, c.killSlave ? std::function<void()>([&] { fHost->Kill(); })
@@ -315,8 +402,10 @@ TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
             fHost.reset();
             DeleteFileA((fFarm + "SlaveTestHost.stop").c_str());
         }
+        StopRenderersIn(fFarm);
         if (c.silent)
             silent.Close();
+        relay.reset();
         StopRenderers();
         } catch (const Quarrix::Env_ExceptionX& e) {
             ADD_FAILURE() << c.name << ": " << e.GetName();
