@@ -41,4 +41,17 @@ inline std::vector<uint32_t> ProcessIdsOfProgram(const std::string& path)
     return search.ids;
 }
 
+// Ends every process of the program at path, each within 5 s.
+inline void EndProcessesOfProgram(const std::string& path)
+{
+    for (uint32_t id : ProcessIdsOfProgram(path)) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (process) {
+            TerminateProcess(process, 98);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
+}
+
 #endif

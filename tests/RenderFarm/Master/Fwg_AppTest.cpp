@@ -51,17 +51,7 @@ bool ReadPixmap(const std::string& path, int32_t& width, int32_t& height,
 // without detaching leaves its renderer waiting for it.
 struct RenderersStopper {
     std::string folder;
-    ~RenderersStopper()
-    {
-        for (uint32_t id : ProcessIdsOfProgram(folder + "Pixlor.exe")) {
-            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-            if (process) {
-                TerminateProcess(process, 98);
-                WaitForSingleObject(process, 5000);
-                CloseHandle(process);
-            }
-        }
-    }
+    ~RenderersStopper() { EndProcessesOfProgram(folder + "Pixlor.exe"); }
 };
 
 TEST(FwgApp, GoRendersAJobThroughTheWindowAndClosingWritesThePreferences)

@@ -213,14 +213,7 @@ std::vector<uint32_t> RendererIds()
 
 void StopRenderers()
 {
-    for (uint32_t id : RendererIds()) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (process) {
-            TerminateProcess(process, 98);
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
-        }
-    }
+    EndProcessesOfProgram(ProgramFolder() + "Pixlor.exe");
 }
 
 void WriteControlFile(const std::string& path, int32_t frame, int16_t width, int16_t height,

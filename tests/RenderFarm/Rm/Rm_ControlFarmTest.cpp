@@ -127,14 +127,7 @@ private:
 // nobody tells it that its controller has gone.
 void StopRenderersIn(const std::string& folder)
 {
-    for (uint32_t id : ProcessIdsOfProgram(folder + "Pixlor.exe")) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (process) {
-            TerminateProcess(process, 98);
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
-        }
-    }
+    EndProcessesOfProgram(folder + "Pixlor.exe");
 }
 
 int32_t CountStarting(const std::vector<std::string>& lines, const std::string& start)
@@ -266,56 +259,18 @@ TEST_F(RmControlFarm, TheLocalAndARemoteSlaveRenderAnImageJobAndAStripJob)
     Generate("--name Clip --kind movie --frames 3 --size 16x12 --rate 10 --output \"" + fOut +
              "clip.mov\"");
 
-    Fwg_WindowModel model;
-    FakeWindow window;
-    Rs_ControlBlock block(kLocalPort);
-    block.AttachController();
-    {
-        Rm_DrovemarkControl control(&window, &model, &block);
-        ASSERT_EQ(control.JobCount(), 3);
-        control.AddSlave(("127.0.0.1:" + std::to_string(fPort)).c_str());
-        control.ToggleRendering();
-        const uint32_t began = Thds_CurrentMilliseconds();
-        auto done = [&] {
-            for (int32_t j = 0; j < control.JobCount(); ++j)
-                if (control.Job(j).State() != Rm_Job::kDone)
-                    return false;
-            return true;
-        };
-        while (!done() && Thds_CurrentMilliseconds() - began < 60000) {
-            control.DrainMainQueue();
-            Thds_Sleep(20);
-        }
-        std::string all;
-        for (const std::string& line : window.lines)
-            all += line + "\n";
-        for (int32_t j = 0; j < control.JobCount(); ++j)
-            all += "job " + control.Job(j).FolderName() + " state " +
-                   std::to_string(control.Job(j).State()) + " done " +
-                   std::to_string(control.Job(j).DoneCount()) + "\n";
-        for (const std::string& box : window.boxes)
-            all += "box " + box + "\n";
-        all += "updates " + std::to_string(window.updates) + "\n";
-        WriteWholeFile(WorkingFolder() + "farm-messages.txt", all);
-        ASSERT_TRUE(done()) << all;
-        EXPECT_EQ(model.JobRow(0).columns[2], "100.00 %");
-        EXPECT_EQ(model.JobRow(1).columns[2], "100.00 %");
-        EXPECT_EQ(model.JobRow(2).columns[2], "100.00 %");
-    }
-    block.SetControllerAttached(false);
+    const std::vector<std::string> lines = Render(Remote());
+    ASSERT_TRUE(fDone) << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
+    EXPECT_EQ(fCompletions, std::vector<std::string>(3, "100.00 %"));
 
-    auto count = [&](const std::string& start) {
-        return std::count_if(window.lines.begin(), window.lines.end(), [&](const std::string& l) {
-            return l.compare(0, start.size(), start) == 0;
-        });
-    };
+    auto count = [&](const std::string& start) { return CountStarting(lines, start); };
     EXPECT_EQ(count("Finished stitching job Shot"), 1);
     EXPECT_EQ(count("Finished stitching job Tall"), 1);
     EXPECT_EQ(count("Slave local finished rendering frame"), 9 - count("Slave 127.0.0.1:"
                                                                        + std::to_string(fPort) +
                                                                        " finished rendering frame"));
     EXPECT_GE(count("Slave 127.0.0.1:" + std::to_string(fPort) + " finished rendering frame"), 1)
-        << ::testing::PrintToString(window.lines);
+        << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
     EXPECT_EQ(Jf_CountFiles(LocatorOf(JobsFolderPath())), 0) << "the stitched jobs' folders are gone";
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels = ImagePixels(fOut + "shot.img", width, height);
