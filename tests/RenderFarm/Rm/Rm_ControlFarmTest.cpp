@@ -171,7 +171,7 @@ protected:
         const uint32_t start = Thds_CurrentMilliseconds();
         while (IPC_IsProgramRunning(renderer) && Thds_CurrentMilliseconds() - start < 8000)
             Thds_Sleep(50);
-        StopRenderersIn(fFarm);
+        ReleaseSlaveRenderers();
         StopRenderers();
         DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
         RemoveTree(JobsFolderPath());
@@ -196,6 +196,22 @@ protected:
         while (ReadWholeFile(fFarm + "host.txt").find("Waiting") == std::string::npos &&
                Thds_CurrentMilliseconds() - start < 10000)
             Thds_Sleep(20);
+    }
+    // The slave process ends at once. Its renderer would wait for it for ever: the block
+    // they share is told that the controller has gone, as the slave would have said on exit.
+    void KillSlave()
+    {
+        fHost->Kill();
+        Rs_ControlBlock block(fPort);
+        block.SetControllerAttached(false);
+    }
+    // Whatever became of the slave, its renderer is told that nobody controls it any more
+    // (it then ends by itself) and ended.
+    void ReleaseSlaveRenderers()
+    {
+        Rs_ControlBlock block(fPort);
+        block.SetControllerAttached(false);
+        StopRenderersIn(fFarm);
     }
     std::string Remote() const { return "127.0.0.1:" + std::to_string(fPort); }
     // Renders with the local slave and the remote one at address until every job is done
@@ -339,7 +355,7 @@ TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
         }
         fCompletions.clear();
         const std::vector<std::string> lines =
-            Render(address, c.killSlave ? std::function<void()>([&] { fHost->Kill(); })
+            Render(address, c.killSlave ? std::function<void()>([&] { KillSlave(); })
                                         : std::function<void()>());
         EXPECT_TRUE(fDone) << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
         EXPECT_EQ(FrameMarks(fOut + "shot.img"),
@@ -357,7 +373,7 @@ TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
             fHost.reset();
             DeleteFileA((fFarm + "SlaveTestHost.stop").c_str());
         }
-        StopRenderersIn(fFarm);
+        ReleaseSlaveRenderers();
         if (c.silent)
             silent.Close();
         relay.reset();
