@@ -11,6 +11,8 @@
 #include "PushButton.h"
 #include "StaticText.h"
 
+#include <cstdio>
+
 namespace {
 
 const uint32_t kListStyle = 0x3FAEF;
@@ -201,8 +203,13 @@ void Fwg_Window::UpdateFromModel(Fwg_WindowModel& model)
         ApplyRows(fSlaveList, model.SlavesRebuild(), model.SlaveCount(), kSlaveOffsets, model,
                   false);
         ApplyMarks(fSlaveList, fSlaveMarks, model.SlaveCount(), model, false);
-        for (int32_t i = 0; i < model.MessageCount(); ++i)
+        for (int32_t i = 0; i < model.MessageCount(); ++i) {
             fMessages->AddEntry(0, model.Message(i).c_str(), nullptr, nullptr);
+            // The same line on standard output, for whoever started the program to keep.
+            std::printf("%s\n", model.Message(i).c_str());
+        }
+        if (model.MessageCount() > 0)
+            std::fflush(stdout);
         if (model.TitleChanged()) {
             fGo->SetLabel(FWDynamicString(model.Title().c_str()));
             fGo->Invalidate();

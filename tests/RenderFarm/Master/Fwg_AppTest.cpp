@@ -98,6 +98,10 @@ TEST(FwgApp, GoRendersAJobThroughTheWindowAndClosingWritesThePreferences)
     if (search != INVALID_HANDLE_VALUE)
         FindClose(search);
     EXPECT_EQ(ReadWholeFile(folder + "Preferences\\DrovemarkPrefs"), prefs);
+    // The message view's lines also go to standard output.
+    EXPECT_NE(ReadWholeFile(folder + "master.txt").find("Finished stitching job Shot"),
+              std::string::npos)
+        << ReadWholeFile(folder + "master.txt");
 
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
