@@ -41,8 +41,9 @@ void Jf_ReadJobDescriptor(Quarrix::Strm_Stream& stream, std::string& name, int32
                           float& frameRate, bool& hasOutput, Quarrix::FS_Locator& output,
                           Jf_MovieSettings& settings, bool& subFrame);
 
-// Reads a committed job's descriptor. A job without output delivers into its own folder:
-// the locator is then <job folder>\Output\<job name>, without type.
+// Reads a committed job's descriptor. A job without output delivers beside the job folders,
+// where it outlives its job's folder: the locator is then "Drovemark Jobs"\<job name>,
+// without type.
 void Jf_ReadJob(const char* name, int32_t length, Quarrix::FS_Locator& output,
                 float& frameRate, Jf_MovieSettings& settings, bool& subFrame);
 

@@ -31,6 +31,8 @@ public:
     void Release();
     // No job; the state stays.
     void ClearJob() { fJob = -1; }
+    // The same job at another position of the list; frame and state stay.
+    void MoveJob(int32_t job) { fJob = job; }
 
 private:
     std::string fName;

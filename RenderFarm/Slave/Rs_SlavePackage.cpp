@@ -10,6 +10,7 @@
 #include "FWStr.h"
 #include "RCP_Package.h"
 #include "RCP_PackageGuard.h"
+#include "Rm_FileTypes.h"
 
 using namespace Quarrix;
 
@@ -17,26 +18,11 @@ namespace {
 
 Dbg_InitCounter gCounter;
 
-constexpr uint32_t FourCC(const char (&code)[5])
-{
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
-}
-
 void RegisterFileTypes()
 {
-    static const struct {
-        const char* extension;
-        uint32_t type;
-        uint32_t creator;
-    } kTypes[] = {
-        {"exe", FourCC("APPL"), FourCC("HVAM")}, {"txt", FourCC("TEXT"), FourCC("ttxt")},
-        {"pct", FourCC("PICT"), FourCC("ogle")}, {"mov", FourCC("MooV"), FourCC("TVOD")},
-        {"img", FourCC("HVDI"), FourCC("HVAM")}, {"fac", FourCC("FACT"), FourCC("HVAM")},
-        {"ccn", FourCC("HVDC"), FourCC("HVAR")},
-    };
-    for (const auto& t : kTypes)
-        FS_RegisterFileType(t.type, FWStr<3>(t.extension), t.creator);
+    Rm_RegisterFileTypes();
+    // The slave also keeps the control files it is sent.
+    FS_RegisterFileType(0x48564443, FWStr<3>("ccn"), 0x48564152);  // 'HVDC', 'HVAR'
 }
 
 } // namespace

@@ -41,8 +41,8 @@ inline std::vector<uint32_t> ProcessIdsOfProgram(const std::string& path)
     return search.ids;
 }
 
-// Ends the processes whose program is the file at path, waiting a moment for each to go.
-inline void TerminateProgramProcesses(const std::string& path)
+// Ends every process of the program at path, each within 5 s.
+inline void EndProcessesOfProgram(const std::string& path)
 {
     for (uint32_t id : ProcessIdsOfProgram(path)) {
         HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);

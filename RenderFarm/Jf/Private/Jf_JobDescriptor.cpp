@@ -202,7 +202,8 @@ void Jf_ReadJob(const char* name, int32_t length, FS_Locator& output, float& fra
     Jf_ReadJobDescriptor(stream, jobName, jobValue, frameRate, hasOutput, output, settings,
                          subFrame);
     if (!hasOutput) {
-        Jf_GetOutputFolder(name, length, output);
+        // Beside the job folders, not inside this one: the job's folder goes once stitched.
+        Jf_GetJobsFolder(output);
         FWStr<kJf_MaxFolderName> folderJobName;
         Jf_GetJobName(name, length, folderJobName);
         output.AppendComponent(folderJobName);

@@ -61,6 +61,14 @@ public:
 
     bool Started() const { return fStarted; }
     uint32_t Id() const { return fProcess.dwProcessId; }
+    // Ends the child at once, as a crash would.
+    void Kill()
+    {
+        if (fStarted && WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0) {
+            TerminateProcess(fProcess.hProcess, 98);
+            WaitForSingleObject(fProcess.hProcess, 5000);
+        }
+    }
     // The exit code, or -1 when the child did not end within the time.
     int32_t Wait(uint32_t milliseconds)
     {

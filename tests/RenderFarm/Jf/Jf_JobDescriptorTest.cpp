@@ -280,7 +280,7 @@ TEST_F(JfJobFiles, ImageJobWritesTheTempFolderAndRefusesASecondDescriptor)
     EXPECT_EQ(ReadWholeFile(descriptor), written);
 }
 
-TEST_F(JfJobFiles, ReadJobGivesTheOutputOrTheJobsOwnFolder)
+TEST_F(JfJobFiles, ReadJobGivesTheOutputOrAFileBesideTheJobFolders)
 {
     MakeJob("Movie20040305140709", false);
     MakeJob("Plain20040305140709", false);
@@ -305,7 +305,7 @@ TEST_F(JfJobFiles, ReadJobGivesTheOutputOrTheJobsOwnFolder)
     got.values[0] = 42;
     Jf_ReadJob("Plain20040305140709", 19, output, rate, got, subFrame);
     EXPECT_EQ(rate, 12.5f);
-    EXPECT_EQ(PathOf(output), JobsPath("Plain20040305140709\\Output\\Plain"));
+    EXPECT_EQ(PathOf(output), JobsPath("Plain"));
     EXPECT_EQ(output.GetFileType(), 0u);
     EXPECT_EQ(got.values[0], 42);
     EXPECT_TRUE(subFrame);

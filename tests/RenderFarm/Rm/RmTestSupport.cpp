@@ -213,7 +213,7 @@ std::vector<uint32_t> RendererIds()
 
 void StopRenderers()
 {
-    TerminateProgramProcesses(ProgramFolder() + "Pixlor.exe");
+    EndProcessesOfProgram(ProgramFolder() + "Pixlor.exe");
 }
 
 void WriteControlFile(const std::string& path, int32_t frame, int16_t width, int16_t height,

@@ -111,7 +111,7 @@ public:
         }
     }
 
-    static void StopRendererProcesses() { TerminateProgramProcesses(ProgramFolder() + "Pixlor.exe"); }
+    static void StopRendererProcesses() { EndProcessesOfProgram(ProgramFolder() + "Pixlor.exe"); }
 
 private:
     HANDLE fRunLock = nullptr;
