@@ -37,6 +37,10 @@ endfunction()
 function(suite_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(WIN32)
+    # Nothing a Windows test starts outlives it (ProcessJob.cpp).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Support/ProcessJob.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Support)
   # Window tests keep a picture of what they checked in build/screenshots (Screenshot.h);
