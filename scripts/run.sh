@@ -21,7 +21,7 @@ declare -A PROGRAM_TITLE=(
 # The issue that brings a program to life fills its entry and its start_NAME function.
 declare -A PROGRAM_TARGETS=(
   [carrowind]=""
-  [farm]="win64:DrovemarkSlave win64:farm-master win64:farm-shot win64:DesktopKeeper"
+  [farm]="win64:DrovemarkSlave win64:Drovemark win64:farm-jobs win64:farm-driver win64:farm-frames win64:DesktopKeeper"
   [ravlex]="native:Ravlex native:ravlex-host native:RavlexCompilerBundle"
 )
 
@@ -57,11 +57,14 @@ start_ravlex() {
   "${host[@]}" "$@"
 }
 
-# Drovemark Slave: the slave program and the stand-in renderer in a folder of their own
-# (build/farm-run/slave), serving 127.0.0.1 on a free port under an X server and the build's
-# Wine prefix of their own. The scripted master renders one generated frame through it; the
-# frame comes back as an image file and a PNG, the slave's window is kept as a PNG, and the
-# slave is closed. Further arguments go to the master (--frame N, --size WIDTHxHEIGHT, ...).
+# The render farm on this machine: Drovemark Slave and Drovemark, each in a folder of its own
+# (build/farm-run/slave and build/farm-run/master, each with its program, resource file, the
+# stand-in renderer and its preferences), under an X server and the build's Wine prefix of their
+# own. A job generator writes a 3-frame image job and a 3-frame movie job for the master; the
+# master's preferences list the slave (127.0.0.1 on a free port) besides its own machine. Go is
+# pressed in the master's window as a user would; once both jobs are stitched, both programs
+# are quit. It prints which slave rendered which frame and where the image (and PNGs of its
+# frames), the movie and the screenshots taken during the render lie.
 start_farm() {
   local show=0
   if [ "${1:-}" = "--show" ]; then
@@ -69,16 +72,29 @@ start_farm() {
     shift
   fi
   local tree="$SUITE_BUILD/win64" work="$SUITE_BUILD/farm-run"
-  local slave="$work/slave" out="$work/out"
+  local slave="$work/slave" master="$work/master" out="$work/out"
   rm -rf "$work"
-  mkdir -p "$slave/Preferences" "$out"
+  mkdir -p "$slave/Preferences" "$master/Preferences" "$out"
   cp "$tree/Programs/DrovemarkSlave/DrovemarkSlave.exe" "$tree/Programs/DrovemarkSlave/DrovemarkSlave.rsrc" \
      "$tree/Programs/DrovemarkSlave/Pixlor.exe" "$slave/"
-  local port
-  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-  # The slave's preferences: a version word, then the port, big-endian.
-  printf "\\x00\\x00\\x00\\x01\\x$(printf %02x $((port >> 8)))\\x$(printf %02x $((port & 255)))" \
-    >"$slave/Preferences/DrovemarkSlavePrefs"
+  cp "$tree/Programs/Drovemark/Drovemark.exe" "$tree/Programs/Drovemark/Drovemark.rsrc" \
+     "$tree/Programs/DrovemarkSlave/Pixlor.exe" "$tree/StandIns/Master/farm-jobs.exe" "$master/"
+  # Two free ports: the slave serves the first; the second only names the master's own
+  # renderer's block, which must differ from the slave's.
+  local port masterPort
+  read -r port masterPort < <(python3 -c 'import socket
+a = socket.socket(); a.bind(("127.0.0.1", 0)); b = socket.socket(); b.bind(("127.0.0.1", 0))
+print(a.getsockname()[1], b.getsockname()[1])')
+  # A slave's preferences: a version word, then the port, big-endian.
+  slave_prefs() {
+    printf "\\x00\\x00\\x00\\x01\\x$(printf %02x $(($1 >> 8)))\\x$(printf %02x $(($1 & 255)))"
+  }
+  slave_prefs "$port" >"$slave/Preferences/DrovemarkSlavePrefs"
+  slave_prefs "$masterPort" >"$master/Preferences/DrovemarkSlavePrefs"
+  # The master's: version 2, its own machine enabled, one slave by name, enabled.
+  local name="127.0.0.1:$port"
+  printf "\\x00\\x00\\x00\\x02\\x01\\x00\\x01\\x00\\x$(printf %02x ${#name})%s\\x01" "$name" \
+    >"$master/Preferences/DrovemarkPrefs"
 
   # Everything started here ends with the function: the X server, the Wine server and with
   # it every Wine process.
@@ -87,8 +103,19 @@ start_farm() {
   suite_start_display
   suite_start_wine "$tree/wineprefix"
   suite_keep_wine_desktop "$tree/tests/DesktopKeeper.exe"
-  local wine=/usr/lib/wine/wine64
-  (cd "$slave" && exec "$wine" "$slave/DrovemarkSlave.exe" >"$work/slave.log" 2>&1) &
+  local wine=/usr/lib/wine/wine64 winOut="Z:${out//\//\\}" winWork="Z:${work//\//\\}"
+  local driver="$tree/StandIns/Master/farm-driver.exe"
+
+  (cd "$master" &&
+    "$wine" farm-jobs.exe --name Shot --frames 3 --size 64x48 --output "$winOut\\shot.img" &&
+    "$wine" farm-jobs.exe --name Clip --kind movie --frames 3 --size 64x48 --rate 10 \
+      --output "$winOut\\clip.mov") >"$work/jobs.txt" 2>&1 || {
+    cat "$work/jobs.txt" >&2
+    echo "The jobs could not be written." >&2
+    return 1
+  }
+
+  (cd "$slave" && exec "$wine" DrovemarkSlave.exe >"$work/slave.log" 2>&1) &
   local slavePid=$!
   local waited=0
   until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
@@ -99,36 +126,65 @@ start_farm() {
       return 1
     fi
   done
+  (cd "$master" && exec "$wine" Drovemark.exe >"$work/master.log" 2>&1) &
+  local masterPid=$!
 
+  # Go, as a user presses it; the windows as they look while the frames are rendered.
   local status=0
-  "$wine" "$tree/StandIns/Master/farm-master.exe" --slave "127.0.0.1:$port" --out "Z:${out//\//\\}" \
-    --frame 1 --size 320x240 --job Demo --ppm "Z:${out//\//\\}\\frame.ppm" "$@" \
-    >"$work/master.txt" 2>&1 || status=$?
-  "$wine" "$tree/StandIns/Master/farm-shot.exe" --title "Halvorn Drovemark Slave" \
-    --ppm "Z:${work//\//\\}\\slave-window.ppm" --close >>"$work/master.txt" 2>&1 || true
-  # Closed by the camera; the Wine server's stop ends it should it not have.
-  for waited in $(seq 1 50); do
-    kill -0 "$slavePid" 2>/dev/null || break
+  "$wine" "$driver" --window "Halvorn Drovemark" 30 --click 65 41 --sleep 1500 \
+    --shot "$winWork\\master-window.ppm" >"$work/driver.txt" 2>&1 || status=$?
+  "$wine" "$driver" --window "Halvorn Drovemark Slave" 5 --shot "$winWork\\slave-window.ppm" \
+    >>"$work/driver.txt" 2>&1 || true
+  if [ "$status" -ne 0 ]; then
+    cat "$work/driver.txt" >&2
+    echo "Go could not be pressed in Drovemark's window (see $work/master.log)." >&2
+    return 1
+  fi
+  # A job's folder goes once its frames are stitched.
+  local stitched=0
+  for waited in $(seq 1 600); do
+    if [ -z "$(find "$master/Drovemark Jobs" -mindepth 1 -maxdepth 1 -type d 2>/dev/null)" ]; then
+      stitched=1
+      break
+    fi
     sleep 0.2
   done
-  [ -f "$out/frame.ppm" ] && pnmtopng "$out/frame.ppm" >"$out/frame.png" 2>/dev/null
-  [ -f "$work/slave-window.ppm" ] && pnmtopng "$work/slave-window.ppm" >"$work/slave-window.png" 2>/dev/null
-  if [ "$show" -eq 1 ] && [ "$status" -eq 0 ]; then
-    tail -n 2 "$work/master.txt"
-  else
-    cat "$work/master.txt"
-  fi
-  if [ "$status" -ne 0 ]; then
-    echo "The frame did not come back (the master's words are above; the slave's in $work/slave.log)." >&2
-    return "$status"
+
+  "$wine" "$driver" --window "Halvorn Drovemark" 5 --close >>"$work/driver.txt" 2>&1 || true
+  "$wine" "$driver" --window "Halvorn Drovemark Slave" 5 --close >>"$work/driver.txt" 2>&1 || true
+  # Closed through their windows; the Wine server's stop ends them should they not have.
+  for waited in $(seq 1 100); do
+    kill -0 "$masterPid" 2>/dev/null || kill -0 "$slavePid" 2>/dev/null || break
+    sleep 0.2
+  done
+
+  local png
+  for png in master-window slave-window; do
+    [ -f "$work/$png.ppm" ] && pnmtopng "$work/$png.ppm" >"$work/$png.png" 2>/dev/null
+  done
+  if [ "$stitched" -ne 1 ]; then
+    tail -n 20 "$work/master.log" >&2
+    echo "The jobs were not stitched within two minutes (Drovemark's words are in $work/master.log)." >&2
+    return 1
   fi
   if [ "$show" -eq 1 ]; then
-    echo "Drovemark Slave served 127.0.0.1:$port from $slave with the stand-in renderer beside it;"
-    echo "the scripted master rendered one generated frame through it (the render farm's master"
-    echo "itself is not here yet)."
+    echo "Drovemark rendered two jobs of 3 frames on its own machine (\"local\") and on Drovemark"
+    echo "Slave at $name, each with the stand-in renderer beside it, and stitched them:"
   fi
-  echo "The returned frame: $(ls "$out"/Frame*.img | head -n 1), as a PNG: $out/frame.png"
-  [ -f "$work/slave-window.png" ] && echo "The slave's window: $work/slave-window.png"
+  grep -E "finished rendering frame" "$work/master.log" | sed 's/\r$//' || true
+  "$wine" "$tree/StandIns/Master/farm-frames.exe" "$winOut\\shot.img" "$winOut\\shot-frame" \
+    >"$work/frames.txt" 2>&1 || true
+  for png in "$out"/shot-frame*.ppm; do
+    [ -f "$png" ] && pnmtopng "$png" >"${png%.ppm}.png" 2>/dev/null && rm -f "$png"
+  done
+  echo "The image job: $out/shot.img; its frames as PNGs: $(ls "$out"/shot-frame*.png 2>/dev/null | tr '\n' ' ')"
+  local probe
+  probe="$(ffprobe -v error -count_frames -select_streams v:0 \
+    -show_entries stream=nb_read_frames,r_frame_rate -of default=noprint_wrappers=1 "$out/clip.mov" \
+    2>/dev/null | tr '\n' ' ')"
+  echo "The movie job: $out/clip.mov (${probe:-ffprobe could not read it})"
+  [ -f "$work/master-window.png" ] && echo "Drovemark's window during the render: $work/master-window.png"
+  [ -f "$work/slave-window.png" ] && echo "Drovemark Slave's window during the render: $work/slave-window.png"
   return 0
 }
 

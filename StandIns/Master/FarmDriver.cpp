@@ -84,10 +84,12 @@ bool Shot(const std::string& path)
     RECT r;
     GetWindowRect(gWindow, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    // The window belongs to another process: its pixels are read from the screen.
+    // The window belongs to another process: its pixels are read from the screen, with the
+    // window above every other for the moment (another program's window may lie over it).
     SetForegroundWindow(gFrame);
-    RedrawWindow(gWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(200);
+    SetWindowPos(gFrame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(gWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
     HDC source = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(source);
     HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
@@ -106,6 +108,7 @@ bool Shot(const std::string& path)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, source);
+    SetWindowPos(gFrame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (rows != height)
         return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -14,6 +14,7 @@
 // line.
 
 #include "PixlorFrame.h"
+#include "PortablePixmap.h"
 
 #include "Env_ExceptionX.h"
 #include "FS_Locator.h"
@@ -185,20 +186,6 @@ std::string Reason(const Env_ExceptionX& failure)
         reason += owner;
     }
     return reason;
-}
-
-bool WritePortablePixmap(const std::string& path, const std::vector<uint32_t>& pixels,
-                         int32_t width, int32_t height)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", int(width), int(height));
-    for (uint32_t p : pixels) {
-        const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    return std::fclose(file) == 0;
 }
 
 int Run(const Options& o)
