@@ -140,6 +140,9 @@ std::string ObjectName(Database::Tokens& t, std::string first)
             name += ' ';
         name += token;
     }
+    // A name holds at most 255 characters, as the object's record does.
+    if (name.size() > 255)
+        name.resize(255);
     return name;
 }
 
@@ -208,7 +211,7 @@ bool Database::LoadLanguage(const unsigned char* data, size_t size)
                 ReportMessage(PS("Out of memory adding object reference"));
                 return false;
             }
-            types.push_back(Type{first, {}, {}});
+            types.push_back(Type{first, {}, {}, {}});
         } else if ((code == Code("OBJR") || ShapeOf(code)) && !types.empty()) {
             if (!Take(kAttributeBytes)) {
                 ReportMessage(PS("Out of memory adding attribute reference"));
@@ -259,10 +262,8 @@ int32_t Database::FindAttribute(int32_t type, const std::string& name) const
 
 int32_t Database::FindNamed(int32_t type, const std::string& name) const
 {
-    for (int32_t o : types[size_t(type)].objects)
-        if (objects[size_t(o)].name == name)
-            return o;
-    return -1;
+    const auto found = types[size_t(type)].named.find(name);
+    return found == types[size_t(type)].named.end() ? -1 : found->second;
 }
 
 int32_t Database::Prototype(int32_t type) const
@@ -271,6 +272,21 @@ int32_t Database::Prototype(int32_t type) const
         return -1;
     const int32_t first = types[size_t(type)].objects.front();
     return objects[size_t(first)].name.empty() ? first : -1;
+}
+
+int32_t Database::NewObject(int32_t type, const std::string& name)
+{
+    const size_t slots = types[size_t(type)].attributes.size();
+    if (!Take(kObjectBytes + slots * kSlotBytes)) {
+        ReportError(PS("Out of memory reading object"), kObjectBytes);
+        return -1;
+    }
+    Object o;
+    o.type = type;
+    o.name = name;
+    o.slots.resize(slots);
+    objects.push_back(std::move(o));
+    return int32_t(objects.size() - 1);
 }
 
 void Database::ParseInput(bool asPrelude)
@@ -310,18 +326,12 @@ void Database::Definitions(Tokens& t)
             SkipBlock(t);
             continue;
         }
-        const size_t slots = types[size_t(type)].attributes.size();
-        if (!Take(kObjectBytes + slots * kSlotBytes)) {
-            ReportError(PS("Out of memory reading object"), kObjectBytes);
+        const int32_t object = NewObject(type, name);
+        if (object < 0)
             return;
-        }
-        Object o;
-        o.type = type;
-        o.name = name;
-        o.slots.resize(slots);
-        objects.push_back(std::move(o));
-        types[size_t(type)].objects.push_back(int32_t(objects.size() - 1));
-        Body(t, int32_t(objects.size() - 1), 0);
+        types[size_t(type)].objects.push_back(object);
+        types[size_t(type)].named.emplace(name, object);
+        Body(t, object, 0);
     }
 }
 
@@ -462,16 +472,9 @@ void Database::OneValue(Tokens& t, const std::string& first, int32_t object, int
             ReportError(PS("Inline objects nested too deeply"), kDeepestInlineObject);
             return;
         }
-        const size_t slots = types[size_t(type)].attributes.size();
-        if (!Take(kObjectBytes + slots * kSlotBytes)) {
-            ReportError(PS("Out of memory reading object"), kObjectBytes);
+        const int32_t inlined = NewObject(type, std::string());
+        if (inlined < 0)
             return;
-        }
-        Object o;
-        o.type = type;
-        o.slots.resize(slots);
-        objects.push_back(std::move(o));
-        const int32_t inlined = int32_t(objects.size() - 1);
         Body(t, inlined, depth + 1);
         v.inlineObject = inlined;
         AddValue(object, slot, std::move(v), 0);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace styleguide {
@@ -32,6 +33,7 @@ struct Type {
     std::string name;
     std::vector<Attribute> attributes;
     std::vector<int32_t> objects;  // the listed objects, in file order
+    std::unordered_map<std::string, int32_t> named;  // the first listed object of each name
 };
 
 struct Value {
@@ -95,6 +97,8 @@ private:
     int32_t FindNamed(int32_t type, const std::string& name) const;
     int32_t Target(const Value& value) const;
     bool Take(uint64_t bytes);
+    // A new object of the type, not listed; -1 after the report when it does not fit.
+    int32_t NewObject(int32_t type, const std::string& name);
     void Definitions(Tokens& t);
     void Body(Tokens& t, int32_t object, int depth);
     bool SkipUndeclared(Tokens& t);

@@ -426,4 +426,13 @@ TEST_F(SketchTest, TokensEndAtBlanksAndTabsOnly)
     EXPECT_EQ(ModelGroups()[1].coordinates[0], (Point{1, 3, 2}));
 }
 
+TEST_F(SketchTest, WithoutTheLanguageNothingIsRead)
+{
+    resources.Close();
+    EXPECT_FALSE(ImportScene("cube Box", kBox));
+    EXPECT_EQ(LastError(), "Could not load StyleGuide language resource");
+    EXPECT_EQ(LastErrorCode(), -199) << "the resource reader's error: not in the map";
+    EXPECT_EQ(Shown(), "Map inconsistent with operations\n");
+}
+
 }  // namespace
