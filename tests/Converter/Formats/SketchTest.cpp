@@ -312,7 +312,8 @@ TEST_F(SketchTest, CurveSegments)
         int32_t setting;
         size_t lines;
     };
-    for (const Case c : {Case{0, 6}, Case{40, 40}, Case{3, 3}}) {
+    EXPECT_EQ(state->curveSegments, 40) << "the default setting";
+    for (const Case c : {Case{40, 40}, Case{0, 6}, Case{3, 3}}) {
         SCOPED_TRACE(c.setting);
         state->curveSegments = c.setting;
         ASSERT_TRUE(ImportScene("curve Line", curve)) << Shown();
