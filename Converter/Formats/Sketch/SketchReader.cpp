@@ -524,11 +524,21 @@ private:
         path.pop_back();
         if (IsAborted())
             return;
+        // Every group is one record when the model is read into a single group: its
+        // coordinates are in scene space already, and it has no children.
+        if (CurrentState()->singleGroup) {
+            group->info.positionMatrix = kIdentityMatrix;
+            return;
+        }
         group->info.childCount = own.children;
         group->info.descendantCount = own.descendants;
         DiscardEmptyGroup(&group);
-        if (group && parent) {
-            group->info.positionMatrix = kIdentityMatrix;
+        if (!group)
+            return;
+        // The top group keeps the exchange of y and z (its own placement is in its
+        // children's coordinates).
+        group->info.positionMatrix = parent ? kIdentityMatrix : around;
+        if (parent) {
             ++counts->children;
             counts->descendants += own.descendants + 1;
         }

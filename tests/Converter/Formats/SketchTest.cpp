@@ -265,6 +265,15 @@ TEST_F(SketchTest, TheTopAssemblyExchangesYAndZ)
     EXPECT_EQ(groups[1].name, "Box");
     ASSERT_EQ(groups[1].polygons.size(), 1u);
     EXPECT_TRUE(SameCycle(groups[1].polygons[0].vertices, {{1, 3, 2}, {4, 6, 5}, {7, 10, 8}}));
+    EXPECT_EQ(Group(0)->info.positionMatrix.m[1][2], 1.0) << "the top group keeps the exchange";
+    EXPECT_TRUE(IsIdentityMatrix(&Group(1)->info.positionMatrix));
+
+    state->singleGroup = 1;
+    ASSERT_TRUE(ImportScene("cube Box", kBox)) << Shown();
+    ASSERT_EQ(ModelGroups().size(), 1u);
+    EXPECT_TRUE(SameCycle(ModelGroups()[0].polygons[0].vertices, {{1, 3, 2}, {4, 6, 5}, {7, 10, 8}}));
+    EXPECT_TRUE(IsIdentityMatrix(&Group(0)->info.positionMatrix)) << "nothing left to exchange";
+    EXPECT_EQ(Group(0)->info.descendantCount, 0);
 }
 
 TEST_F(SketchTest, PartsThatBuildNothing)
