@@ -334,18 +334,28 @@ TEST_F(SketchTest, CurveSegments)
 
 TEST_F(SketchTest, FacesWithHolesAndSkippedCurves)
 {
-    const std::string face =
-        "face F {\n shape = {\n"
-        "  perimeterVertices = { 0 0 0 1  10 0 0 1  10 10 0 1  0 10 0 1 }\n"
-        "  holeVertices = { 4 4 0 1  6 4 0 1  6 6 0 1  4 6 0 1 }\n"
-        "  perimeter are { curveShape One curveShape Flat }\n }\n}\n"
+    // The same hole as a polygon and as a closed curve of degree 1 in four segments (one for
+    // each of its spans); the outer curves of one control vertex and of degree 0 are passed
+    // over.
+    const std::string curves =
         "curveShape One {\n numberOfControlVertices = 1\n curveDegree = 1\n}\n"
-        "curveShape Flat {\n numberOfControlVertices = 3\n curveDegree = 0\n}\n";
-    ASSERT_TRUE(ImportScene("face F", face)) << Shown();
-    const std::vector<GroupView> groups = ModelGroups();
-    ASSERT_EQ(groups.size(), 2u);
-    ASSERT_EQ(groups[1].polygons.size(), 1u) << "the hole joined into its face";
-    EXPECT_EQ(groups[1].polygons[0].vertices.size(), 10u) << "4 + 4 and the bridge's two";
+        "curveShape Flat {\n numberOfControlVertices = 3\n curveDegree = 0\n}\n"
+        "curveShape Ring {\n numberOfControlVertices = 5\n curveDegree = 1\n"
+        " controlVertices = { [ 4 4 0 1 ] [ 6 4 0 1 ] [ 6 6 0 1 ] [ 4 6 0 1 ] [ 4 4 0 1 ] }\n"
+        " knots = { 0 1 2 3 4 }\n}\n";
+    for (const char* hole : {"holeVertices = { 4 4 0 1  6 4 0 1  6 6 0 1  4 6 0 1 }",
+                             "hole = Ring"}) {
+        SCOPED_TRACE(hole);
+        state->curveSegments = 4;
+        const std::string face = std::string("face F {\n shape = {\n") +
+                                 "  perimeterVertices = { 0 0 0 1  10 0 0 1  10 10 0 1  0 10 0 1 }\n  " +
+                                 hole + "\n  perimeter are { curveShape One curveShape Flat }\n }\n}\n";
+        ASSERT_TRUE(ImportScene("face F", face + curves)) << Shown();
+        const std::vector<GroupView> groups = ModelGroups();
+        ASSERT_EQ(groups.size(), 2u);
+        ASSERT_EQ(groups[1].polygons.size(), 1u) << "the hole joined into its face";
+        EXPECT_EQ(groups[1].polygons[0].vertices.size(), 10u) << "4 + 4 and the bridge's two";
+    }
 }
 
 TEST_F(SketchTest, SurfaceOfDegreesThreeAndTwo)
