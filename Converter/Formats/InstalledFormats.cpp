@@ -25,6 +25,7 @@
 #include "Phoenix3D/Phoenix3DFormat.h"
 #include "QuadGeneric/QuadGenericFormat.h"
 #include "Swivel3D/Swivel3DFormat.h"
+#include "Sketch/SketchFormat.h"
 #include "TWGES/TWGESFormat.h"
 #include "ZING/ZINGFormat.h"
 #include "Wavefront/WavefrontFormat.h"
@@ -74,6 +75,7 @@ const FormatEntryPair kFormats[] = {
     {kImportDynaPerspective, ImportDynaPerspective, kExportDynaPerspective, ExportDynaPerspective},
     {kImportZoom, ImportZoom, kExportZoom, ExportZoom},
     {kImportSwivel3D, ImportSwivel3D, kNoCode, nullptr},
+    {kImportSketch, ImportSketch, kNoCode, nullptr},
 };
 
 }  // namespace

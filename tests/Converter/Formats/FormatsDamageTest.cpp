@@ -335,6 +335,22 @@ std::vector<Sample> Samples()
           "Out of memory ", "Attempted to read past the end of the file at position: "},
          {{BE32(8) + BE32(56), BE32(0x7FFFFFF0) + BE32(0x7FFFFFF0)}, {BE32(0) + BE32(7), BE32(0) + BE32(0xFFFFFFF9)},
           {BE16(3) + U8(0x40), BE16(0xFFFF) + U8(0x40)}}},
+        {"model.sk", kImportSketch,
+         "styleguide file 1\ndesign D {\n model = M\n}\nmodel M {\n world = Top\n}\n"
+         "assembly Top {\n translation = [ 1 2 3 ]\n shape = {\n  components = { cube Box face F curve C }\n }\n}\n"
+         "cube Box {\n material = { color = { value = [ 120 1 1 ] } }\n shape = {\n"
+         "  vertices = { 0 0 0 0  1 1 0 0  2 0 1 0 }\n"
+         "  face are { polygonalSurfaceFace { vertices = { 0 1 2 } } }\n }\n}\n"
+         "face F {\n shape = {\n  perimeterVertices = { 0 0 0 1  10 0 0 1  10 10 0 1  0 10 0 1 }\n"
+         "  holeVertices = { 4 4 0 1  6 4 0 1  6 6 0 1 }\n }\n}\n"
+         "curve C {\n shape = {\n  numberOfControlVertices = 3\n  curveDegree = 2\n  smoothness = 4\n"
+         "  controlVertices = { [ 0 0 0 1 ] [ 1 1 0 1 ] [ 2 0 0 1 ] }\n  knots = { 0 0 1 1 }\n }\n}\n",
+         {"Out of memory ", "Vertex out of range: ", "Inline objects nested too deeply: ",
+          "Assemblies nested too deeply: ", "Read past last line of file: "},
+         {{"numberOfControlVertices = 3", "numberOfControlVertices = 2147483647"},
+          {"numberOfControlVertices = 3", "numberOfControlVertices = -5"},
+          {"smoothness = 4", "smoothness = 2000000000"},
+          {"vertices = { 0 1 2 }", "vertices = { 0 -1 99999999999 }"}}},
         {"model.mps", kImportMPS,
          "65540 0 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n-65536 255 0 0\n3 0 0\n0 0 1\n1 0 1\n1 1 1\n"
          "-2\n0 0 2\n1 0 2\n0\n",
