@@ -19,6 +19,7 @@
 #include "HSVPicker.h"
 #include "ImageBuffer.h"
 #include "MixerPicker.h"
+#include "SwatchPicker.h"
 #include "OKButton.h"
 #include "PreorderTraversal.h"
 #include "StaticText.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kSwatchPickerID = 70;
 constexpr int32_t kNoPosition = -100000;
 
 // What outlives a dialog.
@@ -205,7 +205,7 @@ void FWColorPickerDialog::Build(const FWString* prompt)
     fOK->Init(this, FWRect(0, 0, 60, 20), &okLabel);
     fOK->MakeDefault();
     if (gShownPickers.empty()) {
-        for (int32_t id : {HSVPicker::kID, MixerPicker::kID, kSwatchPickerID})
+        for (int32_t id : {HSVPicker::kID, MixerPicker::kID, SwatchPicker::kID})
             if (fManager.FindPicker(id))
                 gShownPickers.push_back(id);
     }
@@ -354,6 +354,7 @@ void FWPickButtonColorDialog(ColorButton* button)
         chosen = dialog.DoModal();
         dialog.BroadcastMessage(Dependable::IsBeingDeleted);
     }
+    SwatchPicker::SaveSwatches();
     if (chosen)
         return;
     button->SetColor(before);
@@ -375,6 +376,7 @@ bool FWPickColor(FWFloatColor& color, const FWString* prompt, bool alpha)
     if (chosen)
         dialog.Manager().GetColor(color);
     dialog.BroadcastMessage(Dependable::IsBeingDeleted);
+    SwatchPicker::SaveSwatches();
     return chosen;
 }
 

@@ -14,6 +14,7 @@
 #include "Group.h"
 #include "HSVPicker.h"
 #include "MixerPicker.h"
+#include "SwatchPicker.h"
 #include "OKButton.h"
 
 #include <gtest/gtest.h>
@@ -80,18 +81,18 @@ TEST_F(PickerDialogTest, TheFirstOpeningShowsAColumnAndTheNextTakesOverWhatTheLa
     Driver column([&](FWColorPickerDialog& dialog) {
         EXPECT_STREQ(dialog.GetTitle().CStr(), "Color Picker");
         first = ShownIDs(dialog);
-        ASSERT_EQ(dialog.Panels().size(), 2u);
+        ASSERT_EQ(dialog.Panels().size(), 3u);
         hsvPanel = dialog.Panels()[0]->Rect();
         ok = dialog.OK()->Rect();
         cancel = dialog.Cancel()->Rect();
-        EXPECT_EQ(dialog.Bin()->Rect().Width(), 24 * 4) << "four pickers have icons";
+        EXPECT_EQ(dialog.Bin()->Rect().Width(), 24 * 5) << "five pickers have icons";
         Shoot(dialog, "PickerDialogTest_PanelsInAColumn");
         // The user turns the panels into a row and moves the mixer first.
         dialog.SetRow(true);
     }, VK_RETURN);
     EXPECT_TRUE(FWPickColor(colour, nullptr, true));
     ASSERT_TRUE(column.Acted());
-    EXPECT_EQ(first, (std::vector<int32_t>{HSVPicker::kID, MixerPicker::kID}));
+    EXPECT_EQ(first, (std::vector<int32_t>{HSVPicker::kID, MixerPicker::kID, SwatchPicker::kID}));
     // A column: 7 from the left, as wide as the widest picker and 14 more.
     EXPECT_EQ(hsvPanel.left, 7);
     EXPECT_EQ(hsvPanel.right, 156 + 21);
@@ -106,19 +107,26 @@ TEST_F(PickerDialogTest, TheFirstOpeningShowsAColumnAndTheNextTakesOverWhatTheLa
     FWColorPickerDialog::RememberedPosition(h, v);
     bool row = false;
     std::vector<int32_t> second;
-    int32_t h2 = 0, v2 = 0;
+    int32_t h2 = 0, v2 = 0, rightRoom = 0;
     Driver again([&](FWColorPickerDialog& dialog) {
         row = dialog.IsRow();
         second = ShownIDs(dialog);
         dialog.GetPosition(h2, v2);
-        ASSERT_EQ(dialog.Panels().size(), 2u);
+        RECT frame;
+        GetWindowRect(dialog.GetHWND(), &frame);
+        FWRect where(static_cast<int16_t>(h2), static_cast<int16_t>(v2), static_cast<int16_t>(h2 + frame.right - frame.left),
+                     static_cast<int16_t>(v2 + frame.bottom - frame.top));
+        rightRoom = FWDisplay::FindLargestOverlap(where)->Bounds().right - where.right;
+        ASSERT_EQ(dialog.Panels().size(), 3u);
         EXPECT_EQ(dialog.Panels()[1]->Rect().left, dialog.Panels()[0]->Rect().right + 2) << "side by side";
         Shoot(dialog, "PickerDialogTest_PanelsInARow");
     }, VK_ESCAPE);
     EXPECT_FALSE(FWPickColor(colour, nullptr, false));
     EXPECT_TRUE(row);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(h2, h);
+    // The row is wider than the column was: the remembered place, unless that would take
+    // it nearer than 5 pixels to the display's right edge.
+    EXPECT_TRUE(h2 == h || (h2 < h && rightRoom >= 0 && rightRoom <= 5)) << h2 << " from " << h << ", " << rightRoom << " px to the right";
     EXPECT_EQ(v2, v);
 }
 
