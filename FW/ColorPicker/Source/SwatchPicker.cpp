@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -507,14 +508,9 @@ void SwatchPicker::DoLoad()
     request.AddFileType(FWFileType(kSwatchFileSignature, "swa", "Swatch Files"));
     if (!request.RunOpenDialog())
         return;
-    Swatch* swatch = new Swatch;
-    try {
-        ReadSwatchFile(request.ChosenPath(), *swatch);
-    } catch (...) {
-        delete swatch;
-        throw;
-    }
-    AppendAndSelect(swatch);
+    std::unique_ptr<Swatch> swatch(new Swatch);
+    ReadSwatchFile(request.ChosenPath(), *swatch);
+    AppendAndSelect(swatch.release());
 }
 
 void SwatchPicker::DoSave()
@@ -579,12 +575,7 @@ void SwatchPicker::DoImport()
     request.ChosenPath().GetLeafName(leaf);
     if (leaf.Length() == 0)
         leaf.Set(request.ChosenPath().CStr());
-    Swatch* swatch = new Swatch(256, leaf.CStr());
-    try {
-        ReadColorTable(request.ChosenPath(), *swatch);
-    } catch (...) {
-        delete swatch;
-        throw;
-    }
-    AppendAndSelect(swatch);
+    std::unique_ptr<Swatch> swatch(new Swatch(256, leaf.CStr()));
+    ReadColorTable(request.ChosenPath(), *swatch);
+    AppendAndSelect(swatch.release());
 }
