@@ -401,6 +401,20 @@ void SwatchPicker::BuildControls(int16_t h, int16_t v)
     UpdateDeleteItem();
 }
 
+// The display takes the box it was built in and places its scroller itself: moving each
+// control by the offset would move the scroller twice and the display one pixel more.
+void SwatchPicker::MoveBy(int16_t dh, int16_t dv)
+{
+    FWRect box;
+    if (fDisplay) {
+        box = fDisplay->Rect();
+        box.Offset(static_cast<int16_t>(dh - 1), static_cast<int16_t>(dv - 1));
+    }
+    FWColorPicker::MoveBy(dh, dv);
+    if (fDisplay)
+        fDisplay->SetRect(box);
+}
+
 void SwatchPicker::Detach()
 {
     FWColorPicker::Detach();

@@ -83,6 +83,7 @@ public:
 
     void SetColor(const FWFloatColor& color) override { fColor = color; }
     void Detach() override;
+    void MoveBy(int16_t dh, int16_t dv) override;
     void PreferredSize(int16_t* width, int16_t* height) override;
     void Name(FWString& out) const override;
     void BuildControls(int16_t h, int16_t v) override;

@@ -6,6 +6,7 @@
 #include "WidgetTestSupport.h"
 
 #include "BeforeAfterPicker.h"
+#include "CMYKPicker.h"
 #include "CancelButton.h"
 #include "ColorButton.h"
 #include "FWColorPickerDialog.h"
@@ -190,4 +191,90 @@ TEST_F(PickerDialogTest, CancelOnAButtonGivesItsColourBackAfterEveryChangeAndHit
     EXPECT_EQ(button->GetColor(), FWColor(255, 10, 20, 30)) << "Cancel gives the colour back";
     ASSERT_FALSE(window->hits.empty());
     EXPECT_EQ(window->hits.back(), button);
+}
+
+TEST_F(PickerDialogTest, DraggingIconsShowsMovesAndRemovesPanelsAndSwitchesTheirStacking)
+{
+    FWFloatColor colour(1, 0.2f, 0.4f, 0.6f);
+    struct Seen {
+        FWPickerDropTarget leftBand, topHalf, above, rowTopBand;
+        bool smallMove = true, ownPlace = true;
+        std::vector<int32_t> afterSmall, afterOwn, afterAdd, afterRemove, afterRow;
+        bool row = false, column = true;
+    } seen;
+    Driver user([&](FWColorPickerDialog& dialog) {
+        ASSERT_EQ(dialog.Panels().size(), 3u);
+        const FWRect first = dialog.Panels()[0]->Rect(), second = dialog.Panels()[1]->Rect();
+        const int16_t midV = static_cast<int16_t>((first.top + first.bottom) / 2);
+        seen.leftBand = dialog.FindDropTarget(FWPoint(static_cast<int16_t>(first.left + 2), midV));
+        seen.topHalf = dialog.FindDropTarget(FWPoint(static_cast<int16_t>((second.left + second.right) / 2),
+                                                     static_cast<int16_t>(second.top + 3)));
+        seen.above = dialog.FindDropTarget(FWPoint(20, 10));
+
+        // A drag of an icon through the real mouse loop.
+        auto drag = [&](FWView* from, FWPoint press, std::initializer_list<FWPoint> path) {
+            ScriptedInputSource input;
+            std::vector<FWPoint> points{press};
+            points.insert(points.end(), path.begin(), path.end());
+            bool firstPoint = true;
+            for (const FWPoint& point : points) {
+                const FWPoint frame = FramePoint(dialog, point);
+                ScriptStep& step = firstPoint ? input.Now() : input.Then();
+                step.MouseAtFrame(frame.h, frame.v).Press(VK_LBUTTON).LaterTicks(1);
+                firstPoint = false;
+            }
+            input.Then().Release(VK_LBUTTON).LaterTicks(1);
+            FWInputSourceScope scope(&input);
+            FWEvent event = PressEvent(dialog, press);
+            from->MouseDown(event);
+        };
+        ColorPickerHandle* hsv = dialog.Handles()[0];
+        const FWPoint hsvIcon(static_cast<int16_t>(hsv->Rect().left + 10), static_cast<int16_t>(hsv->Rect().top + 10));
+        drag(hsv, hsvIcon, {FWPoint(static_cast<int16_t>(hsvIcon.h + 3), static_cast<int16_t>(hsvIcon.v + 3))});
+        seen.afterSmall = ShownIDs(dialog);
+        seen.column = !dialog.IsRow();
+        // Its own place: the top half of its own panel.
+        const FWRect hsvPanel = dialog.Panels()[0]->Rect();
+        drag(hsv, hsvIcon, {FWPoint(static_cast<int16_t>(hsvPanel.left + 40), static_cast<int16_t>(hsvPanel.top + 20))});
+        seen.afterOwn = ShownIDs(dialog);
+        // The CMYK icon from the bin to below the last panel.
+        const FWRect bin = dialog.Bin()->Rect();
+        const FWRect last = dialog.Panels().back()->Rect();
+        drag(dialog.Bin(), FWPoint(static_cast<int16_t>(bin.left + 24 * 2 + 10), static_cast<int16_t>(bin.top + 10)),
+             {FWPoint(static_cast<int16_t>(last.left + 40), static_cast<int16_t>(last.bottom - 10))});
+        seen.afterAdd = ShownIDs(dialog);
+        // The mixer's icon above the panels: its panel goes.
+        ColorPickerHandle* mixer = dialog.Handles()[1];
+        const FWPoint mixerIcon(static_cast<int16_t>(mixer->Rect().left + 10), static_cast<int16_t>(mixer->Rect().top + 10));
+        drag(mixer, mixerIcon, {FWPoint(static_cast<int16_t>(mixerIcon.h + 20), 8)});
+        seen.afterRemove = ShownIDs(dialog);
+        // The swatch icon dropped on the left band of the first panel: a row, swatch first.
+        ColorPickerHandle* swatch = dialog.Handles()[1];
+        const FWRect top = dialog.Panels()[0]->Rect();
+        drag(swatch, FWPoint(static_cast<int16_t>(swatch->Rect().left + 10), static_cast<int16_t>(swatch->Rect().top + 10)),
+             {FWPoint(static_cast<int16_t>(top.left + 2), static_cast<int16_t>((top.top + top.bottom) / 2))});
+        seen.afterRow = ShownIDs(dialog);
+        seen.row = dialog.IsRow();
+        const FWRect rowFirst = dialog.Panels()[0]->Rect();
+        seen.rowTopBand = dialog.FindDropTarget(FWPoint(static_cast<int16_t>(rowFirst.left + rowFirst.Width() / 2),
+                                                        static_cast<int16_t>(rowFirst.top + 1)));
+        Shoot(dialog, "PickerDialogTest_AfterDragging");
+    }, VK_ESCAPE);
+    EXPECT_FALSE(FWPickColor(colour, nullptr, true));
+    ASSERT_TRUE(user.Acted());
+    EXPECT_EQ(seen.leftBand.index, 0) << "the left band of a panel in a column: a row";
+    EXPECT_EQ(seen.leftBand.marker.Width(), 12);
+    EXPECT_EQ(seen.topHalf.index, 1 | FWPickerDropTarget::kColumnMark);
+    EXPECT_EQ(seen.topHalf.marker.Height(), 12);
+    EXPECT_EQ(seen.above.index, -1);
+    const std::vector<int32_t> start{HSVPicker::kID, MixerPicker::kID, SwatchPicker::kID};
+    EXPECT_EQ(seen.afterSmall, start) << "3 pixels start no drag";
+    EXPECT_TRUE(seen.column);
+    EXPECT_EQ(seen.afterOwn, start) << "its own place changes nothing";
+    EXPECT_EQ(seen.afterAdd, (std::vector<int32_t>{HSVPicker::kID, MixerPicker::kID, SwatchPicker::kID, CMYKPicker::kID}));
+    EXPECT_EQ(seen.afterRemove, (std::vector<int32_t>{HSVPicker::kID, SwatchPicker::kID, CMYKPicker::kID}));
+    EXPECT_TRUE(seen.row);
+    EXPECT_EQ(seen.afterRow, (std::vector<int32_t>{SwatchPicker::kID, HSVPicker::kID, CMYKPicker::kID}));
+    EXPECT_EQ(seen.rowTopBand.index, 0 | FWPickerDropTarget::kColumnMark) << "the top band of a panel in a row: a column";
+    EXPECT_EQ(FWColorPickerDialog::RememberedPickers(), seen.afterRow) << "the next opening shows them";
 }

@@ -153,6 +153,13 @@ TEST_F(SwatchPickerTest, TheGridKeepsAFreePlaceAddsThereAndRemovesWithControl)
     EXPECT_EQ(display->Rect(), FWRect(21, 41, 162, 122));
     EXPECT_EQ(display->GetScroller()->Rect(), FWRect(161, 41, 168, 122));
     EXPECT_EQ(display->GetScroller()->GetSpan(), 19 - 8) << "256 colours in 19 rows";
+    for (int32_t move = 0; move < 2; ++move) {
+        picker->MoveTo(30, 50);
+        EXPECT_EQ(display->Rect(), FWRect(31, 51, 172, 132)) << "moved, " << move;
+        EXPECT_EQ(display->GetScroller()->Rect(), FWRect(171, 51, 178, 132)) << "moved, " << move;
+        EXPECT_EQ(picker->GetPopup()->Rect(), FWRect(99, 26, 179, 42)) << "moved, " << move;
+    }
+    picker->MoveTo(20, 40);
 
     Swatch* swatch = Show(picker, 14);
     EXPECT_EQ(display->VisibleRows(), 2) << "a full row is followed by an empty one";
