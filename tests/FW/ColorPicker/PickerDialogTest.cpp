@@ -212,47 +212,39 @@ TEST_F(PickerDialogTest, DraggingIconsShowsMovesAndRemovesPanelsAndSwitchesTheir
         seen.above = dialog.FindDropTarget(FWPoint(20, 10));
 
         // A drag of an icon through the real mouse loop.
-        auto drag = [&](FWView* from, FWPoint press, std::initializer_list<FWPoint> path) {
+        // The press is the first point of the path.
+        auto drag = [&](FWView* from, std::initializer_list<FWPoint> path) {
             ScriptedInputSource input;
-            std::vector<FWPoint> points{press};
-            points.insert(points.end(), path.begin(), path.end());
-            bool firstPoint = true;
-            for (const FWPoint& point : points) {
-                const FWPoint frame = FramePoint(dialog, point);
-                ScriptStep& step = firstPoint ? input.Now() : input.Then();
-                step.MouseAtFrame(frame.h, frame.v).Press(VK_LBUTTON).LaterTicks(1);
-                firstPoint = false;
-            }
-            input.Then().Release(VK_LBUTTON).LaterTicks(1);
+            ScriptPress(input, dialog, path);
             FWInputSourceScope scope(&input);
-            FWEvent event = PressEvent(dialog, press);
+            FWEvent event = PressEvent(dialog, *path.begin());
             from->MouseDown(event);
         };
         ColorPickerHandle* hsv = dialog.Handles()[0];
         const FWPoint hsvIcon(static_cast<int16_t>(hsv->Rect().left + 10), static_cast<int16_t>(hsv->Rect().top + 10));
-        drag(hsv, hsvIcon, {FWPoint(static_cast<int16_t>(hsvIcon.h + 3), static_cast<int16_t>(hsvIcon.v + 3))});
+        drag(hsv, {hsvIcon, FWPoint(static_cast<int16_t>(hsvIcon.h + 3), static_cast<int16_t>(hsvIcon.v + 3))});
         seen.afterSmall = ShownIDs(dialog);
         seen.column = !dialog.IsRow();
         // Its own place: the top half of its own panel.
         const FWRect hsvPanel = dialog.Panels()[0]->Rect();
-        drag(hsv, hsvIcon, {FWPoint(static_cast<int16_t>(hsvPanel.left + 40), static_cast<int16_t>(hsvPanel.top + 20))});
+        drag(hsv, {hsvIcon, FWPoint(static_cast<int16_t>(hsvPanel.left + 40), static_cast<int16_t>(hsvPanel.top + 20))});
         seen.afterOwn = ShownIDs(dialog);
         // The CMYK icon from the bin to below the last panel.
         const FWRect bin = dialog.Bin()->Rect();
         const FWRect last = dialog.Panels().back()->Rect();
-        drag(dialog.Bin(), FWPoint(static_cast<int16_t>(bin.left + 24 * 2 + 10), static_cast<int16_t>(bin.top + 10)),
-             {FWPoint(static_cast<int16_t>(last.left + 40), static_cast<int16_t>(last.bottom - 10))});
+        drag(dialog.Bin(), {FWPoint(static_cast<int16_t>(bin.left + 24 * 2 + 10), static_cast<int16_t>(bin.top + 10)),
+             FWPoint(static_cast<int16_t>(last.left + 40), static_cast<int16_t>(last.bottom - 10))});
         seen.afterAdd = ShownIDs(dialog);
         // The mixer's icon above the panels: its panel goes.
         ColorPickerHandle* mixer = dialog.Handles()[1];
         const FWPoint mixerIcon(static_cast<int16_t>(mixer->Rect().left + 10), static_cast<int16_t>(mixer->Rect().top + 10));
-        drag(mixer, mixerIcon, {FWPoint(static_cast<int16_t>(mixerIcon.h + 20), 8)});
+        drag(mixer, {mixerIcon, FWPoint(static_cast<int16_t>(mixerIcon.h + 20), 8)});
         seen.afterRemove = ShownIDs(dialog);
         // The swatch icon dropped on the left band of the first panel: a row, swatch first.
         ColorPickerHandle* swatch = dialog.Handles()[1];
         const FWRect top = dialog.Panels()[0]->Rect();
-        drag(swatch, FWPoint(static_cast<int16_t>(swatch->Rect().left + 10), static_cast<int16_t>(swatch->Rect().top + 10)),
-             {FWPoint(static_cast<int16_t>(top.left + 2), static_cast<int16_t>((top.top + top.bottom) / 2))});
+        drag(swatch, {FWPoint(static_cast<int16_t>(swatch->Rect().left + 10), static_cast<int16_t>(swatch->Rect().top + 10)),
+             FWPoint(static_cast<int16_t>(top.left + 2), static_cast<int16_t>((top.top + top.bottom) / 2))});
         seen.afterRow = ShownIDs(dialog);
         seen.row = dialog.IsRow();
         const FWRect rowFirst = dialog.Panels()[0]->Rect();

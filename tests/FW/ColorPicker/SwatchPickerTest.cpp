@@ -295,15 +295,7 @@ TEST_F(SwatchPickerTest, ThePopupListsTheCommandsAndTheSwatchesAndShowsTheCurren
             post(WM_MOUSEMOVE, 10);
         if (step < 3)
             return false;
-        RECT area;
-        GetClientRect(FrameworkTest::FrameWindow(), &area);
-        POINT origin = {0, 0};
-        ClientToScreen(FrameworkTest::FrameWindow(), &origin);
-        const int32_t width = std::min<int32_t>(area.right, 420), height = std::min<int32_t>(area.bottom, 420);
-        HDC screen = GetDC(nullptr);
-        const std::vector<uint32_t> pixels = CapturePixels(screen, origin.x, origin.y, width, height);
-        ReleaseDC(nullptr, screen);
-        EXPECT_TRUE(Screenshot::Save("SwatchPickerTest_SwatchMenuOpen", width, height, pixels));
+        ShootScreen("SwatchPickerTest_SwatchMenuOpen", 420, 420);
         shown = true;
         post(WM_LBUTTONUP, 10);
         return true;
