@@ -549,6 +549,26 @@ Canvas Hand(bool closed)
     return c;
 }
 
+// The swatch cells' cursors: a dropper that picks, and the dropper with a plus (adds the
+// colour) or a minus (takes the cell out).
+Canvas Dropper(int sign)
+{
+    Canvas c(16, 16);
+    c.Line(1.5, 14.5, 9.5, 6.5, 3.2, kWhite);
+    c.Line(1.5, 14.5, 9.5, 6.5, 1.4, kBlack);
+    c.Disc(11.5, 4.5, 3.6, kWhite);
+    c.Disc(11.5, 4.5, 2.4, kBlack);
+    if (sign != 0) {
+        c.Rect(8, 11, 15.5, 14, kWhite);
+        c.Rect(9, 12, 14.5, 13, kBlack);
+    }
+    if (sign > 0) {
+        c.Rect(10.3, 9, 13.2, 16, kWhite);
+        c.Rect(11.3, 10, 12.2, 15, kBlack);
+    }
+    return c;
+}
+
 Canvas PalettePopup()
 {
     Canvas c(16, 16);
@@ -712,6 +732,9 @@ int main(int argc, char** argv)
     out += Crsr(1000, "help", HelpCursor(), 1, 1);
     out += Crsr(10001, "open hand", Hand(false), 8, 8);
     out += Crsr(10002, "closed hand", Hand(true), 8, 8);
+    out += Crsr(11001, "swatch pick", Dropper(0), 14, 1);
+    out += Crsr(11002, "swatch add", Dropper(1), 14, 1);
+    out += Crsr(11003, "swatch remove", Dropper(-1), 14, 1);
 
     const std::string temporary = std::string(argv[1]) + ".partial";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");

@@ -12,6 +12,7 @@
 #include "FWEvent.h"
 #include "FWEventDispatcher.h"
 #include "FWFont.h"
+#include "FWInputSource.h"
 #include "FWResourceFile.h"
 #include "FWStr.h"
 #include "FWViewMngr.h"
@@ -19,6 +20,7 @@
 #include "HSVPicker.h"
 #include "ImageBuffer.h"
 #include "MixerPicker.h"
+#include "SwatchPicker.h"
 #include "OKButton.h"
 #include "PreorderTraversal.h"
 #include "StaticText.h"
@@ -26,10 +28,10 @@
 #include "Win32_FWUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-constexpr int32_t kSwatchPickerID = 70;
 constexpr int32_t kNoPosition = -100000;
 
 // What outlives a dialog.
@@ -78,8 +80,12 @@ bool ColorPickerHandle::MouseDown(FWEvent& event)
     const FWRect r = Rect();
     const FWRect square(static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1),
                         static_cast<int16_t>(r.left + 23), static_cast<int16_t>(r.top + 23));
-    // Dragging panels is not built yet: a press on the icon is taken and does nothing.
-    return square.Contains(point);
+    if (!square.Contains(point))
+        return false;
+    if (FWColorPickerDialog* dialog = dynamic_cast<FWColorPickerDialog*>(Window()); dialog && fPicker && fPicker->Icon())
+        dialog->DragPickerIcon(event, static_cast<int16_t>(square.left - point.h), static_cast<int16_t>(square.top - point.v),
+                               square, fPicker->Icon(), fPicker->DimmedIcon(), fPicker);
+    return true;
 }
 
 void ColorPickerHandle::Draw(FWDrawContext* context)
@@ -108,9 +114,29 @@ void PickerBin::Place(int16_t h, int16_t v)
     FWView::SetRect(FWRect(h, v, static_cast<int16_t>(h + 24 * n), static_cast<int16_t>(v + 24)));
 }
 
-bool PickerBin::MouseDown(FWEvent&)
+bool PickerBin::MouseDown(FWEvent& event)
 {
-    // Dragging a picker into the panels is not built yet.
+    FWPoint point = event.local;
+    WindowToView(point);
+    const FWRect r = Rect();
+    if (!r.Contains(point))
+        return true;
+    const int16_t k = static_cast<int16_t>((point.h - r.left) / 24);
+    int16_t n = 0;
+    for (FWColorPicker* picker : fManager->Pickers()) {
+        if (!picker->Icon())
+            continue;
+        if (n++ != k)
+            continue;
+        const FWRect square(static_cast<int16_t>(r.left + 24 * k + 1), static_cast<int16_t>(r.top + 1),
+                            static_cast<int16_t>(r.left + 24 * k + 23), static_cast<int16_t>(r.top + 23));
+        if (FWColorPickerDialog* dialog = dynamic_cast<FWColorPickerDialog*>(Window()))
+            dialog->DragPickerIcon(event, static_cast<int16_t>(square.left - point.h),
+                                   static_cast<int16_t>(square.top - point.v), square,
+                                   picker->IsAttached() ? picker->DimmedIcon() : picker->Icon(), picker->DimmedIcon(),
+                                   picker);
+        break;
+    }
     return true;
 }
 
@@ -205,7 +231,7 @@ void FWColorPickerDialog::Build(const FWString* prompt)
     fOK->Init(this, FWRect(0, 0, 60, 20), &okLabel);
     fOK->MakeDefault();
     if (gShownPickers.empty()) {
-        for (int32_t id : {HSVPicker::kID, MixerPicker::kID, kSwatchPickerID})
+        for (int32_t id : {HSVPicker::kID, MixerPicker::kID, SwatchPicker::kID})
             if (fManager.FindPicker(id))
                 gShownPickers.push_back(id);
     }
@@ -340,6 +366,238 @@ void FWColorPickerDialog::DragTitle(FWEvent& event)
     gPositionV = v;
 }
 
+FWPickerDropTarget FWColorPickerDialog::FindDropTarget(FWPoint point) const
+{
+    FWPickerDropTarget target;
+    const int32_t h = point.h, v = point.v;
+    if (fHandles.empty() || fPanels.empty() || v <= fPanelsTop)
+        return target;
+    auto vertical = [&](int32_t left, int32_t top, int32_t t, int32_t index) {
+        target.index = static_cast<int16_t>(index);
+        target.marker = FWRect(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(left + 12),
+                               static_cast<int16_t>(top + t + 6));
+        return target;
+    };
+    auto horizontal = [&](int32_t left, int32_t top, int32_t w, int32_t index) {
+        target.index = static_cast<int16_t>(index | FWPickerDropTarget::kColumnMark);
+        target.marker = FWRect(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(left + w + 6),
+                               static_cast<int16_t>(top + 12));
+        return target;
+    };
+    int32_t index = 0;
+    for (const Group* panel : fPanels) {
+        const FWRect& f = panel->Rect();
+        const int32_t left = f.left, top = f.top, right = f.right, bottom = f.bottom;
+        const int32_t w = right - left, t = bottom - top;
+        // The products keep the point inside the triangle the frame's diagonals cut off.
+        if (IsRow()) {
+            if (top <= v && v < top + t / 8 && (v - top) * w < (h - left) * t && (v - bottom) * w < (h - left) * (top - bottom))
+                return horizontal(left - 3, top - 7, w, index);
+            if (bottom - t / 8 <= v && v < bottom && (v - top) * w > (h - left) * t &&
+                (v - bottom) * w > (h - left) * (top - bottom))
+                return horizontal(left - 3, bottom - 5, w, index + 1);
+            if (h < (left + right) / 2)
+                return vertical(left - 7, top - 3, t, index);
+        } else {
+            if (left <= h && h < left + w / 8 && (v - top) * w > (h - left) * t && (v - bottom) * w < (h - left) * (top - bottom))
+                return vertical(left - 7, top - 3, t, index);
+            if (right - w / 8 <= h && h < right && (v - top) * w < (h - left) * t &&
+                (v - bottom) * w > (h - left) * (top - bottom))
+                return vertical(right - 5, top - 3, t, index + 1);
+            if (v < (top + bottom) / 2)
+                return horizontal(left - 3, top - 7, w, index);
+        }
+        ++index;
+    }
+    const FWRect& last = fPanels.back()->Rect();
+    if (IsRow())
+        return vertical(last.right - 5, last.top - 3, last.Height(), index);
+    return horizontal(last.left - 3, last.bottom - 5, last.Width(), index);
+}
+
+bool FWColorPickerDialog::DropPicker(FWColorPicker* picker, int16_t index, int16_t lastV)
+{
+    if (!picker)
+        return false;
+    bool changed = false;
+    int32_t target = index;
+    if (index != -1) {
+        const uint8_t stacking = (index & FWPickerDropTarget::kColumnMark) ? 0 : 1;
+        target = index & ~FWPickerDropTarget::kColumnMark;
+        if (stacking != fStacking) {
+            fStacking = stacking;
+            changed = true;
+        }
+    }
+    if (fHandles.empty() && lastV > fPanelsTop)
+        target = 0;
+    int32_t source = -1;
+    for (size_t i = 0; i < fHandles.size(); ++i)
+        if (fHandles[i]->Picker() == picker)
+            source = static_cast<int32_t>(i);
+    if (source >= 0 && source < target)
+        --target;
+    if (target != source) {
+        ColorPickerHandle* handle = nullptr;
+        if (source >= 0) {
+            handle = fHandles[static_cast<size_t>(source)];
+            fHandles.erase(fHandles.begin() + source);
+            if (target == -1) {
+                picker->Detach();
+                handle->Detach();
+                handle->BroadcastMessage(Dependable::IsBeingDeleted);
+                delete handle;
+                handle = nullptr;
+                FWEventDispatcher::Instance().ForgetViews();
+            }
+        } else if (target != -1) {
+            handle = new ColorPickerHandle;
+            ViewMngr().GetViewTree()->AppendChild(handle);
+            handle->SetWindow(this);
+            handle->SetPicker(picker, 0, 0);
+            picker->Attach(this, 0, 0);
+            FWFloatColor colour;
+            fManager.GetColor(colour);
+            picker->SetColor(colour);
+        }
+        if (handle)
+            fHandles.insert(fHandles.begin() + std::min<int32_t>(std::max(target, 0), static_cast<int32_t>(fHandles.size())),
+                            handle);
+        changed = true;
+    }
+    if (changed) {
+        Arrange(false);
+        InvalidateRect(nullptr);
+    }
+    return changed;
+}
+
+namespace {
+
+// The window's pixels under a rectangle, kept while something is drawn over them.
+class SaveUnder {
+public:
+    SaveUnder(int16_t width, int16_t height) : fImage(FWRect(0, 0, width, height)), fShown(false) {}
+    void Save(FWDrawContext& context, const FWRect& where)
+    {
+        fWhere = where;
+        const FWRect inside(0, 0, where.Width(), where.Height());
+        context.CopyToImage(&fImage, where, &inside);
+        fShown = true;
+    }
+    void Restore(FWDrawContext& context)
+    {
+        if (!fShown)
+            return;
+        context.CopyImage(&fImage, FWRect(0, 0, fWhere.Width(), fWhere.Height()), fWhere);
+        fShown = false;
+    }
+
+private:
+    ImageBuffer fImage;
+    FWRect fWhere;
+    bool fShown;
+};
+
+}  // namespace
+
+bool FWColorPickerDialog::DragPickerIcon(FWEvent& event, int16_t dh, int16_t dv, const FWRect& square,
+                                         ImageBuffer* rest, ImageBuffer* dimmed, FWColorPicker* picker)
+{
+    FWDrawContext context(this);
+    const FWRect content = ViewMngr().GetViewTree()->Rect();
+    const int32_t minH = content.left - dh, minV = content.top - dv;
+    const int32_t maxH = content.right - (dh + 22), maxV = content.bottom - (dv + 22);
+    if (dimmed)
+        context.DrawImage(dimmed, square);
+    int16_t maxW = 0, maxHt = 0;
+    for (const Group* panel : fPanels) {
+        maxW = std::max(maxW, panel->Rect().Width());
+        maxHt = std::max(maxHt, panel->Rect().Height());
+    }
+    SaveUnder underImage(22, 22);
+    SaveUnder underVertical(12, static_cast<int16_t>(maxHt + 6));
+    SaveUnder underHorizontal(static_cast<int16_t>(maxW + 6), 12);
+    SaveUnder* underMarker = nullptr;
+
+    const FWPoint start = event.local;
+    FWPoint last = start;
+    bool dragging = false;
+    FWPickerDropTarget target;
+    int16_t shownIndex = -1;
+    FWInputSource& input = FWInputSource::Current();
+    while (FWButtonIsDown()) {
+        FWPoint now;
+        GetMouse(now);
+        if (!dragging && std::abs(now.h - start.h) <= 3 && std::abs(now.v - start.v) <= 3) {
+            input.Wait();
+            continue;
+        }
+        now.h = static_cast<int16_t>(std::min<int32_t>(std::max<int32_t>(now.h, minH), maxH));
+        now.v = static_cast<int16_t>(std::min<int32_t>(std::max<int32_t>(now.v, minV), maxV));
+        if (dragging && now == last) {
+            input.Wait();
+            continue;
+        }
+        dragging = true;
+        last = now;
+        target = FindDropTarget(now);
+        underImage.Restore(context);
+        if (target.index != shownIndex) {
+            if (underMarker)
+                underMarker->Restore(context);
+            underMarker = nullptr;
+            shownIndex = target.index;
+            if (target.index != -1 && fMarker) {
+                const FWRect& m = target.marker;
+                const bool across = (target.index & FWPickerDropTarget::kColumnMark) != 0;
+                underMarker = across ? &underHorizontal : &underVertical;
+                underMarker->Save(context, m);
+                const int32_t h = m.left, v = m.top, width = m.Width(), height = m.Height();
+                auto piece = [&](int16_t l, int16_t t, int16_t r, int16_t b, int32_t x, int32_t y) {
+                    context.CopyImage(fMarker, FWRect(l, t, r, b),
+                                      FWRect(static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                             static_cast<int16_t>(x + r - l), static_cast<int16_t>(y + b - t)));
+                };
+                if (across) {
+                    piece(12, 0, 18, 12, h, v);
+                    context.SetForeColorRGB(153, 153, 153);
+                    context.MoveTo(h + 6, v + 5);
+                    context.LineTo(h + width - 7, v + 5);
+                    context.SetForeColorRGB(51, 51, 51);
+                    context.MoveTo(h + 6, v + 6);
+                    context.LineTo(h + width - 7, v + 6);
+                    piece(18, 0, 24, 12, h + width - 6, v);
+                } else {
+                    piece(0, 0, 12, 6, h, v);
+                    context.SetForeColorRGB(153, 153, 153);
+                    context.MoveTo(h + 5, v + 6);
+                    context.LineTo(h + 5, v + height - 7);
+                    context.SetForeColorRGB(51, 51, 51);
+                    context.MoveTo(h + 6, v + 6);
+                    context.LineTo(h + 6, v + height - 7);
+                    piece(0, 6, 12, 12, h, v + height - 6);
+                }
+            }
+        }
+        const FWRect at(static_cast<int16_t>(now.h + dh), static_cast<int16_t>(now.v + dv),
+                        static_cast<int16_t>(now.h + dh + 22), static_cast<int16_t>(now.v + dv + 22));
+        underImage.Save(context, at);
+        if (dimmed)
+            context.DrawImage(dimmed, at);
+        context.Flush();
+        input.Wait();
+    }
+    underImage.Restore(context);
+    if (underMarker)
+        underMarker->Restore(context);
+    if (rest)
+        context.DrawImage(rest, square);
+    if (dragging)
+        DropPicker(picker, target.index, last.v);
+    return dragging;
+}
+
 void FWPickButtonColorDialog(ColorButton* button)
 {
     if (!button)
@@ -354,6 +612,7 @@ void FWPickButtonColorDialog(ColorButton* button)
         chosen = dialog.DoModal();
         dialog.BroadcastMessage(Dependable::IsBeingDeleted);
     }
+    SwatchPicker::SaveSwatches();
     if (chosen)
         return;
     button->SetColor(before);
@@ -375,6 +634,7 @@ bool FWPickColor(FWFloatColor& color, const FWString* prompt, bool alpha)
     if (chosen)
         dialog.Manager().GetColor(color);
     dialog.BroadcastMessage(Dependable::IsBeingDeleted);
+    SwatchPicker::SaveSwatches();
     return chosen;
 }
 

@@ -13,6 +13,7 @@ class ColorButton;
 class DiskImage;
 class FWColorPicker;
 class Group;
+class ImageBuffer;
 class OKButton;
 class StaticText;
 
@@ -47,6 +48,14 @@ private:
     int16_t fHighlighted;
 };
 
+// Where a dragged picker icon would go: a panel position (-1: none), with kColumnMark set
+// when the marker is a horizontal bar (the panels will stand in a column), and the marker.
+struct FWPickerDropTarget {
+    static constexpr int16_t kColumnMark = 0x4000;
+    int16_t index = -1;
+    FWRect marker;
+};
+
 // "Color Picker": the before/after squares, the icon row and OK and Cancel on top, and a
 // framed panel per shown picker below, in a column or a row. Which pickers were shown,
 // their order, the stacking and the window's place carry over to the next opening.
@@ -68,6 +77,16 @@ public:
     PickerBin* Bin() const { return fBin; }
     OKButton* OK() const { return fOK; }
     CancelButton* Cancel() const { return fCancel; }
+
+    FWPickerDropTarget FindDropTarget(FWPoint point) const;
+    // Shows, moves or removes the picker's panel for a drop at the target (lastV: where the
+    // mouse was last, for a drop into an empty panel area); true when the dialog changed.
+    bool DropPicker(FWColorPicker* picker, int16_t index, int16_t lastV);
+    // Follows the mouse with the dimmed icon and the insertion marker until release, then
+    // drops; the image sits at the mouse plus (dh, dv). True when the mouse moved far
+    // enough to drag.
+    bool DragPickerIcon(FWEvent& event, int16_t dh, int16_t dv, const FWRect& square, ImageBuffer* rest,
+                        ImageBuffer* dimmed, FWColorPicker* picker);
 
     // What carries over between openings, as the tests and a new session start it.
     static void ForgetRemembered();

@@ -9,6 +9,7 @@
 #include "FWWindow.h"
 #include "HSVPicker.h"
 #include "MixerPicker.h"
+#include "SwatchPicker.h"
 
 FWColorPickerManager::FWColorPickerManager() : fButton(nullptr), fAlphaEnabled(true) {}
 
@@ -26,6 +27,7 @@ const std::vector<FWColorPicker*>& FWColorPickerManager::Pickers()
         fPickers.push_back(new HSVPicker(this));
         fPickers.push_back(new CMYKPicker(this));
         fPickers.push_back(new MixerPicker(this));
+        fPickers.push_back(new SwatchPicker(this));
     }
     return fPickers;
 }

@@ -51,21 +51,6 @@ private:
     bool fDone = false;
 };
 
-// What the screen shows of the frame window now (the menus' windows included), without
-// handling any message: the tracking loop is running.
-void ShootScreen(const std::string& name)
-{
-    RECT area;
-    GetClientRect(FrameworkTest::FrameWindow(), &area);
-    POINT origin = {0, 0};
-    ClientToScreen(FrameworkTest::FrameWindow(), &origin);
-    const int32_t width = std::min<int32_t>(area.right, 700), height = std::min<int32_t>(area.bottom, 500);
-    HDC screen = GetDC(nullptr);
-    const std::vector<uint32_t> pixels = CapturePixels(screen, origin.x, origin.y, width, height);
-    ReleaseDC(nullptr, screen);
-    EXPECT_TRUE(Screenshot::Save(name, width, height, pixels));
-}
-
 class PopupMenuTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -214,6 +215,22 @@ inline void Repaint(FWWindow& window)
 {
     window.InvalidateRect(nullptr);
     FrameworkTest::PaintNow(window.GetHWND());
+}
+
+// What the screen shows of the frame window now (the menus' windows included), up to
+// width x height, without handling any message (for a menu's tracking loop); kept as
+// build/screenshots/<name>.png.
+inline void ShootScreen(const std::string& name, int32_t maxWidth = 700, int32_t maxHeight = 500)
+{
+    RECT area;
+    GetClientRect(FrameworkTest::FrameWindow(), &area);
+    POINT origin = {0, 0};
+    ClientToScreen(FrameworkTest::FrameWindow(), &origin);
+    const int32_t width = std::min<int32_t>(area.right, maxWidth), height = std::min<int32_t>(area.bottom, maxHeight);
+    HDC screen = GetDC(nullptr);
+    const std::vector<uint32_t> pixels = CapturePixels(screen, origin.x, origin.y, width, height);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(Screenshot::Save(name, width, height, pixels)) << name;
 }
 
 // Draws the window's frame and views now, then keeps what it shows as build/screenshots/

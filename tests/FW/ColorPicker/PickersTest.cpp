@@ -63,15 +63,15 @@ void ExpectColor(const FWFloatColor& color, float a, float r, float g, float b, 
 TEST_F(PickersTest, TheProtocolAttachesMovesAndDetachesTheControls)
 {
     const std::vector<FWColorPicker*>& pickers = manager.Pickers();
-    ASSERT_EQ(pickers.size(), 5u);
+    ASSERT_EQ(pickers.size(), 6u);
     struct Case {
         int32_t id;
         const char* name;
         int16_t width, height;
         bool icon;
     } const table[] = {{20, "", 48, 24, false}, {10, "RGB", 153, 78, true}, {40, "HSV", 156, 58, true},
-                       {30, "CMYK", 156, 78, true}, {50, "Mixer", 130, 90, true}};
-    for (size_t i = 0; i < 5; ++i) {
+                       {30, "CMYK", 156, 78, true}, {50, "Mixer", 130, 90, true}, {70, "Swatch", 149, 83, true}};
+    for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(pickers[i]->ID(), table[i].id);
         FWStr<255> name;
         pickers[i]->Name(name);
