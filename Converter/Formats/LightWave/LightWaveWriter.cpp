@@ -19,6 +19,9 @@
 
 namespace {
 
+// The specular level sub-chunk's four letters, as a number.
+constexpr uint32_t kSpecularLevel = 0x53504543;
+
 constexpr uint32_t Code(const char (&c)[5])
 {
     return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 |
@@ -128,7 +131,7 @@ void WriteSurface(const ModelGroup* group)
     const int32_t r = int32_t(a.colour3 >> 16 & 0xFF), g = int32_t(a.colour3 >> 8 & 0xFF),
                   b = int32_t(a.colour3 & 0xFF);
     const int32_t specular = ((r + g + b) * 256 + 382) / 765;
-    WriteSubChunk(Code("SPEC"), specular, 2);
+    WriteSubChunk(kSpecularLevel, specular, 2);
     WriteSubChunk(Code("REFL"), specular, 2);
     const int32_t opacity = int32_t(a.levelColour1 >> 24);
     WriteSubChunk(Code("TRAN"), ((255 - opacity) * 256 + 127) / 255, 2);

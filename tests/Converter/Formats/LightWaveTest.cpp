@@ -206,7 +206,7 @@ TEST_F(LightWaveTest, WrittenLayout)
     EXPECT_EQ(first.substr(16, 8), "FLAG" + BE16(2) + BE16(flags));
     EXPECT_EQ(first.substr(24, 8), "DIFF" + BE16(2) + BE16(256));
     const uint32_t specular = ((0xFF + 0x80 + 0x40) * 256 + 382) / 765;
-    EXPECT_EQ(first.substr(32, 8), "SPEC" + BE16(2) + BE16(specular));
+    EXPECT_EQ(first.substr(32, 8), BE32(0x53504543) + BE16(2) + BE16(specular)) << "the specular level";
     EXPECT_EQ(first.substr(40, 8), "REFL" + BE16(2) + BE16(specular));
     EXPECT_EQ(first.substr(48, 8), "TRAN" + BE16(2) + BE16(0));
     EXPECT_EQ(first.substr(56, 8), "GLOS" + BE16(2) + BE16(3));
