@@ -17,12 +17,14 @@
 #include "RTP_Connection.h"
 #include "RTP_Request.h"
 #include "RTP_Server.h"
+#include "Thds_Time.h"
 #include "Win32_Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <climits>
 #include <thread>
 
 using namespace Quarrix;
@@ -166,6 +168,7 @@ public:
             std::lock_guard<std::mutex> lock(fMutex);
             const size_t slot = fServers.size();
             fServers.push_back(new RTP_Server(std::move(connection)));
+            fMasters.push_back(kNoMaster);
             fThreads.emplace_back([this, slot, address] { Serve(slot, address); });
         }
     }
@@ -180,7 +183,7 @@ public:
         // A stuck test fails instead of hanging.
         server->SetTimeOut(30);
         try {
-            for (;;) {
+            for (bool first = true;; first = false) {
                 std::unique_ptr<RTP_Request> request = server->ReceiveRequest();
                 int32_t masterId;
                 FWDynamicString folderName;
@@ -188,6 +191,8 @@ public:
                 uint32_t position;
                 const uint8_t code =
                     RCP_ParseCommand(*request, masterId, folderName, displayName, position);
+                if (first)
+                    EndOlderConnections(slot, (int64_t(uint32_t(masterId)) << 32) | peer);
                 SlaveFaultHook hook;
                 {
                     std::lock_guard<std::mutex> lock(fMutex);
@@ -228,6 +233,39 @@ public:
         ++fEnded;
     }
 
+    // As the real slave does: a master's first request on a new connection ends the older
+    // connections of that master (its id from the same address) and waits for them to end,
+    // so that a file an older one still holds open is closed before the newer one reaches it.
+    void EndOlderConnections(size_t slot, int64_t master)
+    {
+        std::vector<size_t> older;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fMasters[slot] = master;
+            for (size_t i = 0; i < fServers.size(); ++i) {
+                if (i != slot && fServers[i] && fMasters[i] == master) {
+                    fServers[i]->Abort();
+                    older.push_back(i);
+                }
+            }
+        }
+        const uint32_t start = Thds_CurrentMilliseconds();
+        for (size_t i : older) {
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> lock(fMutex);
+                    if (!fServers[i])
+                        break;
+                }
+                if (Thds_CurrentMilliseconds() - start > 5000)
+                    return;
+                Thds_Sleep(2);
+            }
+        }
+    }
+
+    static constexpr int64_t kNoMaster = INT64_MIN;
+
     Net_Connection fListener;
     uint16_t fPort = 0;
     std::atomic<bool> fStopping{false};
@@ -235,6 +273,7 @@ public:
     std::thread fAcceptor;
     mutable std::mutex fMutex;
     std::vector<RTP_Server*> fServers;
+    std::vector<int64_t> fMasters;  // each connection's master: id and address of its first request
     std::vector<std::thread> fThreads;
     std::vector<uint8_t> fCommands;
     SlaveFaultHook fFault;

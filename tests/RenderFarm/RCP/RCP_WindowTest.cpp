@@ -147,7 +147,7 @@ TEST_F(RCPWindow, ABrokenConnectionOrAForeignNumberInsideTheWindowIsMended)
             return SlaveFault();
         });
         fMaster->calls.clear();
-        fMaster->SendFile(LocatorOf(fLocal + name), name.c_str());
+        EXPECT_EQ("", Thrown([&] { fMaster->SendFile(LocatorOf(fLocal + name), name.c_str()); }));
         EXPECT_TRUE(faulted);
         EXPECT_EQ(bytes, SlaveCopy(name));
         EXPECT_EQ(1, fPuts.shortOnes);
