@@ -213,8 +213,8 @@ private:
     std::string fTitle;
 };
 
-// Posted as the system posts them to the dialog's window: digits, letters and the keys of
-// virtual-key codes (VK_BACK, VK_RETURN, ...).
+// Posted as the system posts them to the dialog's window: digits, letters, spaces and '\b'
+// (PostKeys), or any virtual-key code (VK_RETURN, VK_ESCAPE, ...).
 void PostKeys(FWWindow& dialog, const std::string& keys);
 void PostVirtualKey(FWWindow& dialog, int32_t virtualKey);
 // Clicks on views of a dialog: the press and release posted at the view's centre, with the
@@ -237,6 +237,17 @@ private:
     std::unique_ptr<FWInputSourceScope> fScope;
     std::unique_ptr<ScriptedInputSource> fInput;
 };
+
+// One whole run through the widget's EditSettings and the modal loop: the keys posted into
+// the field (typed at the end of its text), then, once they have been handled, before(dialog)
+// and a click on OK (or on Cancel). Bounded as RunDriver is.
+struct RunResult {
+    std::string title;
+    bool timedOut = true;
+    bool sawDialog = false;
+};
+RunResult RunEditSettings(FWView& widget, int32_t field, const std::string& keys, bool ok = true,
+                          const std::function<void(FWModalDialog&)>& before = nullptr);
 
 }  // namespace SettingsTest
 
