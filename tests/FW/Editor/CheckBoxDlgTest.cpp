@@ -14,13 +14,11 @@ using namespace SettingsTest;
 
 namespace {
 
-class CheckBoxDlgTest : public ::testing::Test {
+class CheckBoxDlgTest : public SettingsDialogTest {
 protected:
     void SetUp() override
     {
-        FWClearSettingsDialogs();
-        FWInstallSettingsDialogs();
-        host = WidgetTest::OpenReportWindow(400, 300);
+        SettingsDialogTest::SetUp();
         box = WidgetTest::AddToTree<CheckBox>(*host);
         const FWPoint at(20, 30);
         const FWStr<255> label("Smooth");
@@ -29,7 +27,6 @@ protected:
     }
     int32_t LabelWidth(const char* text) { return Widget::TextWidth(Widget::WindowFont(host.get()), FWStr<255>(text)); }
 
-    WidgetTest::ReportWindowPtr host;
     CheckBox* box = nullptr;
 };
 
@@ -72,10 +69,7 @@ TEST_F(CheckBoxDlgTest, OKStoresTheLabelAndSettingsAndTheBoxFitsItsLabel)
         SetField(*dialog, 14, c.label);
         CheckBox::GSetState(dialog.get(), 16, c.eventState, nullptr);
         CheckBox::GSetState(dialog.get(), 17, c.autoState, nullptr);
-        SetField(*dialog, 6, "11");
-        SetField(*dialog, 7, "12");
-        SetField(*dialog, 8, "400");
-        SetField(*dialog, 9, "5");
+        SetEdges(*dialog, 6, "11", "12", "400", "5");
         EXPECT_TRUE(HitOK(*dialog));
         EXPECT_STREQ(box->GetLabel().CStr(), c.label);
         EXPECT_EQ(box->GetEventHandling(), c.eventHandling) << c.label;
@@ -90,6 +84,7 @@ TEST_F(CheckBoxDlgTest, OKStoresTheLabelAndSettingsAndTheBoxFitsItsLabel)
 TEST_F(CheckBoxDlgTest, CancelAfterSwitchingKeepsBothSettings)
 {
     box->SetEventHandling(1);
+    const WidgetTest::Bytes record = WidgetTest::RecordOf(*box);
     auto dialog = OpenSettings<CheckBoxDlg>(*box);
     CheckBox::GSetState(dialog.get(), 16, 0, nullptr);
     CheckBox::GSetState(dialog.get(), 17, 1, nullptr);
@@ -99,6 +94,7 @@ TEST_F(CheckBoxDlgTest, CancelAfterSwitchingKeepsBothSettings)
     EXPECT_EQ(box->GetAutoValue(), 0);
     EXPECT_STREQ(box->GetLabel().CStr(), "Smooth");
     EXPECT_EQ(box->Rect(), FWRect(20, 30, static_cast<int16_t>(20 + LabelWidth("Smooth") + 16), 46));
+    EXPECT_EQ(WidgetTest::RecordOf(*box), record);
 }
 
 TEST_F(CheckBoxDlgTest, EditSettingsRunsTheDialogThroughTheModalLoop)

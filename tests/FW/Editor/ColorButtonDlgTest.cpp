@@ -14,13 +14,11 @@ using namespace SettingsTest;
 
 namespace {
 
-class ColorButtonDlgTest : public ::testing::Test {
+class ColorButtonDlgTest : public SettingsDialogTest {
 protected:
     void SetUp() override
     {
-        FWClearSettingsDialogs();
-        FWInstallSettingsDialogs();
-        host = WidgetTest::OpenReportWindow(400, 300);
+        SettingsDialogTest::SetUp();
         button = WidgetTest::AddToTree<ColorButton>(*host);
         button->Init(host.get(), FWRect(20, 30, 80, 60), FWColor(255, 10, 20, 30));
         button->SetID(1031);
@@ -28,7 +26,6 @@ protected:
         button->SetPrompt(FWStr<255>("Pick the tint"));
     }
 
-    WidgetTest::ReportWindowPtr host;
     ColorButton* button = nullptr;
 };
 
@@ -57,6 +54,7 @@ TEST_F(ColorButtonDlgTest, TheDialogShowsTheButtonsSettingsAndChangesNothing)
 
 TEST_F(ColorButtonDlgTest, ThePickedColourReachesTheButtonOnlyOnOK)
 {
+    const WidgetTest::Bytes record = WidgetTest::RecordOf(*button);
     {
         auto dialog = OpenSettings<ColorButtonDlg>(*button);
         ColorButton::GSetColor(dialog.get(), 20, FWColor(128, 200, 100, 0), nullptr);
@@ -64,6 +62,7 @@ TEST_F(ColorButtonDlgTest, ThePickedColourReachesTheButtonOnlyOnOK)
         EXPECT_TRUE(HitCancel(*dialog));
     }
     EXPECT_EQ(button->GetColor(), FWColor(255, 10, 20, 30));
+    EXPECT_EQ(WidgetTest::RecordOf(*button), record);
     auto dialog = OpenSettings<ColorButtonDlg>(*button);
     ColorButton::GSetColor(dialog.get(), 20, FWColor(128, 200, 100, 0), nullptr);
     EXPECT_TRUE(HitOK(*dialog));
@@ -88,10 +87,7 @@ TEST_F(ColorButtonDlgTest, OKStoresEmptiedTextsTheFlagAndTheSizeRule)
         SetField(*dialog, 14, "");
         SetField(*dialog, 17, "");
         CheckBox::GSetState(dialog.get(), 16, 0, nullptr);
-        SetField(*dialog, 6, c.left);
-        SetField(*dialog, 7, c.top);
-        SetField(*dialog, 8, c.right);
-        SetField(*dialog, 9, c.bottom);
+        SetEdges(*dialog, 6, c.left, c.top, c.right, c.bottom);
         EXPECT_TRUE(HitOK(*dialog));
         EXPECT_EQ(button->Rect(), c.stored) << c.right << " " << c.bottom;
     }

@@ -25,13 +25,11 @@ int32_t References(int32_t id, uint32_t type)
     return DiskImageCache::Get().ReferenceCount(id, type);
 }
 
-class PictureBoxDlgTest : public ::testing::Test {
+class PictureBoxDlgTest : public SettingsDialogTest {
 protected:
     void SetUp() override
     {
-        FWClearSettingsDialogs();
-        FWInstallSettingsDialogs();
-        host = WidgetTest::OpenReportWindow(400, 300);
+        SettingsDialogTest::SetUp();
         box = WidgetTest::AddToTree<PictureBox>(*host);
         box->Init(host.get(), FWRect(30, 40, 100, 100), 3001, kArgb);
         box->SetID(1003);
@@ -41,14 +39,10 @@ protected:
     {
         auto dialog = OpenSettings<PictureBoxDlg>(*box);
         SetField(*dialog, PictureBoxDlg::kImageField, id);
-        SetField(*dialog, 6, left);
-        SetField(*dialog, 7, top);
-        SetField(*dialog, 8, "500");
-        SetField(*dialog, 9, "-3");
+        SetEdges(*dialog, 6, left, top, "500", "-3");
         EXPECT_TRUE(HitOK(*dialog));
     }
 
-    WidgetTest::ReportWindowPtr host;
     PictureBox* box = nullptr;
 };
 
@@ -113,6 +107,7 @@ TEST_F(PictureBoxDlgTest, CancelLeavesTheIDAndTheImage)
 {
     DiskImage* image = box->GetImage();
     const FWRect rect = box->Rect();
+    const WidgetTest::Bytes record = WidgetTest::RecordOf(*box);
     auto dialog = OpenSettings<PictureBoxDlg>(*box);
     TypeFresh(*dialog, 14, "3000");
     TypeFresh(*dialog, 6, "90");
@@ -120,6 +115,7 @@ TEST_F(PictureBoxDlgTest, CancelLeavesTheIDAndTheImage)
     EXPECT_EQ(box->GetImageID(), 3001);
     EXPECT_EQ(box->GetImage(), image);
     EXPECT_EQ(box->Rect(), rect);
+    EXPECT_EQ(WidgetTest::RecordOf(*box), record);
 }
 
 TEST_F(PictureBoxDlgTest, EditSettingsRunsTheDialogThroughTheModalLoop)

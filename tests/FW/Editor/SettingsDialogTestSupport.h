@@ -78,6 +78,16 @@ inline void SetField(FWWindow& dialog, int32_t id, const char* text)
     GSetString(&dialog, id, FWDynamicString(text));
 }
 
+// The four edge fields from the geometry base: left, top, right, bottom.
+inline void SetEdges(FWWindow& dialog, int32_t base, const char* left, const char* top, const char* right,
+                     const char* bottom)
+{
+    SetField(dialog, base, left);
+    SetField(dialog, base + 1, top);
+    SetField(dialog, base + 2, right);
+    SetField(dialog, base + 3, bottom);
+}
+
 // One key-down as the dispatcher hands it out: to the view the dialog's view manager
 // chooses (the focused field), which passes it on to the dialog. Character and modifiers
 // as FWEvent keeps them (Ctrl is 0x100).
@@ -143,6 +153,20 @@ inline bool Hit(FWModalDialog& dialog)
 }
 inline bool HitOK(FWModalDialog& dialog) { return Hit<OKButton>(dialog) && dialog.GetResult(); }
 inline bool HitCancel(FWModalDialog& dialog) { return Hit<CancelButton>(dialog) && !dialog.GetResult(); }
+
+// The fixture of a dialog's tests: the editor's dialogs in the table, and a shown window for
+// the widgets they edit.
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FWClearSettingsDialogs();
+        FWInstallSettingsDialogs();
+        host = WidgetTest::OpenReportWindow(400, 300);
+    }
+
+    WidgetTest::ReportWindowPtr host;
+};
 
 // A control of the layout and the class it must be (FWView::ClassName).
 struct Control {

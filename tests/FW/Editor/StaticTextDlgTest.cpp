@@ -17,13 +17,11 @@ using namespace SettingsTest;
 
 namespace {
 
-class StaticTextDlgTest : public ::testing::Test {
+class StaticTextDlgTest : public SettingsDialogTest {
 protected:
     void SetUp() override
     {
-        FWClearSettingsDialogs();
-        FWInstallSettingsDialogs();
-        host = WidgetTest::OpenReportWindow(400, 300);
+        SettingsDialogTest::SetUp();
         label = WidgetTest::AddToTree<StaticText>(*host);
         const FWStr<255> text("Scale");
         label->Init(host.get(), FWRect(10, 20, 120, 60), &text, StaticText::kBoldWrapped);
@@ -36,14 +34,10 @@ protected:
         auto dialog = OpenSettings<StaticTextDlg>(*label);
         RadioButtonSet::GSetButton(dialog.get(), 15, style, nullptr);
         SetField(*dialog, 13, text);
-        SetField(*dialog, 5, "30");
-        SetField(*dialog, 6, "40");
-        SetField(*dialog, 7, "230");
-        SetField(*dialog, 8, "90");
+        SetEdges(*dialog, 5, "30", "40", "230", "90");
         EXPECT_TRUE(HitOK(*dialog));
     }
 
-    WidgetTest::ReportWindowPtr host;
     StaticText* label = nullptr;
 };
 
@@ -96,6 +90,7 @@ TEST_F(StaticTextDlgTest, ALongTextIsStoredAsItsFirst255Characters)
 
 TEST_F(StaticTextDlgTest, CancelLeavesTheLabel)
 {
+    const WidgetTest::Bytes record = WidgetTest::RecordOf(*label);
     auto dialog = OpenSettings<StaticTextDlg>(*label);
     RadioButtonSet::GSetButton(dialog.get(), 15, 0, nullptr);
     SetField(*dialog, 13, "Other");
@@ -104,6 +99,7 @@ TEST_F(StaticTextDlgTest, CancelLeavesTheLabel)
     EXPECT_EQ(label->GetMode(), 1);
     EXPECT_STREQ(label->GetText().CStr(), "Scale");
     EXPECT_EQ(label->Rect(), FWRect(10, 20, 120, 60));
+    EXPECT_EQ(WidgetTest::RecordOf(*label), record);
 }
 
 TEST_F(StaticTextDlgTest, EditSettingsRunsTheDialogThroughTheModalLoop)
