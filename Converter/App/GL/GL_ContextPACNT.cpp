@@ -27,7 +27,6 @@ const char kSwapFailed[] = "SwapBuffers failed";
 int32_t sReferenceCount = 0;
 int32_t sChosenPixelFormat = 0;
 HGLRC sSharedContext = nullptr;
-bool sClassRegistered = false;
 
 GL_SystemCalls SystemCalls()
 {
@@ -207,20 +206,24 @@ int32_t GL_ChoosePixelFormat(HDC deviceContext)
 
 void GL_RegisterChildWindowClass()
 {
-    if (sClassRegistered)
-        return;
+    // Registered here rather than at start-up: only now is the executable's module sure,
+    // and a class that another part of the program unregistered is made again.
+    HINSTANCE module = GetModuleHandleA(nullptr);
     WNDCLASSEXA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(module, kChildWindowClass, &windowClass))
+        return;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     // The child window handles nothing: its mouse messages reach the framework window
     // through the framework's translation.
     windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hInstance = module;
     windowClass.lpszClassName = kChildWindowClass;
     if (sCalls.registerClassEx(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw GL_ExceptionX(kChildWindowFailed);
-    sClassRegistered = true;
 }
 
 void GL_ContextPAC::SetBounds(int32_t, int32_t, int32_t, int32_t)
