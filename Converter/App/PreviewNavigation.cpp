@@ -37,6 +37,8 @@ void MakePreviewCursors()
 bool PreviewMouseDown(HV_GLView* view, uint16_t, int32_t h, int32_t v)
 {
     PreviewState& s = gPreview;
+    if (!view || !view->Window())
+        return false;
     const FWRect rect = view->Rect();
     const int32_t left = rect.left, top = rect.top;
     const int32_t w = rect.Width(), ht = rect.Height();
