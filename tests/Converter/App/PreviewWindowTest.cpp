@@ -174,6 +174,43 @@ TEST_F(PreviewWindowTest, TheModelInEachShadingAndNormalsMode)
         }
 }
 
+TEST_F(PreviewWindowTest, EachSetUpResetsTheViewButTheFrontFace)
+{
+    SetUpModel({Box()});
+    gPreview.zoom = gPreview.savedZoom = 3.0f;
+    gPreview.panX = gPreview.savedPanY = 2.0f;
+    gPreview.rotation = {0, 0, 0, 1};
+    gPreview.shadingMode = 2;
+    gPreview.normalsMode = 1;
+    EXPECT_TRUE(PreviewDisplayKey('c'));
+    SetUpPreview(window.get(), &bindings);
+    EXPECT_EQ(gPreview.zoom, 1.0f);
+    EXPECT_EQ(gPreview.savedZoom, 1.0f);
+    EXPECT_EQ(gPreview.panX, 0.0f);
+    EXPECT_EQ(gPreview.savedPanY, 0.0f);
+    EXPECT_EQ(gPreview.rotation.x, kInitialPreviewRotation.x);
+    EXPECT_EQ(gPreview.shadingMode, 0);
+    EXPECT_EQ(gPreview.normalsMode, 0);
+    EXPECT_EQ(gPreview.frontFaceClockwise, 0);  // carried over from the last dialog
+    EXPECT_EQ(gPreview.bindings, &bindings);
+    // The view's own drawing goes through the installed procedure.
+    view->Draw(nullptr);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    PreviewDisplayKey('c');
+
+    // A window without view 33: no preview, nothing installed.
+    DeletePreviewLists();
+    view->SetID(34);
+    view->SetDrawProc(nullptr);
+    view->SetMouseDownProc(nullptr);
+    view->SetMouseProc(nullptr);
+    SetUpPreview(window.get(), &bindings);
+    EXPECT_EQ(gPreview.view, nullptr);
+    EXPECT_EQ(view->GetDrawProc(), nullptr);
+    EXPECT_EQ(view->GetMouseDownProc(), nullptr);
+    EXPECT_EQ(view->GetMouseProc(), nullptr);
+}
+
 TEST_F(PreviewWindowTest, TheLitBoxAndTheAxesColours)
 {
     SetUpModel({Box()});
