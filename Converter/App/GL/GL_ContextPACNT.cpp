@@ -300,7 +300,7 @@ void GL_ContextWindowPAC::SetCurrentOnly()
     GL_SetCurrent(fDeviceContext, fRenderingContext);
 }
 
-void GL_ContextWindowPAC::SetBounds(int32_t, int32_t, int32_t width, int32_t height)
+void GL_ContextWindowPAC::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     RECT client;
     GetClientRect(fChildWindow, &client);
@@ -309,7 +309,25 @@ void GL_ContextWindowPAC::SetBounds(int32_t, int32_t, int32_t width, int32_t hei
     fViewportWidth = client.right - client.left;
     fViewportHeight = client.bottom - client.top;
     glViewport(0, 0, width, height);
-    SetWindowPos(fChildWindow, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+    // A view moved since the child window was made (its settings dialog writes the
+    // rectangle) takes the child window along: x and y count from the bottom left of the
+    // parent's client area.
+    UINT flags = SWP_NOZORDER | SWP_NOMOVE;
+    RECT parent;
+    RECT frame;
+    int32_t left = 0;
+    int32_t top = 0;
+    if (GetClientRect(GetParent(fChildWindow), &parent) && GetWindowRect(fChildWindow, &frame)) {
+        MapWindowPoints(nullptr, GetParent(fChildWindow), reinterpret_cast<POINT*>(&frame), 2);
+        left = x;
+        top = parent.bottom - y - height;
+        // Truncated products can land a pixel apart; only a real move counts.
+        const int32_t dh = left - frame.left;
+        const int32_t dv = top - frame.top;
+        if (dh > 1 || dh < -1 || dv > 1 || dv < -1)
+            flags &= ~static_cast<UINT>(SWP_NOMOVE);
+    }
+    SetWindowPos(fChildWindow, nullptr, left, top, width, height, flags);
 }
 
 void GL_ContextWindowPAC::SwapBuffers()

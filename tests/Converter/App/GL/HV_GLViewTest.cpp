@@ -4,7 +4,9 @@
 
 #include "GLTestSupport.h"
 
+#include "FWEventDispatcher.h"
 #include "FWResourceFile.h"
+#include "Win32_FWEvents.h"
 #include "FWViewFactories.h"
 #include "SettingsDialogTestSupport.h"
 #include "GL_Context.h"
@@ -305,6 +307,46 @@ TEST_F(GLViewTest, AContextThatCannotBeCreatedLeavesTheViewGreyAndIsTriedAgain)
     Engine3D::GL_GetSystemCalls().swapBuffers = ::SwapBuffers;
     RemoveView(view);
     EXPECT_TRUE(ChildGLWindows(window->GetHWND()).empty());
+}
+
+TEST_F(GLViewTest, AClickOnTheChildWindowReachesTheViewAndAMovedViewTakesItAlong)
+{
+    HV_GLView* view = AddView(FWRect(20, 30, 220, 180));
+    view->SetMouseDownProc(RecordMouseDown);
+    gTold.clear();
+    gMouseDownAnswer = false;
+    ASSERT_TRUE(view->PrepareContext());
+    const std::vector<HWND> children = ChildGLWindows(window->GetHWND());
+    ASSERT_EQ(children.size(), 1u);
+
+    // The press as the system reports it to the child window, in the child's pixels.
+    ScriptedInputSource input;
+    FWInputSourceScope scope(&input);
+    MSG message = {};
+    message.hwnd = children[0];
+    message.message = WM_LBUTTONDOWN;
+    message.wParam = MK_LBUTTON;
+    message.lParam = MAKELPARAM(5, 7);
+    FWEvent event;
+    bool keepWaiting = true;
+    FWMessageToEvent(message, event, keepWaiting);
+    ASSERT_EQ(event.type, FWEvent::kMouseDown);
+    EXPECT_EQ(event.window, window.get());
+    FWEventDispatcher::Instance().DispatchEvent(event);
+    ASSERT_EQ(gTold.size(), 1u);
+    EXPECT_EQ(gTold[0].view, view);
+    EXPECT_EQ(gTold[0].h, 25);
+    EXPECT_EQ(gTold[0].v, 37);
+
+    // A rectangle written by the settings dialog shows at the next preparation.
+    view->SetRect(FWRect(60, 40, 160, 120));
+    ASSERT_TRUE(view->PrepareContext());
+    const RECT frame = ChildRect(children[0]);
+    EXPECT_EQ(frame.left, window->SideInset() + 60);
+    EXPECT_EQ(frame.top, window->TopInset() + 40);
+    EXPECT_EQ(frame.right - frame.left, 100);
+    EXPECT_EQ(frame.bottom - frame.top, 80);
+    RemoveView(view);
 }
 
 TEST_F(GLViewTest, ADrawProcedureReplacesTheGrey)
