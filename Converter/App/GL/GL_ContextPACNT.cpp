@@ -1,7 +1,6 @@
 #include "GL_ContextPACNT.h"
 
 #include "Dbg_AssertionFailure.h"
-#include "FWDisplay.h"
 #include "FWDrawContext.h"
 #include "FWWindow.h"
 #include "GL_ContextUtil.h"
@@ -118,12 +117,6 @@ void GL_ReleaseSharedContext(HDC deviceContext) noexcept
     sSharedContext = nullptr;
 }
 
-// A 16-bit framework value in device pixels, the product held as a float and truncated.
-int32_t ToPixels(int32_t value, float scale)
-{
-    return static_cast<int32_t>(static_cast<float>(static_cast<float>(value) * scale));
-}
-
 // Undoes one partial result of a failed construction when it goes out of scope, unless
 // the constructor has let it go.
 template <class Undo>
@@ -216,11 +209,10 @@ GL_ContextWindowPAC::GL_ContextWindowPAC(FWWindow* window, const FWRect& rect)
       fChildWindow(nullptr),
       fWindow(window)
 {
-    const float scale = FWGetDisplayScale();
-    const int32_t height = ToPixels(rect.Height(), scale);
-    const int32_t width = ToPixels(rect.Width(), scale);
-    const int32_t top = ToPixels(window->TopInset() + rect.top, scale);
-    const int32_t left = ToPixels(window->SideInset() + rect.left, scale);
+    const int32_t height = GL_ToDevicePixels(rect.Height());
+    const int32_t width = GL_ToDevicePixels(rect.Width());
+    const int32_t top = GL_ToDevicePixels(window->TopInset() + rect.top);
+    const int32_t left = GL_ToDevicePixels(window->SideInset() + rect.left);
 
     GL_RegisterChildWindowClass();
     HINSTANCE instance = GetModuleHandleA(nullptr);

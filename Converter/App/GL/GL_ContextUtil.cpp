@@ -17,6 +17,11 @@ void GL_WindowToGL(FWWindow* window, int32_t& x, int32_t& y)
     y = static_cast<int32_t>(static_cast<float>(height) * scale - below);
 }
 
+int32_t GL_ToDevicePixels(int32_t value)
+{
+    return static_cast<int32_t>(static_cast<float>(static_cast<float>(value) * FWGetDisplayScale()));
+}
+
 uint16_t GL_ModifierFlags(uint16_t modifiers)
 {
     uint16_t flags = 0;

@@ -1,6 +1,5 @@
 #include "HV_GLView.h"
 
-#include "FWDisplay.h"
 #include "FWDrawContext.h"
 #include "FWEvent.h"
 #include "FWForeColorSaver.h"
@@ -14,11 +13,6 @@
 namespace {
 
 const int16_t kNoMousePoint = -32000;
-
-int32_t ToPixels(int32_t value, float scale)
-{
-    return static_cast<int32_t>(static_cast<float>(static_cast<float>(value) * scale));
-}
 
 } // namespace
 
@@ -46,8 +40,8 @@ bool HV_GLView::PrepareContext()
         int32_t x = rect.left;
         int32_t y = rect.bottom;
         Engine3D::GL_WindowToGL(window, x, y);
-        const float scale = FWGetDisplayScale();
-        fContext->SetBounds(x, y, ToPixels(rect.Width(), scale), ToPixels(rect.Height(), scale));
+        fContext->SetBounds(x, y, Engine3D::GL_ToDevicePixels(rect.Width()),
+                            Engine3D::GL_ToDevicePixels(rect.Height()));
         return true;
     } catch (...) {
         // The view stays usable: without a context it tries again on the next call.
