@@ -89,7 +89,11 @@ EditText::EditText()
       fFieldSetting(4),
       fUndoEnabled(false),
       fEditable(true),
-      fLargeFont(false)
+      fLargeFont(false),
+      fHideControls(false),
+      fEventHandling(false),
+      fAutoValues(),
+      fDecimalAutoValues()
 {
 }
 
