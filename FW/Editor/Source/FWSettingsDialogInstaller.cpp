@@ -3,11 +3,26 @@
 #include "FWSettingsDialogs.h"
 #include "SettingsDialogRunner.h"
 
+#include "ColorSlider.h"
+#include "ColorSliderDlg.h"
+#include "EditText.h"
+#include "EditTextDlg.h"
+#include "Group.h"
+#include "GroupDlg.h"
+#include "RadioButtonDlg.h"
+#include "RadioButtonSet.h"
 #include "Scroller.h"
 #include "ScrollerDlg.h"
+#include "TabControl.h"
+#include "TabControlDlg.h"
 
 void FWInstallSettingsDialogs()
 {
     // One line per dialog, keyed by the widget class's own name.
     FWRegisterSettingsDialog("Scroller", &RunSettingsDialog<ScrollerDlg, Scroller>);
+    FWRegisterSettingsDialog("RadioButtonSet", &RunSettingsDialog<RadioButtonDlg, RadioButtonSet>);
+    FWRegisterSettingsDialog("Group", &RunSettingsDialog<GroupDlg, Group>);
+    FWRegisterSettingsDialog("EditText", &RunSettingsDialog<EditTextDlg, EditText>);
+    FWRegisterSettingsDialog("ColorSlider", &RunSettingsDialog<ColorSliderDlg, ColorSlider>);
+    FWRegisterSettingsDialog("TabControl", &RunSettingsDialog<TabControlDlg, TabControl>);
 }
