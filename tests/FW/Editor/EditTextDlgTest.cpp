@@ -4,6 +4,7 @@
 // one-line height, Cancel, and one whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
+#include "SettingsRunSteps.h"
 
 #include "CheckBox.h"
 #include "EditText.h"
@@ -245,18 +246,7 @@ TEST_F(EditTextDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
     FWInstallSettingsDialogs();
     EditText* field = Make(0);
     PostedClicks clicks;
-    RunDriver driver([&](FWModalDialog& dialog, int32_t pass) {
-        if (pass == 0) {
-            SetField(dialog, 27, "");
-            dialog.ViewMngr().SetFocus(dialog.ViewMngr().FindViewByID(27));
-            PostKeys(dialog, "42");
-            return false;
-        }
-        if (FieldText(dialog, 27) != "42")
-            return false;
-        clicks.ClickOn<OKButton>(dialog);
-        return true;
-    });
+    RunDriver driver(TypeThenOK(clicks, 27, "42"));
     field->EditSettings();
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(driver.Title(), "EditText (ID:1011)");

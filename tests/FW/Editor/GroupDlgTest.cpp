@@ -4,6 +4,7 @@
 // whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
+#include "SettingsRunSteps.h"
 
 #include "BranchItem.h"
 #include "GroupDlg.h"
@@ -206,19 +207,9 @@ TEST_F(GroupDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
     FWInstallSettingsDialogs();
     Group* group = Make(3, 0);
     PostedClicks clicks;
-    RunDriver driver([&](FWModalDialog& dialog, int32_t pass) {
-        if (pass == 0) {
-            SetField(dialog, 15, "");
-            dialog.ViewMngr().SetFocus(dialog.ViewMngr().FindViewByID(15));
-            PostKeys(dialog, "5");
-            return false;
-        }
-        if (FieldText(dialog, 15) != "5")
-            return false;
+    RunDriver driver(TypeThenOK(clicks, 15, "5", [](FWModalDialog& dialog) {
         SetField(dialog, 16, "4");
-        clicks.ClickOn<OKButton>(dialog);
-        return true;
-    });
+    }));
     group->EditSettings();
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(driver.Title(), "Group (ID:1020)");

@@ -4,6 +4,7 @@
 // Cancel, and one whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
+#include "SettingsRunSteps.h"
 
 #include "FWDrawContext.h"
 #include "FWFont.h"
@@ -209,19 +210,9 @@ TEST_F(RadioButtonDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
     FWInstallSettingsDialogs();
     RadioButtonSet* set = Make({"One", "Two", "Three"});
     PostedClicks clicks;
-    RunDriver driver([&](FWModalDialog& dialog, int32_t pass) {
-        if (pass == 0) {
-            SetField(dialog, 15, "");
-            dialog.ViewMngr().SetFocus(dialog.ViewMngr().FindViewByID(15));
-            PostKeys(dialog, "4");
-            return false;
-        }
-        if (FieldText(dialog, 15) != "4")
-            return false;
+    RunDriver driver(TypeThenOK(clicks, 15, "4", [](FWModalDialog& dialog) {
         SetField(dialog, 22, "Four");
-        clicks.ClickOn<OKButton>(dialog);
-        return true;
-    });
+    }));
     set->EditSettings();
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(driver.Title(), "RadioButtonSet (ID:1012)");

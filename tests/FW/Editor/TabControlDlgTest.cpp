@@ -4,6 +4,7 @@
 // height, Cancel, and one whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
+#include "SettingsRunSteps.h"
 
 #include "BranchItem.h"
 #include "CheckBox.h"
@@ -168,20 +169,10 @@ TEST_F(TabControlDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
     FWInstallSettingsDialogs();
     TabControl* tabs = Make(3);
     PostedClicks clicks;
-    RunDriver driver([&](FWModalDialog& dialog, int32_t pass) {
-        if (pass == 0) {
-            SetField(dialog, 17, "");
-            dialog.ViewMngr().SetFocus(dialog.ViewMngr().FindViewByID(17));
-            PostKeys(dialog, "5");
-            return false;
-        }
-        if (FieldText(dialog, 17) != "5")
-            return false;
+    RunDriver driver(TypeThenOK(clicks, 17, "5", [](FWModalDialog& dialog) {
         SetField(dialog, 21, "Fourth");
         SetField(dialog, 22, "Fifth");
-        clicks.ClickOn<OKButton>(dialog);
-        return true;
-    });
+    }));
     tabs->EditSettings();
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(driver.Title(), "Tab Control (ID:1030)");
