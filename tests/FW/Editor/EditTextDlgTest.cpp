@@ -15,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
 using namespace SettingsTest;
 
 namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 class EditTextDlgTest : public ::testing::Test {
 protected:
@@ -110,6 +113,8 @@ TEST_F(EditTextDlgTest, EachKindShowsAndStoresItsOwnAutoValues)
         {1, "-5 7 0", {"-5", "12abc", ""}, {-5, 12, 0}, {-1.5f, 2.0f, 3.0f}},
         {2, "1.5 2.0 3.0", {"-12.5", "0.25", "-0"}, {-5, 7, 0}, {12.5f, 0.25f, 0.0f}},
         {3, "-1.5 2.0 3.0", {"-12.5", ".", "-"}, {-5, 7, 0}, {-12.5f, 0.0f, 0.0f}},
+        {3, "-1.5 2.0 3.0", {"1e39", "-1e39", "1e400"}, {-5, 7, 0}, {kInfinity, -kInfinity, kInfinity}},
+        {2, "1.5 2.0 3.0", {"-1e39", "3.4e38", "x"}, {-5, 7, 0}, {kInfinity, 3.4e38f, 0.0f}},
         {4, "  ", {"1", "2", "3"}, {-5, 7, 0}, {-1.5f, 2.0f, 3.0f}},
         {5, "  ", {"1", "2", "3"}, {-5, 7, 0}, {-1.5f, 2.0f, 3.0f}},
     };
