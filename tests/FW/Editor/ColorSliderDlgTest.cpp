@@ -4,6 +4,7 @@
 
 #include "SettingsDialogTestSupport.h"
 
+#include "CheckedAccessors.h"
 #include "ColorSlider.h"
 #include "ColorSliderDlg.h"
 #include "FWColor.h"
@@ -15,10 +16,8 @@ using namespace SettingsTest;
 
 namespace {
 
-class ColorSliderDlgTest : public ::testing::Test {
+class ColorSliderDlgTest : public SettingsDialogTest {
 protected:
-    void SetUp() override { host = WidgetTest::OpenReportWindow(400, 300); }
-
     ColorSlider* Make(int32_t type)
     {
         ColorSlider* slider = WidgetTest::AddToTree<ColorSlider>(*host);
@@ -26,8 +25,6 @@ protected:
         slider->SetID(1018);
         return slider;
     }
-
-    WidgetTest::ReportWindowPtr host;
 };
 
 }  // namespace
@@ -98,17 +95,12 @@ TEST_F(ColorSliderDlgTest, CancelLeavesTypeAndBaseColourAsTheyWere)
 
 TEST_F(ColorSliderDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
 {
-    FWInstallSettingsDialogs();
     ColorSlider* slider = Make(ColorSlider::kRed);
-    PostedClicks clicks;
-    RunDriver driver([&](FWModalDialog& dialog, int32_t) {
-        RadioButtonSet::GSetButton(&dialog, 16, 4, nullptr);
-        clicks.ClickOn<OKButton>(dialog);
-        return true;
+    const RunResult run = RunEditSettings(*slider, 13, "", true, [](FWModalDialog& dialog) {
+        Checked::GSetButton(&dialog, 16, 4);
     });
-    slider->EditSettings();
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Title(), "ColorSlider (ID:1018)");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.title, "ColorSlider (ID:1018)");
     EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
     EXPECT_EQ(slider->GetType(), ColorSlider::kHue);
 }

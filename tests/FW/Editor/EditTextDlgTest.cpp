@@ -4,7 +4,6 @@
 // one-line height, Cancel, and one whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
-#include "SettingsRunSteps.h"
 
 #include "CheckBox.h"
 #include "EditText.h"
@@ -24,10 +23,8 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-class EditTextDlgTest : public ::testing::Test {
+class EditTextDlgTest : public SettingsDialogTest {
 protected:
-    void SetUp() override { host = WidgetTest::OpenReportWindow(400, 300); }
-
     EditText* Make(int32_t kind, const char* label = "Size:")
     {
         EditText* field = WidgetTest::AddToTree<EditText>(*host);
@@ -57,8 +54,6 @@ protected:
         return FieldText(dialog, 27) + " " + FieldText(dialog, 28) + " " + FieldText(dialog, 29);
     }
     static int32_t Kind(FWWindow& dialog) { return RadioButtonSet::GGetButton(&dialog, 18, nullptr); }
-
-    WidgetTest::ReportWindowPtr host;
 };
 
 }  // namespace
@@ -248,13 +243,10 @@ TEST_F(EditTextDlgTest, CancelAfterEditsLeavesTheFieldAsItWas)
 
 TEST_F(EditTextDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
 {
-    FWInstallSettingsDialogs();
     EditText* field = Make(0);
-    PostedClicks clicks;
-    RunDriver driver(TypeThenOK(clicks, 27, "42"));
-    field->EditSettings();
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Title(), "EditText (ID:1011)");
+    const RunResult run = RunEditSettings(*field, 27, "\b42");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.title, "EditText (ID:1011)");
     EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
     EXPECT_EQ(field->GetAutoValue(0), 42);
 }

@@ -4,7 +4,6 @@
 // whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
-#include "SettingsRunSteps.h"
 
 #include "BranchItem.h"
 #include "GroupDlg.h"
@@ -21,10 +20,8 @@ using namespace SettingsTest;
 
 namespace {
 
-class GroupDlgTest : public ::testing::Test {
+class GroupDlgTest : public SettingsDialogTest {
 protected:
-    void SetUp() override { host = WidgetTest::OpenReportWindow(400, 300); }
-
     // A group of the branches given, each holding one static text, the branch shown given.
     Group* Make(int32_t branches, int32_t shown = 0)
     {
@@ -45,8 +42,6 @@ protected:
     }
 
     size_t Texts() { return WidgetTest::ViewsOf<StaticText>(*host).size(); }
-
-    WidgetTest::ReportWindowPtr host;
 };
 
 }  // namespace
@@ -204,15 +199,12 @@ TEST_F(GroupDlgTest, CancelAfterEditsLeavesTheGroupAsItWas)
 
 TEST_F(GroupDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
 {
-    FWInstallSettingsDialogs();
     Group* group = Make(3, 0);
-    PostedClicks clicks;
-    RunDriver driver(TypeThenOK(clicks, 15, "5", [](FWModalDialog& dialog) {
+    const RunResult run = RunEditSettings(*group, 15, "\b5", true, [](FWModalDialog& dialog) {
         SetField(dialog, 16, "4");
-    }));
-    group->EditSettings();
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Title(), "Group (ID:1020)");
+    });
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.title, "Group (ID:1020)");
     EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
     EXPECT_EQ(group->GetBranchCount(), 5);
     EXPECT_EQ(group->GetCurrentBranch(), 3);

@@ -4,7 +4,6 @@
 // Cancel, and one whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
-#include "SettingsRunSteps.h"
 
 #include "FWDrawContext.h"
 #include "FWFont.h"
@@ -22,10 +21,8 @@ using namespace SettingsTest;
 
 namespace {
 
-class RadioButtonDlgTest : public ::testing::Test {
+class RadioButtonDlgTest : public SettingsDialogTest {
 protected:
-    void SetUp() override { host = WidgetTest::OpenReportWindow(400, 300); }
-
     RadioButtonSet* Make(const std::vector<std::string>& captions, bool withCaptions = true)
     {
         RadioButtonSet* set = WidgetTest::AddToTree<RadioButtonSet>(*host);
@@ -43,8 +40,6 @@ protected:
     {
         return WidgetTest::WidthOf(FWFont(), text);
     }
-
-    WidgetTest::ReportWindowPtr host;
 };
 
 }  // namespace
@@ -207,15 +202,12 @@ TEST_F(RadioButtonDlgTest, CancelAfterEditsLeavesTheSetAsItWas)
 
 TEST_F(RadioButtonDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
 {
-    FWInstallSettingsDialogs();
     RadioButtonSet* set = Make({"One", "Two", "Three"});
-    PostedClicks clicks;
-    RunDriver driver(TypeThenOK(clicks, 15, "4", [](FWModalDialog& dialog) {
+    const RunResult run = RunEditSettings(*set, 15, "\b4", true, [](FWModalDialog& dialog) {
         SetField(dialog, 22, "Four");
-    }));
-    set->EditSettings();
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Title(), "RadioButtonSet (ID:1012)");
+    });
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.title, "RadioButtonSet (ID:1012)");
     EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
     ASSERT_EQ(set->GetCount(), 4);
     EXPECT_STREQ(set->GetCaption(3).CStr(), "Four");

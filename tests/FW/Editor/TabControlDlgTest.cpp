@@ -4,7 +4,6 @@
 // height, Cancel, and one whole run through EditSettings.
 
 #include "SettingsDialogTestSupport.h"
-#include "SettingsRunSteps.h"
 
 #include "BranchItem.h"
 #include "CheckBox.h"
@@ -22,10 +21,8 @@ using namespace SettingsTest;
 
 namespace {
 
-class TabControlDlgTest : public ::testing::Test {
+class TabControlDlgTest : public SettingsDialogTest {
 protected:
-    void SetUp() override { host = WidgetTest::OpenReportWindow(600, 400); }
-
     // Tabs "T1", "T2", ... each page holding one static text, the tab shown given.
     TabControl* Make(int32_t count, int32_t shown = 0)
     {
@@ -45,8 +42,6 @@ protected:
         return tabs;
     }
     size_t Texts() { return WidgetTest::ViewsOf<StaticText>(*host).size(); }
-
-    WidgetTest::ReportWindowPtr host;
 };
 
 }  // namespace
@@ -166,16 +161,13 @@ TEST_F(TabControlDlgTest, CancelAfterEditsLeavesTheControlAsItWas)
 
 TEST_F(TabControlDlgTest, EditSettingsRunsTheDialogToTheEndOfItsOK)
 {
-    FWInstallSettingsDialogs();
     TabControl* tabs = Make(3);
-    PostedClicks clicks;
-    RunDriver driver(TypeThenOK(clicks, 17, "5", [](FWModalDialog& dialog) {
+    const RunResult run = RunEditSettings(*tabs, 17, "\b5", true, [](FWModalDialog& dialog) {
         SetField(dialog, 21, "Fourth");
         SetField(dialog, 22, "Fifth");
-    }));
-    tabs->EditSettings();
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Title(), "Tab Control (ID:1030)");
+    });
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.title, "Tab Control (ID:1030)");
     EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
     ASSERT_EQ(tabs->GetTabCount(), 5);
     EXPECT_STREQ(tabs->GetTabName(3).CStr(), "Fourth");
