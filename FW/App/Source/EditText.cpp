@@ -22,6 +22,7 @@
 #include "Win32_FWUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -91,7 +92,11 @@ EditText::EditText()
       fFieldSetting(4),
       fUndoEnabled(false),
       fEditable(true),
-      fLargeFont(false)
+      fLargeFont(false),
+      fHideControls(false),
+      fEventHandling(false),
+      fAutoValues(),
+      fDecimalAutoValues()
 {
 }
 
@@ -614,7 +619,14 @@ float EditText::GetFloat() const
 {
     FWDynamicString text;
     GetString(text);
-    return static_cast<float>(text.ToFloat());
+    const double value = text.ToFloat();
+    // A number past the float range reads as the infinity of its sign, as the conversion
+    // rounds it, without converting a value the float cannot hold.
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 void EditText::SetNumberEntry(bool on, int32_t kind, bool relative)

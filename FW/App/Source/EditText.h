@@ -122,6 +122,19 @@ public:
     // Unchanged for a caret.
     void GetSelectedText(FWString& text) const;
 
+    // Settings that only the field's settings dialog shows and changes: no drawing, typing,
+    // record or copy uses them, and a new field has them all 0. Index 0 to 2; the three
+    // whole-number and the three decimal auto values are kept apart.
+    static constexpr int32_t kAutoValueCount = 3;
+    bool GetHideControls() const { return fHideControls; }
+    void SetHideControls(bool hide) { fHideControls = hide; }
+    bool GetEventHandling() const { return fEventHandling; }
+    void SetEventHandling(bool on) { fEventHandling = on; }
+    int32_t GetAutoValue(int32_t i) const { return fAutoValues[i]; }
+    void SetAutoValue(int32_t i, int32_t value) { fAutoValues[i] = value; }
+    float GetDecimalAutoValue(int32_t i) const { return fDecimalAutoValues[i]; }
+    void SetDecimalAutoValue(int32_t i, float value) { fDecimalAutoValues[i] = value; }
+
     const FWRect& GetBoxRect() const { return fBoxRect; }
     const FWRect& GetTextRect() const { return fTextRect; }
     TextEditRecord* GetRecord() const { return fRecord; }
@@ -158,6 +171,10 @@ private:
     bool fUndoEnabled;
     bool fEditable;
     bool fLargeFont;
+    bool fHideControls;
+    bool fEventHandling;
+    int32_t fAutoValues[kAutoValueCount];
+    float fDecimalAutoValues[kAutoValueCount];
 };
 
 // By view ID; a view of another class, or none, is left alone (getters answer 0). With a

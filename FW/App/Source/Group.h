@@ -18,6 +18,10 @@ public:
         kColorBevel = 0, kBevel = 1, kEtchedIn = 2, kEtchedOut = 3, kFramedBevel = 4, kDrawnByWindow = 5
     };
 
+    // Every branch is a view of its own with its views: the settings dialog makes at most
+    // this many.
+    static constexpr int32_t kBranchLimit = 64;
+
     Group();
     // The form that generated interface code calls.
     Group(FWWindow* window, const FWRect& rect, const FWString* caption, LabelPosition position, Style style);
@@ -46,6 +50,9 @@ public:
 
     int32_t GetLabelPosition() const { return fLabelPosition; }
     int32_t GetStyle() const { return fStyle; }
+    // Stored only: the next SetRect places the caption and the frame for them.
+    void SetLabelPosition(int32_t position) { fLabelPosition = position; }
+    void SetStyle(int32_t style) { fStyle = style; }
     const FWRect& GetInnerRect() const { return fInnerRect; }
     const FWRect& GetCaptionBackground() const { return fCaptionBackground; }
     const FWRect& GetFrameRect() const { return fFrameRect; }

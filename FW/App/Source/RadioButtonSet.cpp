@@ -190,6 +190,60 @@ const PositionedLabel& RadioButtonSet::GetLabel(int32_t i) const
     return fLabels[i];
 }
 
+void RadioButtonSet::ClampSelection()
+{
+    // A count of 0 leaves the selection at 0, which names no button.
+    if (fSelected >= fCount)
+        fSelected = fCount > 0 ? fCount - 1 : 0;
+}
+
+void RadioButtonSet::ReplaceButtons(int32_t count)
+{
+    Allocate(count, true);
+    fLabelWidth = 0;
+    ClampSelection();
+}
+
+void RadioButtonSet::KeepButtons(int32_t count)
+{
+    if (count < 0)
+        count = 0;
+    if (count >= fCount)
+        return;
+    std::unique_ptr<ButtonRecord[]> records(new ButtonRecord[static_cast<size_t>(count)]());
+    std::copy(fRecords, fRecords + count, records.get());
+    std::unique_ptr<PositionedLabel[]> labels;
+    if (fLabels) {
+        labels.reset(new PositionedLabel[static_cast<size_t>(count)]);
+        for (int32_t i = 0; i < count; ++i) {
+            labels[i].position = fLabels[i].position;
+            labels[i].text.Set(fLabels[i].text);
+        }
+    }
+    FreeButtons();
+    fRecords = records.release();
+    fLabels = labels.release();
+    fCount = count;
+    ClampSelection();
+}
+
+const FWString& RadioButtonSet::GetCaption(int32_t i) const
+{
+    static const FWStr<31> kEmpty;
+    if (!fLabels || i < 0 || i >= fCount)
+        return kEmpty;
+    return fLabels[i].text;
+}
+
+void RadioButtonSet::SetCaption(int32_t i, const FWString& text)
+{
+    if (i < 0 || i >= fCount)
+        return;
+    if (!fLabels)
+        fLabels = new PositionedLabel[static_cast<size_t>(fCount)];
+    fLabels[i].text.Set(text);
+}
+
 void RadioButtonSet::Init(FWWindow* window, const FWPoint& point, int32_t count, const FWStr<255>* captions)
 {
     InitWith(window, point, count, captions);

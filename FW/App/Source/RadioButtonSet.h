@@ -68,6 +68,19 @@ public:
     void SetLinkedID(int32_t button, int32_t id);
     int32_t GetSpare() const { return fSpare; }
 
+    // The settings dialog rebuilds the buttons: count new ones (none for a negative count)
+    // with empty records and captions and the widest caption 0. A selection past the last
+    // button moves to the last one.
+    void ReplaceButtons(int32_t count);
+    // Drops the buttons after the first count, with the same rule for the selection.
+    void KeepButtons(int32_t count);
+    // Button i's caption, empty for a set made without captions (which gets empty ones
+    // on its first SetCaption). An index outside the set reads empty and changes nothing.
+    const FWString& GetCaption(int32_t i) const;
+    void SetCaption(int32_t i, const FWString& text);
+    // The widest caption, from which SetRect derives the right edge.
+    void SetLabelWidth(int32_t width) { fLabelWidth = width; }
+
     // By view ID. GSetButton selects the last button for an index past it.
     static void GSetButton(FWWindow* window, int32_t id, int32_t index, FWDrawContext* context);
     static int32_t GGetButton(FWWindow* window, int32_t id, FWView* view);
@@ -80,6 +93,7 @@ private:
     void InitWith(FWWindow* window, const FWPoint& point, int32_t count, const Caption* captions);
     void FreeButtons();
     void Allocate(int32_t count, bool withLabels);
+    void ClampSelection();
 
     int32_t fCount;
     ButtonRecord* fRecords;

@@ -58,8 +58,7 @@ void TabControl::Init(FWWindow* window, const FWRect& rect, int32_t count, const
     FWView::SetRect(rect);
     if (count < 0)
         count = 0;
-    fTabs.assign(static_cast<size_t>(count), TabRecord());
-    fNames.assign(static_cast<size_t>(count), FWStr<31>());
+    ReplaceTabs(count);
     for (int32_t i = 0; names && i < count; ++i)
         fNames[static_cast<size_t>(i)] = names[i];
     SetBranchCount(count);
@@ -112,6 +111,20 @@ void TabControl::SetRect(const FWRect& rect)
     else
         UpdateBranches();
     UpdateDragArea();
+}
+
+void TabControl::ReplaceTabs(int32_t count)
+{
+    if (count < 0)
+        count = 0;
+    fTabs.assign(static_cast<size_t>(count), TabRecord());
+    fNames.assign(static_cast<size_t>(count), FWStr<31>());
+}
+
+void TabControl::SetTabName(int32_t i, const FWString& name)
+{
+    if (i >= 0 && static_cast<size_t>(i) < fNames.size())
+        fNames[static_cast<size_t>(i)].Set(name);
 }
 
 void TabControl::SetTopTabs(bool top)

@@ -62,6 +62,11 @@ public:
     const FWRect& GetBodyRect() const { return fBody; }
     const TabRecord& GetTabRecord(int32_t i) const { return fTabs[static_cast<size_t>(i)]; }
     const FWStr<31>& GetTabName(int32_t i) const { return fNames[static_cast<size_t>(i)]; }
+    // The settings dialog rebuilds the tabs: count empty layout entries and empty names
+    // (none for a negative count); the pages are the branching control's to change.
+    void ReplaceTabs(int32_t count);
+    // At most 31 characters are kept; an index outside the names changes nothing.
+    void SetTabName(int32_t i, const FWString& name);
     bool GetSpareFlag() const { return fSpare; }
     // The width a row of top tabs needs.
     int32_t MinimumWidth() const { return fMinimumWidth; }

@@ -50,6 +50,17 @@ int32_t GGetLong(FWWindow* dialog, int32_t id)
     return Holds<EditText>(dialog, id, "GGetLong", "EditText") ? ::GGetLong(dialog, id, nullptr) : 0;
 }
 
+void GSetFloat(FWWindow* dialog, int32_t id, float value)
+{
+    if (Holds<EditText>(dialog, id, "GSetFloat", "EditText"))
+        ::GSetFloat(dialog, id, value, nullptr);
+}
+
+float GGetFloat(FWWindow* dialog, int32_t id)
+{
+    return Holds<EditText>(dialog, id, "GGetFloat", "EditText") ? ::GGetFloat(dialog, id, nullptr) : 0.0f;
+}
+
 void GSetState(FWWindow* dialog, int32_t id, uint8_t state)
 {
     if (Holds<CheckBox>(dialog, id, "GSetState", "CheckBox"))

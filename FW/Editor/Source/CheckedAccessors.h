@@ -20,6 +20,8 @@ void GSetString(FWWindow* dialog, int32_t id, const FWString& text);
 void GSetLong(FWWindow* dialog, int32_t id, int32_t value);
 void GGetString(FWWindow* dialog, int32_t id, FWString* text);
 int32_t GGetLong(FWWindow* dialog, int32_t id);
+void GSetFloat(FWWindow* dialog, int32_t id, float value);
+float GGetFloat(FWWindow* dialog, int32_t id);
 
 void GSetState(FWWindow* dialog, int32_t id, uint8_t state);
 uint8_t GGetState(FWWindow* dialog, int32_t id);

@@ -7,12 +7,22 @@
 #include "CheckBoxDlg.h"
 #include "ColorButton.h"
 #include "ColorButtonDlg.h"
+#include "ColorSlider.h"
+#include "ColorSliderDlg.h"
+#include "EditText.h"
+#include "EditTextDlg.h"
+#include "Group.h"
+#include "GroupDlg.h"
 #include "PictureBox.h"
 #include "PictureBoxDlg.h"
+#include "RadioButtonDlg.h"
+#include "RadioButtonSet.h"
 #include "Scroller.h"
 #include "ScrollerDlg.h"
 #include "StaticText.h"
 #include "StaticTextDlg.h"
+#include "TabControl.h"
+#include "TabControlDlg.h"
 
 void FWInstallSettingsDialogs()
 {
@@ -22,4 +32,9 @@ void FWInstallSettingsDialogs()
     FWRegisterSettingsDialog("StaticText", &RunSettingsDialog<StaticTextDlg, StaticText>);
     FWRegisterSettingsDialog("Scroller", &RunSettingsDialog<ScrollerDlg, Scroller>);
     FWRegisterSettingsDialog("ColorButton", &RunSettingsDialog<ColorButtonDlg, ColorButton>);
+    FWRegisterSettingsDialog("RadioButtonSet", &RunSettingsDialog<RadioButtonDlg, RadioButtonSet>);
+    FWRegisterSettingsDialog("Group", &RunSettingsDialog<GroupDlg, Group>);
+    FWRegisterSettingsDialog("EditText", &RunSettingsDialog<EditTextDlg, EditText>);
+    FWRegisterSettingsDialog("ColorSlider", &RunSettingsDialog<ColorSliderDlg, ColorSlider>);
+    FWRegisterSettingsDialog("TabControl", &RunSettingsDialog<TabControlDlg, TabControl>);
 }

@@ -409,3 +409,28 @@ TEST_F(EditTextTest, AWindowDescriptionGivesTheLabelAndTheNumberKind)
     EXPECT_EQ(field->GetInputPattern(), FWGetNumberPattern(1, true));
     EXPECT_EQ(field->GetBoxRect().right, 200);
 }
+
+TEST_F(EditTextTest, TheSettingsOnlyTheDialogUsesStartAtZeroAndStayOutOfTheRecord)
+{
+    EditText* field = Make(FWRect(10, 20, 200, 30), "Size:");
+    EXPECT_FALSE(field->GetHideControls());
+    EXPECT_FALSE(field->GetEventHandling());
+    for (int32_t i = 0; i < EditText::kAutoValueCount; ++i) {
+        EXPECT_EQ(field->GetAutoValue(i), 0);
+        EXPECT_EQ(field->GetDecimalAutoValue(i), 0.0f);
+    }
+    const Bytes before = RecordOf(*field);
+    field->SetHideControls(true);
+    field->SetEventHandling(true);
+    field->SetAutoValue(2, -5);
+    field->SetDecimalAutoValue(1, 2.5f);
+    EXPECT_TRUE(field->GetHideControls());
+    EXPECT_TRUE(field->GetEventHandling());
+    EXPECT_EQ(field->GetAutoValue(2), -5);
+    EXPECT_EQ(field->GetDecimalAutoValue(1), 2.5f);
+    EXPECT_EQ(field->GetAutoValue(0), 0);
+    EXPECT_EQ(RecordOf(*field), before);
+    std::unique_ptr<EditText> read = ReadBack<EditText>(before);
+    EXPECT_FALSE(read->GetHideControls());
+    EXPECT_EQ(read->GetAutoValue(2), 0);
+}

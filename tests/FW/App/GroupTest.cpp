@@ -116,3 +116,16 @@ TEST_F(GroupTest, TheRecordIsTheBranchingBlockThenTheGroupsFields)
     EXPECT_EQ(defaults->GetLabelPosition(), 0);
     EXPECT_EQ(defaults->GetFrameRect(), FWRect());
 }
+
+TEST_F(GroupTest, StyleAndPositionAreStoredAndTheNextLayoutUsesThem)
+{
+    Group* group = Make(FWRect(10, 10, 200, 100), "Caption", Group::kTopLeft, Group::kColorBevel);
+    group->SetStyle(Group::kEtchedOut);
+    group->SetLabelPosition(Group::kBottomCentre);
+    EXPECT_EQ(group->GetStyle(), Group::kEtchedOut);
+    EXPECT_EQ(group->GetLabelPosition(), Group::kBottomCentre);
+    EXPECT_EQ(group->GetFrameRect(), FWRect(10, 10, 200, 100)) << "laid out only by SetRect";
+    group->SetRect(group->Rect());
+    EXPECT_EQ(group->GetFrameRect(), FWRect(10, 10, 200, 95));
+    EXPECT_EQ(group->GetCaptionPosition().v, 98);
+}

@@ -223,3 +223,56 @@ TEST_F(RadioTest, CountsTheRecordCannotHoldAreRefused)
         EXPECT_THROW(ReadBack<RadioButtonSet>(damaged), FWReadFailedException) << count;
     }
 }
+
+TEST_F(RadioTest, ReplacingAndKeepingButtonsClampsTheSelectionAndGivesEmptyCaptions)
+{
+    RadioButtonSet* set = Make(FWPoint(10, 20), {"One", "Two", "Three", "Four", "Five"});
+    set->SetLinkedID(1, 77);
+    set->SetButton(4);
+    set->KeepButtons(2);
+    EXPECT_EQ(set->GetCount(), 2);
+    EXPECT_EQ(set->GetButton(), 1) << "a selection past the last button moves to the last";
+    EXPECT_STREQ(set->GetCaption(1).CStr(), "Two");
+    EXPECT_EQ(set->GetRecord(1).linkedID, 77);
+    set->KeepButtons(9);
+    EXPECT_EQ(set->GetCount(), 2) << "keeping more than there are keeps all";
+
+    set->ReplaceButtons(3);
+    EXPECT_EQ(set->GetCount(), 3);
+    EXPECT_EQ(set->GetLabelWidth(), 0);
+    EXPECT_EQ(set->GetButton(), 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(set->GetRecord(i).linkedID, 0);
+        EXPECT_EQ(set->GetRecord(i).button, FWRect());
+        EXPECT_STREQ(set->GetCaption(i).CStr(), "");
+    }
+    set->SetCaption(2, FWStr<255>("Later"));
+    set->SetLabelWidth(40);
+    set->SetRect(set->Rect());
+    EXPECT_EQ(set->Rect(), FWRect(10, 20, 66, 62));
+    EXPECT_STREQ(set->GetCaption(2).CStr(), "Later");
+    EXPECT_STREQ(set->GetCaption(3).CStr(), "") << "outside the set";
+    set->SetCaption(-1, FWStr<255>("x"));
+
+    for (int32_t count : {0, -4}) {
+        set->ReplaceButtons(count);
+        EXPECT_EQ(set->GetCount(), 0);
+        EXPECT_EQ(set->GetButton(), 0) << "names no button";
+        set->SetRect(set->Rect());
+        EXPECT_EQ(set->Rect().bottom, set->Rect().top);
+    }
+}
+
+TEST_F(RadioTest, ASetMadeWithoutCaptionsReadsEmptyOnesAndTakesNewOnes)
+{
+    RadioButtonSet* set = Make(FWPoint(10, 20), {"a", "b"}, false);
+    ASSERT_FALSE(set->HasCaptions());
+    EXPECT_STREQ(set->GetCaption(0).CStr(), "");
+    set->SetCaption(1, FWStr<255>("Second"));
+    EXPECT_TRUE(set->HasCaptions());
+    EXPECT_STREQ(set->GetCaption(0).CStr(), "");
+    EXPECT_STREQ(set->GetCaption(1).CStr(), "Second");
+    set->KeepButtons(1);
+    EXPECT_EQ(set->GetCount(), 1);
+    EXPECT_STREQ(set->GetCaption(0).CStr(), "");
+}

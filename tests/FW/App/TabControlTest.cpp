@@ -184,3 +184,27 @@ TEST_F(TabTest, TheRecordIsLaidOutAgainWhenReadAndItsTabCountChecked)
     other[0] = 2;
     EXPECT_EQ(ReadBack<TabControl>(other)->GetBranchCount(), 2) << "the branching block is read";
 }
+
+TEST_F(TabTest, ReplacedTabsAreEmptyAndNamesAreCutTo31)
+{
+    TabControl* tabs = Make(FWRect(10, 10, 300, 200), {"First", "Second", "Third"});
+    tabs->ReplaceTabs(5);
+    EXPECT_EQ(tabs->GetTabCount(), 3) << "the pages are left to the branching control";
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(tabs->GetTabName(i).CStr(), "");
+        EXPECT_EQ(tabs->GetTabRecord(i).tab, FWRect());
+        EXPECT_EQ(tabs->GetTabRecord(i).captionWidth, 0);
+    }
+    tabs->SetBranchCount(5);
+    const std::string forty(40, 'w');
+    tabs->SetTabName(4, FWStr<255>(forty.c_str()));
+    tabs->SetTabName(5, FWStr<255>("nowhere"));
+    tabs->SetTabName(-1, FWStr<255>("nowhere"));
+    EXPECT_EQ(std::string(tabs->GetTabName(4).CStr()), forty.substr(0, 31));
+    tabs->SetRect(tabs->Rect());
+    EXPECT_GT(tabs->GetTabRecord(4).captionWidth, 0);
+    tabs->ReplaceTabs(-2);
+    tabs->SetBranchCount(0);
+    tabs->SetRect(tabs->Rect());
+    EXPECT_EQ(tabs->MinimumWidth(), 20);
+}
