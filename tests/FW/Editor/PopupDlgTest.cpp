@@ -294,6 +294,30 @@ TEST_F(PopupDlgTest, ALayoutThatNoButtonEndsIsRefusedAtOnce)
     EXPECT_EQ(popup->CountItems(), 3);
 }
 
+TEST_F(PopupDlgTest, ControlsTheLayoutLacksLeaveTheirStepsUndoneAndTheDialogGoesOn)
+{
+    popup->SetAutoValue(9);
+    const int16_t current = FWResCurResFile();
+    const int16_t file = FWResOpenResFileCPath("fixtures/MismatchedLayouts.rsrc");
+    ASSERT_GT(file, 0);
+    {
+        AssertionRecorder assertions;
+        auto dialog = OpenSettings<PopupDlg>(*popup);
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_TRUE(assertions.Saw("Called 'GSetState' on a non-CheckBox object."));
+        EXPECT_TRUE(assertions.Saw("Called 'GSetLong' on a non-EditText object."));
+        EXPECT_TRUE(HitOK(*dialog)) << "OK still ends it";
+        EXPECT_TRUE(assertions.Saw("Called 'GGetString' on a non-EditText object."));
+        EXPECT_TRUE(assertions.Saw("Called 'GGetState' on a non-CheckBox object."));
+    }
+    FWResCloseResFile(file);
+    FWResUseResFile(current);
+    EXPECT_STREQ(popup->GetName()->CStr(), "sizePopup") << "a missing name field leaves the name";
+    EXPECT_EQ(popup->GetLabel().Length(), 0) << "a missing label field gives an empty label";
+    EXPECT_EQ(popup->GetAutoValue(), 1) << "a missing field reads as 0";
+    EXPECT_EQ(popup->CountItems(), 3) << "a missing total leaves the menu";
+}
+
 TEST_F(PopupDlgTest, EditSettingsRunsTheDialogThroughTheModalLoop)
 {
     PostedClicks clicks;

@@ -263,6 +263,30 @@ TEST_F(PushButtonDlgTest, ALayoutThatNoButtonEndsIsRefusedAtOnce)
     EXPECT_EQ(button->Rect(), FWRect(10, 20, 90, 45));
 }
 
+TEST_F(PushButtonDlgTest, ControlsTheLayoutLacksLeaveTheirStepsUndoneAndTheDialogGoesOn)
+{
+    button->SetStyle(1);
+    const int16_t current = FWResCurResFile();
+    const int16_t file = FWResOpenResFileCPath("fixtures/MismatchedLayouts.rsrc");
+    ASSERT_GT(file, 0);
+    {
+        AssertionRecorder assertions;
+        auto dialog = OpenSettings<PushButtonDlg>(*button);
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_TRUE(assertions.Saw("Called 'GSetButton' on a non-RadioButtonSet object."));
+        EXPECT_TRUE(assertions.Saw("Called 'GSetState' on a non-CheckBox object."));
+        EXPECT_TRUE(HitOK(*dialog)) << "OK still ends it";
+        EXPECT_TRUE(assertions.Saw("Called 'GGetButton' on a non-RadioButtonSet object."));
+    }
+    FWResCloseResFile(file);
+    FWResUseResFile(current);
+    EXPECT_STREQ(button->GetLabel().CStr(), "Apply") << "a missing label field leaves the label";
+    EXPECT_STREQ(button->GetName()->CStr(), "applyButton");
+    EXPECT_EQ(button->GetStyle(), 0) << "a missing set reads as button 0";
+    EXPECT_EQ(button->GetIconPosition(), -1);
+    EXPECT_EQ(button->GetIconID(), 0) << "a missing icon field reads as 0, another number";
+}
+
 TEST_F(PushButtonDlgTest, EditSettingsRunsTheDialogThroughTheModalLoop)
 {
     PostedClicks clicks;
