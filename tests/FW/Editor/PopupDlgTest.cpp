@@ -4,15 +4,12 @@
 // for a total below 1, the cuts to 31 and 255 characters), Cancel, its layout, a layout that
 // no button ends, and one whole run through EditSettings and the modal loop.
 
-#include "SettingsDialogTestSupport.h"
-
-#include "LayoutCaptions.h"
+#include "DialogFixtures.h"
 
 #include "CheckBox.h"
 #include "FWOpItem.h"
 #include "FWOpMenu.h"
 #include "FWPopupMenu.h"
-#include "FWResourceFile.h"
 #include "Popup.h"
 #include "PopupDlg.h"
 
@@ -277,30 +274,17 @@ TEST_F(PopupDlgTest, CancelAfterEditsLeavesThePopupExactlyAsItWas)
 
 TEST_F(PopupDlgTest, ALayoutThatNoButtonEndsIsRefusedAtOnce)
 {
-    // The fixture shadows the editor's layout 200 with one that has neither OK nor Cancel.
-    const int16_t current = FWResCurResFile();
-    const int16_t file = FWResOpenResFileCPath("fixtures/UnendableLayouts.rsrc");
-    ASSERT_GT(file, 0);
-    {
-        AssertionRecorder assertions;
-        auto dialog = OpenSettings<PopupDlg>(*popup);
-        EXPECT_FALSE(dialog->IsShown());
-        EXPECT_FALSE(dialog->DoModal()) << "the run answers false at once";
-        EXPECT_TRUE(assertions.texts.empty()) << "no control of it is touched";
-    }
-    FWResCloseResFile(file);
-    FWResUseResFile(current);
-    EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
+    // The fixture shadows the editor's layout with one that has neither OK nor Cancel.
+    ExpectRefusedOverAnUnendableLayout<PopupDlg>(*popup);
     EXPECT_EQ(popup->CountItems(), 3);
 }
 
 TEST_F(PopupDlgTest, ControlsTheLayoutLacksLeaveTheirStepsUndoneAndTheDialogGoesOn)
 {
     popup->SetAutoValue(9);
-    const int16_t current = FWResCurResFile();
-    const int16_t file = FWResOpenResFileCPath("fixtures/MismatchedLayouts.rsrc");
-    ASSERT_GT(file, 0);
     {
+        OpenFixture fixture("MismatchedLayouts.rsrc");
+        ASSERT_TRUE(fixture.IsOpen());
         AssertionRecorder assertions;
         auto dialog = OpenSettings<PopupDlg>(*popup);
         EXPECT_TRUE(dialog->IsShown());
@@ -310,8 +294,6 @@ TEST_F(PopupDlgTest, ControlsTheLayoutLacksLeaveTheirStepsUndoneAndTheDialogGoes
         EXPECT_TRUE(assertions.Saw("Called 'GGetString' on a non-EditText object."));
         EXPECT_TRUE(assertions.Saw("Called 'GGetState' on a non-CheckBox object."));
     }
-    FWResCloseResFile(file);
-    FWResUseResFile(current);
     EXPECT_STREQ(popup->GetName()->CStr(), "sizePopup") << "a missing name field leaves the name";
     EXPECT_EQ(popup->GetLabel().Length(), 0) << "a missing label field gives an empty label";
     EXPECT_EQ(popup->GetAutoValue(), 1) << "a missing field reads as 0";

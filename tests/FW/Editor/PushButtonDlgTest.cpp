@@ -5,13 +5,10 @@
 // opening it too, Cancel, its layout, a layout that no button ends, and one whole run
 // through EditSettings and the modal loop.
 
-#include "SettingsDialogTestSupport.h"
-
-#include "LayoutCaptions.h"
+#include "DialogFixtures.h"
 
 #include "CheckBox.h"
 #include "DiskImage.h"
-#include "FWResourceFile.h"
 #include "PushButton.h"
 #include "PushButtonDlg.h"
 #include "RadioButtonSet.h"
@@ -162,12 +159,11 @@ TEST_F(PushButtonDlgTest, TheIconIsLoadedAgainOnlyForAnotherNumber)
 {
     // Icon 4000 exists only while the fixture is open: a button that keeps it afterwards
     // was not given its icon again.
-    const int16_t current = FWResCurResFile();
-    const int16_t file = FWResOpenResFileCPath("fixtures/SwappedIcon.rsrc");
-    ASSERT_GT(file, 0);
-    button->SetIcon(4000);
-    FWResCloseResFile(file);
-    FWResUseResFile(current);
+    {
+        OpenFixture fixture("SwappedIcon.rsrc");
+        ASSERT_TRUE(fixture.IsOpen());
+        button->SetIcon(4000);
+    }
     ASSERT_NE(button->GetIconImage(), nullptr);
     ASSERT_EQ(button->GetIconImage()->GetResID(), 4000);
     {
@@ -247,29 +243,17 @@ TEST_F(PushButtonDlgTest, CancelAfterEditsLeavesTheButtonExactlyAsItWas)
 
 TEST_F(PushButtonDlgTest, ALayoutThatNoButtonEndsIsRefusedAtOnce)
 {
-    const int16_t current = FWResCurResFile();
-    const int16_t file = FWResOpenResFileCPath("fixtures/UnendableLayouts.rsrc");
-    ASSERT_GT(file, 0);
-    {
-        AssertionRecorder assertions;
-        auto dialog = OpenSettings<PushButtonDlg>(*button);
-        EXPECT_FALSE(dialog->IsShown());
-        EXPECT_FALSE(dialog->DoModal()) << "the run answers false at once";
-        EXPECT_TRUE(assertions.texts.empty()) << "no control of it is touched";
-    }
-    FWResCloseResFile(file);
-    FWResUseResFile(current);
-    EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
+    // The fixture shadows the editor's layout with one that has neither OK nor Cancel.
+    ExpectRefusedOverAnUnendableLayout<PushButtonDlg>(*button);
     EXPECT_EQ(button->Rect(), FWRect(10, 20, 90, 45));
 }
 
 TEST_F(PushButtonDlgTest, ControlsTheLayoutLacksLeaveTheirStepsUndoneAndTheDialogGoesOn)
 {
     button->SetStyle(1);
-    const int16_t current = FWResCurResFile();
-    const int16_t file = FWResOpenResFileCPath("fixtures/MismatchedLayouts.rsrc");
-    ASSERT_GT(file, 0);
     {
+        OpenFixture fixture("MismatchedLayouts.rsrc");
+        ASSERT_TRUE(fixture.IsOpen());
         AssertionRecorder assertions;
         auto dialog = OpenSettings<PushButtonDlg>(*button);
         EXPECT_TRUE(dialog->IsShown());
@@ -278,8 +262,6 @@ TEST_F(PushButtonDlgTest, ControlsTheLayoutLacksLeaveTheirStepsUndoneAndTheDialo
         EXPECT_TRUE(HitOK(*dialog)) << "OK still ends it";
         EXPECT_TRUE(assertions.Saw("Called 'GGetButton' on a non-RadioButtonSet object."));
     }
-    FWResCloseResFile(file);
-    FWResUseResFile(current);
     EXPECT_STREQ(button->GetLabel().CStr(), "Apply") << "a missing label field leaves the label";
     EXPECT_STREQ(button->GetName()->CStr(), "applyButton");
     EXPECT_EQ(button->GetStyle(), 0) << "a missing set reads as button 0";
