@@ -67,7 +67,10 @@ private:
 
 }  // namespace
 
-CheckBox::CheckBox() : fLinkedIDs(), fInvertLinks(false), fState(1), fShadowedLabel(false) {}
+CheckBox::CheckBox()
+    : fLinkedIDs(), fInvertLinks(false), fState(1), fShadowedLabel(false), fEventHandling(0), fAutoValue(0)
+{
+}
 
 CheckBox::CheckBox(FWWindow* window, const FWPoint& point, const FWString* label) : CheckBox()
 {

@@ -50,6 +50,12 @@ public:
     bool GetInvertLinks() const { return fInvertLinks; }
     void SetShadowedLabel(bool shadowed) { fShadowedLabel = shadowed; }
     bool GetShadowedLabel() const { return fShadowedLabel; }
+    // Two settings that only the settings dialog shows and changes: nothing else reads
+    // them, no record holds them and a new box has both 0.
+    void SetEventHandling(uint8_t flag) { fEventHandling = flag; }
+    uint8_t GetEventHandling() const { return fEventHandling; }
+    void SetAutoValue(int32_t value) { fAutoValue = value; }
+    int32_t GetAutoValue() const { return fAutoValue; }
 
     // The box's frame drawn yellow (on) or black (off) while a press is followed.
     void DrawHighlight(bool on);
@@ -63,6 +69,8 @@ private:
     bool fInvertLinks;
     uint8_t fState;
     bool fShadowedLabel;
+    uint8_t fEventHandling;
+    int32_t fAutoValue;
 };
 
 #endif

@@ -60,8 +60,9 @@ public:
 
     void SetColor(const FWColor& color) { fColor = color; }
     FWColor GetColor() const { return fColor; }
-    void SetAlphaEnabled(bool enabled) { fAlphaEnabled = enabled; }
-    bool IsAlphaEnabled() const { return fAlphaEnabled; }
+    // Whether the picker opened on the button lets the user edit the alpha channel.
+    void SetEditAlpha(bool enabled) { fAlphaEnabled = enabled; }
+    bool GetEditAlpha() const { return fAlphaEnabled; }
     void SetPrompt(const FWString& prompt) { fPrompt = prompt; }
     const FWDynamicString& GetPrompt() const { return fPrompt; }
 

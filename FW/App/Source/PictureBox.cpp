@@ -78,6 +78,14 @@ void PictureBox::SetImage(int32_t imageID)
     SetRect(Rect());
 }
 
+void PictureBox::TakeImage(int32_t imageID, DiskImage* image)
+{
+    DiskImage* previous = fImage;
+    fImageID = imageID;
+    fImage = image;
+    Widget::ReleaseImage(previous);
+}
+
 bool PictureBox::MouseDown(FWEvent&)
 {
     return ReportHit(this);

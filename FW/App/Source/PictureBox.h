@@ -51,6 +51,10 @@ public:
     uint32_t GetResourceType() const { return fType; }
     const FWRect& GetImageRect() const { return fImageRect; }
     DiskImage* GetImage() const { return fImage; }
+    // An image looked up by the caller: the box keeps the id and takes over the caller's
+    // reference to the image (the placeholder included), then releases the one it held. The
+    // image type stays; the box is laid out at its next SetRect.
+    void TakeImage(int32_t imageID, DiskImage* image);
 
 private:
     void SetImageFrom(int32_t imageID, const uint32_t* types, int32_t count);

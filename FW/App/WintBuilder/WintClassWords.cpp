@@ -205,7 +205,7 @@ void BuildColorButton(ColorButton* button, FWWindow& window, const Settings& s)
     if (s.Has("bold"))
         button->SetBold(true);
     if (s.Has("no-alpha"))
-        button->SetAlphaEnabled(false);
+        button->SetEditAlpha(false);
     if (s.Has("prompt"))
         button->SetPrompt(FWStr<255>(s.Text("prompt")));
 }

@@ -606,7 +606,7 @@ void FWPickButtonColorDialog(ColorButton* button)
     bool chosen = false;
     {
         FWColorPickerDialog dialog;
-        dialog.Manager().SetAlphaEnabled(button->IsAlphaEnabled());
+        dialog.Manager().SetAlphaEnabled(button->GetEditAlpha());
         dialog.Build(&button->GetPrompt());
         dialog.Manager().AttachButton(button);
         chosen = dialog.DoModal();

@@ -3,17 +3,29 @@
 #include "FWSettingsDialogs.h"
 #include "SettingsDialogRunner.h"
 
+#include "CheckBox.h"
+#include "CheckBoxDlg.h"
+#include "ColorButton.h"
+#include "ColorButtonDlg.h"
+#include "PictureBox.h"
+#include "PictureBoxDlg.h"
 #include "Popup.h"
 #include "PopupDlg.h"
 #include "PushButton.h"
 #include "PushButtonDlg.h"
 #include "Scroller.h"
 #include "ScrollerDlg.h"
+#include "StaticText.h"
+#include "StaticTextDlg.h"
 
 void FWInstallSettingsDialogs()
 {
     // One line per dialog, keyed by the widget class's own name.
+    FWRegisterSettingsDialog("PictureBox", &RunSettingsDialog<PictureBoxDlg, PictureBox>);
+    FWRegisterSettingsDialog("CheckBox", &RunSettingsDialog<CheckBoxDlg, CheckBox>);
+    FWRegisterSettingsDialog("StaticText", &RunSettingsDialog<StaticTextDlg, StaticText>);
     FWRegisterSettingsDialog("Scroller", &RunSettingsDialog<ScrollerDlg, Scroller>);
+    FWRegisterSettingsDialog("ColorButton", &RunSettingsDialog<ColorButtonDlg, ColorButton>);
     FWRegisterSettingsDialog("Popup", &RunSettingsDialog<PopupDlg, Popup>);
     // OK and Cancel buttons inherit the push button's EditSettings and open its dialog.
     FWRegisterSettingsDialog("PushButton", &RunSettingsDialog<PushButtonDlg, PushButton>);

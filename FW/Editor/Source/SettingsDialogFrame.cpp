@@ -101,10 +101,12 @@ bool SettingsDialogFrame::Accept(FWView*)
     rect.top = SettingsLow16(Checked::GGetLong(this, b + 1));
     rect.right = SettingsLow16(Checked::GGetLong(this, b + 2));
     rect.bottom = SettingsLow16(Checked::GGetLong(this, b + 3));
-    // The edges go straight into the rectangle; the widget lays itself out only at the end.
+    // The edges go straight into the rectangle; the widget lays itself out only at the end,
+    // with the edges as typed (a class setting may lay it out on the way, under its old
+    // settings).
     mWidget->FWView::SetRect(rect);
     StoreSettings();
-    mWidget->SetRect(mWidget->Rect());
+    mWidget->SetRect(rect);
     return true;
 }
 

@@ -44,7 +44,7 @@ public:
     // The layout exists and holds an OK or a Cancel button.
     bool HasLayout() const { return mHasLayout; }
     const SettingsDialogKind& Kind() const { return mKind; }
-    FWView* Widget() const { return mWidget; }
+    FWView* EditedWidget() const { return mWidget; }
 
 protected:
     SettingsDialogFrame(FWDocument* owner, FWView* widget, const SettingsDialogKind& kind);

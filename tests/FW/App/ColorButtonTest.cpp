@@ -125,7 +125,7 @@ TEST_F(ColorButtonTest, ASmallRectangleBecomesFifteenSquare)
     EXPECT_EQ(button->Rect(), FWRect(10, 10, 60, 25));
     button->ResetValue();
     EXPECT_EQ(button->GetColor(), FWGetStandardColor(0));
-    EXPECT_TRUE(button->IsAlphaEnabled());
+    EXPECT_TRUE(button->GetEditAlpha());
 }
 
 TEST_F(ColorButtonTest, TheLabelIsWhiteOnDarkColoursAndBlackOnLightOnes)
@@ -219,7 +219,7 @@ TEST_F(ColorButtonTest, AccessorsByIDAnswerBlackForOtherViews)
 TEST_F(ColorButtonTest, TheRecordKeepsColourAlphaFlagAndPrompt)
 {
     ColorButton* button = Make(FWRect(20, 20, 60, 40), FWColor(0x11, 0x22, 0x33, 0x44));
-    button->SetAlphaEnabled(false);
+    button->SetEditAlpha(false);
     button->SetPrompt(FWStr<255>("Pick a colour"));
     const Bytes record = RecordOf(*button);
     // After the push button's record: alpha, red, green, blue, the flag, the prompt.
@@ -227,7 +227,7 @@ TEST_F(ColorButtonTest, TheRecordKeepsColourAlphaFlagAndPrompt)
     EXPECT_EQ(Bytes(record.end() - 19, record.end()), Concat({Hex("11223344 00"), Text("Pick a colour")}));
     std::unique_ptr<ColorButton> read = ReadBack<ColorButton>(record);
     EXPECT_EQ(read->GetColor(), FWColor(0x11, 0x22, 0x33, 0x44));
-    EXPECT_FALSE(read->IsAlphaEnabled());
+    EXPECT_FALSE(read->GetEditAlpha());
     EXPECT_STREQ(read->GetPrompt().CStr(), "Pick a colour");
 
     Bytes other = record;

@@ -198,7 +198,7 @@ TEST_F(ColorSliderTest, WindowDescriptionsNameTheColourWidgetsWords)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetColor(), FWColor(128, 10, 20, 30));
     EXPECT_STREQ(button->GetLabel().CStr(), "Tint");
-    EXPECT_FALSE(button->IsAlphaEnabled());
+    EXPECT_FALSE(button->GetEditAlpha());
     EXPECT_STREQ(button->GetPrompt().CStr(), "Pick the tint");
 
     EXPECT_FALSE(DescriptionRecord(DescribedWindow("view ColorSlider { type 13 }"), record, error));

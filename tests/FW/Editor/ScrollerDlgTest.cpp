@@ -13,13 +13,11 @@ using namespace SettingsTest;
 
 namespace {
 
-class ScrollerDlgTest : public ::testing::Test {
+class ScrollerDlgTest : public SettingsDialogTest {
 protected:
     void SetUp() override
     {
-        FWClearSettingsDialogs();
-        FWInstallSettingsDialogs();
-        host = WidgetTest::OpenReportWindow(400, 300);
+        SettingsDialogTest::SetUp();
         scroller = WidgetTest::AddToTree<Scroller>(*host);
         const FWRect rect(20, 30, 36, 130);
         scroller->Init(host.get(), &rect);
@@ -28,7 +26,6 @@ protected:
         scroller->SetValue(25);
     }
 
-    WidgetTest::ReportWindowPtr host;
     Scroller* scroller = nullptr;
 };
 

@@ -33,13 +33,13 @@ namespace {
 // The frame alone over a layout of the test's resource file.
 class FrameDlg : public SettingsDialogFrame {
 public:
-    FrameDlg(FWDocument* owner, FWView* widget, int16_t layout)
-        : SettingsDialogFrame(owner, widget, Kind(layout))
+    FrameDlg(FWDocument* owner, FWView* widget, int16_t layout, const char* prefix = "Frame (ID:",
+             int32_t titleCapacity = 255)
+        : SettingsDialogFrame(owner, widget, {layout, prefix, 13, 6, titleCapacity})
     {
         if (HasLayout())
             Show();
     }
-    static SettingsDialogKind Kind(int16_t layout) { return {layout, "Frame (ID:", 13, 6, 255}; }
 };
 
 class SettingsFrameTest : public ::testing::Test {
@@ -74,6 +74,11 @@ TEST_F(SettingsFrameTest, TheTitleNamesTheClassAndTheIDAndTheFieldsShowTheWidget
         auto dialog = OpenSettings<ScrollerDlg>(*scroller);
         EXPECT_STREQ(dialog->GetTitle().CStr(), c.title);
         EXPECT_TRUE(dialog->IsShown()) << "on screen when the constructor returns";
+    }
+    // The radio and tab dialogs' short titles hold their longest.
+    for (const char* prefix : {"RadioButtonSet (ID:", "Tab Control (ID:"}) {
+        FrameDlg shortTitle(nullptr, scroller, 114, prefix, 31);
+        EXPECT_EQ(std::string(shortTitle.GetTitle().CStr()), std::string(prefix) + "-2147483648)");
     }
     scroller->SetID(1003);
     auto dialog = OpenSettings<ScrollerDlg>(*scroller);
@@ -178,10 +183,7 @@ TEST_F(SettingsFrameTest, OKStoresNameAndTheLowSixteenBitsOfEachEdge)
     for (const Case& c : cases) {
         auto dialog = OpenSettings<ScrollerDlg>(*scroller);
         SetField(*dialog, 13, "renamed");
-        SetField(*dialog, 6, c.left);
-        SetField(*dialog, 7, c.top);
-        SetField(*dialog, 8, c.right);
-        SetField(*dialog, 9, c.bottom);
+        SetEdges(*dialog, 6, c.left, c.top, c.right, c.bottom);
         SetField(*dialog, 10, "999");
         SetField(*dialog, 11, "999");
         EXPECT_TRUE(HitOK(*dialog));
@@ -192,6 +194,7 @@ TEST_F(SettingsFrameTest, OKStoresNameAndTheLowSixteenBitsOfEachEdge)
 
 TEST_F(SettingsFrameTest, CancelAfterEditsLeavesTheWidgetAsItWas)
 {
+    const WidgetTest::Bytes record = WidgetTest::RecordOf(*scroller);
     auto dialog = OpenSettings<ScrollerDlg>(*scroller);
     SetField(*dialog, 13, "other");
     TypeFresh(*dialog, 6, "77");
@@ -199,6 +202,7 @@ TEST_F(SettingsFrameTest, CancelAfterEditsLeavesTheWidgetAsItWas)
     EXPECT_TRUE(HitCancel(*dialog));
     EXPECT_EQ(scroller->Rect(), FWRect(20, 30, 36, 130));
     EXPECT_STREQ(scroller->GetName()->CStr(), "vertical");
+    EXPECT_EQ(WidgetTest::RecordOf(*scroller), record);
 }
 
 TEST_F(SettingsFrameTest, AMissingOrUnendableLayoutIsRefusedAtOnce)

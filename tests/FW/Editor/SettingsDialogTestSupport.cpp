@@ -85,4 +85,33 @@ void PostedClicks::Click(FWWindow& dialog, FWView& view)
     PostMessageA(dialog.GetHWND(), WM_LBUTTONUP, 0, at);
 }
 
+RunResult RunEditSettings(FWView& widget, int32_t field, const std::string& keys, bool ok,
+                          const std::function<void(FWModalDialog&)>& before)
+{
+    PostedClicks clicks;
+    RunDriver driver([&](FWModalDialog& dialog, int32_t pass) {
+        if (pass == 0) {
+            FocusAtEnd(dialog, field);
+            PostKeys(dialog, keys);
+            return false;
+        }
+        // The keys are handled in the loop's passes before this one.
+        if (pass < 2)
+            return false;
+        if (before)
+            before(dialog);
+        if (ok)
+            clicks.ClickOn<OKButton>(dialog);
+        else
+            clicks.ClickOn<CancelButton>(dialog);
+        return true;
+    });
+    widget.EditSettings();
+    RunResult result;
+    result.title = driver.Title();
+    result.timedOut = driver.TimedOut();
+    result.sawDialog = driver.SawDialog();
+    return result;
+}
+
 }  // namespace SettingsTest

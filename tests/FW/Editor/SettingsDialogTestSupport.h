@@ -78,6 +78,16 @@ inline void SetField(FWWindow& dialog, int32_t id, const char* text)
     GSetString(&dialog, id, FWDynamicString(text));
 }
 
+// The four edge fields from the geometry base: left, top, right, bottom.
+inline void SetEdges(FWWindow& dialog, int32_t base, const char* left, const char* top, const char* right,
+                     const char* bottom)
+{
+    SetField(dialog, base, left);
+    SetField(dialog, base + 1, top);
+    SetField(dialog, base + 2, right);
+    SetField(dialog, base + 3, bottom);
+}
+
 // One key-down as the dispatcher hands it out: to the view the dialog's view manager
 // chooses (the focused field), which passes it on to the dialog. Character and modifiers
 // as FWEvent keeps them (Ctrl is 0x100).
@@ -143,6 +153,20 @@ inline bool Hit(FWModalDialog& dialog)
 }
 inline bool HitOK(FWModalDialog& dialog) { return Hit<OKButton>(dialog) && dialog.GetResult(); }
 inline bool HitCancel(FWModalDialog& dialog) { return Hit<CancelButton>(dialog) && !dialog.GetResult(); }
+
+// The fixture of a dialog's tests: the editor's dialogs in the table, and a shown window for
+// the widgets they edit.
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FWClearSettingsDialogs();
+        FWInstallSettingsDialogs();
+        host = WidgetTest::OpenReportWindow(400, 300);
+    }
+
+    WidgetTest::ReportWindowPtr host;
+};
 
 // A control of the layout and the class it must be (FWView::ClassName).
 struct Control {
@@ -213,8 +237,8 @@ private:
     std::string fTitle;
 };
 
-// Posted as the system posts them to the dialog's window: digits, letters and the keys of
-// virtual-key codes (VK_BACK, VK_RETURN, ...).
+// Posted as the system posts them to the dialog's window: digits, letters, spaces and '\b'
+// (PostKeys), or any virtual-key code (VK_RETURN, VK_ESCAPE, ...).
 void PostKeys(FWWindow& dialog, const std::string& keys);
 void PostVirtualKey(FWWindow& dialog, int32_t virtualKey);
 // Clicks on views of a dialog: the press and release posted at the view's centre, with the
@@ -237,6 +261,17 @@ private:
     std::unique_ptr<FWInputSourceScope> fScope;
     std::unique_ptr<ScriptedInputSource> fInput;
 };
+
+// One whole run through the widget's EditSettings and the modal loop: the keys posted into
+// the field (typed at the end of its text), then, once they have been handled, before(dialog)
+// and a click on OK (or on Cancel). Bounded as RunDriver is.
+struct RunResult {
+    std::string title;
+    bool timedOut = true;
+    bool sawDialog = false;
+};
+RunResult RunEditSettings(FWView& widget, int32_t field, const std::string& keys, bool ok = true,
+                          const std::function<void(FWModalDialog&)>& before = nullptr);
 
 }  // namespace SettingsTest
 
