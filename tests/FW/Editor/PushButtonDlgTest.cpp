@@ -146,10 +146,7 @@ TEST_F(PushButtonDlgTest, ANarrowOrLowButtonIsWidenedByItsOwnSetRect)
     };
     for (const Case& c : cases) {
         auto dialog = OpenSettings<PushButtonDlg>(*button);
-        SetField(*dialog, 6, c.left);
-        SetField(*dialog, 7, c.top);
-        SetField(*dialog, 8, c.right);
-        SetField(*dialog, 9, c.bottom);
+        SetEdges(*dialog, 6, c.left, c.top, c.right, c.bottom);
         EXPECT_TRUE(HitOK(*dialog));
         EXPECT_EQ(button->Rect(), c.stored) << c.left << " " << c.top << " " << c.right << " " << c.bottom;
     }
