@@ -38,7 +38,9 @@ const FWStr<255>& DisplayName()
 }  // namespace
 
 Popup::Popup()
-    : fArrow(nullptr),
+    : mEventHandling(0),
+      mAutoValue(0),
+      fArrow(nullptr),
       fLabelWidth(0),
       fPopupMenu(nullptr),
       fOwnsMenu(false),
@@ -64,13 +66,25 @@ Popup::~Popup()
 void Popup::ReplacePopupMenu(FWOpMenu* menu, bool ownsMenu)
 {
     if (fPopupMenu) {
-        // The same operations handed in again stay alive.
+        // The same operations handed in again stay alive: the old pop-up menu lets them go
+        // (giving it none would delete what it owned).
         if (fPopupMenu->GetMenu() == menu)
-            fPopupMenu->SetMenu(nullptr, false);
-        delete fPopupMenu;
+            fPopupMenu->SetMenu(menu, false);
+        FWPopupMenu* old = fPopupMenu;
+        fPopupMenu = nullptr;
+        delete old;
     }
     fOwnsMenu = ownsMenu;
-    fPopupMenu = menu ? new FWPopupMenu(menu, ownsMenu) : nullptr;
+    if (!menu)
+        return;
+    try {
+        fPopupMenu = new FWPopupMenu(menu, ownsMenu);
+    } catch (...) {
+        // The caller handed the operations over; nobody else would delete them.
+        if (ownsMenu)
+            delete menu;
+        throw;
+    }
 }
 
 void Popup::LoadArrow()

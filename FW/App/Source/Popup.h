@@ -29,7 +29,9 @@ public:
     virtual void InitMenu(FWWindow* window, FWOpMenu* menu, bool ownsMenu);
     virtual void SetLabel(const FWString& label);
 
-    // Replaces the menu (the old one deleted when owned) and selects item 0.
+    // Replaces the menu (the old one deleted when owned) and selects item 0. An owned menu
+    // is the popup's from the call on: should the pop-up menu fail to be built, it is
+    // deleted and the popup is left without one.
     void SetMenu(FWOpMenu* menu, bool ownsMenu);
     FWPopupMenu* GetPopupMenu() const { return fPopupMenu; }
     int32_t CountItems() const;
@@ -47,6 +49,13 @@ public:
     bool ShowsSelection() const { return fShowSelection; }
     void SetShownText(const FWString& text);
     const FWString& GetShownText() const { return fShown; }
+
+    // What the interface editor's settings dialog keeps with the popup for the code it
+    // generates: no drawing, hit, record, copy or printed code reads them; 0 in a new popup.
+    uint8_t GetEventHandling() const { return mEventHandling; }
+    void SetEventHandling(uint8_t flag) { mEventHandling = flag; }
+    int32_t GetAutoValue() const { return mAutoValue; }
+    void SetAutoValue(int32_t value) { mAutoValue = value; }
 
     // By view ID: -1 (false) when the view is not a Popup. With a context a showing popup
     // is drawn at once.
@@ -72,6 +81,8 @@ private:
     void LayoutLabel();
     int32_t ArrowWidth() const;
 
+    uint8_t mEventHandling;
+    int32_t mAutoValue;
     DiskImage* fArrow;
     PositionedLabel fLabel;
     int16_t fLabelWidth;

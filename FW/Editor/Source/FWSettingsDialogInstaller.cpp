@@ -17,6 +17,10 @@
 #include "PictureBoxDlg.h"
 #include "RadioButtonDlg.h"
 #include "RadioButtonSet.h"
+#include "Popup.h"
+#include "PopupDlg.h"
+#include "PushButton.h"
+#include "PushButtonDlg.h"
 #include "Scroller.h"
 #include "ScrollerDlg.h"
 #include "StaticText.h"
@@ -37,4 +41,7 @@ void FWInstallSettingsDialogs()
     FWRegisterSettingsDialog("EditText", &RunSettingsDialog<EditTextDlg, EditText>);
     FWRegisterSettingsDialog("ColorSlider", &RunSettingsDialog<ColorSliderDlg, ColorSlider>);
     FWRegisterSettingsDialog("TabControl", &RunSettingsDialog<TabControlDlg, TabControl>);
+    FWRegisterSettingsDialog("Popup", &RunSettingsDialog<PopupDlg, Popup>);
+    // OK and Cancel buttons inherit the push button's EditSettings and open its dialog.
+    FWRegisterSettingsDialog("PushButton", &RunSettingsDialog<PushButtonDlg, PushButton>);
 }

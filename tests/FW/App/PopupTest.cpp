@@ -226,3 +226,69 @@ TEST_F(PopupTest, AWindowDescriptionGivesItsItems)
     EXPECT_STREQ(popup->GetShownText().CStr(), "L");
     EXPECT_STREQ(popup->GetLabel().CStr(), "Size:");
 }
+
+TEST_F(PopupTest, TheEditorsFlagAndValueStartAtZeroAndTravelNowhere)
+{
+    Popup fresh;
+    EXPECT_EQ(fresh.GetEventHandling(), 0);
+    EXPECT_EQ(fresh.GetAutoValue(), 0);
+
+    Popup* popup = Make("Mode:", {"A", "B"});
+    const Bytes before = RecordOf(*popup);
+    popup->SetEventHandling(7);
+    popup->SetAutoValue(-2147483647 - 1);
+    EXPECT_EQ(popup->GetEventHandling(), 7) << "the byte as given";
+    EXPECT_EQ(popup->GetAutoValue(), -2147483647 - 1);
+    EXPECT_EQ(RecordOf(*popup), before) << "no part of the record";
+    std::unique_ptr<Popup> read = ReadBack<Popup>(before);
+    EXPECT_EQ(read->GetEventHandling(), 0);
+    EXPECT_EQ(read->GetAutoValue(), 0);
+    std::unique_ptr<FWView> copy(popup->Duplicate(FWPoint(5, 5)));
+    EXPECT_EQ(static_cast<Popup*>(copy.get())->GetEventHandling(), 0);
+    EXPECT_EQ(static_cast<Popup*>(copy.get())->GetAutoValue(), 0);
+}
+
+namespace {
+
+// A list that says when it is deleted.
+class WatchedMenu : public FWOpMenu {
+public:
+    explicit WatchedMenu(bool* deleted) : FWOpMenu("", 0, FWUserOp::kHasSubMenu), fDeleted(deleted) {}
+    ~WatchedMenu() override { *fDeleted = true; }
+
+private:
+    bool* fDeleted;
+};
+
+}  // namespace
+
+TEST_F(PopupTest, AHandedOverListReplacesTheOwnedOneAndSelectsItemZero)
+{
+    std::unique_ptr<Popup> popup(new Popup);
+    bool firstDeleted = false;
+    WatchedMenu* first = new WatchedMenu(&firstDeleted);
+    for (const char* name : {"a", "b", "c"})
+        first->AppendItem(new FWOpItem(name));
+    popup->InitMenu(window.get(), first, true);
+    popup->Init(window.get(), FWRect(20, 20, 220, 36), nullptr, 2, true);
+    ASSERT_EQ(popup->GetItemSelected(), 2);
+
+    bool secondDeleted = false;
+    WatchedMenu* second = new WatchedMenu(&secondDeleted);
+    second->AppendItem(new FWOpItem("first", 0));
+    second->AppendItem(new FWOpItem("second", 1));
+    popup->SetMenu(second, true);
+    EXPECT_TRUE(firstDeleted) << "the owned list goes with its pop-up menu";
+    EXPECT_FALSE(secondDeleted);
+    ASSERT_NE(popup->GetPopupMenu(), nullptr);
+    EXPECT_EQ(popup->GetPopupMenu()->GetMenu(), second);
+    EXPECT_EQ(popup->CountItems(), 2);
+    EXPECT_EQ(popup->GetItemSelected(), 0);
+    EXPECT_STREQ(popup->GetShownText().CStr(), "first");
+
+    popup->SetMenu(second, true);
+    EXPECT_FALSE(secondDeleted) << "the same list handed in again stays alive";
+    EXPECT_EQ(popup->CountItems(), 2);
+    popup.reset();
+    EXPECT_TRUE(secondDeleted) << "the popup's list goes with the popup";
+}

@@ -286,3 +286,28 @@ TEST_F(PushButtonTest, DuplicatesAndGeneratedCode)
               "\t\tstring.Set(\"OK\");\n"
               "\t\tviewArray[3] = new PushButton(window, rect, &string, 131);\n");
 }
+
+TEST_F(PushButtonTest, SettingsAsASettingsDialogStoresThemSurviveTheRecord)
+{
+    PushButton* button = AddToTree<PushButton>(*window);
+    const FWStr<31> label("Go");
+    button->Init(window.get(), FWRect(10, 10, 110, 40), &label, 131);
+    const FWPoint centred = button->GetTextOrigin();
+    button->SetIconPosition(-1);
+    button->SetAlignment(PushButton::kBottom);
+    button->SetStyle(1);
+    button->SetToggle(true);
+    EXPECT_EQ(button->GetIconPosition(), -1) << "no placement beside the label";
+    EXPECT_EQ(button->GetAlignment(), PushButton::kBottom);
+    EXPECT_NE(button->GetTextOrigin().v, centred.v) << "laid out again at the bottom";
+
+    std::unique_ptr<PushButton> read = ReadBack<PushButton>(RecordOf(*button));
+    EXPECT_EQ(read->GetIconPosition(), -1);
+    EXPECT_EQ(read->GetAlignment(), PushButton::kBottom);
+    EXPECT_EQ(read->GetStyle(), 1);
+    EXPECT_TRUE(read->IsToggle());
+
+    button->SetIcon(0);
+    EXPECT_EQ(button->GetIconImage(), nullptr) << "0 takes the icon away";
+    EXPECT_EQ(button->GetIconID(), 0);
+}
