@@ -19,6 +19,7 @@
 
 #include <commdlg.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ const char* const kFD_PickNameTooLong =
 namespace {
 
 const char kUnit[] = "FD_PickFileDialogPACNT";
+// The record as the system's version 4 dialogs know it, sized by this build's pointers.
+static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == (sizeof(void*) == 8 ? 136 : 76),
+              "the open dialog's record has the size of this build");
 constexpr int kFileNameEdit = 1152;
 constexpr DWORD kNameBufferSize = 260;
 constexpr size_t kFirstTextRequest = 261;

@@ -320,3 +320,269 @@ TEST(PickFileDialogTest, CancelAppendsNothingAndAMissingNameKeepsTheDialogOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PickFileDialogTest, TypingReadsTheSelectionAgainOnlyWhileExtensionsShow)
+{
+    PickFolder folder;
+    ExtensionSetting restore;
+    const std::string a = folder.path + "\\a.obj";
+    const std::string b = folder.path + "\\b.obj";
+
+    // Shown: every character typed reads the selection again.
+    ExtensionSetting::Set(0);
+    SelectionRecorder shown;
+    FD_PickFileDialog request = ImportRequest(folder.path);
+    request.SetControlHandler(&shown);
+    std::vector<std::string> afterOne, afterTwo, afterUnclosed;
+    int changesTyping = 0;
+    std::list<FS_Locator> chosen;
+    EXPECT_TRUE(PickWhile(request, chosen, [&](HWND box) {
+        if (!box)
+            return;
+        const int before = shown.changes;
+        Type(box, "a.obj");
+        changesTyping = shown.changes - before;
+        afterOne = shown.last;
+        SetDlgItemTextA(box, 1152, "");
+        Type(box, "\"a.obj");
+        afterUnclosed = shown.last;
+        Type(box, "\" \"b.obj\"");
+        afterTwo = shown.last;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        CloseIfOpen(box);
+    }));
+    EXPECT_EQ(changesTyping, 5);
+    EXPECT_EQ(afterOne, std::vector<std::string>({a}));
+    EXPECT_TRUE(afterUnclosed.empty());
+    EXPECT_EQ(afterTwo, std::vector<std::string>({a, b}));
+    EXPECT_EQ(PathsOf(chosen), std::vector<std::string>({a, b}));
+    EXPECT_EQ(shown.folderShown, folder.path);
+
+    // Hidden (no value at all, as in a fresh prefix): typing reads nothing, yet the name
+    // typed is taken at OK.
+    ExtensionSetting::Remove();
+    SelectionRecorder hidden;
+    request.SetControlHandler(&hidden);
+    int changesHidden = -1;
+    chosen.clear();
+    EXPECT_TRUE(PickWhile(request, chosen, [&](HWND box) {
+        if (!box)
+            return;
+        const int before = hidden.changes;
+        Type(box, "b.obj");
+        changesHidden = hidden.changes - before;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        CloseIfOpen(box);
+    }));
+    EXPECT_EQ(changesHidden, 0);
+    EXPECT_EQ(PathsOf(chosen), std::vector<std::string>({b}));
+}
+
+TEST(PickFileDialogTest, TheExplorerSettingHidesUnlessItIsADwordOfZero)
+{
+    ExtensionSetting restore;
+    ExtensionSetting::Remove();
+    EXPECT_TRUE(FD_ExtensionsHidden());
+    ExtensionSetting::Set(0);
+    EXPECT_FALSE(FD_ExtensionsHidden());
+    ExtensionSetting::Set(1);
+    EXPECT_TRUE(FD_ExtensionsHidden());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kAdvanced, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, "HideFileExt", 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
+    RegCloseKey(key);
+    EXPECT_TRUE(FD_ExtensionsHidden());
+}
+
+TEST(PickFileDialogTest, AFiveThousandCharacterNameIsRefusedWithASentence)
+{
+    PickFolder folder;
+    std::string sentence;
+    bool openAfter = false;
+    std::list<FS_Locator> chosen;
+    EXPECT_TRUE(PickWhile(ImportRequest(folder.path), chosen, [&](HWND box) {
+        if (!box)
+            return;
+        SetDlgItemTextA(box, 1152, std::string(5000, 'q').c_str());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        if (HWND error = WaitForOwnDialog("Error", 5000)) {
+            sentence = WindowSearch::TextOf(GetDlgItem(error, 0xFFFF));
+            PostMessageA(error, WM_COMMAND, IDOK, 0);
+            WaitGone(error);
+        }
+        openAfter = IsWindowVisible(box) != 0;
+        // The dialog goes on as before.
+        SetDlgItemTextA(box, 1152, "a.obj");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        CloseIfOpen(box);
+    }));
+    EXPECT_EQ(sentence, kFD_PickNameTooLong);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(PathsOf(chosen), std::vector<std::string>({folder.path + "\\a.obj"}));
+}
+
+TEST(PickFileDialogTest, TheFileTypeBoxShowsTheRequestsFilters)
+{
+    PickFolder folder;
+    struct Seen {
+        int count = -1;
+        std::string first;
+    };
+    auto look = [](HWND box, Seen& seen) {
+        HWND types = GetDlgItem(box, 0x470);
+        seen.count = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0));
+        char text[256] = {};
+        if (seen.count > 0)
+            SendMessageA(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        seen.first = text;
+    };
+    Seen import;
+    std::list<FS_Locator> chosen;
+    PickWhile(ImportRequest(folder.path), chosen, [&](HWND box) {
+        if (!box)
+            return;
+        look(box, import);
+        SetDlgItemTextA(box, 1152, "\"a.obj\" \"b.obj\"");
+        Sleep(300);
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> pixels = CaptureWindow(box, width, height);
+        Screenshot::Save("PickFileDialogTest_TheFileTypeBoxShowsTheRequestsFilters", width, height, pixels);
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(import.count, 1);
+    EXPECT_EQ(import.first, "All Files");
+
+    Seen none;
+    PickWhile(ImportRequest(""), chosen, [&](HWND box) {
+        if (!box)
+            return;
+        look(box, none);
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    FD_PickFileDialog empty;
+    PickWhile(empty, chosen, [&](HWND box) {
+        if (!box)
+            return;
+        look(box, none);
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(none.count, 0);
+    EXPECT_TRUE(chosen.empty());
+}
+
+std::string Bytes(const std::vector<char>& buffer)
+{
+    return std::string(buffer.begin(), buffer.end());
+}
+
+TEST(PickFileDialogFilterTest, EachEntryGivesItsNameAndItsPatterns)
+{
+    const uint32_t dxf = 0x44584620;   // 'DXF '
+    const uint32_t obj = 0x4F424A20;   // 'OBJ '
+    FS_RegisterFileType(dxf, FWStr<7>("dxf"), 0);
+    FS_RegisterFileType(dxf, FWStr<7>("dxb"), 0);
+    FS_RegisterFileType(obj, FWStr<7>("obj"), 0);
+
+    FD_FileTypeList import;
+    const uint32_t any = FD_AnyFileType;
+    import.AddFileType("All Files", &any, 1);
+    std::vector<char> buffer;
+    FD_BuildFilter(import, buffer);
+    EXPECT_EQ(Bytes(buffer), std::string("All Files\0*.*\0\0", 15));
+
+    FD_FileTypeList two;
+    const uint32_t models[] = {dxf, obj};
+    two.AddFileType("Models", models, 2);
+    two.AddFileType("Anything", &any, 1);
+    buffer.clear();
+    FD_BuildFilter(two, buffer);
+    EXPECT_EQ(Bytes(buffer), std::string("Models\0*.dxf;*.dxb;*.obj\0Anything\0*.*\0\0", 39));
+
+    FD_FileTypeList odd;
+    odd.AddFileType(nullptr, models, 0);
+    ASSERT_EQ(odd.entries.size(), 1u);
+    EXPECT_EQ(odd.entries[0].name.Length(), 0);
+    EXPECT_TRUE(odd.entries[0].typeCodes.empty());
+
+    FD_PickFileDialog request;
+    request.SetFileTypes(two);
+    request.SetFileTypes(request.fileTypes);
+    ASSERT_EQ(request.fileTypes.entries.size(), 2u);
+    EXPECT_EQ(request.fileTypes.entries[0].typeCodes, std::deque<uint32_t>({dxf, obj}));
+    EXPECT_STREQ(request.fileTypes.entries[1].name.CStr(), "Anything");
+}
+
+std::vector<char> TextBuffer(const std::string& text)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    return buffer;
+}
+
+TEST(PickFileDialogParseTest, QuotedAndPlainNames)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> names;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"", {""}, false},
+        {"model.obj", {"model.obj"}, false},
+        {"\"model.obj\"", {"model.obj"}, false},
+        {"\"a.obj\" \"b.obj\"", {"a.obj", "b.obj"}, false},
+        {"\"sub\\c.obj\"", {"sub\\c.obj"}, false},
+        {"\"a.obj\"x", {"a.obj"}, false},          // one more character, then the end
+        {"\"a.obj\"?\"b.obj\"", {"a.obj", "b.obj"}, false},
+        {"\"a.obj", {}, true},
+        {"\"a.obj\" b.obj", {"a.obj"}, true},      // the first name stays
+        {"\"a.obj\" \"b.obj", {"a.obj"}, true},
+    };
+    for (const Case& c : cases) {
+        std::list<FS_Locator> names;
+        bool threw = false;
+        try {
+            FD_ParseSelection(TextBuffer(c.text), names);
+        } catch (const ParseSelectionException&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws) << c.text;
+        EXPECT_EQ(PathsOf(names), c.names) << c.text;
+    }
+    std::list<FS_Locator> names;
+    FD_ParseSelection(TextBuffer("\"sub\\c.obj\""), names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.front().GetComponentCount(), 2u);
+}
+
+TEST(PickFileDialogParseTest, NamesAreTakenWhereTheDialogTakesThem)
+{
+    const FS_Locator folder = LocatorOf("C:\\models\\today");
+    struct Case {
+        const char* name;
+        const char* full;
+    };
+    const Case cases[] = {
+        {"a.obj", "C:\\models\\today\\a.obj"},
+        {"sub\\a.obj", "C:\\models\\today\\sub\\a.obj"},
+        {"..\\a.obj", "C:\\models\\a.obj"},
+        {".\\a.obj", "C:\\models\\today\\a.obj"},
+        {"..\\..\\..\\a.obj", "C:\\a.obj"},
+        {"D:\\other\\a.obj", "D:\\other\\a.obj"},
+        {"\\top\\a.obj", "C:\\top\\a.obj"},
+        {"\\\\host\\share\\a.obj", "\\\\host\\share\\a.obj"},
+    };
+    for (const Case& c : cases) {
+        std::list<FS_Locator> names = {LocatorOf(c.name)};
+        names.front().SetRootKind(0x4F424A20);
+        std::list<FS_Locator> full;
+        FD_BuildSelectionResult(folder, names, full);
+        ASSERT_EQ(full.size(), 1u);
+        EXPECT_EQ(PathsOf(full), std::vector<std::string>({c.full})) << c.name;
+        EXPECT_EQ(full.front().GetRootKind(), 0x4F424A20u) << c.name;
+    }
+}
+
+} // namespace
