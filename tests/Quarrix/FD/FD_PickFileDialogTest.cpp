@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -583,6 +584,212 @@ TEST(PickFileDialogParseTest, NamesAreTakenWhereTheDialogTakesThem)
         EXPECT_EQ(PathsOf(full), std::vector<std::string>({c.full})) << c.name;
         EXPECT_EQ(full.front().GetRootKind(), 0x4F424A20u) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// An extra control of the caller's: a push button that writes its own item and records
+// what the dialog asks of it.
+class ButtonPart : public FD_ControlPAC {
+public:
+    ButtonPart(int id, int32_t key, const FWRect& area, bool initial = false)
+        : fID(id), fKey(key), fInitial(initial)
+    {
+        bounds = area;
+    }
+    void AddItems(FD_ControlItemList& items) override { items.push_back(FD_ControlItem(fKey, this)); }
+    void WriteItem(FD_NTMemoryTemplate& dialogTemplate, bool startsGroup) override
+    {
+        written.push_back(startsGroup);
+        while (dialogTemplate.data.size() % 4 != 0)
+            dialogTemplate.data.push_back(0);
+        int32_t x = bounds.left - dialogTemplate.bounds.left;
+        int32_t y = bounds.top - dialogTemplate.bounds.top;
+        int32_t cx = bounds.Width();
+        int32_t cy = bounds.Height();
+        FD_NTMemoryTemplate::PixelsToDialogUnits(x, y, dialogTemplate.baseUnitX, dialogTemplate.baseUnitY);
+        FD_NTMemoryTemplate::PixelsToDialogUnits(cx, cy, dialogTemplate.baseUnitX, dialogTemplate.baseUnitY);
+        dialogTemplate.AppendDword(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (startsGroup ? WS_GROUP : 0));
+        dialogTemplate.AppendDword(0);
+        for (int32_t value : {x, y, cx, cy, static_cast<int32_t>(fID)})
+            dialogTemplate.AppendWord(static_cast<uint16_t>(value));
+        dialogTemplate.AppendWord(0xFFFF);
+        dialogTemplate.AppendWord(0x0080);   // the button class
+        dialogTemplate.AppendWideString(L"Extra");
+        dialogTemplate.AppendWord(0);        // no creation data
+        ++dialogTemplate.data[8];
+        if (fInitial)
+            dialogTemplate.initialControl = this;
+    }
+    void Bind(FD_ControlMap& map) override
+    {
+        map[fID] = this;
+        boundWindow = window;
+        mapSize = map.size();
+    }
+    bool IsActivated() override { return true; }
+    int GetID() override { return fID; }
+    void Unbind() override { unbound = true; }
+
+    std::vector<bool> written;
+    HWND boundWindow = nullptr;
+    size_t mapSize = 0;
+    bool unbound = false;
+
+private:
+    int fID;
+    int32_t fKey;
+    bool fInitial;
+};
+
+class Button : public FD_Control {
+public:
+    explicit Button(ButtonPart& part) : fPart(part) {}
+    FD_ControlPAC* GetPAC() override { return &fPart; }
+
+private:
+    ButtonPart& fPart;
+};
+
+class ActivationRecorder : public FD_ControlHandler {
+public:
+    void ControlActivated(FD_Control* control) override { activated.push_back(control); }
+    std::vector<FD_Control*> activated;
+};
+
+uint32_t Dword(const std::vector<uint8_t>& data, size_t at)
+{
+    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+}
+
+uint16_t Word(const std::vector<uint8_t>& data, size_t at)
+{
+    return static_cast<uint16_t>(data[at] | data[at + 1] << 8);
+}
+
+TEST(PickFileDialogTemplateTest, TheHeaderIsSizedToTheControlsInTheGuiFont)
+{
+    LOGFONTA font = {};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    SelectObject(display, GetStockObject(DEFAULT_GUI_FONT));
+    char face[64] = {};
+    GetTextFaceA(display, sizeof face, face);
+    DeleteDC(display);
+    const size_t k = std::strlen(face);
+    ASSERT_GT(k, 0u);
+
+    FD_NTMemoryTemplate header(FWRect(10, 10, 110, 30));
+    EXPECT_EQ(header.bounds, FWRect(5, 5, 115, 35));
+    const std::vector<uint8_t>& data = header.data;
+    ASSERT_EQ(data.size(), 26 + 2 * (k + 1));
+    EXPECT_EQ(Dword(data, 0), 0x54000444u);
+    EXPECT_EQ(Dword(data, 4), 0u);
+    EXPECT_EQ(Word(data, 8), 0u);
+    EXPECT_EQ(Word(data, 10), 0u);
+    EXPECT_EQ(Word(data, 12), 0u);
+    ASSERT_GT(header.baseUnitX, 0);
+    ASSERT_GT(header.baseUnitY, 0);
+    EXPECT_EQ(Word(data, 14), 110 * 4 / header.baseUnitX);
+    EXPECT_EQ(Word(data, 16), 30 * 8 / header.baseUnitY);
+    EXPECT_EQ(Word(data, 18), 0u);
+    EXPECT_EQ(Word(data, 20), 0u);
+    EXPECT_EQ(Word(data, 22), 0u);
+    // The logical height itself, a negative pixel count: -11 for the stock font of a
+    // prefix at 96 dots per inch, as the test command makes it.
+    ASSERT_EQ(font.lfHeight, -11);
+    EXPECT_EQ(Word(data, 24), 0xFFF5u);
+    for (size_t i = 0; i < k; ++i)
+        EXPECT_EQ(Word(data, 26 + 2 * i), static_cast<unsigned char>(face[i])) << i;
+    EXPECT_EQ(Word(data, 26 + 2 * k), 0u);
+
+    int32_t cx = 100, cy = 20;
+    FD_NTMemoryTemplate::PixelsToDialogUnits(cx, cy, 7, 13);
+    EXPECT_EQ(cx, 57);
+    EXPECT_EQ(cy, 12);
+}
+
+TEST(PickFileDialogTemplateTest, ItemsAreWrittenByKeyAndStartGroupsWhereTheKeyChanges)
+{
+    struct Case {
+        std::vector<int32_t> keys;
+        std::vector<int> order;            // indexes into keys, as written
+        std::vector<bool> startsGroup;     // as written
+    };
+    const Case cases[] = {
+        {{3, -1, 3}, {1, 0, 2}, {false, true, false}},
+        {{2, 2, 5}, {0, 1, 2}, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<ButtonPart>> parts;
+        std::vector<std::unique_ptr<Button>> buttons;
+        ActivationRecorder handler;
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            parts.emplace_back(new ButtonPart(2000 + static_cast<int>(i), c.keys[i],
+                                              FWRect(10, static_cast<int16_t>(10 + 30 * i), 110,
+                                                     static_cast<int16_t>(30 + 30 * i))));
+            buttons.emplace_back(new Button(*parts.back()));
+            handler.controls.push_back(buttons.back().get());
+        }
+        EXPECT_EQ(FD_ControlsArea(handler), FWRect(10, 10, 110, static_cast<int16_t>(30 * c.keys.size())));
+        const FD_ControlItemList items = FD_BuildControlItems(handler);
+        ASSERT_EQ(items.size(), c.keys.size());
+        FD_NTMemoryTemplate dialogTemplate(FD_ControlsArea(handler));
+        dialogTemplate.AddControls(items);
+        std::vector<bool> startsGroup;
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].second, parts[static_cast<size_t>(c.order[i])].get()) << i;
+            const std::vector<bool>& written = parts[static_cast<size_t>(c.order[i])]->written;
+            ASSERT_EQ(written.size(), 1u);
+            startsGroup.push_back(written[0]);
+        }
+        EXPECT_EQ(startsGroup, c.startsGroup);
+        EXPECT_EQ(Word(dialogTemplate.data, 8), c.keys.size());
+    }
+}
+
+TEST(PickFileDialogTemplateTest, ExtraControlsShowAndReportInTheDialog)
+{
+    PickFolder folder;
+    ButtonPart firstPart(2001, 1, FWRect(10, 5, 110, 30), true);
+    ButtonPart secondPart(2002, 1, FWRect(120, 5, 220, 30));
+    Button first(firstPart);
+    Button second(secondPart);
+    ActivationRecorder handler;
+    handler.controls = {&first, &second};
+    FD_PickFileDialog request = ImportRequest(folder.path);
+    request.SetControlHandler(&handler);
+    request.SetOKText(FWStr<15>("Import"));
+    std::vector<FD_Control*> activatedAtStart;
+    std::string okText;
+    std::string cancelText;
+    HWND shownFirst = nullptr;
+    std::list<FS_Locator> chosen;
+    EXPECT_FALSE(PickWhile(request, chosen, [&](HWND box) {
+        if (!box)
+            return;
+        activatedAtStart = handler.activated;
+        okText = WindowSearch::TextOf(GetDlgItem(box, IDOK));
+        cancelText = WindowSearch::TextOf(GetDlgItem(box, IDCANCEL));
+        shownFirst = GetDlgItem(HookOf(box), 2001);
+        SendMessageA(GetDlgItem(HookOf(box), 2002), BM_CLICK, 0, 0);
+        Sleep(200);
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> pixels = CaptureWindow(box, width, height);
+        Screenshot::Save("PickFileDialogTemplateTest_ExtraControlsShowAndReportInTheDialog", width, height, pixels);
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    }));
+    EXPECT_EQ(activatedAtStart, std::vector<FD_Control*>({&first}));
+    EXPECT_EQ(handler.activated, std::vector<FD_Control*>({&first, &second}));
+    EXPECT_EQ(okText, "Import");
+    EXPECT_EQ(cancelText, "Cancel");
+    ASSERT_NE(shownFirst, nullptr);
+    EXPECT_EQ(firstPart.boundWindow, shownFirst);
+    EXPECT_EQ(secondPart.mapSize, 2u);
+    EXPECT_TRUE(firstPart.unbound);
+    EXPECT_TRUE(secondPart.unbound);
 }
 
 } // namespace
