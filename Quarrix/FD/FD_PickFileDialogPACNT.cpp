@@ -37,7 +37,6 @@ static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == (sizeo
               "the open dialog's record has the size of this build");
 constexpr int kFileNameEdit = 1152;
 constexpr DWORD kNameBufferSize = 260;
-constexpr size_t kFirstTextRequest = 261;
 // Folder, separator, name and terminator within the system's path limit.
 constexpr size_t kPathLimit = MAX_PATH - 1;
 
@@ -341,20 +340,7 @@ LRESULT CALLBACK FD_OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 void FD_GetDialogText(HWND__* hook, std::vector<char>& buffer, int kind)
 {
-    const UINT request = kind == 0 ? CDM_GETSPEC : CDM_GETFOLDERPATH;
-    HWND dialog = GetParent(hook);
-    buffer.assign(kFirstTextRequest, '\0');
-    LRESULT result = SendMessageA(dialog, request, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    if (result < 1)
-        result = 0;
-    buffer.resize(static_cast<size_t>(result));
-    if (static_cast<size_t>(result) > kFirstTextRequest) {
-        const LRESULT again = SendMessageA(dialog, request, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-        if (again < 1)
-            buffer.clear();
-    }
-    if (!buffer.empty())
-        buffer.back() = '\0';
+    FD_ReadDialogText(GetParent(hook), kind == 0 ? CDM_GETSPEC : CDM_GETFOLDERPATH, buffer);
 }
 
 void FD_ParseSelection(const std::vector<char>& text, std::list<FS_Locator>& names)
