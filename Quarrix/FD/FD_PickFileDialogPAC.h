@@ -61,7 +61,8 @@ void FD_BuildSelectionResult(const FS_Locator& folder, const std::list<FS_Locato
                              std::list<FS_Locator>& out);
 
 // The open dialog's filter text: per entry its name and a terminator, its patterns joined
-// by ";" and a terminator; one more terminator at the end. Appended to the buffer.
+// by ";" and a terminator; one more terminator at the end. Appended to the buffer. An
+// entry without types is left out; nothing at all is appended when no entry is left.
 void FD_BuildFilter(const FD_FileTypeList& types, std::vector<char>& buffer);
 
 // The texts the open dialog reports of itself (the hook window's parent): the file-name

@@ -422,7 +422,12 @@ void FD_BuildSelectionResult(const FS_Locator& folder, const std::list<FS_Locato
 void FD_BuildFilter(const FD_FileTypeList& types, std::vector<char>& buffer)
 {
     auto append = [&buffer](const char* text) { buffer.insert(buffer.end(), text, text + std::strlen(text)); };
+    bool any = false;
     for (const FD_FileTypeEntry& entry : types.entries) {
+        // A name without patterns would pair every later text wrongly.
+        if (entry.typeCodes.empty())
+            continue;
+        any = true;
         append(entry.name.CStr());
         buffer.push_back('\0');
         for (size_t i = 0; i < entry.typeCodes.size(); ++i) {
@@ -446,7 +451,8 @@ void FD_BuildFilter(const FD_FileTypeList& types, std::vector<char>& buffer)
             buffer.push_back(i + 1 < entry.typeCodes.size() ? ';' : '\0');
         }
     }
-    buffer.push_back('\0');
+    if (any)
+        buffer.push_back('\0');
 }
 
 bool FD_ExtensionsHidden()

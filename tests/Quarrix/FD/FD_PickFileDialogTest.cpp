@@ -20,6 +20,7 @@
 #include "WindowCapture.h"
 #include "WindowSearch.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <gtest/gtest.h>
@@ -279,6 +280,40 @@ TEST(PickFileDialogTest, ChosenFilesComeBackAsFullPathsInTheirOrder)
     }
 }
 
+// Picked in the list as a user clicks them: the system writes the names into the name box.
+TEST(PickFileDialogTest, FilesSelectedInTheListComeBackInTheOrderOfTheNameBox)
+{
+    PickFolder folder;
+    std::string typed;
+    std::list<FS_Locator> chosen;
+    EXPECT_TRUE(PickWhile(ImportRequest(folder.path), chosen, [&](HWND box) {
+        if (!box)
+            return;
+        HWND view = FindWindowExA(box, nullptr, "SHELLDLL_DefView", nullptr);
+        HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+        for (const char* name : {"b.obj", "a.obj"}) {
+            LVFINDINFOA find = {};
+            find.flags = LVFI_STRING;
+            find.psz = name;
+            const LRESULT index = SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(&find));
+            LVITEMA item = {};
+            item.stateMask = LVIS_SELECTED;
+            item.state = LVIS_SELECTED;
+            SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        }
+        Sleep(300);
+        typed = WindowSearch::TextOf(GetDlgItem(box, 1152));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        CloseIfOpen(box);
+    }));
+    ASSERT_EQ(typed.front(), '"') << typed;
+    const bool aFirst = typed.find("a.obj") < typed.find("b.obj");
+    const std::string a = folder.path + "\\a.obj";
+    const std::string b = folder.path + "\\b.obj";
+    EXPECT_EQ(PathsOf(chosen), aFirst ? std::vector<std::string>({a, b}) : std::vector<std::string>({b, a}));
+}
+
 TEST(PickFileDialogTest, CancelAppendsNothingAndAMissingNameKeepsTheDialogOpen)
 {
     PickFolder folder;
@@ -506,6 +541,15 @@ TEST(PickFileDialogFilterTest, EachEntryGivesItsNameAndItsPatterns)
     ASSERT_EQ(odd.entries.size(), 1u);
     EXPECT_EQ(odd.entries[0].name.Length(), 0);
     EXPECT_TRUE(odd.entries[0].typeCodes.empty());
+    // An entry without types is left out, so that the names and patterns still pair.
+    buffer.clear();
+    FD_BuildFilter(odd, buffer);
+    EXPECT_TRUE(buffer.empty());
+    odd.AddFileType("Anything", &any, 1);
+    odd.AddFileType("Nothing", models, -1);
+    buffer.clear();
+    FD_BuildFilter(odd, buffer);
+    EXPECT_EQ(Bytes(buffer), std::string("Anything\0*.*\0\0", 14));
 
     FD_PickFileDialog request;
     request.SetFileTypes(two);
