@@ -16,6 +16,7 @@
 #include "FWStr.h"
 #include "Screenshot.h"
 #include "TestFolders.h"
+#include "Win32_Private.h"
 #include "Win32_Windows.h"
 #include "WindowCapture.h"
 #include "WindowSearch.h"
@@ -325,6 +326,12 @@ TEST(PickFileDialogTest, CancelAppendsNothingAndAMissingNameKeepsTheDialogOpen)
     }));
     EXPECT_EQ(chosen.size(), 1u);
 
+    // Owned by the frame window and centred over it.
+    HWND frame = CreateWindowA("STATIC", "frame", WS_POPUP | WS_VISIBLE, 300, 200, 700, 600, nullptr, nullptr,
+                               nullptr, nullptr);
+    Win32_Private::Instance().SetFrameHWND(frame);
+    RECT shown = {};
+    HWND owner = nullptr;
     bool openAfterOK = false;
     bool refusedMissing = false;
     bool refusedMalformed = false;
@@ -332,6 +339,8 @@ TEST(PickFileDialogTest, CancelAppendsNothingAndAMissingNameKeepsTheDialogOpen)
     EXPECT_FALSE(PickWhile(ImportRequest(folder.path), chosen, [&](HWND box) {
         if (!box)
             return;
+        GetWindowRect(box, &shown);
+        owner = GetWindow(box, GW_OWNER);
         SetDlgItemTextA(box, 1152, "missing.obj");
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         // The system says so in a box of its own, then the dialog goes on.
@@ -348,6 +357,11 @@ TEST(PickFileDialogTest, CancelAppendsNothingAndAMissingNameKeepsTheDialogOpen)
         acceptedExisting = !HookRefuses(box);
         PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     }));
+    Win32_Private::Instance().SetFrameHWND(nullptr);
+    DestroyWindow(frame);
+    EXPECT_EQ(owner, frame);
+    EXPECT_EQ(shown.left, 300 + (700 - (shown.right - shown.left)) / 2);
+    EXPECT_EQ(shown.top, 200 + (600 - (shown.bottom - shown.top)) / 2);
     EXPECT_TRUE(openAfterOK);
     EXPECT_TRUE(refusedMissing);
     EXPECT_TRUE(refusedMalformed);
