@@ -143,14 +143,15 @@ void FD_OnCommand(FD_HookData* data, HWND sender)
     Dbg_AssertionFailure(kUnit, 437, nullptr);
 }
 
-void FD_UpdateSelection(FD_HookData* data)
+// Forced, the names are tested even when they and the folder are as before.
+void FD_UpdateSelection(FD_HookData* data, bool force)
 {
     std::vector<char> text;
     FD_GetSpec(data->hookWindow, text);
     std::list<FS_Locator> names;
     if (!text.empty())
         FD_ParseSelection(text, names);
-    if (names == data->selectedNames && data->selectionFolder == data->currentFolder)
+    if (!force && names == data->selectedNames && data->selectionFolder == data->currentFolder)
         return;
     // Each name is tested where the dialog takes it from: the folder shown, or the folder
     // part typed with it.
@@ -171,13 +172,13 @@ void FD_UpdateSelection(FD_HookData* data)
     }
 }
 
-void FD_OnSelectionChange(HWND dialog)
+void FD_OnSelectionChange(HWND dialog, bool force = false)
 {
     FD_HookData* data = FD_GetHookDataOfDialog(dialog);
     if (!data || !data->hookWindow)
         return;
     try {
-        FD_UpdateSelection(data);
+        FD_UpdateSelection(data, force);
     } catch (...) {
         data->selectedNames.clear();
         data->selectionFolder = data->currentFolder;
@@ -235,15 +236,15 @@ bool FD_NamesTooLong(HWND hook, const FD_HookData& data)
     return false;
 }
 
-// The selection is read again here: with extensions hidden, typing does not update it, and
-// the folder may have changed since the last notice.
+// The selection is read and tested again here: with extensions hidden, typing does not
+// update it, the folder may have changed since the last notice, and a file may be gone.
 bool FD_OnFileOK(HWND hook)
 {
     FD_HookData* data = FD_GetHookData(hook);
     if (!data)
         return false;
     FD_OnFolderChange(hook);
-    FD_OnSelectionChange(GetParent(hook));
+    FD_OnSelectionChange(GetParent(hook), true);
     const bool refused = data->selectedNames.empty();
     if (refused)
         SetWindowLongPtrA(hook, DWLP_MSGRESULT, 1);

@@ -190,6 +190,7 @@ FD_PickFileDialog ImportRequest(const std::string& folder)
 bool PickWhile(const FD_PickFileDialog& request, std::list<FS_Locator>& chosen,
                const std::function<void(HWND)>& part)
 {
+    const std::string before = Here();
     std::thread user([&part] {
         HWND box = WaitForOwnDialog(kTitle);
         if (box)
@@ -198,6 +199,7 @@ bool PickWhile(const FD_PickFileDialog& request, std::list<FS_Locator>& chosen,
     });
     const bool answer = request.PickFiles(FWStr<31>(kTitle), chosen);
     user.join();
+    SetCurrentDirectoryA(before.c_str());
     return answer;
 }
 
@@ -253,6 +255,7 @@ TEST(PickFileDialogTest, ChosenFilesComeBackAsFullPathsInTheirOrder)
     }
     ASSERT_GT(many.size(), 260u);
     const std::string absolute = folder.path + "\\sub\\c.obj";
+    const std::string elsewhere = folder.path + "\\sub";
     const Case cases[] = {
         {"a.obj", {"a.obj"}},
         {"\"b.obj\" \"a.obj\"", {"b.obj", "a.obj"}},
@@ -269,6 +272,9 @@ TEST(PickFileDialogTest, ChosenFilesComeBackAsFullPathsInTheirOrder)
         const bool answer = PickWhile(ImportRequest(folder.path), chosen, [&](HWND box) {
             if (!box)
                 return;
+            // Names are taken from the folder shown, wherever the process's current
+            // folder is.
+            SetCurrentDirectoryA(elsewhere.c_str());
             SetDlgItemTextA(box, 1152, c.typed);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             CloseIfOpen(box);
