@@ -53,20 +53,11 @@ HWND MainWindow()
     return Win32_Private::Instance().GetFrameHWND();
 }
 
-// A text the dialog reports for a CDM_ request, fetched into a buffer that grows when the
-// dialog says it needs more.
 std::string DialogText(HWND dialog, UINT request)
 {
-    std::vector<char> buffer(261, '\0');
-    LRESULT needed = SendMessageA(dialog, request, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    if (needed > static_cast<LRESULT>(buffer.size())) {
-        buffer.assign(static_cast<size_t>(needed) + 1, '\0');
-        needed = SendMessageA(dialog, request, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    }
-    if (needed < 0)
-        return std::string();
-    buffer.back() = '\0';
-    return std::string(buffer.data());
+    std::vector<char> buffer;
+    FD_ReadDialogText(dialog, request, buffer);
+    return buffer.empty() ? std::string() : std::string(buffer.data());
 }
 
 // How many characters the typed name is over the limit (0 or less when it fits).
@@ -252,6 +243,23 @@ bool FD_SaveFileDialog::Run(const FWString& title, uint32_t type, FS_Locator& fi
     FS_PathToLocator(file, buffer.data());
     file.SetFileType(type);
     return true;
+}
+
+// --- the dialogs' texts ------------------------------------------------------------------
+
+void FD_ReadDialogText(HWND__* dialog, unsigned request, std::vector<char>& buffer)
+{
+    constexpr size_t kFirstRequest = 261;
+    buffer.assign(kFirstRequest, '\0');
+    LRESULT result = SendMessageA(dialog, request, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    if (result < 1)
+        result = 0;
+    buffer.resize(static_cast<size_t>(result));
+    if (static_cast<size_t>(result) > kFirstRequest &&
+        SendMessageA(dialog, request, buffer.size(), reinterpret_cast<LPARAM>(buffer.data())) < 1)
+        buffer.clear();
+    if (!buffer.empty())
+        buffer.back() = '\0';
 }
 
 // --- centring ---------------------------------------------------------------------------
