@@ -19,8 +19,6 @@ const char kPreferencesUnknownVersion[] = "the version of the preferences file w
 
 namespace {
 
-constexpr int32_t kBigEndian = 0;
-constexpr int32_t kReadAccess = 0;
 const char kReadAction[] = "read the preferences file \"CarrowindPrefs.prf\"";
 const char kWriteAction[] = "write the preferences file \"CarrowindPrefs.prf\"";
 
@@ -45,16 +43,10 @@ void GetPreferencesFilePath(FWFilePath& path)
 
 void ReadPreferences(const FWFilePath& path, TranslationState& state)
 {
-    FWFileStream stream(kReadAccess, kBigEndian, path);
+    FWFileStream stream(FWStream::kReadOnly, FWStream::kBigEndian, path);
     IFFDispatcher dispatcher;
-    uint32_t signature = 0;
-    IFFReadSignature(stream, dispatcher, signature);
-    if (signature != kPreferencesSignature)
-        throw FWException(kPreferencesWrongSignature);
-    uint32_t version = 0;
-    IFFReadVersion(stream, dispatcher, version);
-    if (version < kPreferencesVersion)
-        throw FWException(kPreferencesUnknownVersion);
+    IFFReadFileHeader(stream, dispatcher, kPreferencesSignature, kPreferencesVersion, kPreferencesWrongSignature,
+                      kPreferencesUnknownVersion);
     uint32_t id = 0;
     uint32_t size = 0;
     dispatcher.BeginReadBlock(stream, id, size);
@@ -72,7 +64,7 @@ void ReadPreferences(const FWFilePath& path, TranslationState& state)
 
 void WritePreferences(const FWFilePath& path, const TranslationState& state)
 {
-    FWSafeFileWriter writer(kBigEndian, path, 0);
+    FWSafeFileWriter writer(FWStream::kBigEndian, path, 0);
     FWStream& stream = *writer.GetStream();
     IFFDispatcher dispatcher;
     IFFWriteSignature(stream, dispatcher, kPreferencesSignature);
