@@ -49,14 +49,7 @@ void WriteHeader(FWStream& stream, IFFDispatcher& dispatcher, uint32_t signature
 
 void ReadHeader(FWStream& stream, IFFDispatcher& dispatcher, uint32_t signature, const char* wrong)
 {
-    uint32_t found = 0;
-    IFFReadSignature(stream, dispatcher, found);
-    if (found != signature)
-        throw FWException(wrong);
-    uint32_t version = 0;
-    IFFReadVersion(stream, dispatcher, version);
-    if (version < kSwatchFilesVersion)
-        throw FWException(kVersionText);
+    IFFReadFileHeader(stream, dispatcher, signature, kSwatchFilesVersion, wrong, kVersionText);
 }
 
 template <class Write>

@@ -146,6 +146,20 @@ void IFFReadSignature(FWStream& stream, IFFDispatcher& dispatcher, uint32_t& sig
     signature = ReadValueBlock(stream, dispatcher, kIFFSignatureID);
 }
 
+uint32_t IFFReadFileHeader(FWStream& stream, IFFDispatcher& dispatcher, uint32_t signature,
+                           uint32_t leastVersion, const char* wrongSignature, const char* unknownVersion)
+{
+    uint32_t found = 0;
+    IFFReadSignature(stream, dispatcher, found);
+    if (found != signature)
+        throw FWException(wrongSignature);
+    uint32_t version = 0;
+    IFFReadVersion(stream, dispatcher, version);
+    if (version < leastVersion)
+        throw FWException(unknownVersion);
+    return version;
+}
+
 void IFFWriteString(FWStream& stream, IFFDispatcher& dispatcher, const char* text)
 {
     WriteTextBlock(stream, dispatcher, text, text != nullptr ? std::strlen(text) : 0);

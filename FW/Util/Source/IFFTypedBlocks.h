@@ -33,6 +33,11 @@ void IFFWriteVersion(FWStream& stream, IFFDispatcher& dispatcher, uint32_t versi
 void IFFReadVersion(FWStream& stream, IFFDispatcher& dispatcher, uint32_t& version);
 void IFFWriteSignature(FWStream& stream, IFFDispatcher& dispatcher, uint32_t signature);
 void IFFReadSignature(FWStream& stream, IFFDispatcher& dispatcher, uint32_t& signature);
+// The 'sgtr' and 'vers' blocks that begin a file of one kind: a signature other than the
+// kind's throws FWException with wrongSignature, a version below the least one with
+// unknownVersion; later versions are read. Answers the version.
+uint32_t IFFReadFileHeader(FWStream& stream, IFFDispatcher& dispatcher, uint32_t signature,
+                           uint32_t leastVersion, const char* wrongSignature, const char* unknownVersion);
 
 // A 'strg' block: a version byte and the characters, without terminator or length.
 void IFFWriteString(FWStream& stream, IFFDispatcher& dispatcher, const char* text);

@@ -119,6 +119,34 @@ TEST(IFFTypedBlocksTest, ReadersCheckIDSizeAndVersion)
     }
 }
 
+TEST(IFFTypedBlocksTest, AFileHeaderNeedsItsKindsSignatureAndAtLeastItsVersion)
+{
+    struct Case {
+        const char* signature;
+        uint32_t version;
+        const char* text;  // null: read
+    } const cases[] = {
+        {"PREF", 0x010000C1u, nullptr},
+        {"PREF", 0x010000C2u, nullptr},
+        {"PREF", 0x010000C0u, "unknown version"},
+        {"SWCH", 0x010000C1u, "wrong signature"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signature);
+        std::unique_ptr<FWMemoryStream> s = ReaderOn(Block("sgtr", c.signature) + Block("vers", BE32(c.version)));
+        IFFDispatcher d;
+        std::string text;
+        uint32_t version = 0;
+        try {
+            version = IFFReadFileHeader(*s, d, IFFMakeID("PREF"), 0x010000C1u, "wrong signature", "unknown version");
+        } catch (const FWException& e) {
+            text = e.GetMessage();
+        }
+        EXPECT_EQ(text, c.text ? c.text : "");
+        EXPECT_EQ(version, c.text ? 0u : c.version);
+    }
+}
+
 TEST(IFFTypedBlocksTest, StringsReadBackUnchanged)
 {
     // Around the stack buffer's 256 bytes, and bytes a C string could not carry.
