@@ -71,23 +71,17 @@ TEST_F(ColorButtonDlgTest, ThePickedColourReachesTheButtonOnlyOnOK)
 
 TEST_F(ColorButtonDlgTest, OKStoresEmptiedTextsTheFlagAndTheSizeRule)
 {
-    struct Case {
-        const char* left;
-        const char* top;
-        const char* right;
-        const char* bottom;
-        FWRect stored;
-    } const cases[] = {
+    const TypedEdges cases[] = {
         {"10", "20", "18", "50", FWRect(10, 20, 25, 50)},  // 8 x 30 becomes 15 x 30
         {"10", "20", "60", "25", FWRect(10, 20, 60, 35)},
         {"10", "20", "60", "50", FWRect(10, 20, 60, 50)},
     };
-    for (const Case& c : cases) {
+    for (const TypedEdges& c : cases) {
         auto dialog = OpenSettings<ColorButtonDlg>(*button);
         SetField(*dialog, 14, "");
         SetField(*dialog, 17, "");
         CheckBox::GSetState(dialog.get(), 16, 0, nullptr);
-        SetEdges(*dialog, 6, c.left, c.top, c.right, c.bottom);
+        SetEdges(*dialog, 6, c);
         EXPECT_TRUE(HitOK(*dialog));
         EXPECT_EQ(button->Rect(), c.stored) << c.right << " " << c.bottom;
     }

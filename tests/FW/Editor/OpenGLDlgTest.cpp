@@ -85,28 +85,19 @@ TEST_F(OpenGLDlgTest, OKStoresTheNameAndTheLowSixteenBitsOfTheEdges)
         EXPECT_EQ(view->Rect(), FWRect(20, 10, 220, 110)) << "OK without edits";
         EXPECT_STREQ(view->GetName()->CStr(), "preview");
     }
-    struct Case {
-        const char* left;
-        const char* top;
-        const char* right;
-        const char* bottom;
-        FWRect stored;
-    } const cases[] = {
+    const TypedEdges cases[] = {
         {"40000", "70000", "text", "99999999999", FWRect(-25536, 4464, 0, -1)},
         {"300", "200", "100", "50", FWRect(300, 200, 100, 50)},
         {"", "-40000", "7x", "65536", FWRect(0, 25536, 7, 0)},
     };
-    for (const Case& c : cases) {
+    for (const TypedEdges& c : cases) {
         auto dialog = OpenSettings<OpenGLDlg>(*view);
         SetField(*dialog, 12, "");
-        SetField(*dialog, 5, c.left);
-        SetField(*dialog, 6, c.top);
-        SetField(*dialog, 7, c.right);
-        SetField(*dialog, 8, c.bottom);
+        SetEdges(*dialog, 5, c);
         SetField(*dialog, 9, "1");
         SetField(*dialog, 10, "1");
         EXPECT_TRUE(HitOK(*dialog));
-        EXPECT_EQ(view->Rect(), c.stored) << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+        EXPECT_EQ(view->Rect(), c.stored) << c;
         EXPECT_STREQ(view->GetName()->CStr(), "") << "an emptied name";
     }
     EXPECT_EQ(view->GetID(), 1005) << "the ID is never written";

@@ -132,23 +132,17 @@ TEST_F(PushButtonDlgTest, OKWritesEverySettingBack)
 
 TEST_F(PushButtonDlgTest, ANarrowOrLowButtonIsWidenedByItsOwnSetRect)
 {
-    struct Case {
-        const char* left;
-        const char* top;
-        const char* right;
-        const char* bottom;
-        FWRect stored;
-    } const cases[] = {
+    const TypedEdges cases[] = {
         {"10", "20", "14", "45", FWRect(10, 20, 30, 45)},   // 4 wide
         {"10", "20", "2", "45", FWRect(10, 20, 30, 45)},    // right of left
         {"10", "20", "90", "26", FWRect(10, 20, 90, 40)},   // 6 high
         {"10", "20", "17", "27", FWRect(10, 20, 17, 27)},   // 7 x 7 stays
     };
-    for (const Case& c : cases) {
+    for (const TypedEdges& c : cases) {
         auto dialog = OpenSettings<PushButtonDlg>(*button);
-        SetEdges(*dialog, 6, c.left, c.top, c.right, c.bottom);
+        SetEdges(*dialog, 6, c);
         EXPECT_TRUE(HitOK(*dialog));
-        EXPECT_EQ(button->Rect(), c.stored) << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+        EXPECT_EQ(button->Rect(), c.stored) << c;
     }
 }
 

@@ -169,25 +169,19 @@ TEST_F(SettingsFrameTest, ReturnEscapeAndCtrlPeriodKeepTheDialogOpen)
 
 TEST_F(SettingsFrameTest, OKStoresNameAndTheLowSixteenBitsOfEachEdge)
 {
-    struct Case {
-        const char* left;
-        const char* top;
-        const char* right;
-        const char* bottom;
-        FWRect stored;
-    } const cases[] = {
+    const TypedEdges cases[] = {
         {"40000", "65536", "70000", "-40000", FWRect(-25536, 0, 4464, 25536)},
         {"100", "10", "40", "5", FWRect(100, 10, 40, 5)},
         {"12abc", "", "x", "-1", FWRect(12, 0, 0, -1)},
     };
-    for (const Case& c : cases) {
+    for (const TypedEdges& c : cases) {
         auto dialog = OpenSettings<ScrollerDlg>(*scroller);
         SetField(*dialog, 13, "renamed");
-        SetEdges(*dialog, 6, c.left, c.top, c.right, c.bottom);
+        SetEdges(*dialog, 6, c);
         SetField(*dialog, 10, "999");
         SetField(*dialog, 11, "999");
         EXPECT_TRUE(HitOK(*dialog));
-        EXPECT_EQ(scroller->Rect(), c.stored) << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+        EXPECT_EQ(scroller->Rect(), c.stored) << c;
         EXPECT_STREQ(scroller->GetName()->CStr(), "renamed");
     }
 }

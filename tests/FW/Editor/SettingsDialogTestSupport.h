@@ -30,6 +30,7 @@
 #include "FWModalDialog.h"
 #include "FWSettingsDialogInstaller.h"
 #include "FWSettingsDialogs.h"
+#include "FWRect.h"
 #include "FWStr.h"
 #include "FWView.h"
 #include "FWViewMngr.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,25 @@ inline void SetEdges(FWWindow& dialog, int32_t base, const char* left, const cha
     SetField(dialog, base + 1, top);
     SetField(dialog, base + 2, right);
     SetField(dialog, base + 3, bottom);
+}
+
+// The four edges as typed and the rectangle the widget ends with after OK.
+struct TypedEdges {
+    const char* left;
+    const char* top;
+    const char* right;
+    const char* bottom;
+    FWRect stored;
+};
+
+inline void SetEdges(FWWindow& dialog, int32_t base, const TypedEdges& edges)
+{
+    SetEdges(dialog, base, edges.left, edges.top, edges.right, edges.bottom);
+}
+
+inline std::ostream& operator<<(std::ostream& out, const TypedEdges& edges)
+{
+    return out << edges.left << " " << edges.top << " " << edges.right << " " << edges.bottom;
 }
 
 // One key-down as the dispatcher hands it out: to the view the dialog's view manager
