@@ -378,6 +378,11 @@ void FWApp::OpenDocuments(const std::vector<FWFilePath>& paths)
     }
 }
 
+bool FWApp::AcceptsOpenRequests()
+{
+    return true;
+}
+
 void FWApp::OpenDocument(const FWFilePath& path)
 {
     if (!fMultiDocument) {

@@ -383,21 +383,24 @@ void FWProcessOpenRequests()
     if (first) {
         first = false;
         Win32_FileTypeList::Load();
-        // Without a type listed no file could be handed on: the names are not even read.
-        if (!Win32_FileTypeList::Records().empty())
-            Win32_QueueCommandLineFiles();
+        Win32_QueueCommandLineFiles();
     }
-    // A request for a file of a type the program does not list is dropped, without a
-    // message.
+    // An application in the middle of something it must not interrupt leaves the requests
+    // queued; they are handed on at the first fetch after it is ready again.
+    if (FWNoOpenRequests() || !FWApp::HasInstance() || !FWApp::Instance()->AcceptsOpenRequests())
+        return;
+    // A program that lists file types is handed only files of those types (the others are
+    // dropped without a message); one that lists none takes every file and decides itself.
+    const bool anyType = Win32_FileTypeList::Records().empty();
     std::vector<FWFilePath> paths;
     while (!FWNoOpenRequests()) {
         FWDynamicString path;
         Quarrix::FS_LocatorToPath(FWNextOpenRequest(), path, false);
-        if (path.Length() > 0 && Win32_FileTypeList::IsRegisteredExtension(path.CStr()))
+        if (path.Length() > 0 && (anyType || Win32_FileTypeList::IsRegisteredExtension(path.CStr())))
             paths.push_back(FWFilePath(path.CStr()));
         FWPopOpenRequest();
     }
-    if (!paths.empty() && FWApp::HasInstance())
+    if (!paths.empty())
         FWApp::Instance()->OpenDocuments(paths);
 }
 

@@ -142,10 +142,12 @@ public:
     void GetSupportFolder(FWFilePath& path) override { path.Set(""); }
     FWDocument* NewDocument() override { return fMaker ? fMaker() : FWApp::NewDocument(); }
     void WindowClosing(FWWindow* window) override { fClosing.push_back(window); }
+    bool AcceptsOpenRequests() override { return fAcceptsOpenRequests; }
 
     void SetDocumentMaker(DocumentMaker maker) { fMaker = maker; }
     void AllowSeveralDocuments(bool several) { SetMultiDocument(several); }
     std::vector<FWWindow*> fClosing;
+    bool fAcceptsOpenRequests = true;
 
 private:
     DocumentMaker fMaker = nullptr;

@@ -1,0 +1,4 @@
+#include "CarrowindPreferences.h"
+
+void LoadPreferences() {}
+void PreferencesCommand() {}

@@ -1,0 +1,6 @@
+#include "ExportPreview.h"
+
+void SetUpExportPreview(FWWindow*, TranslationState*) {}
+void RebuildExportPreview() {}
+void ExportPreviewKey(uint8_t) {}
+void DeleteExportPreview() {}
