@@ -12,7 +12,9 @@
 #include "FWMenuMgr.h"
 #include "FWOpMenu.h"
 #include "FWStr.h"
+#include "FWSettingsDialogInstaller.h"
 #include "FWUserOpDesc.h"
+#include "HV_GLView.h"
 #include "InputBuffer.h"
 #include "InstalledFormats.h"
 #include "ModelMemory.h"
@@ -75,6 +77,10 @@ bool RunAboutBox()
 CarrowindFWApp::CarrowindFWApp()
 {
     fDocument = NewDocument();
+    // The export dialog's layout holds a preview; the widgets' settings dialogs come with the
+    // interface editor.
+    HV_GLViewRegisterFactory();
+    FWInstallSettingsDialogs();
     FWMenuMgr::Instance().SetMenu(new FWOpMenu("Menu Root", 0, FWUserOp::kHasSubMenu, 0, 0, nullptr,
                                                nullptr, nullptr, kMenus, 1));
     InitInputBuffers();

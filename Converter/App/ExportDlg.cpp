@@ -1,6 +1,6 @@
 #include "ExportDlg.h"
 
-#include "ExportPreview.h"
+#include "PreviewDrawing.h"
 
 #include "CheckBox.h"
 #include "EditText.h"
@@ -99,7 +99,7 @@ ExportDlg::ExportDlg(FWWindow* behind, TranslationState* state)
         StaticText::GSetLong(this, count.id, fState->*count.field, nullptr);
     if (Group* frame = dynamic_cast<Group*>(ViewMngr().FindViewByID(kPreviewFrame)))
         frame->SetReportContextHits(true);
-    SetUpExportPreview(this, fState);
+    SetUpPreview(this, &fState->keyBindings);
     Show();
 }
 
@@ -122,7 +122,7 @@ bool ExportDlg::RunModal()
             if (dispatcher.IsQuitting())
                 break;
         }
-        DeleteExportPreview();
+        DeletePreviewLists();
     }
     Hide();
     const bool result = fAccepted && fDone;
@@ -137,7 +137,7 @@ bool ExportDlg::HandleViewHit(FWView* view)
         const int32_t id = view->GetID();
         if (id >= kFirstReorientButton && id <= kLastReorientButton) {
             ReorientModel(static_cast<int16_t>(id - (kFirstReorientButton - 1)));
-            RebuildExportPreview();
+            RebuildPreviewLists();
             DrawWhole();
         }
     }
@@ -156,7 +156,7 @@ bool ExportDlg::HandleViewHit(FWView* view)
 
 bool ExportDlg::KeyDown(FWEvent& event)
 {
-    ExportPreviewKey(event.GetChar());
+    PreviewDisplayKey(event.GetChar());
     DrawWhole();
     return false;
 }

@@ -1,5 +1,7 @@
 #include "CheckBox.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "DiskImage.h"
 #include "FWColorsSaver.h"
 #include "FWDrawContext.h"
@@ -256,4 +258,9 @@ uint8_t CheckBox::GGetState(FWWindow* window, int32_t id, FWView* view)
 {
     CheckBox* box = Widget::FindOrGiven<CheckBox>(window, id, view);
     return box ? box->fState : 0;
+}
+
+void CheckBox::EditSettings()
+{
+    FWRunSettingsDialog("CheckBox", *this);
 }

@@ -25,6 +25,8 @@ public:
     FWView* Duplicate(const FWPoint& offset) override;
     // Keeps left and top; the box is 16 high and the label's width + 16 wide.
     void SetRect(const FWRect& rect) override;
+    // Opens the class's settings dialog when the interface editor is in the program.
+    void EditSettings() override;
     void ResetValue() override;
     void PrintBuildCode(int32_t index, int32_t parentIndex, FILE* file) override;
     void Draw(FWDrawContext* context) override;

@@ -1,5 +1,7 @@
 #include "ColorButton.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "ColorModels.h"
 #include "FWDrag.h"
 #include "FWDragManager.h"
@@ -136,7 +138,10 @@ void ColorButton::VisibilityChanged()
 }
 
 void ColorButton::ResetValue() { fColor = FWGetStandardColor(0); }
-void ColorButton::EditSettings() {}
+void ColorButton::EditSettings()
+{
+    FWRunSettingsDialog("ColorButton", *this);
+}
 
 FWView* ColorButton::Duplicate(const FWPoint& offset)
 {

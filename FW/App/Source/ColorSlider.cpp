@@ -1,5 +1,7 @@
 #include "ColorSlider.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "ColorModels.h"
 #include "ColorSlice.h"
 #include "FWColorsSaver.h"
@@ -152,7 +154,10 @@ void ColorSlider::SetRect(const FWRect& rect)
 }
 
 void ColorSlider::ResetValue() {}
-void ColorSlider::EditSettings() {}
+void ColorSlider::EditSettings()
+{
+    FWRunSettingsDialog("ColorSlider", *this);
+}
 
 FWView* ColorSlider::Duplicate(const FWPoint& offset)
 {

@@ -1,5 +1,7 @@
 #include "EditText.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "EditTextFilter.h"
 #include "FWClipRectSaver.h"
 #include "FWClipboard.h"
@@ -484,7 +486,10 @@ int32_t EditText::ConstrainHandle(int32_t code)
     return Widget::SideHandles(code);
 }
 
-void EditText::EditSettings() {}
+void EditText::EditSettings()
+{
+    FWRunSettingsDialog("EditText", *this);
+}
 
 void EditText::PrintBuildCode(int32_t index, int32_t, FILE* file)
 {

@@ -1,5 +1,7 @@
 #include "Group.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "FWColorsSaver.h"
 #include "FWDrawContext.h"
 #include "FWStandardColors.h"
@@ -218,4 +220,9 @@ void Group::Read(SerialStream& stream)
         fSkipUpdate = stream.ReadChar() != 0;
     }
     stream.EndClass(kClassName, this, sizeof(Group));
+}
+
+void Group::EditSettings()
+{
+    FWRunSettingsDialog("Group", *this);
 }

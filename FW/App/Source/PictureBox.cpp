@@ -1,5 +1,7 @@
 #include "PictureBox.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "DiskImage.h"
 #include "FWDrawContext.h"
 #include "FWResourceFile.h"
@@ -147,4 +149,9 @@ void PictureBox::Read(SerialStream& stream)
     // The stored rectangles stay; only the image is looked up again.
     const uint32_t types[] = {fType, kCicn, kPict};
     SetImageFrom(fImageID, types, 3);
+}
+
+void PictureBox::EditSettings()
+{
+    FWRunSettingsDialog("PictureBox", *this);
 }

@@ -31,6 +31,8 @@ public:
     FWView* Duplicate(const FWPoint& offset) override;
     // With an image: its size plus the margin, whatever the rectangle's size.
     void SetRect(const FWRect& rect) override;
+    // Opens the class's settings dialog when the interface editor is in the program.
+    void EditSettings() override;
     void PrintBuildCode(int32_t index, int32_t parentIndex, FILE* file) override;
     void Draw(FWDrawContext* context) override;
     void ClassName(FWStr<255>* name) const override;

@@ -1,5 +1,7 @@
 #include "Popup.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "DiskImage.h"
 #include "FWDrawContext.h"
 #include "FWEvent.h"
@@ -285,7 +287,10 @@ int32_t Popup::ConstrainHandle(int32_t code)
     return Widget::SideHandles(code);
 }
 
-void Popup::EditSettings() {}
+void Popup::EditSettings()
+{
+    FWRunSettingsDialog("Popup", *this);
+}
 void Popup::ClassName(FWStr<255>* name) const { name->Set(kClassName); }
 const FWString& Popup::Name() const { return DisplayName(); }
 DiskImage* Popup::Icon() const { return FWViewMngr::SharedImage(kPaletteImage); }

@@ -1,5 +1,7 @@
 #include "PushButton.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "DiskImage.h"
 #include "FWColorsSaver.h"
 #include "FWDrawContext.h"
@@ -478,4 +480,9 @@ bool PushButton::GGetPressed(FWWindow* window, int32_t id, FWView* view)
 {
     PushButton* button = Widget::FindOrGiven<PushButton>(window, id, view);
     return button && button->fPressed;
+}
+
+void PushButton::EditSettings()
+{
+    FWRunSettingsDialog("PushButton", *this);
 }

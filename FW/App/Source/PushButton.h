@@ -31,6 +31,8 @@ public:
     FWView* Duplicate(const FWPoint& offset) override;
     // At least 7 wide and high (else 20), then the layout.
     void SetRect(const FWRect& rect) override;
+    // Opens the class's settings dialog when the interface editor is in the program.
+    void EditSettings() override;
     // Shows the button pressed for 6 ticks; reports nothing.
     void Activate() override;
     void PrintBuildCode(int32_t index, int32_t parentIndex, FILE* file) override;

@@ -1,5 +1,7 @@
 #include "RadioButtonSet.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "DiskImage.h"
 #include "FWDrawContext.h"
 #include "FWEvent.h"
@@ -392,4 +394,9 @@ void RadioButtonSet::Read(SerialStream& stream)
     }
     stream.EndClass(kClassName, this, sizeof(RadioButtonSet));
     SetRect(Rect());
+}
+
+void RadioButtonSet::EditSettings()
+{
+    FWRunSettingsDialog("RadioButtonSet", *this);
 }

@@ -43,6 +43,8 @@ public:
     FWView* Duplicate(const FWPoint& offset) override;
     // Only the rectangle's top-left counts: the set's size follows from its content.
     void SetRect(const FWRect& rect) override;
+    // Opens the class's settings dialog when the interface editor is in the program.
+    void EditSettings() override;
     void ResetValue() override;
     void PrintBuildCode(int32_t index, int32_t parentIndex, FILE* file) override;
     void Draw(FWDrawContext* context) override;

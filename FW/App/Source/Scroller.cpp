@@ -1,5 +1,7 @@
 #include "Scroller.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "FWClipRectSaver.h"
 #include "FWColorsSaver.h"
 #include "FWDrawContext.h"
@@ -283,4 +285,9 @@ void Scroller::Read(SerialStream& stream)
         fFreeTravel = stream.ReadLong();
     }
     stream.EndClass(kClassName, this, sizeof(Scroller));
+}
+
+void Scroller::EditSettings()
+{
+    FWRunSettingsDialog("Scroller", *this);
 }

@@ -1,5 +1,7 @@
 #include "StaticText.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "FWDrawContext.h"
 #include "FWFontSaver.h"
 #include "FWStandardColors.h"
@@ -168,4 +170,9 @@ void StaticText::Read(SerialStream& stream)
         stream.ReadCString(fText);
     }
     stream.EndClass(kClassName, this, sizeof(StaticText));
+}
+
+void StaticText::EditSettings()
+{
+    FWRunSettingsDialog("StaticText", *this);
 }

@@ -1,5 +1,7 @@
 #include "TabControl.h"
 
+#include "FWSettingsDialogs.h"
+
 #include "FWColorsSaver.h"
 #include "FWDragReceiveRegistry.h"
 #include "FWDrawContext.h"
@@ -426,4 +428,9 @@ int32_t TabControl::GGetActiveTab(FWWindow* window, int32_t id, FWView* view)
 {
     TabControl* tabs = Widget::FindOrGiven<TabControl>(window, id, view);
     return tabs ? tabs->GetCurrentTab() : 0;
+}
+
+void TabControl::EditSettings()
+{
+    FWRunSettingsDialog("TabControl", *this);
 }

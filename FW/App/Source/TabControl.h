@@ -32,6 +32,8 @@ public:
     bool MouseDown(FWEvent& event) override;
     FWView* Duplicate(const FWPoint& offset) override;
     void SetRect(const FWRect& rect) override;
+    // Opens the class's settings dialog when the interface editor is in the program.
+    void EditSettings() override;
     void SetVisible(bool visible) override;
     void VisibilityChanged() override;
     void PrintBuildCode(int32_t index, int32_t parentIndex, FILE* file) override;

@@ -1,0 +1,322 @@
+#include "GL_ContextPACNT.h"
+
+#include "Dbg_AssertionFailure.h"
+#include "FWDisplay.h"
+#include "FWDrawContext.h"
+#include "FWWindow.h"
+#include "GL_ContextUtil.h"
+#include "GL_ExceptionX.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+namespace Engine3D {
+
+namespace {
+
+const char kChildWindowClass[] = "ChildGLWindow";
+const char kCurrentFailed[] = "could not set the current OpenGL context";
+const char kNoPixelFormat[] = "there was no appropriate pixel format available";
+const char kSetPixelFormatFailed[] = "an OpenGL error occured";
+const char kCreateContextFailed[] = "an OpenGL context could not be created.";
+const char kChildWindowFailed[] = "a child OpenGL window could not be created";
+const char kSwapFailed[] = "SwapBuffers failed";
+
+// Process-wide, user-interface thread only.
+int32_t sReferenceCount = 0;
+int32_t sChosenPixelFormat = 0;
+HGLRC sSharedContext = nullptr;
+
+GL_SystemCalls SystemCalls()
+{
+    GL_SystemCalls calls;
+    calls.describePixelFormat = DescribePixelFormat;
+    calls.setPixelFormat = SetPixelFormat;
+    calls.createContext = wglCreateContext;
+    calls.makeCurrent = wglMakeCurrent;
+    calls.deleteContext = wglDeleteContext;
+    calls.createWindowEx = CreateWindowExA;
+    calls.getDC = GetDC;
+    calls.swapBuffers = ::SwapBuffers;
+    calls.registerClassEx = RegisterClassExA;
+    return calls;
+}
+
+GL_SystemCalls sCalls = SystemCalls();
+
+void GL_CheckResult(bool ok, const char* message)
+{
+    if (!ok)
+        throw GL_ExceptionX(message);
+}
+
+void GL_SetCurrent(HDC deviceContext, HGLRC renderingContext)
+{
+    GL_CheckResult(sCalls.makeCurrent(deviceContext, renderingContext) != FALSE, kCurrentFailed);
+}
+
+// Software formats carry the generic flag alone; the generic flag with the accelerated
+// one is an accelerated driver on the generic path, and neither flag a driver's own.
+bool IsAccelerated(const PIXELFORMATDESCRIPTOR& descriptor)
+{
+    const bool generic = (descriptor.dwFlags & PFD_GENERIC_FORMAT) != 0;
+    const bool accelerated = (descriptor.dwFlags & PFD_GENERIC_ACCELERATED) != 0;
+    return generic == accelerated;
+}
+
+PIXELFORMATDESCRIPTOR DescriptorFor(HDC deviceContext, int32_t format)
+{
+    PIXELFORMATDESCRIPTOR descriptor;
+    std::memset(&descriptor, 0, sizeof descriptor);
+    sCalls.describePixelFormat(deviceContext, format, sizeof descriptor, &descriptor);
+    return descriptor;
+}
+
+HGLRC GL_AcquireSharedContext(HDC deviceContext)
+{
+    if (sReferenceCount == 0) {
+        const int32_t format = GL_ChoosePixelFormat(deviceContext);
+        GL_CheckResult(format != 0, kNoPixelFormat);
+        sChosenPixelFormat = format;
+    }
+    // The descriptor only records the format; the chosen format's own is passed.
+    const PIXELFORMATDESCRIPTOR descriptor = DescriptorFor(deviceContext, sChosenPixelFormat);
+    GL_CheckResult(sCalls.setPixelFormat(deviceContext, sChosenPixelFormat, &descriptor) != FALSE,
+                   kSetPixelFormatFailed);
+    bool created = false;
+    if (sReferenceCount == 0) {
+        sSharedContext = sCalls.createContext(deviceContext);
+        GL_CheckResult(sSharedContext != nullptr, kCreateContextFailed);
+        created = true;
+    }
+    try {
+        GL_SetCurrent(deviceContext, sSharedContext);
+    } catch (...) {
+        // A context made for this window alone must not outlive the failure.
+        if (created) {
+            sCalls.deleteContext(sSharedContext);
+            sSharedContext = nullptr;
+        }
+        throw;
+    }
+    ++sReferenceCount;
+    return sSharedContext;
+}
+
+// Runs from destructors: nothing raises here. A failure to make no context current is
+// left alone, since deleting a current context also makes it not current.
+void GL_ReleaseSharedContext(HDC deviceContext) noexcept
+{
+    if (sReferenceCount <= 0)
+        return;
+    if (--sReferenceCount > 0)
+        return;
+    sCalls.makeCurrent(deviceContext, nullptr);
+    if (sSharedContext)
+        sCalls.deleteContext(sSharedContext);
+    sSharedContext = nullptr;
+}
+
+// A 16-bit framework value in device pixels, the product held as a float and truncated.
+int32_t ToPixels(int32_t value, float scale)
+{
+    return static_cast<int32_t>(static_cast<float>(static_cast<float>(value) * scale));
+}
+
+// Undo the partial results of a failed construction, in the order the Part of the
+// surface was made.
+class ChildWindowGuard {
+public:
+    explicit ChildWindowGuard(HWND window) : fWindow(window) {}
+    ~ChildWindowGuard()
+    {
+        if (fWindow)
+            DestroyWindow(fWindow);
+    }
+    void Release() { fWindow = nullptr; }
+
+private:
+    HWND fWindow;
+};
+
+class DeviceContextGuard {
+public:
+    DeviceContextGuard(HWND window, HDC deviceContext)
+        : fWindow(window), fDeviceContext(deviceContext) {}
+    ~DeviceContextGuard()
+    {
+        if (fDeviceContext)
+            ReleaseDC(fWindow, fDeviceContext);
+    }
+    void Release() { fDeviceContext = nullptr; }
+
+private:
+    HWND fWindow;
+    HDC fDeviceContext;
+};
+
+class ReferenceGuard {
+public:
+    explicit ReferenceGuard(HDC deviceContext) : fDeviceContext(deviceContext) {}
+    ~ReferenceGuard()
+    {
+        if (fDeviceContext)
+            GL_ReleaseSharedContext(fDeviceContext);
+    }
+    void Release() { fDeviceContext = nullptr; }
+
+private:
+    HDC fDeviceContext;
+};
+
+} // namespace
+
+GL_SystemCalls& GL_GetSystemCalls() { return sCalls; }
+
+void GL_ResetSystemCalls() { sCalls = SystemCalls(); }
+
+int32_t GL_SharedContextCount() { return sReferenceCount; }
+int32_t GL_ChosenPixelFormat() { return sChosenPixelFormat; }
+HGLRC GL_SharedContext() { return sSharedContext; }
+
+int32_t GL_ChoosePixelFormat(HDC deviceContext)
+{
+    const int32_t count =
+        sCalls.describePixelFormat(deviceContext, 1, sizeof(PIXELFORMATDESCRIPTOR), nullptr);
+    const DWORD required = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
+    int32_t best = 0;
+    int32_t bestScore = 0;
+    for (int32_t format = 1; format <= count; ++format) {
+        const PIXELFORMATDESCRIPTOR descriptor = DescriptorFor(deviceContext, format);
+        if ((descriptor.dwFlags & required) != required || descriptor.iPixelType != PFD_TYPE_RGBA)
+            continue;
+        const int32_t colour = descriptor.cColorBits;
+        const int32_t depth = descriptor.cDepthBits;
+        int32_t score = colour + (colour < depth ? colour : depth);
+        if (IsAccelerated(descriptor))
+            score += 128;
+        if (score > bestScore) {
+            bestScore = score;
+            best = format;
+        }
+    }
+    return best;
+}
+
+void GL_RegisterChildWindowClass()
+{
+    // Registered here rather than at start-up: only now is the executable's module sure,
+    // and a class that another part of the program unregistered is made again.
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(module, kChildWindowClass, &windowClass))
+        return;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    // The child window handles nothing: its mouse messages reach the framework window
+    // through the framework's translation.
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = module;
+    windowClass.lpszClassName = kChildWindowClass;
+    if (sCalls.registerClassEx(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw GL_ExceptionX(kChildWindowFailed);
+}
+
+void GL_ContextPAC::SetBounds(int32_t, int32_t, int32_t, int32_t)
+{
+    Quarrix::Dbg_AssertionFailure("GL_ContextPACNT", __LINE__, "This function is not implemented.");
+}
+
+GL_ContextWindowPAC::GL_ContextWindowPAC(FWWindow* window, const FWRect& rect)
+    : fRenderingContext(nullptr),
+      fDeviceContext(nullptr),
+      fViewportX(0),
+      fViewportY(0),
+      fViewportWidth(0),
+      fViewportHeight(0),
+      fChildWindow(nullptr),
+      fWindow(window)
+{
+    const float scale = FWGetDisplayScale();
+    const int32_t height = ToPixels(rect.Height(), scale);
+    const int32_t width = ToPixels(rect.Width(), scale);
+    const int32_t top = ToPixels(window->TopInset() + rect.top, scale);
+    const int32_t left = ToPixels(window->SideInset() + rect.left, scale);
+
+    GL_RegisterChildWindowClass();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND child = sCalls.createWindowEx(0, kChildWindowClass, "",
+                                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                       left, top, width, height, window->GetHWND(), nullptr,
+                                       instance, nullptr);
+    GL_CheckResult(child != nullptr, kChildWindowFailed);
+    ChildWindowGuard childGuard(child);
+
+    HDC deviceContext = sCalls.getDC(child);
+    GL_CheckResult(deviceContext != nullptr, kChildWindowFailed);
+    DeviceContextGuard deviceGuard(child, deviceContext);
+
+    HGLRC renderingContext = GL_AcquireSharedContext(deviceContext);
+    ReferenceGuard referenceGuard(deviceContext);
+
+    fRenderingContext = renderingContext;
+    fDeviceContext = deviceContext;
+    fChildWindow = child;
+
+    int32_t x = rect.left;
+    int32_t y = rect.bottom;
+    GL_WindowToGL(window, x, y);
+    SetBounds(x, y, width, height);
+
+    referenceGuard.Release();
+    deviceGuard.Release();
+    childGuard.Release();
+}
+
+GL_ContextWindowPAC::~GL_ContextWindowPAC()
+{
+    GL_ReleaseSharedContext(fDeviceContext);
+    ReleaseDC(fChildWindow, fDeviceContext);
+    DestroyWindow(fChildWindow);
+}
+
+FWDrawContext* GL_ContextWindowPAC::NewDrawContext()
+{
+    return new FWDrawContext(fWindow, fDeviceContext);
+}
+
+void GL_ContextWindowPAC::MakeCurrent()
+{
+    GL_SetCurrent(fDeviceContext, fRenderingContext);
+    glViewport(fViewportX, fViewportY, fViewportWidth, fViewportHeight);
+}
+
+void GL_ContextWindowPAC::SetCurrentOnly()
+{
+    GL_SetCurrent(fDeviceContext, fRenderingContext);
+}
+
+void GL_ContextWindowPAC::SetBounds(int32_t, int32_t, int32_t width, int32_t height)
+{
+    RECT client;
+    GetClientRect(fChildWindow, &client);
+    fViewportX = 0;
+    fViewportY = 0;
+    fViewportWidth = client.right - client.left;
+    fViewportHeight = client.bottom - client.top;
+    glViewport(0, 0, width, height);
+    SetWindowPos(fChildWindow, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+}
+
+void GL_ContextWindowPAC::SwapBuffers()
+{
+    glDisable(GL_DITHER);
+    GL_CheckResult(sCalls.swapBuffers(fDeviceContext) == TRUE, kSwapFailed);
+    glEnable(GL_DITHER);
+}
+
+} // namespace Engine3D
