@@ -81,6 +81,7 @@ CarrowindFWApp::CarrowindFWApp()
     // interface editor.
     HV_GLViewRegisterFactory();
     FWInstallSettingsDialogs();
+    HV_GLViewInstallSettingsDialog();
     FWMenuMgr::Instance().SetMenu(new FWOpMenu("Menu Root", 0, FWUserOp::kHasSubMenu, 0, 0, nullptr,
                                                nullptr, nullptr, kMenus, 1));
     InitInputBuffers();
