@@ -4,12 +4,7 @@
 #include "ExportModelCommand.h"
 #include "TranslateDlg.h"
 
-#if __has_include("FD_PickFileDialog.h")
 #include "FD_PickFileDialog.h"
-#define HAS_PICK_FILES 1
-#else
-#include "FWFileRequest.h"
-#endif
 #include "FS_Locator.h"
 #include "FWDynamicString.h"
 #include "FWException.h"
@@ -56,7 +51,6 @@ void ImportFiles()
         if (!dialog.DoModal())
             return;
     }
-#ifdef HAS_PICK_FILES
     Quarrix::FD_FileTypeList types;
     const uint32_t anyFile[] = {Quarrix::FD_AnyFileType};
     types.AddFileType("All Files", anyFile, 1);
@@ -71,13 +65,6 @@ void ImportFiles()
         LocatorToFilePath(locator, path);
         paths.push_back(path);
     }
-#else
-    FWFileRequest request(ImportPrompt().CStr());
-    request.AllowAnyFileType();
-    if (!request.RunOpenDialog())
-        return;
-    std::vector<FWFilePath> paths(1, request.ChosenPath());
-#endif
     ConvertEach(paths);
 }
 
