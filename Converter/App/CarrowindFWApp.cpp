@@ -3,6 +3,7 @@
 #include "ExportModelCommand.h"
 #include "ImportFlow.h"
 #include "CarrowindPreferences.h"
+#include "PreferencesCommand.h"
 #include "SplashDlg.h"
 #include "StatusProgress.h"
 
@@ -94,7 +95,7 @@ CarrowindFWApp::CarrowindFWApp()
         fFailed = true;
         return;
     }
-    LoadPreferences();
+    LoadPreferences(*fState);
     ResetModelVariables();
     Startup();
     // Documents the shell named on the command line arrive during the about box; they are
