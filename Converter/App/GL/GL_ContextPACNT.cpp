@@ -124,50 +124,25 @@ int32_t ToPixels(int32_t value, float scale)
     return static_cast<int32_t>(static_cast<float>(static_cast<float>(value) * scale));
 }
 
-// Undo the partial results of a failed construction, in the order the Part of the
-// surface was made.
-class ChildWindowGuard {
+// Undoes one partial result of a failed construction when it goes out of scope, unless
+// the constructor has let it go.
+template <class Undo>
+class UndoGuard {
 public:
-    explicit ChildWindowGuard(HWND window) : fWindow(window) {}
-    ~ChildWindowGuard()
+    explicit UndoGuard(Undo undo) : fUndo(undo), fArmed(true) {}
+    ~UndoGuard()
     {
-        if (fWindow)
-            DestroyWindow(fWindow);
+        if (fArmed)
+            fUndo();
     }
-    void Release() { fWindow = nullptr; }
+    void Release() { fArmed = false; }
+
+    UndoGuard(const UndoGuard&) = delete;
+    UndoGuard& operator=(const UndoGuard&) = delete;
 
 private:
-    HWND fWindow;
-};
-
-class DeviceContextGuard {
-public:
-    DeviceContextGuard(HWND window, HDC deviceContext)
-        : fWindow(window), fDeviceContext(deviceContext) {}
-    ~DeviceContextGuard()
-    {
-        if (fDeviceContext)
-            ReleaseDC(fWindow, fDeviceContext);
-    }
-    void Release() { fDeviceContext = nullptr; }
-
-private:
-    HWND fWindow;
-    HDC fDeviceContext;
-};
-
-class ReferenceGuard {
-public:
-    explicit ReferenceGuard(HDC deviceContext) : fDeviceContext(deviceContext) {}
-    ~ReferenceGuard()
-    {
-        if (fDeviceContext)
-            GL_ReleaseSharedContext(fDeviceContext);
-    }
-    void Release() { fDeviceContext = nullptr; }
-
-private:
-    HDC fDeviceContext;
+    Undo fUndo;
+    bool fArmed;
 };
 
 } // namespace
@@ -254,14 +229,16 @@ GL_ContextWindowPAC::GL_ContextWindowPAC(FWWindow* window, const FWRect& rect)
                                        left, top, width, height, window->GetHWND(), nullptr,
                                        instance, nullptr);
     GL_CheckResult(child != nullptr, kChildWindowFailed);
-    ChildWindowGuard childGuard(child);
+    // Declared in this order, the guards undo in the reverse: the reference, the device
+    // context, the child window.
+    UndoGuard childGuard([child] { DestroyWindow(child); });
 
     HDC deviceContext = sCalls.getDC(child);
     GL_CheckResult(deviceContext != nullptr, kChildWindowFailed);
-    DeviceContextGuard deviceGuard(child, deviceContext);
+    UndoGuard deviceGuard([child, deviceContext] { ReleaseDC(child, deviceContext); });
 
     HGLRC renderingContext = GL_AcquireSharedContext(deviceContext);
-    ReferenceGuard referenceGuard(deviceContext);
+    UndoGuard referenceGuard([deviceContext] { GL_ReleaseSharedContext(deviceContext); });
 
     fRenderingContext = renderingContext;
     fDeviceContext = deviceContext;
@@ -300,7 +277,7 @@ void GL_ContextWindowPAC::SetCurrentOnly()
     GL_SetCurrent(fDeviceContext, fRenderingContext);
 }
 
-void GL_ContextWindowPAC::SetBounds(int32_t, int32_t, int32_t width, int32_t height)
+void GL_ContextWindowPAC::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     RECT client;
     GetClientRect(fChildWindow, &client);
@@ -309,7 +286,25 @@ void GL_ContextWindowPAC::SetBounds(int32_t, int32_t, int32_t width, int32_t hei
     fViewportWidth = client.right - client.left;
     fViewportHeight = client.bottom - client.top;
     glViewport(0, 0, width, height);
-    SetWindowPos(fChildWindow, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+    // A view moved since the child window was made (its settings dialog writes the
+    // rectangle) takes the child window along: x and y count from the bottom left of the
+    // parent's client area.
+    UINT flags = SWP_NOZORDER | SWP_NOMOVE;
+    RECT parent;
+    RECT frame;
+    int32_t left = 0;
+    int32_t top = 0;
+    if (GetClientRect(GetParent(fChildWindow), &parent) && GetWindowRect(fChildWindow, &frame)) {
+        MapWindowPoints(nullptr, GetParent(fChildWindow), reinterpret_cast<POINT*>(&frame), 2);
+        left = x;
+        top = parent.bottom - y - height;
+        // Truncated products can land a pixel apart; only a real move counts.
+        const int32_t dh = left - frame.left;
+        const int32_t dv = top - frame.top;
+        if (dh > 1 || dh < -1 || dv > 1 || dv < -1)
+            flags &= ~static_cast<UINT>(SWP_NOMOVE);
+    }
+    SetWindowPos(fChildWindow, nullptr, left, top, width, height, flags);
 }
 
 void GL_ContextWindowPAC::SwapBuffers()

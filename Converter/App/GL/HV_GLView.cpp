@@ -4,6 +4,7 @@
 #include "FWDrawContext.h"
 #include "FWEvent.h"
 #include "FWForeColorSaver.h"
+#include "FWSettingsDialogs.h"
 #include "FWWindow.h"
 #include "GL_Context.h"
 #include "GL_ContextUtil.h"
@@ -120,7 +121,9 @@ bool HV_GLView::ResetCursor()
 
 void HV_GLView::ClassName(FWStr<255>* name) const { *name = "HV_GLView"; }
 
-void HV_GLView::EditSettings() { FWView::EditSettings(); }
+// The settings dialog that the interface editor's table holds for the class
+// (HV_GLViewInstallSettingsDialog); nothing without the editor.
+void HV_GLView::EditSettings() { FWRunSettingsDialog("HV_GLView", *this); }
 
 void HV_GLViewRegisterFactory()
 {

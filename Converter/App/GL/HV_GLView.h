@@ -74,4 +74,9 @@ private:
 // nothing.
 void HV_GLViewRegisterFactory();
 
+// Puts the view's settings dialog (the interface editor's OpenGLDlg) into the framework's
+// table of settings dialogs, so that EditSettings opens it; called once at start-up by a
+// program that has the editor, beside FWInstallSettingsDialogs.
+void HV_GLViewInstallSettingsDialog();
+
 #endif

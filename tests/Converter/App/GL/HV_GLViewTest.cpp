@@ -4,7 +4,11 @@
 
 #include "GLTestSupport.h"
 
+#include "FWEventDispatcher.h"
+#include "FWResourceFile.h"
+#include "Win32_FWEvents.h"
 #include "FWViewFactories.h"
+#include "SettingsDialogTestSupport.h"
 #include "GL_Context.h"
 #include "HV_GLView.h"
 
@@ -165,7 +169,7 @@ TEST_F(GLViewTest, ALitQuadAndTheAxisColoursDrawUnderMesa)
     Repaint(*window);
     EXPECT_GE(gDraws, 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ShootWithGLView(*window, *view, "ConverterGL_LitQuadAndAxes", DrawLitQuadAndAxes);
+    ShootWithGLView(*window, *view, "GLViewTest_LitQuadAndAxes", DrawLitQuadAndAxes);
     RemoveView(view);
 }
 
@@ -173,7 +177,7 @@ TEST_F(GLViewTest, AViewWithoutProceduresIsGreyReportsClicksAndIgnoresMoves)
 {
     HV_GLView* view = AddView(FWRect(20, 20, 120, 100));
     EXPECT_EQ(view->GetContext(), nullptr);
-    const FrameworkTest::WindowPixels pixels = Shoot(*window, "ConverterGL_GreyView");
+    const FrameworkTest::WindowPixels pixels = Shoot(*window, "GLViewTest_GreyView");
     EXPECT_EQ(PixelAt(pixels, *window, 70, 60), kGrey);
     EXPECT_EQ(PixelAt(pixels, *window, 20, 20), kGrey);
     EXPECT_NE(PixelAt(pixels, *window, 130, 60), kGrey);
@@ -275,7 +279,7 @@ TEST_F(GLViewTest, AContextThatCannotBeCreatedLeavesTheViewGreyAndIsTriedAgain)
     EXPECT_EQ(view->GetContext(), nullptr);
     EXPECT_TRUE(ChildGLWindows(window->GetHWND()).empty());
     EXPECT_NO_THROW(view->SwapBuffers());
-    const FrameworkTest::WindowPixels pixels = Shoot(*window, "ConverterGL_NoContext");
+    const FrameworkTest::WindowPixels pixels = Shoot(*window, "GLViewTest_NoContext");
     EXPECT_EQ(PixelAt(pixels, *window, 70, 60), kGrey);
 
     // Once the system gives one, the view draws.
@@ -305,12 +309,52 @@ TEST_F(GLViewTest, AContextThatCannotBeCreatedLeavesTheViewGreyAndIsTriedAgain)
     EXPECT_TRUE(ChildGLWindows(window->GetHWND()).empty());
 }
 
+TEST_F(GLViewTest, AClickOnTheChildWindowReachesTheViewAndAMovedViewTakesItAlong)
+{
+    HV_GLView* view = AddView(FWRect(20, 30, 220, 180));
+    view->SetMouseDownProc(RecordMouseDown);
+    gTold.clear();
+    gMouseDownAnswer = false;
+    ASSERT_TRUE(view->PrepareContext());
+    const std::vector<HWND> children = ChildGLWindows(window->GetHWND());
+    ASSERT_EQ(children.size(), 1u);
+
+    // The press as the system reports it to the child window, in the child's pixels.
+    ScriptedInputSource input;
+    FWInputSourceScope scope(&input);
+    MSG message = {};
+    message.hwnd = children[0];
+    message.message = WM_LBUTTONDOWN;
+    message.wParam = MK_LBUTTON;
+    message.lParam = MAKELPARAM(5, 7);
+    FWEvent event;
+    bool keepWaiting = true;
+    FWMessageToEvent(message, event, keepWaiting);
+    ASSERT_EQ(event.type, FWEvent::kMouseDown);
+    EXPECT_EQ(event.window, window.get());
+    FWEventDispatcher::Instance().DispatchEvent(event);
+    ASSERT_EQ(gTold.size(), 1u);
+    EXPECT_EQ(gTold[0].view, view);
+    EXPECT_EQ(gTold[0].h, 25);
+    EXPECT_EQ(gTold[0].v, 37);
+
+    // A rectangle written by the settings dialog shows at the next preparation.
+    view->SetRect(FWRect(60, 40, 160, 120));
+    ASSERT_TRUE(view->PrepareContext());
+    const RECT frame = ChildRect(children[0]);
+    EXPECT_EQ(frame.left, window->SideInset() + 60);
+    EXPECT_EQ(frame.top, window->TopInset() + 40);
+    EXPECT_EQ(frame.right - frame.left, 100);
+    EXPECT_EQ(frame.bottom - frame.top, 80);
+    RemoveView(view);
+}
+
 TEST_F(GLViewTest, ADrawProcedureReplacesTheGrey)
 {
     HV_GLView* view = AddView(FWRect(20, 20, 120, 100));
     view->SetDrawProc(CountDraw);
     gDraws = 0;
-    const FrameworkTest::WindowPixels pixels = Shoot(*window, "ConverterGL_DrawProcedure");
+    const FrameworkTest::WindowPixels pixels = Shoot(*window, "GLViewTest_DrawProcedure");
     EXPECT_GE(gDraws, 1);
     EXPECT_NE(PixelAt(pixels, *window, 70, 60), kGrey);
     RemoveView(view);
@@ -341,4 +385,101 @@ TEST_F(GLViewTest, TheFactoryMakesTheViewAndItStoresOnlyTheViewRecord)
     EXPECT_EQ(back->GetDrawProc(), nullptr) << "the procedures are not stored";
     HV_GLViewRegisterFactory();   // a second call adds nothing
     EXPECT_EQ(FindViewFactory(FWStr<255>("HV_GLView")), factory);
+}
+
+// EditSettings reaches the interface editor's dialog through the framework's table.
+namespace {
+
+class GLViewSettingsTest : public GLViewTest {
+protected:
+    void SetUp() override
+    {
+        GLViewTest::SetUp();
+        FWClearSettingsDialogs();
+        view = AddView(FWRect(20, 10, 220, 110));
+        view->SetID(1005);
+        view->GetName()->Set("preview");
+    }
+    void TearDown() override
+    {
+        FWClearSettingsDialogs();
+        RemoveView(view);
+        GLViewTest::TearDown();
+    }
+
+    HV_GLView* view = nullptr;
+};
+
+// The editor's layouts, open while it lives.
+class Layouts {
+public:
+    Layouts() : fFile(FWResOpenResFileCPath("GLLayouts.rsrc")) {}
+    ~Layouts()
+    {
+        if (fFile > 0)
+            FWResCloseResFile(fFile);
+    }
+    bool IsOpen() const { return fFile > 0; }
+
+private:
+    int16_t fFile;
+};
+
+} // namespace
+
+TEST_F(GLViewSettingsTest, EditSettingsRunsTheDialogAndOKWritesTheView)
+{
+    Layouts layouts;
+    ASSERT_TRUE(layouts.IsOpen()) << "GLLayouts.rsrc is made by the build into the working folder";
+    view->EditSettings();
+    EXPECT_EQ(FWModalDialog::GetOpenCount(), 0) << "without the editor nothing opens";
+
+    HV_GLViewInstallSettingsDialog();
+    view->SetDrawProc(CountDraw);
+    SettingsTest::PostedClicks clicks;
+    std::string fields, widthAfterTyping;
+    bool openAfterKeys = false;
+    SettingsTest::RunDriver driver([&](FWModalDialog& dialog, int32_t pass) {
+        switch (pass) {
+        case 0:
+            for (int32_t id : {5, 6, 7, 8, 9, 10, 12})
+                fields += SettingsTest::FieldText(dialog, id) + " ";
+            SettingsTest::FocusAtEnd(dialog, 7);
+            SettingsTest::PostKeys(dialog, "\b\b\b300");
+            SettingsTest::PostVirtualKey(dialog, VK_RETURN);
+            SettingsTest::PostVirtualKey(dialog, VK_ESCAPE);
+            return false;
+        case 1:
+            return false;
+        case 2:
+            widthAfterTyping = SettingsTest::FieldText(dialog, 9);
+            openAfterKeys = !dialog.IsDone();
+            WidgetTest::Shoot(dialog, "GLViewSettingsTest_EditSettings");
+            clicks.ClickOn<OKButton>(dialog);
+            return true;
+        }
+        return false;
+    });
+    view->EditSettings();
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Title(), "HV_GLView (ID:1005)");
+    EXPECT_EQ(fields, "20 10 220 110 200 100 preview ");
+    EXPECT_EQ(widthAfterTyping, "280");
+    EXPECT_TRUE(openAfterKeys) << "Return and Escape do not end it";
+    EXPECT_EQ(view->Rect(), FWRect(20, 10, 300, 110));
+    EXPECT_EQ(view->GetDrawProc(), CountDraw) << "the view's own members stay";
+    EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
+}
+
+TEST_F(GLViewSettingsTest, WithoutItsLayoutTheDialogIsRefused)
+{
+    // The test application's resource file has no 'WINT' 104: a dialog without buttons
+    // could never be ended, so none is shown and the run ends at once.
+    HV_GLViewInstallSettingsDialog();
+    const DWORD start = GetTickCount();
+    view->EditSettings();
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_EQ(FWModalDialog::GetOpenCount(), 0);
+    EXPECT_EQ(view->Rect(), FWRect(20, 10, 220, 110));
+    EXPECT_STREQ(view->GetName()->CStr(), "preview");
 }
