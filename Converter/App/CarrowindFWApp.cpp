@@ -55,20 +55,19 @@ const FWUserOpDesc kMenus[] = {
 // show it again.
 bool gAboutShownLast = false;
 
+int gFlowDepth = 0;
+// Of those, the ones that disabled Open and Save.
+int gMenuFlowDepth = 0;
+
 bool RunAboutBox()
 {
     if (!gAboutBox)
         gAboutBox = new SplashDlg(nullptr);
-    CarrowindFWApp* app = CarrowindFWApp::Instance();
-    app->BeginFlow();
     bool answer = true;
-    try {
+    {
+        FlowScope held(false);
         answer = gAboutBox->DoModal();
-    } catch (...) {
-        app->EndFlow();
-        throw;
     }
-    app->EndFlow();
     gAboutShownLast = true;
     return answer;
 }
@@ -83,8 +82,7 @@ CarrowindFWApp::CarrowindFWApp()
     HV_GLViewRegisterFactory();
     FWInstallSettingsDialogs();
     HV_GLViewInstallSettingsDialog();
-    FWMenuMgr::Instance().SetMenu(new FWOpMenu("Menu Root", 0, FWUserOp::kHasSubMenu, 0, 0, nullptr,
-                                               nullptr, nullptr, kMenus, 1));
+    InstallCarrowindMenu();
     InitInputBuffers();
     InitOutputBuffers();
     InstallFormatEntries();
@@ -156,7 +154,7 @@ void CarrowindFWApp::OpenDocuments(const std::vector<FWFilePath>& paths)
 
 bool CarrowindFWApp::AcceptsOpenRequests()
 {
-    return !InFlow();
+    return !InCarrowindFlow();
 }
 
 void CarrowindFWApp::GetSupportFolder(FWFilePath& path)
@@ -166,6 +164,17 @@ void CarrowindFWApp::GetSupportFolder(FWFilePath& path)
 
 void CarrowindFWApp::PrepareFileRequest(FWFileRequest&)
 {
+}
+
+void InstallCarrowindMenu()
+{
+    FWMenuMgr::Instance().SetMenu(new FWOpMenu("Menu Root", 0, FWUserOp::kHasSubMenu, 0, 0, nullptr,
+                                               nullptr, nullptr, kMenus, 1));
+}
+
+bool InCarrowindFlow()
+{
+    return gFlowDepth > 0;
 }
 
 void EnableImportExport(bool enable)
@@ -185,17 +194,19 @@ void QuitCommand()
     FWEventDispatcher::Instance().Quit();
 }
 
-FlowScope::FlowScope()
+FlowScope::FlowScope(bool menu) : fMenu(menu)
 {
-    gAboutShownLast = false;
-    CarrowindFWApp::Instance()->BeginFlow();
-    EnableImportExport(false);
+    ++gFlowDepth;
+    if (fMenu) {
+        ++gMenuFlowDepth;
+        gAboutShownLast = false;
+        EnableImportExport(false);
+    }
 }
 
 FlowScope::~FlowScope()
 {
-    CarrowindFWApp* app = CarrowindFWApp::Instance();
-    app->EndFlow();
-    if (!app->InFlow())
+    --gFlowDepth;
+    if (fMenu && --gMenuFlowDepth == 0)
         EnableImportExport(true);
 }

@@ -43,12 +43,6 @@ public:
     void SetTranslated(bool translated) { fTranslated = translated; }
     bool IsOpenedByShell() const { return fOpenedByShell; }
 
-    // Counts the flows (and about boxes) that are running; the shell's documents are handed
-    // on only while none is.
-    void BeginFlow() { ++fFlowDepth; }
-    void EndFlow() { --fFlowDepth; }
-    bool InFlow() const { return fFlowDepth > 0; }
-
     // Ends start-up when the translation state could not be made.
     bool Failed() const { return fFailed; }
 
@@ -59,23 +53,32 @@ private:
     Process* fProgressItem = nullptr;
     bool fTranslated = false;
     bool fOpenedByShell = false;
-    int fFlowDepth = 0;
     bool fFailed = false;
 };
 
+// The menu bar: "File" with Open (Ctrl+O), Save (Ctrl+S), "Preferences..." (Ctrl+Y) and
+// Quit (Ctrl+Q), all enabled.
+void InstallCarrowindMenu();
 // Open and Save follow the argument; the flows turn them off while they run.
 void EnableImportExport(bool enable);
+// Whether a flow (or the about box) is running: the shell's documents are handed on only
+// while none is.
+bool InCarrowindFlow();
 // "Quit": the main loop ends.
 void QuitCommand();
 
-// Runs one flow: counted by the application for its whole length, Open and Save disabled,
-// and both undone however it ends.
+// Runs one flow: counted for its whole length, Open and Save disabled, and both undone
+// however it ends (Open and Save come back when the outermost flow ends).
 class FlowScope {
 public:
-    FlowScope();
+    // The about box holds the shell's documents back without touching the menu.
+    explicit FlowScope(bool menu = true);
     ~FlowScope();
     FlowScope(const FlowScope&) = delete;
     FlowScope& operator=(const FlowScope&) = delete;
+
+private:
+    bool fMenu;
 };
 
 #endif
