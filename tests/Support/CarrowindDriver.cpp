@@ -7,14 +7,16 @@
 //   --use-frame                the frame itself is the window later steps work on
 //   --window TITLE SECONDS     wait for a visible window of the frame with that title; it is
 //                              the one later steps work on
-//   --message PREFIX SECONDS   wait for a message box whose text starts with PREFIX, print
-//                              its text and press its default button (Return)
+//   --message PREFIX SECONDS   wait for a message box whose text starts with PREFIX and print
+//                              its text (--key return presses its default button)
 //   --gone SECONDS             wait until the current window is hidden or gone
 //   --click H V                a left click at that point of the window's content
 //   --control WINTDEF ID       a left click on the control with that id in the description
 //   --drag H V DH DV           press at a content point, move by (DH, DV), release
 //   --key CHAR                 a key press and release (a letter, or "return", "escape")
-//   --save PATH SECONDS        in the system's save dialog, the name PATH, then OK
+//   --save PATH SECONDS        in the system's save dialog, the name PATH, then OK (the
+//                              dialog's title and the name it proposed are printed first,
+//                              as for the two steps below)
 //   --open PATH... SECONDS     in the system's open dialog, the names (one folder), then OK
 //   --cancel-dialog SECONDS    the system's open or save dialog is cancelled
 //   --menu NAME                print whether the item of the frame's menu is enabled
@@ -268,6 +270,12 @@ bool SystemDialog(int seconds, const std::string* name, bool ok)
     }
     Sleep(300);
     std::printf("dialog: %s\n", TextOf(dialog).c_str());
+    if (HWND edit = GetDlgItem(dialog, 1152)) {
+        // Another process's edit field tells its text only when asked by message.
+        char text[1024] = {};
+        SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        std::printf("proposed: %s\n", text);
+    }
     if (name) {
         HWND edit = GetDlgItem(dialog, 1152);
         if (!edit)
@@ -285,6 +293,26 @@ bool SystemDialog(int seconds, const std::string* name, bool ok)
         Sleep(100);
     }
     return true;
+}
+
+// Types a folder into the open dialog and confirms: the dialog shows that folder and stays.
+bool EnterFolder(int seconds, const std::string& folder)
+{
+    HWND dialog = nullptr;
+    const DWORD start = GetTickCount();
+    while (!(dialog = FindSystemDialog())) {
+        if (GetTickCount() - start > DWORD(seconds) * 1000)
+            return false;
+        Sleep(100);
+    }
+    Sleep(300);
+    HWND edit = GetDlgItem(dialog, 1152);
+    if (!edit)
+        return false;
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    Sleep(800);
+    return IsWindow(dialog) != FALSE;
 }
 
 bool MenuState(const std::string& item)
@@ -421,10 +449,8 @@ int main(int argc, char** argv)
             if (ok) {
                 gWindow = search.found;
                 Sleep(300);  // let it draw
-                if (step == "--message") {
+                if (step == "--message")
                     std::printf("message: %s\n", TextOf(gWindow).c_str());
-                    ok = Key("return");
-                }
             }
         } else if (step == "--gone") {
             need(1);
@@ -456,14 +482,23 @@ int main(int argc, char** argv)
             while (i + 1 < argc && !IsNumber(argv[i + 1]))
                 names.push_back(argv[++i]);
             need(1);
-            std::string text;
+            const int seconds = std::atoi(argv[++i]);
             if (names.size() == 1) {
-                text = names[0];
+                ok = SystemDialog(seconds, &names[0], true);
             } else {
-                for (const std::string& n : names)
-                    text += "\"" + n + "\" ";
+                // Several names are taken from the folder the dialog shows: the folder is
+                // typed first (the dialog goes there), then the bare names, each quoted.
+                const std::string& first = names[0];
+                const size_t slash = first.find_last_of('\\');
+                std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash + 1);
+                std::string text;
+                for (const std::string& n : names) {
+                    const size_t cut = n.find_last_of('\\');
+                    text += (text.empty() ? "\"" : " \"") + (cut == std::string::npos ? n : n.substr(cut + 1)) + "\"";
+                }
+                ok = !names.empty() && (folder.empty() || EnterFolder(seconds, folder)) &&
+                     SystemDialog(seconds, &text, true);
             }
-            ok = !names.empty() && SystemDialog(std::atoi(argv[++i]), &text, true);
         } else if (step == "--cancel-dialog") {
             need(1);
             ok = SystemDialog(std::atoi(argv[++i]), nullptr, false);
