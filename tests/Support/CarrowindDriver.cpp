@@ -13,7 +13,8 @@
 //   --click H V                a left click at that point of the window's content
 //   --control WINTDEF ID       a left click on the control with that id in the description
 //   --drag H V DH DV           press at a content point, move by (DH, DV), release
-//   --key CHAR                 a key press and release (a letter, or "return", "escape")
+//   --key CHAR                 a key press and release (a letter, "return", "escape", or a
+//                              letter with Ctrl held: "ctrl+o")
 //   --save PATH SECONDS        in the system's save dialog, the name PATH, then OK (the
 //                              dialog's title and the name it proposed are printed first,
 //                              as for the two steps below)
@@ -239,9 +240,13 @@ void SendKey(WORD key, bool up)
     SendInput(1, &input, sizeof input);
 }
 
-bool Key(const std::string& name)
+bool Key(std::string name)
 {
     WORD key = 0;
+    // "ctrl+o": the letter with Ctrl held, as a menu shortcut is typed.
+    const bool control = name.compare(0, 5, "ctrl+") == 0;
+    if (control)
+        name = name.substr(5);
     if (name == "return")
         key = VK_RETURN;
     else if (name == "escape")
@@ -252,9 +257,13 @@ bool Key(const std::string& name)
         return false;
     if (gFrame)
         SetForegroundWindow(gFrame);
+    if (control)
+        SendKey(VK_CONTROL, false);
     SendKey(key, false);
     Sleep(80);
     SendKey(key, true);
+    if (control)
+        SendKey(VK_CONTROL, true);
     Sleep(250);
     return true;
 }
