@@ -104,7 +104,7 @@ start_carrowind() {
   name="$(basename "$model")"
   output="$out/${name%.*}.obj"
   shot="$out/export-dialog"
-  rm -f "$output" "$shot.ppm" "$shot.png"
+  rm -f "$output" "$shot.png"
   (cd "$work" && exec "$wine" Carrowind.exe "$(winpath "$model")" >"$work/carrowind.log" 2>&1) &
   local pid=$!
   # Item 2 (the suite's own format) is offered; the pop-up opens with it under the mouse and
@@ -114,7 +114,7 @@ start_carrowind() {
     --window "About Carrowind 5.5.4" 30 --key a \
     --window "Import Model settings" 30 --control "$layouts\\ImportSettings.wintdef" 41 \
     --window "Export Model settings" 60 --drag 150 17 0 87 --sleep 500 \
-    --shot "$(winpath "$shot.ppm")" \
+    --shot "$(winpath "$shot.png")" \
     --control "$layouts\\ExportSettings.wintdef" 44 \
     --save "$(winpath "$output")" 30 \
     --window "Import Model settings" 30 --control "$layouts\\ImportSettings.wintdef" 40 \
@@ -124,7 +124,6 @@ start_carrowind() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2
   done
-  [ -f "$shot.ppm" ] && pnmtopng "$shot.ppm" >"$shot.png" 2>/dev/null && rm -f "$shot.ppm"
   if [ "$status" -ne 0 ] || [ ! -f "$output" ]; then
     cat "$work/driver.txt" >&2
     echo "Carrowind did not export the model (its words are in $work/carrowind.log)." >&2

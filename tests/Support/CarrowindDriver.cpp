@@ -25,12 +25,15 @@
 //   --frame-info               print the frame's title, whether it is maximised, and its menu
 //   --rect                     print the current window's content size
 //   --child-rect               print the size of the current window's native child (a preview)
-//   --shot FILE                the current window's pixels as a portable pixmap
+//   --shot FILE                the current window's pixels as a PNG file
 //   --sleep MS
 //   --quit                     ask the frame to close (Quit)
 //
 // Exit status 0 when every step succeeded, 1 at the first that did not, 2 for a wrong
 // command line.
+
+#include "Screenshot.h"
+#include "WindowCapture.h"
 
 #include <windows.h>
 
@@ -139,21 +142,6 @@ void SendMouse(DWORD flags)
     SendInput(1, &input, sizeof input);
 }
 
-bool Click(int h, int v)
-{
-    if (!gWindow)
-        return false;
-    const POINT point = ContentToScreen(h, v);
-    SetForegroundWindow(gFrame);
-    SetCursorPos(point.x, point.y);
-    Sleep(100);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Sleep(120);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    Sleep(250);
-    return true;
-}
-
 bool Drag(int h, int v, int dh, int dv)
 {
     if (!gWindow)
@@ -163,16 +151,23 @@ bool Drag(int h, int v, int dh, int dv)
     SetCursorPos(from.x, from.y);
     Sleep(100);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Sleep(150);
-    for (int step = 1; step <= 10; ++step) {
+    Sleep(120);
+    for (int step = 1; (dh != 0 || dv != 0) && step <= 10; ++step) {
         SetCursorPos(from.x + dh * step / 10, from.y + dv * step / 10);
         SendMouse(MOUSEEVENTF_MOVE);
         Sleep(40);
     }
-    Sleep(150);
+    if (dh != 0 || dv != 0)
+        Sleep(150);   // a pop-up menu follows the last move before the release
     SendMouse(MOUSEEVENTF_LEFTUP);
     Sleep(300);
     return true;
+}
+
+// A press and release where the mouse stands.
+bool Click(int h, int v)
+{
+    return Drag(h, v, 0, 0);
 }
 
 // The rectangle (left top right bottom) of the view with that id, or its corner for "at".
@@ -376,42 +371,17 @@ bool Shot(const std::string& path)
         return false;
     RECT r;
     GetWindowRect(gWindow, &r);
-    // The screen's pixels only: a maximised frame reaches past its edges.
+    // The screen's pixels only: a maximised frame reaches past its edges. Another process's
+    // window is read from the screen, brought to the front first.
     r.left = r.left < 0 ? 0 : r.left;
     r.top = r.top < 0 ? 0 : r.top;
-    const int width = r.right - r.left, height = r.bottom - r.top;
     SetForegroundWindow(gFrame);
     RedrawWindow(gWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(400);
-    HDC source = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, source, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-    const int rows = GetDIBits(memory, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, source);
-    if (rows != height)
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned char rgb[3] = {pixels[i + 2], pixels[i + 1], pixels[i]};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    return std::fclose(file) == 0;
+    HDC screen = GetDC(nullptr);
+    const std::vector<uint32_t> pixels = CapturePixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ReleaseDC(nullptr, screen);
+    return Screenshot::WritePng(path, r.right - r.left, r.bottom - r.top, pixels);
 }
 
 bool IsNumber(const char* text)

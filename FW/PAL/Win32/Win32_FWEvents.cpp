@@ -390,13 +390,21 @@ void FWProcessOpenRequests()
     if (FWNoOpenRequests() || !FWApp::HasInstance() || !FWApp::Instance()->AcceptsOpenRequests())
         return;
     // A program that lists file types is handed only files of those types (the others are
-    // dropped without a message); one that lists none takes every file and decides itself.
+    // dropped without a message); one that lists none takes every file there is and tells
+    // the types itself (a word of its command line that names no file is no document).
     const bool anyType = Win32_FileTypeList::Records().empty();
     std::vector<FWFilePath> paths;
     while (!FWNoOpenRequests()) {
         FWDynamicString path;
         Quarrix::FS_LocatorToPath(FWNextOpenRequest(), path, false);
-        if (path.Length() > 0 && (anyType || Win32_FileTypeList::IsRegisteredExtension(path.CStr())))
+        bool taken = false;
+        if (path.Length() > 0 && anyType) {
+            const DWORD attributes = GetFileAttributesA(path.CStr());
+            taken = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        } else if (path.Length() > 0) {
+            taken = Win32_FileTypeList::IsRegisteredExtension(path.CStr());
+        }
+        if (taken)
             paths.push_back(FWFilePath(path.CStr()));
         FWPopOpenRequest();
     }

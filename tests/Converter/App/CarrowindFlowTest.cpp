@@ -154,29 +154,11 @@ protected:
         return output.text;
     }
 
-    // The step that keeps a screenshot of the current window, as build/screenshots/<test>_<what>.
+    // The step that keeps a screenshot of the current window as build/screenshots/
+    // CarrowindFlowTest_<test>_<what>.png.
     std::vector<std::string> Shot(const std::string& what)
     {
-        fShots.push_back(what);
-        return {"--shot", In(what + ".ppm")};
-    }
-    void KeepShots()
-    {
-        for (const std::string& what : fShots) {
-            std::ifstream in(In(what + ".ppm"), std::ios::binary);
-            std::string magic;
-            int32_t width = 0, height = 0, maximum = 0;
-            in >> magic >> width >> height >> maximum;
-            in.get();
-            ASSERT_EQ(magic, "P6") << what;
-            std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-            for (uint32_t& pixel : pixels) {
-                unsigned char rgb[3] = {};
-                in.read(reinterpret_cast<char*>(rgb), 3);
-                pixel = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-            }
-            EXPECT_TRUE(Screenshot::Save("CarrowindFlowTest_" + fName + "_" + what, width, height, pixels));
-        }
+        return {"--shot", WindowsPath(Screenshot::PathFor("CarrowindFlowTest_" + fName + "_" + what))};
     }
 
     bool Running() const
@@ -203,7 +185,6 @@ protected:
     std::string fName;
     std::string fFolder;
     PROCESS_INFORMATION fProcess = {};
-    std::vector<std::string> fShots;
 };
 
 bool Exists(const std::string& path)
@@ -257,7 +238,6 @@ TEST_F(CarrowindFlowTest, StartUpShowsTheAboutBoxThenTheImportSettingsAndCancelL
     EXPECT_EQ(ReadWholeFile(In("Preferences\\CarrowindPrefs.prf")).size(), 182u);
     Drive({"--quit"});
     EXPECT_EQ(WaitForExit(20000), 0);
-    KeepShots();
 }
 
 TEST_F(CarrowindFlowTest, AFileOnTheCommandLineIsConvertedWithoutTheFileDialogThenTheStartUpImportFollows)
@@ -286,7 +266,6 @@ TEST_F(CarrowindFlowTest, AFileOnTheCommandLineIsConvertedWithoutTheFileDialogTh
     EXPECT_TRUE(Lines(output, "window: ").empty()) << output;
     Drive({"--quit"});
     EXPECT_EQ(WaitForExit(20000), 0);
-    KeepShots();
 }
 
 TEST_F(CarrowindFlowTest, ThreeFilesAreConvertedInTurnAndAFileOfUnknownTypeIsSkippedSilently)
@@ -350,7 +329,6 @@ TEST_F(CarrowindFlowTest, AnUnreadableAnEmptyAndADamagedFileEachReportAndTheNext
     EXPECT_TRUE(Lines(output, "window: ").empty()) << output;
     Drive({"--quit"});
     EXPECT_EQ(WaitForExit(20000), 0);
-    KeepShots();
 }
 
 } // namespace

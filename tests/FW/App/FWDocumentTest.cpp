@@ -376,8 +376,8 @@ TEST_F(FileMenuTest, OpenRequestsOfListedTypesAreHandedOnInOrder)
     Quarrix::FS_Package::CleanUp();
 }
 
-// A program that lists no file type is handed every file; one that is busy leaves them
-// queued until it is ready.
+// A program that lists no file type is handed every file there is (a name of no file is no
+// document); one that is busy leaves them queued until it is ready.
 TEST_F(FileMenuTest, WithoutATypeListEveryRequestIsHandedOnOnceTheApplicationAcceptsThem)
 {
     Quarrix::FS_Package::Init();
@@ -390,6 +390,9 @@ TEST_F(FileMenuTest, WithoutATypeListEveryRequestIsHandedOnOnceTheApplicationAcc
         Quarrix::FS_PathToLocator(locator, Path(name).c_str());
         FWQueueOpenRequest(locator);
     }
+    Quarrix::FS_Locator missing;
+    Quarrix::FS_PathToLocator(missing, Path("missing.doc").c_str());
+    FWQueueOpenRequest(missing);
     Application().fAcceptsOpenRequests = false;
     FWProcessOpenRequests();
     EXPECT_FALSE(FWNoOpenRequests());
