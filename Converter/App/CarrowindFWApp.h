@@ -31,6 +31,8 @@ public:
     void OpenDocuments(const std::vector<FWFilePath>& paths) override;
     // Not while a flow runs: the shell's documents wait in the queue until it has ended.
     bool AcceptsOpenRequests() override;
+    // Carrowind registers no file types: every file goes through type detection.
+    bool TakesAnyFileType() override { return true; }
     void GetSupportFolder(FWFilePath& path) override;
     void PrepareFileRequest(FWFileRequest& request) override;
 

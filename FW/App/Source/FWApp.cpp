@@ -383,6 +383,11 @@ bool FWApp::AcceptsOpenRequests()
     return true;
 }
 
+bool FWApp::TakesAnyFileType()
+{
+    return false;
+}
+
 void FWApp::OpenDocument(const FWFilePath& path)
 {
     if (!fMultiDocument) {

@@ -51,6 +51,9 @@ public:
     // Whether the documents that the shell asks to open may be handed to OpenDocuments now;
     // while it answers false they wait in the queue. True here.
     virtual bool AcceptsOpenRequests();
+    // A program that lists no file types with the shell and answers true is handed every file
+    // the shell names (it tells the types itself); false here: such a program is handed none.
+    virtual bool TakesAnyFileType();
     // Hands the waiting open requests to OpenDocuments now, as the next fetch of an event
     // would (platform body).
     static void HandOnOpenRequests();

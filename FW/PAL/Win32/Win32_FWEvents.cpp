@@ -383,16 +383,20 @@ void FWProcessOpenRequests()
     if (first) {
         first = false;
         Win32_FileTypeList::Load();
-        Win32_QueueCommandLineFiles();
+        // Without a type listed no file could be handed on, unless the program takes any
+        // file and tells the types itself: otherwise the names are not even read.
+        if (!Win32_FileTypeList::Records().empty() ||
+            (FWApp::HasInstance() && FWApp::Instance()->TakesAnyFileType()))
+            Win32_QueueCommandLineFiles();
     }
     // An application in the middle of something it must not interrupt leaves the requests
     // queued; they are handed on at the first fetch after it is ready again.
     if (FWNoOpenRequests() || !FWApp::HasInstance() || !FWApp::Instance()->AcceptsOpenRequests())
         return;
     // A program that lists file types is handed only files of those types (the others are
-    // dropped without a message); one that lists none takes every file there is and tells
-    // the types itself (a word of its command line that names no file is no document).
-    const bool anyType = Win32_FileTypeList::Records().empty();
+    // dropped without a message); one that lists none and takes any file is handed every file
+    // there is (a word of its command line that names no file is no document).
+    const bool anyType = Win32_FileTypeList::Records().empty() && FWApp::Instance()->TakesAnyFileType();
     std::vector<FWFilePath> paths;
     while (!FWNoOpenRequests()) {
         FWDynamicString path;

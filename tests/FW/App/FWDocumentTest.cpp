@@ -376,12 +376,13 @@ TEST_F(FileMenuTest, OpenRequestsOfListedTypesAreHandedOnInOrder)
     Quarrix::FS_Package::CleanUp();
 }
 
-// A program that lists no file type is handed every file there is (a name of no file is no
-// document); one that is busy leaves them queued until it is ready.
+// A program that lists no file type and takes any file is handed every file there is (a name
+// of no file is no document); one that is busy leaves them queued until it is ready.
 TEST_F(FileMenuTest, WithoutATypeListEveryRequestIsHandedOnOnceTheApplicationAcceptsThem)
 {
     Quarrix::FS_Package::Init();
     Application().AllowSeveralDocuments(true);
+    Application().fTakesAnyFileType = true;
     FWProcessOpenRequests();
     Win32_FileTypeList::LoadFrom([](void*, int, char*, int) { return false; }, nullptr);
     for (const char* name : {"a.img", "b.doc"}) {
@@ -403,6 +404,7 @@ TEST_F(FileMenuTest, WithoutATypeListEveryRequestIsHandedOnOnceTheApplicationAcc
     ASSERT_EQ(Documents(), 2);
     EXPECT_EQ(TextDocument::Made()[0]->fText, "a.img");
     EXPECT_EQ(TextDocument::Made()[1]->fText, "b.doc");
+    Application().fTakesAnyFileType = false;
     Quarrix::FS_Package::CleanUp();
 }
 
