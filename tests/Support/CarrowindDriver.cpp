@@ -127,6 +127,20 @@ HWND FindSystemDialog()
     return found;
 }
 
+// The system's dialog, once it is up (null when it did not come within the time).
+HWND WaitForSystemDialog(int seconds)
+{
+    const DWORD start = GetTickCount();
+    HWND dialog = nullptr;
+    while (!(dialog = FindSystemDialog())) {
+        if (GetTickCount() - start > DWORD(seconds) * 1000)
+            return nullptr;
+        Sleep(100);
+    }
+    Sleep(300);
+    return dialog;
+}
+
 POINT ContentToScreen(int h, int v)
 {
     POINT point = {h + kContentLeft, v + kContentTop};
@@ -265,14 +279,10 @@ bool Key(std::string name)
 
 bool SystemDialog(int seconds, const std::string* name, bool ok)
 {
-    HWND dialog = nullptr;
     const DWORD start = GetTickCount();
-    while (!(dialog = FindSystemDialog())) {
-        if (GetTickCount() - start > DWORD(seconds) * 1000)
-            return false;
-        Sleep(100);
-    }
-    Sleep(300);
+    HWND dialog = WaitForSystemDialog(seconds);
+    if (!dialog)
+        return false;
     std::printf("dialog: %s\n", TextOf(dialog).c_str());
     if (HWND edit = GetDlgItem(dialog, 1152)) {
         // Another process's edit field tells its text only when asked by message.
@@ -302,14 +312,9 @@ bool SystemDialog(int seconds, const std::string* name, bool ok)
 // Types a folder into the open dialog and confirms: the dialog shows that folder and stays.
 bool EnterFolder(int seconds, const std::string& folder)
 {
-    HWND dialog = nullptr;
-    const DWORD start = GetTickCount();
-    while (!(dialog = FindSystemDialog())) {
-        if (GetTickCount() - start > DWORD(seconds) * 1000)
-            return false;
-        Sleep(100);
-    }
-    Sleep(300);
+    HWND dialog = WaitForSystemDialog(seconds);
+    if (!dialog)
+        return false;
     HWND edit = GetDlgItem(dialog, 1152);
     if (!edit)
         return false;
