@@ -20,7 +20,7 @@ declare -A PROGRAM_TITLE=(
 # What each deliverable needs built, as "TREE:TARGET" words; empty while it is not built yet.
 # The issue that brings a program to life fills its entry and its start_NAME function.
 declare -A PROGRAM_TARGETS=(
-  [carrowind]=""
+  [carrowind]="win64:Carrowind win64:carrowind-driver win64:DesktopKeeper"
   [farm]="win64:DrovemarkSlave win64:Drovemark win64:farm-jobs win64:farm-driver win64:farm-frames win64:DesktopKeeper"
   [ravlex]="native:Ravlex native:ravlex-host native:RavlexCompilerBundle"
 )
@@ -55,6 +55,87 @@ start_ravlex() {
     return 0
   fi
   "${host[@]}" "$@"
+}
+
+# Carrowind: the model converter under Wine, with a model on its command line (the tree's own
+# sample house unless one is named). With a display (DISPLAY set, no --show) it opens there and
+# the user works it: the about box, "Import Model settings", the export dialog with the preview
+# and the save dialog. Without one (and for the tour) it runs under an X server of its own and
+# the driver of the flow tests works the windows as a user would: it closes the about box,
+# accepts the import settings, picks Wavefront in the export dialog and saves the model into
+# build/out/; the output's path and polygon count and the export dialog's screenshot are
+# printed, Carrowind is quit and everything started here ends with it.
+start_carrowind() {
+  local show=0
+  if [ "${1:-}" = "--show" ]; then
+    show=1
+    shift
+  fi
+  local model="${1:-$SUITE_ROOT/Programs/Carrowind/Samples/house.obj}"
+  if [ ! -f "$model" ]; then
+    echo "There is no model file \"$model\"." >&2
+    return 2
+  fi
+  model="$(realpath "$model")"
+  local tree="$SUITE_BUILD/win64" work="$SUITE_BUILD/carrowind-run" out="$SUITE_BUILD/out"
+  rm -rf "$work"
+  mkdir -p "$work" "$out"
+  cp "$tree/Programs/Carrowind/Carrowind.exe" "$tree/Programs/Carrowind/Carrowind.rsrc" "$work/"
+  local wine=/usr/lib/wine/wine64
+  winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
+
+  trap 'suite_stop_services; trap - RETURN' RETURN
+  trap 'suite_stop_services' EXIT INT TERM
+  if [ -n "${DISPLAY:-}" ] && [ "$show" -eq 0 ]; then
+    suite_start_wine "$tree/wineprefix"
+    echo "Carrowind opens on $DISPLAY with $model; its settings are kept in $work/Preferences."
+    (cd "$work" && "$wine" Carrowind.exe "$(winpath "$model")") || true
+    return 0
+  fi
+
+  unset DISPLAY
+  suite_start_display
+  suite_start_wine "$tree/wineprefix"
+  suite_keep_wine_desktop "$tree/tests/DesktopKeeper.exe"
+  local driver="$tree/tests/carrowind-driver.exe"
+  local layouts
+  layouts="$(winpath "$SUITE_ROOT/Resources/Carrowind")"
+  local name output shot
+  name="$(basename "$model")"
+  output="$out/${name%.*}.obj"
+  shot="$out/export-dialog"
+  rm -f "$output" "$shot.png"
+  (cd "$work" && exec "$wine" Carrowind.exe "$(winpath "$model")" >"$work/carrowind.log" 2>&1) &
+  local pid=$!
+  # Item 2 (the suite's own format) is offered; the pop-up opens with it under the mouse and
+  # Wavefront (item 9) lies seven rows below.
+  local status=0
+  "$wine" "$driver" --frame 60 \
+    --window "About Carrowind 5.5.4" 30 --key a \
+    --window "Import Model settings" 30 --control "$layouts\\ImportSettings.wintdef" 41 \
+    --window "Export Model settings" 60 --drag 150 17 0 87 --sleep 500 \
+    --shot "$(winpath "$shot.png")" \
+    --control "$layouts\\ExportSettings.wintdef" 44 \
+    --save "$(winpath "$output")" 30 \
+    --window "Import Model settings" 30 --control "$layouts\\ImportSettings.wintdef" 40 \
+    --gone 10 --quit >"$work/driver.txt" 2>&1 || status=$?
+  local waited
+  for waited in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ "$status" -ne 0 ] || [ ! -f "$output" ]; then
+    cat "$work/driver.txt" >&2
+    echo "Carrowind did not export the model (its words are in $work/carrowind.log)." >&2
+    return 1
+  fi
+  if [ "$show" -eq 1 ]; then
+    echo "Carrowind converted $model as a user would: the about box, \"Import Model settings\","
+    echo "the export dialog (Wavefront chosen) and the save dialog, then quit."
+  fi
+  echo "The model as Wavefront OBJ: $output ($(grep -c '^f ' "$output") polygons)"
+  [ -f "$shot.png" ] && echo "The export dialog: $shot.png"
+  return 0
 }
 
 # The render farm on this machine: Drovemark Slave and Drovemark, each in a folder of its own

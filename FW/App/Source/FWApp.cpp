@@ -378,6 +378,16 @@ void FWApp::OpenDocuments(const std::vector<FWFilePath>& paths)
     }
 }
 
+bool FWApp::AcceptsOpenRequests()
+{
+    return true;
+}
+
+bool FWApp::TakesAnyFileType()
+{
+    return false;
+}
+
 void FWApp::OpenDocument(const FWFilePath& path)
 {
     if (!fMultiDocument) {

@@ -48,6 +48,15 @@ public:
     virtual FWDocument* NewDocument();
     virtual void OpenDocuments(const std::vector<FWFilePath>& paths);
     virtual void OpenDocument(const FWFilePath& path);
+    // Whether the documents that the shell asks to open may be handed to OpenDocuments now;
+    // while it answers false they wait in the queue. True here.
+    virtual bool AcceptsOpenRequests();
+    // A program that lists no file types with the shell and answers true is handed every file
+    // the shell names (it tells the types itself); false here: such a program is handed none.
+    virtual bool TakesAnyFileType();
+    // Hands the waiting open requests to OpenDocuments now, as the next fetch of an event
+    // would (platform body).
+    static void HandOnOpenRequests();
     // A quarter of the main display: 0 top left, 1 top right, 2 bottom right, 3 bottom
     // left; any other corner leaves the rectangle alone.
     virtual void GetNewWindowRect(int32_t corner, FWRect& rect);

@@ -152,6 +152,7 @@ void FWUserMsg::BuildContents()
     } else if (!Open(nullptr, bounds)) {
         return;
     }
+    SetNativeText(fText);
 
     StaticText* message = new MessageText(fText);
     message->SetLargeFont(true);

@@ -189,6 +189,9 @@ public:
     bool CreateNativeWindow(const FWRect& globalBounds);
     void AdoptNativeWindow();
     HWND__* GetHWND() const;
+    // The text the system knows the native window by: the title, or what a message box
+    // says, so that the system's own tools find a window as a user reads it.
+    void SetNativeText(const char* text);
     CWin32WDStuff* GetPlatformData() const { return mPlatformData; }
     // Brings the window to the front, shows it and gives it the keyboard focus.
     void SetFocus();

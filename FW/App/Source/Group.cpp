@@ -49,9 +49,12 @@ void Group::Init(FWWindow* window, const FWRect& rect, const FWString* caption, 
     SetRect(rect);
 }
 
-bool Group::MouseDown(FWEvent&)
+bool Group::MouseDown(FWEvent& event)
 {
-    ReportHit(this);
+    if (fReportContextHits)
+        DispatchHit(this, &event);
+    else
+        ReportHit(this);
     return true;
 }
 

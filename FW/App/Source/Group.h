@@ -58,6 +58,12 @@ public:
     const FWRect& GetFrameRect() const { return fFrameRect; }
     const FWPoint& GetCaptionPosition() const { return fCaption.position; }
 
+    // Off after construction. On, a mouse-down in the group goes through the handler's
+    // view-hit dispatch, so that a click with the control modifier arrives as a context hit
+    // (a window that handles context hits in a frame can tell the two apart).
+    void SetReportContextHits(bool on) { fReportContextHits = on; }
+    bool GetReportContextHits() const { return fReportContextHits; }
+
 private:
     int32_t fLabelPosition;
     int32_t fStyle;
@@ -67,6 +73,7 @@ private:
     PositionedLabel fCaption;
     // The first SetRect after construction or reading leaves the branches alone.
     bool fSkipUpdate;
+    bool fReportContextHits = false;
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include "Win32_FWUtils.h"
 #include "Win32_FileTypes.h"
 #include "Win32_FWWindow.h"
+#include "Win32_FWEvents.h"
 #include "Win32_Private.h"
 
 #include <ole2.h>
@@ -143,6 +144,11 @@ FWWindow* FWApp::FindWindowAt(const FWPoint& global) const
         found = parent;
     }
     return FWWindowFromHWND(found);
+}
+
+void FWApp::HandOnOpenRequests()
+{
+    FWProcessOpenRequests();
 }
 
 bool FWApp::IsFrameworkWindow(HWND__* window)

@@ -383,21 +383,36 @@ void FWProcessOpenRequests()
     if (first) {
         first = false;
         Win32_FileTypeList::Load();
-        // Without a type listed no file could be handed on: the names are not even read.
-        if (!Win32_FileTypeList::Records().empty())
+        // Without a type listed no file could be handed on, unless the program takes any
+        // file and tells the types itself: otherwise the names are not even read.
+        if (!Win32_FileTypeList::Records().empty() ||
+            (FWApp::HasInstance() && FWApp::Instance()->TakesAnyFileType()))
             Win32_QueueCommandLineFiles();
     }
-    // A request for a file of a type the program does not list is dropped, without a
-    // message.
+    // An application in the middle of something it must not interrupt leaves the requests
+    // queued; they are handed on at the first fetch after it is ready again.
+    if (FWNoOpenRequests() || !FWApp::HasInstance() || !FWApp::Instance()->AcceptsOpenRequests())
+        return;
+    // A program that lists file types is handed only files of those types (the others are
+    // dropped without a message); one that lists none and takes any file is handed every file
+    // there is (a word of its command line that names no file is no document).
+    const bool anyType = Win32_FileTypeList::Records().empty() && FWApp::Instance()->TakesAnyFileType();
     std::vector<FWFilePath> paths;
     while (!FWNoOpenRequests()) {
         FWDynamicString path;
         Quarrix::FS_LocatorToPath(FWNextOpenRequest(), path, false);
-        if (path.Length() > 0 && Win32_FileTypeList::IsRegisteredExtension(path.CStr()))
+        bool taken = false;
+        if (path.Length() > 0 && anyType) {
+            const DWORD attributes = GetFileAttributesA(path.CStr());
+            taken = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        } else if (path.Length() > 0) {
+            taken = Win32_FileTypeList::IsRegisteredExtension(path.CStr());
+        }
+        if (taken)
             paths.push_back(FWFilePath(path.CStr()));
         FWPopOpenRequest();
     }
-    if (!paths.empty() && FWApp::HasInstance())
+    if (!paths.empty())
         FWApp::Instance()->OpenDocuments(paths);
 }
 

@@ -100,11 +100,21 @@ bool Win32_CreateFrameWindow()
     HMENU menu = LoadMenuA(Instance(), MAKEINTRESOURCEA(2));
     record.SetFrameMenu(menu);
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    if (record.GetStartMaximized())
+    int left = CW_USEDEFAULT, top = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
+    if (record.GetStartMaximized()) {
         style |= WS_MAXIMIZE;
-    HWND frame = CreateWindowExA(0, record.GetFrameClassName(), record.GetAppName(), style,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 nullptr, menu, Instance(), nullptr);
+        // Made at the size it is shown at: without a window manager (under an X server
+        // alone) the native window keeps the size it was made with.
+        RECT work;
+        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+            left = work.left;
+            top = work.top;
+            width = work.right - work.left;
+            height = work.bottom - work.top;
+        }
+    }
+    HWND frame = CreateWindowExA(0, record.GetFrameClassName(), record.GetAppName(), style, left, top,
+                                 width, height, nullptr, menu, Instance(), nullptr);
     // The creation message has stored the window already; when creation fails after it
     // (as it does without a display), that handle is of a window that no longer exists.
     record.SetFrameHWND(frame);

@@ -174,7 +174,7 @@ bool FWWindow::CreateNativeWindow(const FWRect& globalBounds)
     RECT bounds = {ToPixels(globalBounds.left), ToPixels(globalBounds.top),
                    ToPixels(globalBounds.right), ToPixels(globalBounds.bottom)};
     AdjustWindowRectEx(&bounds, nativeStyle, FALSE, 0);
-    HWND native = CreateWindowExA(0, className, "", nativeStyle, bounds.left, bounds.top,
+    HWND native = CreateWindowExA(0, className, fTitle.CStr(), nativeStyle, bounds.left, bounds.top,
                                   bounds.right - bounds.left, bounds.bottom - bounds.top,
                                   Frame(), nullptr, Instance(), nullptr);
     if (!native)
@@ -195,6 +195,12 @@ void FWWindow::AdoptNativeWindow()
         CreatePlatformData();
     mPlatformData->m_hWnd = gAdoptedHWND;
     Win32_RegisterWindow(gAdoptedHWND, this);
+}
+
+void FWWindow::SetNativeText(const char* text)
+{
+    if (HWND native = GetHWND())
+        SetWindowTextA(native, text ? text : "");
 }
 
 HWND FWWindow::GetHWND() const
@@ -236,6 +242,7 @@ void FWWindow::SetTitle(const char* title, bool force)
     fTitleForced = force ? 1 : 0;
     fTitle = title ? title : "";
     if (GetHWND()) {
+        SetNativeText(fTitle.CStr());
         FWDrawContext context(this);
         DrawFrame(&context);
     }

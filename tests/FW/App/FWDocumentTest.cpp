@@ -376,6 +376,38 @@ TEST_F(FileMenuTest, OpenRequestsOfListedTypesAreHandedOnInOrder)
     Quarrix::FS_Package::CleanUp();
 }
 
+// A program that lists no file type and takes any file is handed every file there is (a name
+// of no file is no document); one that is busy leaves them queued until it is ready.
+TEST_F(FileMenuTest, WithoutATypeListEveryRequestIsHandedOnOnceTheApplicationAcceptsThem)
+{
+    Quarrix::FS_Package::Init();
+    Application().AllowSeveralDocuments(true);
+    Application().fTakesAnyFileType = true;
+    FWProcessOpenRequests();
+    Win32_FileTypeList::LoadFrom([](void*, int, char*, int) { return false; }, nullptr);
+    for (const char* name : {"a.img", "b.doc"}) {
+        WriteWholeFile(Path(name), name);
+        Quarrix::FS_Locator locator;
+        Quarrix::FS_PathToLocator(locator, Path(name).c_str());
+        FWQueueOpenRequest(locator);
+    }
+    Quarrix::FS_Locator missing;
+    Quarrix::FS_PathToLocator(missing, Path("missing.doc").c_str());
+    FWQueueOpenRequest(missing);
+    Application().fAcceptsOpenRequests = false;
+    FWProcessOpenRequests();
+    EXPECT_FALSE(FWNoOpenRequests());
+    EXPECT_EQ(Documents(), 0);
+    Application().fAcceptsOpenRequests = true;
+    FWProcessOpenRequests();
+    EXPECT_TRUE(FWNoOpenRequests());
+    ASSERT_EQ(Documents(), 2);
+    EXPECT_EQ(TextDocument::Made()[0]->fText, "a.img");
+    EXPECT_EQ(TextDocument::Made()[1]->fText, "b.doc");
+    Application().fTakesAnyFileType = false;
+    Quarrix::FS_Package::CleanUp();
+}
+
 TEST(NewWindowRectTest, QuartersOfTheMainDisplay)
 {
     const FWRect b = FWDisplay::GetMain()->Bounds();

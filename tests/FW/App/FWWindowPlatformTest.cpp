@@ -75,7 +75,10 @@ TEST_F(WindowPlatformTest, EachStyleGetsItsClassAndNativeStyle)
         EXPECT_EQ((style & WS_CLIPCHILDREN) != 0, c.clipsChildren) << "style " << c.style;
         EXPECT_EQ(GetWindowLongA(native, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
         EXPECT_EQ(GetParent(native), FrameWindow());
-        EXPECT_EQ(GetWindowTextLengthA(native), 0);
+        // The system knows the window by its title.
+        char text[256] = {};
+        GetWindowTextA(native, text, sizeof text);
+        EXPECT_STREQ(text, window->GetTitle().CStr());
         EXPECT_EQ(FWWindowFromHWND(native), window.get());
     }
 }

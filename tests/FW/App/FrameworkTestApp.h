@@ -142,10 +142,14 @@ public:
     void GetSupportFolder(FWFilePath& path) override { path.Set(""); }
     FWDocument* NewDocument() override { return fMaker ? fMaker() : FWApp::NewDocument(); }
     void WindowClosing(FWWindow* window) override { fClosing.push_back(window); }
+    bool AcceptsOpenRequests() override { return fAcceptsOpenRequests; }
+    bool TakesAnyFileType() override { return fTakesAnyFileType; }
 
     void SetDocumentMaker(DocumentMaker maker) { fMaker = maker; }
     void AllowSeveralDocuments(bool several) { SetMultiDocument(several); }
     std::vector<FWWindow*> fClosing;
+    bool fAcceptsOpenRequests = true;
+    bool fTakesAnyFileType = false;
 
 private:
     DocumentMaker fMaker = nullptr;
