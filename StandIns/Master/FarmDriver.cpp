@@ -13,10 +13,9 @@
 // Exit status 0 when every step succeeded, 1 at the first that did not, 2 for a wrong command
 // line.
 
-#include <windows.h>
+#include "WindowDriver.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,20 +39,18 @@ BOOL CALLBACK LargestChild(HWND child, LPARAM found)
 
 bool WaitForWindow(const char* title, int seconds)
 {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < DWORD(seconds) * 1000) {
+    const bool found = WindowDriver::WaitUntil(seconds, [title] {
         gFrame = FindWindowA(nullptr, title);
-        if (gFrame && IsWindowVisible(gFrame)) {
-            gWindow = nullptr;
-            EnumChildWindows(gFrame, LargestChild, reinterpret_cast<LPARAM>(&gWindow));
-            if (!gWindow)
-                gWindow = gFrame;
-            Sleep(300);  // let it draw
-            return true;
-        }
-        Sleep(100);
-    }
-    return false;
+        return gFrame && IsWindowVisible(gFrame);
+    });
+    if (!found)
+        return false;
+    gWindow = nullptr;
+    EnumChildWindows(gFrame, LargestChild, reinterpret_cast<LPARAM>(&gWindow));
+    if (!gWindow)
+        gWindow = gFrame;
+    Sleep(300);  // let it draw
+    return true;
 }
 
 bool Click(int x, int y)
@@ -62,18 +59,7 @@ bool Click(int x, int y)
         return false;
     RECT r;
     GetWindowRect(gWindow, &r);
-    SetForegroundWindow(gFrame);
-    SetCursorPos(r.left + x, r.top + y);
-    Sleep(100);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input[0], sizeof(INPUT));
-    Sleep(150);
-    SendInput(1, &input[1], sizeof(INPUT));
-    Sleep(200);
+    WindowDriver::PressAndDrag(gFrame, POINT{r.left + x, r.top + y}, 0, 0);
     return true;
 }
 
@@ -81,42 +67,17 @@ bool Shot(const std::string& path)
 {
     if (!gWindow)
         return false;
-    RECT r;
-    GetWindowRect(gWindow, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    // The window belongs to another process: its pixels are read from the screen, with the
-    // window above every other for the moment (another program's window may lie over it).
-    SetForegroundWindow(gFrame);
-    SetWindowPos(gFrame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(gWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(300);
-    HDC source = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, source, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-    const int rows = GetDIBits(memory, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, source);
-    SetWindowPos(gFrame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (rows != height)
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = WindowDriver::GrabWindow(gFrame, gWindow, true, width, height);
+    if (pixels.empty())
         return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
     std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned char rgb[3] = {pixels[i + 2], pixels[i + 1], pixels[i]};
+    for (const uint32_t pixel : pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
         std::fwrite(rgb, 1, 3, file);
     }
     return std::fclose(file) == 0;
@@ -124,58 +85,40 @@ bool Shot(const std::string& path)
 
 bool UntilFile(const char* path, int seconds)
 {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < DWORD(seconds) * 1000) {
-        if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
-            return true;
-        Sleep(100);
+    return WindowDriver::WaitUntil(seconds, [path] { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; });
+}
+
+WindowDriver::Outcome RunStep(WindowDriver::Steps& steps)
+{
+    const std::string& step = steps.Step();
+    bool ok = true;
+    if (step == "--window") {
+        steps.Need(2);
+        const char* title = steps.Next();
+        ok = WaitForWindow(title, steps.NextNumber());
+    } else if (step == "--click") {
+        steps.Need(2);
+        const int x = steps.NextNumber();
+        ok = Click(x, steps.NextNumber());
+    } else if (step == "--shot") {
+        steps.Need(1);
+        ok = Shot(steps.Next());
+    } else if (step == "--until-file") {
+        steps.Need(2);
+        const char* path = steps.Next();
+        ok = UntilFile(path, steps.NextNumber());
+    } else if (step == "--close") {
+        ok = gFrame && PostMessageA(gFrame, WM_CLOSE, 0, 0);
+    } else {
+        return WindowDriver::Outcome::Unknown;
     }
-    return false;
+    return WindowDriver::OutcomeOf(ok);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string step = argv[i];
-        auto need = [&](int count) {
-            if (i + count >= argc) {
-                std::fprintf(stderr, "farm-driver: %s needs %d values\n", step.c_str(), count);
-                std::exit(2);
-            }
-        };
-        bool ok = true;
-        if (step == "--window") {
-            need(2);
-            ok = WaitForWindow(argv[i + 1], std::atoi(argv[i + 2]));
-            i += 2;
-        } else if (step == "--click") {
-            need(2);
-            ok = Click(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
-            i += 2;
-        } else if (step == "--shot") {
-            need(1);
-            ok = Shot(argv[++i]);
-        } else if (step == "--until-file") {
-            need(2);
-            ok = UntilFile(argv[i + 1], std::atoi(argv[i + 2]));
-            i += 2;
-        } else if (step == "--sleep") {
-            need(1);
-            Sleep(DWORD(std::atoi(argv[++i])));
-        } else if (step == "--close") {
-            ok = gFrame && PostMessageA(gFrame, WM_CLOSE, 0, 0);
-        } else {
-            std::fprintf(stderr, "farm-driver: unknown step %s\n", step.c_str());
-            return 2;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "farm-driver: the step %s failed\n", step.c_str());
-            return 1;
-        }
-        std::printf("farm-driver: %s done\n", step.c_str());
-        std::fflush(stdout);
-    }
-    return 0;
+    WindowDriver::Steps steps("farm-driver", argc, argv);
+    return WindowDriver::Run(steps, RunStep, true);
 }

@@ -33,13 +33,10 @@
 // command line.
 
 #include "Screenshot.h"
-#include "WindowCapture.h"
-
-#include <windows.h>
+#include "WindowDriver.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -64,18 +61,7 @@ std::string TextOf(HWND window)
     return text;
 }
 
-bool Wait(int seconds, bool (*found)(void*), void* data)
-{
-    const DWORD start = GetTickCount();
-    do {
-        if (found(data))
-            return true;
-        Sleep(100);
-    } while (GetTickCount() - start < DWORD(seconds) * 1000);
-    return false;
-}
-
-bool FindFrame(void*)
+bool FindFrame()
 {
     gFrame = FindWindowA(nullptr, kFrameTitle);
     return gFrame && IsWindowVisible(gFrame);
@@ -102,7 +88,7 @@ BOOL CALLBACK MatchChild(HWND child, LPARAM data)
 
 HWND FindChild(const std::string& text, bool prefix)
 {
-    if (!FindFrame(nullptr))
+    if (!FindFrame())
         return nullptr;
     Search search = {text, prefix, nullptr};
     EnumChildWindows(gFrame, MatchChild, reinterpret_cast<LPARAM>(&search));
@@ -130,13 +116,9 @@ HWND FindSystemDialog()
 // The system's dialog, once it is up (null when it did not come within the time).
 HWND WaitForSystemDialog(int seconds)
 {
-    const DWORD start = GetTickCount();
     HWND dialog = nullptr;
-    while (!(dialog = FindSystemDialog())) {
-        if (GetTickCount() - start > DWORD(seconds) * 1000)
-            return nullptr;
-        Sleep(100);
-    }
+    if (!WindowDriver::WaitUntil(seconds, [&dialog] { return (dialog = FindSystemDialog()) != nullptr; }))
+        return nullptr;
     Sleep(300);
     return dialog;
 }
@@ -148,33 +130,11 @@ POINT ContentToScreen(int h, int v)
     return point;
 }
 
-void SendMouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-}
-
 bool Drag(int h, int v, int dh, int dv)
 {
     if (!gWindow)
         return false;
-    const POINT from = ContentToScreen(h, v);
-    SetForegroundWindow(gFrame);
-    SetCursorPos(from.x, from.y);
-    Sleep(100);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Sleep(120);
-    for (int step = 1; (dh != 0 || dv != 0) && step <= 10; ++step) {
-        SetCursorPos(from.x + dh * step / 10, from.y + dv * step / 10);
-        SendMouse(MOUSEEVENTF_MOVE);
-        Sleep(40);
-    }
-    if (dh != 0 || dv != 0)
-        Sleep(150);   // a pop-up menu follows the last move before the release
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    Sleep(300);
+    WindowDriver::PressAndDrag(gFrame, ContentToScreen(h, v), dh, dv);
     return true;
 }
 
@@ -326,7 +286,7 @@ bool EnterFolder(int seconds, const std::string& folder)
 
 bool MenuState(const std::string& item)
 {
-    if (!FindFrame(nullptr))
+    if (!FindFrame())
         return false;
     HMENU bar = GetMenu(gFrame);
     for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
@@ -348,7 +308,7 @@ bool MenuState(const std::string& item)
 
 bool FrameInfo()
 {
-    if (!FindFrame(nullptr))
+    if (!FindFrame())
         return false;
     std::printf("frame: %s%s\n", TextOf(gFrame).c_str(), IsZoomed(gFrame) ? ", maximised" : "");
     std::printf("screen: %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -374,19 +334,9 @@ bool Shot(const std::string& path)
 {
     if (!gWindow)
         return false;
-    RECT r;
-    GetWindowRect(gWindow, &r);
-    // The screen's pixels only: a maximised frame reaches past its edges. Another process's
-    // window is read from the screen, brought to the front first.
-    r.left = r.left < 0 ? 0 : r.left;
-    r.top = r.top < 0 ? 0 : r.top;
-    SetForegroundWindow(gFrame);
-    RedrawWindow(gWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(400);
-    HDC screen = GetDC(nullptr);
-    const std::vector<uint32_t> pixels = CapturePixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
-    return Screenshot::WritePng(path, r.right - r.left, r.bottom - r.top, pixels);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = WindowDriver::GrabWindow(gFrame, gWindow, false, width, height);
+    return !pixels.empty() && Screenshot::WritePng(path, width, height, pixels);
 }
 
 bool IsNumber(const char* text)
@@ -399,138 +349,123 @@ bool IsNumber(const char* text)
     return true;
 }
 
+WindowDriver::Outcome RunStep(WindowDriver::Steps& steps)
+{
+    const std::string& step = steps.Step();
+    bool ok = true;
+    if (step == "--frame") {
+        steps.Need(1);
+        ok = WindowDriver::WaitUntil(steps.NextNumber(), FindFrame);
+    } else if (step == "--use-frame") {
+        ok = FindFrame();
+        gWindow = gFrame;
+    } else if (step == "--window" || step == "--message") {
+        steps.Need(2);
+        const std::string text = steps.Next();
+        const bool prefix = step == "--message";
+        HWND found = nullptr;
+        ok = WindowDriver::WaitUntil(steps.NextNumber(), [&] { return (found = FindChild(text, prefix)) != nullptr; });
+        if (ok) {
+            gWindow = found;
+            Sleep(300);  // let it draw
+            if (prefix)
+                std::printf("message: %s\n", TextOf(gWindow).c_str());
+        }
+    } else if (step == "--gone") {
+        steps.Need(1);
+        ok = WindowDriver::WaitUntil(steps.NextNumber(),
+                                     [] { return !gWindow || !IsWindow(gWindow) || !IsWindowVisible(gWindow); });
+    } else if (step == "--click") {
+        steps.Need(2);
+        const int h = steps.NextNumber();
+        ok = Click(h, steps.NextNumber());
+    } else if (step == "--control") {
+        steps.Need(2);
+        const std::string file = steps.Next();
+        ok = ClickControl(file, steps.NextNumber());
+    } else if (step == "--drag") {
+        steps.Need(4);
+        const int h = steps.NextNumber();
+        const int v = steps.NextNumber();
+        const int dh = steps.NextNumber();
+        ok = Drag(h, v, dh, steps.NextNumber());
+    } else if (step == "--key") {
+        steps.Need(1);
+        ok = Key(steps.Next());
+    } else if (step == "--save") {
+        steps.Need(2);
+        const std::string name = steps.Next();
+        ok = SystemDialog(steps.NextNumber(), &name, true);
+    } else if (step == "--open") {
+        // The names up to the time-out, quoted as the dialog takes several of them.
+        std::vector<std::string> names;
+        while (steps.Peek() && !IsNumber(steps.Peek()))
+            names.push_back(steps.Next());
+        steps.Need(1);
+        const int seconds = steps.NextNumber();
+        if (names.size() == 1) {
+            ok = SystemDialog(seconds, &names[0], true);
+        } else if (names.empty()) {
+            ok = false;
+        } else {
+            // Several names are taken from the folder the dialog shows: the folder is
+            // typed first (the dialog goes there), then the bare names, each quoted.
+            const std::string& first = names[0];
+            const size_t slash = first.find_last_of('\\');
+            std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash + 1);
+            std::string text;
+            for (const std::string& n : names) {
+                const size_t cut = n.find_last_of('\\');
+                text += (text.empty() ? "\"" : " \"") + (cut == std::string::npos ? n : n.substr(cut + 1)) + "\"";
+            }
+            ok = (folder.empty() || EnterFolder(seconds, folder)) && SystemDialog(seconds, &text, true);
+        }
+    } else if (step == "--cancel-dialog") {
+        steps.Need(1);
+        ok = SystemDialog(steps.NextNumber(), nullptr, false);
+    } else if (step == "--menu") {
+        steps.Need(1);
+        ok = MenuState(steps.Next());
+    } else if (step == "--list") {
+        ok = FindFrame();
+        if (ok)
+            EnumChildWindows(
+                gFrame,
+                [](HWND child, LPARAM) -> BOOL {
+                    if (IsWindowVisible(child) && !TextOf(child).empty())
+                        std::printf("window: %s\n", TextOf(child).c_str());
+                    return TRUE;
+                },
+                0);
+    } else if (step == "--frame-info") {
+        ok = FrameInfo();
+    } else if (step == "--rect" || step == "--child-rect") {
+        HWND window = gWindow;
+        if (step == "--child-rect")
+            window = gWindow ? GetWindow(gWindow, GW_CHILD) : nullptr;
+        RECT r;
+        ok = window && GetClientRect(window, &r);
+        if (ok) {
+            RECT screen;
+            GetWindowRect(window, &screen);
+            std::printf("%s: %ld %ld at %ld %ld\n", step.c_str() + 2, r.right - r.left, r.bottom - r.top,
+                        screen.left, screen.top);
+        }
+    } else if (step == "--shot") {
+        steps.Need(1);
+        ok = Shot(steps.Next());
+    } else if (step == "--quit") {
+        ok = FindFrame() && PostMessageA(gFrame, WM_CLOSE, 0, 0);
+    } else {
+        return WindowDriver::Outcome::Unknown;
+    }
+    return WindowDriver::OutcomeOf(ok);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string step = argv[i];
-        auto need = [&](int count) {
-            if (i + count >= argc) {
-                std::fprintf(stderr, "carrowind-driver: %s needs %d values\n", step.c_str(), count);
-                std::exit(2);
-            }
-        };
-        bool ok = true;
-        if (step == "--frame") {
-            need(1);
-            ok = Wait(std::atoi(argv[++i]), FindFrame, nullptr);
-        } else if (step == "--use-frame") {
-            ok = FindFrame(nullptr);
-            gWindow = gFrame;
-        } else if (step == "--window" || step == "--message") {
-            need(2);
-            static Search search;
-            search = {argv[i + 1], step == "--message", nullptr};
-            ok = Wait(std::atoi(argv[i + 2]),
-                      [](void* data) {
-                          Search* s = static_cast<Search*>(data);
-                          s->found = FindChild(s->text, s->prefix);
-                          return s->found != nullptr;
-                      },
-                      &search);
-            i += 2;
-            if (ok) {
-                gWindow = search.found;
-                Sleep(300);  // let it draw
-                if (step == "--message")
-                    std::printf("message: %s\n", TextOf(gWindow).c_str());
-            }
-        } else if (step == "--gone") {
-            need(1);
-            ok = Wait(std::atoi(argv[++i]),
-                      [](void*) { return !gWindow || !IsWindow(gWindow) || !IsWindowVisible(gWindow); }, nullptr);
-        } else if (step == "--click") {
-            need(2);
-            ok = Click(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
-            i += 2;
-        } else if (step == "--control") {
-            need(2);
-            ok = ClickControl(argv[i + 1], std::atoi(argv[i + 2]));
-            i += 2;
-        } else if (step == "--drag") {
-            need(4);
-            ok = Drag(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), std::atoi(argv[i + 3]), std::atoi(argv[i + 4]));
-            i += 4;
-        } else if (step == "--key") {
-            need(1);
-            ok = Key(argv[++i]);
-        } else if (step == "--save") {
-            need(2);
-            const std::string name = argv[i + 1];
-            ok = SystemDialog(std::atoi(argv[i + 2]), &name, true);
-            i += 2;
-        } else if (step == "--open") {
-            // The names up to the time-out, quoted as the dialog takes several of them.
-            std::vector<std::string> names;
-            while (i + 1 < argc && !IsNumber(argv[i + 1]))
-                names.push_back(argv[++i]);
-            need(1);
-            const int seconds = std::atoi(argv[++i]);
-            if (names.size() == 1) {
-                ok = SystemDialog(seconds, &names[0], true);
-            } else {
-                // Several names are taken from the folder the dialog shows: the folder is
-                // typed first (the dialog goes there), then the bare names, each quoted.
-                const std::string& first = names[0];
-                const size_t slash = first.find_last_of('\\');
-                std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash + 1);
-                std::string text;
-                for (const std::string& n : names) {
-                    const size_t cut = n.find_last_of('\\');
-                    text += (text.empty() ? "\"" : " \"") + (cut == std::string::npos ? n : n.substr(cut + 1)) + "\"";
-                }
-                ok = !names.empty() && (folder.empty() || EnterFolder(seconds, folder)) &&
-                     SystemDialog(seconds, &text, true);
-            }
-        } else if (step == "--cancel-dialog") {
-            need(1);
-            ok = SystemDialog(std::atoi(argv[++i]), nullptr, false);
-        } else if (step == "--menu") {
-            need(1);
-            ok = MenuState(argv[++i]);
-        } else if (step == "--list") {
-            ok = FindFrame(nullptr);
-            if (ok)
-                EnumChildWindows(
-                    gFrame,
-                    [](HWND child, LPARAM) -> BOOL {
-                        if (IsWindowVisible(child) && !TextOf(child).empty())
-                            std::printf("window: %s\n", TextOf(child).c_str());
-                        return TRUE;
-                    },
-                    0);
-        } else if (step == "--frame-info") {
-            ok = FrameInfo();
-        } else if (step == "--rect" || step == "--child-rect") {
-            HWND window = gWindow;
-            if (step == "--child-rect")
-                window = gWindow ? GetWindow(gWindow, GW_CHILD) : nullptr;
-            RECT r;
-            ok = window && GetClientRect(window, &r);
-            if (ok) {
-                RECT screen;
-                GetWindowRect(window, &screen);
-                std::printf("%s: %ld %ld at %ld %ld\n", step.c_str() + 2, r.right - r.left, r.bottom - r.top,
-                            screen.left, screen.top);
-            }
-        } else if (step == "--shot") {
-            need(1);
-            ok = Shot(argv[++i]);
-        } else if (step == "--sleep") {
-            need(1);
-            Sleep(DWORD(std::atoi(argv[++i])));
-        } else if (step == "--quit") {
-            ok = FindFrame(nullptr) && PostMessageA(gFrame, WM_CLOSE, 0, 0);
-        } else {
-            std::fprintf(stderr, "carrowind-driver: unknown step %s\n", step.c_str());
-            return 2;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "carrowind-driver: the step %s failed\n", step.c_str());
-            return 1;
-        }
-        std::fflush(stdout);
-    }
-    return 0;
+    WindowDriver::Steps steps("carrowind-driver", argc, argv);
+    return WindowDriver::Run(steps, RunStep, false);
 }
