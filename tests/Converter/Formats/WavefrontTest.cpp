@@ -182,6 +182,42 @@ TEST_F(WavefrontTest, DamagedFilesEndWithTheirMessages)
     }
 }
 
+// Lines longer than the input buffer are read whole: a face of 70,000 corners keeps them
+// all, a comment stays a comment whatever its tail says, a long group name is cut to the
+// model's 31 characters.
+TEST_F(WavefrontTest, LinesOfAnyLengthAreReadWhole)
+{
+    state->maxPolygonSize = 0;  // the face stays whole
+    std::string vertices;
+    for (int i = 0; i < 70000; ++i)
+        vertices += "v " + std::to_string(i) + " " + std::to_string(i % 3) + " 0\n";
+    std::string face = "f";
+    for (int i = 1; i <= 70000; ++i)
+        face += " " + std::to_string(i);
+    ASSERT_TRUE(ImportOBJ(vertices + face + "\n")) << Shown();
+    std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 1u);
+    const std::vector<Point>& corners = groups[0].polygons[0].vertices;
+    ASSERT_EQ(corners.size(), 70000u);
+    EXPECT_EQ(corners.back(), (Point{69999, 69999 % 3, 0}));
+
+    const std::string comment = "# " + std::string(300000, '-') + " f 1 2 3";
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n" + comment + "\nf 2 4 3\n"))
+        << Shown();
+    groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 1u);
+    EXPECT_EQ(groups[0].polygons[0].vertices, (std::vector<Point>{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\ng " + std::string(400000, 'n') +
+                          "\nf 1 2 3\n"))
+        << Shown();
+    groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, std::string(31, 'n'));
+}
+
 TEST_F(WavefrontTest, TablesLargerThanTheModelMemoryAreRefused)
 {
     // A model memory of 128 KB: each case's temporary data, or the groups built from it, do
