@@ -298,8 +298,9 @@ bool ImportOnce(const std::string& path, int16_t code, bool defaults, double* se
                 double* reading, int32_t* polygons)
 {
     TranslationState* state = CurrentState();
+    // The default model memory, as a user has it: a model too large for it is imported
+    // again with more, and that time counts.
     SetDefaultSettings(state, false);
-    state->memorySize = 0x30000000;
     if (!defaults) {
         state->shareCoordinates = 0;
         state->smoothing = 0;
@@ -311,7 +312,7 @@ bool ImportOnce(const std::string& path, int16_t code, bool defaults, double* se
     const FWFilePath input(path.c_str());
     NameInputFile(input);
     const Clock::time_point start = Clock::now();
-    const bool ok = AllocModelMemory(kModelMemoryReserve) && ImportByType(input, code);
+    const bool ok = ImportModelFile(input, code, kModelMemoryReserve);
     if (ok)
         CompactModel();
     const Clock::time_point end = Clock::now();
