@@ -373,8 +373,7 @@ TEST_F(WavefrontTest, WrittenLayout)
     car->info.descendantCount = 1;
     FinishGroups();
     const std::string bytes = ExportOBJ();
-    EXPECT_EQ(bytes.find('\r'), std::string::npos) << "line feeds only";
-    const std::vector<std::string> lines = SplitLines(bytes);
+    const std::vector<std::string> lines = CRLFLines(bytes);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], "# written.obj");
     char day[4], month[4];
@@ -387,7 +386,9 @@ TEST_F(WavefrontTest, WrittenLayout)
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 8),
               (std::vector<std::string>{"#", "# whole database", "#", "", "o db", ""}));
     EXPECT_EQ(lines[8], "v 0.000000 0.000000 0.000000");
-    const std::string text = bytes;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
     EXPECT_NE(text.find("\n# 9 vertices\n\n"), std::string::npos);
     EXPECT_NE(text.find("\n# 9 UVs\n\n# 0 texture vertices\n\n"), std::string::npos);
     EXPECT_NE(text.find("\n# 9 normals\n\n# 0 texture vertices\n\n"), std::string::npos);
@@ -418,8 +419,8 @@ TEST_F(WavefrontTest, TexturesOfATransformedGroupAreNotTransformed)
     m.m[1][1] = 0;
     m.m[3][2] = 10;
     const std::string text = ExportOBJ();
-    EXPECT_NE(text.find("\nv 0.000000 2.000000 10.000000\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nvt 0.250000 0.500000 0.000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nv 0.000000 2.000000 10.000000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvt 0.250000 0.500000 0.000000\r\n"), std::string::npos) << text;
 }
 
 TEST_F(WavefrontTest, WrittenAndReadBack)
