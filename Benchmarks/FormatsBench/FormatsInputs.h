@@ -27,8 +27,8 @@ struct InputSizes {
     int32_t columns = 1001;
     int32_t rows() const { return triangles / (2 * (columns - 1)) + 1; }
     int32_t cityObjects = 400;
-    int32_t cityWallSteps = 24;  // quads along each side of a box
-    int32_t siteInserts = 3000;
+    int32_t cityWallSteps = 8;  // quads along each side of a box
+    int32_t siteInserts = 900;
     int32_t siteFaces = 60000;
     int32_t siteLines = 5000;
 };
@@ -391,11 +391,11 @@ inline bool WriteSite(const std::string& path)
         Line(b, "  0\nSEQEND\n  8\n0\n");
     }
     Line(b, "  0\nENDBLK\n  8\n0\n");
-    // A terrain tile: a 40 x 40 polygon mesh.
+    // A terrain tile: a 20 x 20 polygon mesh.
     Line(b, "  0\nBLOCK\n  8\n0\n  2\nTILE\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n");
-    Line(b, "  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n16\n 71\n40\n 72\n40\n");
-    for (int i = 0; i < 40; ++i)
-        for (int j = 0; j < 40; ++j)
+    Line(b, "  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n16\n 71\n20\n 72\n20\n");
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
             vertex("0", float(i), float(j), std::sin(float(i) * 0.3f) * std::cos(float(j) * 0.2f), 64);
     Line(b, "  0\nSEQEND\n  8\n0\n");
     Line(b, "  0\nENDBLK\n  8\n0\n");

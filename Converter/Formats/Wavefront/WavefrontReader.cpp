@@ -11,6 +11,8 @@
 #include "TranslationReporting.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 // The reader makes one pass over the lines and keeps what it reads in the model memory,
 // outside any group: a table of vertex records that grows down from the top (the k-th 'v',
@@ -68,6 +70,8 @@ struct Reader {
 };
 
 Reader gReader;
+// The entries by upper-cased name, so that a file of many groups finds each in one look-up.
+std::unordered_map<std::string, GroupEntry*> gEntriesByName;
 
 // The elements of the statement being read; kept between statements, so that it stops
 // growing once it holds the longest statement.
@@ -404,13 +408,15 @@ void ReadGroupStatement(const char* rest, const char* end)
     if (gReader.current && SameName(name, gReader.current->name))
         return;
     CloseBlock();
-    GroupEntry* entry = gReader.firstEntry;
-    while (entry && !SameName(entry->name, name))
-        entry = entry->next;
-    if (!entry)
-        entry = AddEntry(name);
-    if (entry)
-        OpenBlock(entry);
+    // Names are told apart without regard to case: the index is kept by the upper-cased name.
+    std::string key(reinterpret_cast<const char*>(name + 1), name[0]);
+    for (char& c : key)
+        c = Upper(c);
+    GroupEntry*& found = gEntriesByName[key];
+    if (!found)
+        found = AddEntry(name);
+    if (found)
+        OpenBlock(found);
 }
 
 enum class Statement { Other, Vertex, Normal, Texture, Face, Line, Point, Group };
@@ -637,9 +643,11 @@ void ReadWavefrontText()
     BeginProgress(PS("Reading Wavefront"), PS("File Position"), 1, fileSize);
     RefreshProgress();
     gReader = Reader();
+    gEntriesByName.clear();
     gReader.start = gModelMemory.bottom;
     gReader.tableBase = gModelMemory.top;
     GroupEntry* first = AddEntry(PS(""));
+    gEntriesByName[std::string()] = first;
     if (first)
         OpenBlock(first);
     ParseLines();
@@ -673,5 +681,6 @@ bool ImportWavefront()
     }
     FreePtr(&gElements);
     gElementCapacity = 0;
+    gEntriesByName = std::unordered_map<std::string, GroupEntry*>();
     return FinishImport();
 }

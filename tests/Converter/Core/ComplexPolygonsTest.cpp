@@ -565,7 +565,7 @@ TEST_F(BreakComplexPolygonsTest, IndexedCutGivesThePlainWalksPieces)
 {
     struct Outcome {
         int32_t count = 0;
-        std::vector<std::vector<std::pair<const ModelCoordinate*, uint32_t>>> pieces;
+        std::vector<std::vector<std::pair<int, uint32_t>>> pieces;  // vertex numbers, flags
         uintptr_t flags = 0;
         std::vector<uint32_t> marks;
         bool operator==(const Outcome& o) const
@@ -579,13 +579,16 @@ TEST_F(BreakComplexPolygonsTest, IndexedCutGivesThePlainWalksPieces)
         Outcome o;
         if (!polygon)
             return o;
+        std::map<const ModelCoordinate*, int> number;
+        for (int32_t i = 0; i < polygon->vertexCount; ++i)
+            number.emplace(PolygonVertices(polygon)[i].coordinate, i + 1);
         ModelPolygon* first = nullptr;
         o.count = BreakComplexPolygons(polygon, limit, force, &first);
         const ModelPolygon* piece = first;
         for (int32_t k = 0; k < o.count; ++k, piece = NextPolygon(piece)) {
             o.pieces.emplace_back();
             for (int32_t i = 0; i < piece->vertexCount; ++i)
-                o.pieces.back().emplace_back(PolygonVertices(piece)[i].coordinate,
+                o.pieces.back().emplace_back(number[PolygonVertices(piece)[i].coordinate],
                                              PolygonVertices(piece)[i].flags);
         }
         o.flags = polygon->flags;
