@@ -142,7 +142,7 @@ bool ImportOnce(const std::string& path, int16_t code, Settings settings, double
     return ok;
 }
 
-// One concave polygon of `corners` corners (a star of random radii around its centre) split
+// One concave polygon of `corners` corners (a star whose every other corner is reflex) split
 // for a writer of quadrilaterals, in-process: seconds of the split, the pieces and their
 // checksum.
 bool SplitOnce(int32_t corners, double* seconds, int32_t* pieces, uint64_t* checksum)
@@ -157,10 +157,10 @@ bool SplitOnce(int32_t corners, double* seconds, int32_t* pieces, uint64_t* chec
     bool ok = build.Make();
     ModelPolygon* polygon = ok ? NewPolygonAtBottom(corners) : nullptr;
     std::mt19937 random{uint32_t(corners)};
-    std::uniform_real_distribution<double> radius(0.3, 1.0);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
     for (int32_t i = 0; ok && i < corners; ++i) {
         const double angle = 6.283185307179586 * double(i) / double(corners);
-        const double r = radius(random);
+        const double r = (i % 2 == 0 ? 1.0 : 0.6) + jitter(random);
         PolygonVertices(polygon)[i].coordinate = NewCoordinate(
             &build.coordinateCount, float(r * std::cos(angle)), float(r * std::sin(angle)), 0.0f);
     }

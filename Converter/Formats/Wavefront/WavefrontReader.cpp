@@ -10,6 +10,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -67,6 +68,8 @@ struct Reader {
     PolygonBlock* block = nullptr;
     int32_t entryCount = 0;
     int32_t lineNumber = 0;
+    uint64_t polygons = 0;  // of all blocks, and their corners
+    uint64_t corners = 0;
 };
 
 Reader gReader;
@@ -363,6 +366,8 @@ bool AddPolygon(const Element* elements, int32_t n, const char* polygonMessage,
     std::memcpy(polygon + 1, elements, sizeof(Element) * size_t(n));
     gModelMemory.bottom += bytes;
     ++gReader.block->count;
+    ++gReader.polygons;
+    gReader.corners += uint64_t(n);
     return true;
 }
 
@@ -660,6 +665,17 @@ void ReadWavefrontText()
         return;
     }
     MoveTableDown();
+    // What the groups will write: a coordinate per corner at the top; the group records and
+    // the polygons at the bottom.
+    TouchModelMemory(gModelMemory.top - std::min<uint64_t>(gReader.corners * kCoordinateRecordSize,
+                                                           uint64_t(FreeModelBytes())),
+                     gModelMemory.top);
+    TouchModelMemory(gModelMemory.bottom,
+                     gModelMemory.bottom +
+                         std::min<uint64_t>(uint64_t(gReader.entryCount) * kGroupRecordSize +
+                                                gReader.polygons * sizeof(ModelPolygon) +
+                                                gReader.corners * sizeof(ModelVertex),
+                                            uint64_t(FreeModelBytes())));
     BuildGroups();
     if (ModelGroup* built = gModelMemory.firstGroup)
         RelocateGroups(built, int32_t(gReader.start - reinterpret_cast<char*>(built)));
