@@ -142,9 +142,9 @@ bool ImportOnce(const std::string& path, int16_t code, Settings settings, double
     return ok;
 }
 
-// One concave polygon of `corners` corners (a star whose every other corner is reflex) split
-// for a writer of quadrilaterals, in-process: seconds of the split, the pieces and their
-// checksum.
+// One concave polygon of `corners` corners (a star whose every other corner is a reflex one,
+// as large as its corners are many, so that its teeth have one shape at every size) split for
+// a writer of quadrilaterals, in-process: seconds of the split, the pieces and their checksum.
 bool SplitOnce(int32_t corners, double* seconds, int32_t* pieces, uint64_t* checksum)
 {
     TranslationState* state = CurrentState();
@@ -156,11 +156,10 @@ bool SplitOnce(int32_t corners, double* seconds, int32_t* pieces, uint64_t* chec
     BuildingGroup build;
     bool ok = build.Make();
     ModelPolygon* polygon = ok ? NewPolygonAtBottom(corners) : nullptr;
-    std::mt19937 random{uint32_t(corners)};
-    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    const double outer = double(corners) / 3.141592653589793;  // corners about 2 apart
     for (int32_t i = 0; ok && i < corners; ++i) {
         const double angle = 6.283185307179586 * double(i) / double(corners);
-        const double r = (i % 2 == 0 ? 1.0 : 0.6) + jitter(random);
+        const double r = i % 2 == 0 ? outer : outer - 1.5;
         PolygonVertices(polygon)[i].coordinate = NewCoordinate(
             &build.coordinateCount, float(r * std::cos(angle)), float(r * std::sin(angle)), 0.0f);
     }

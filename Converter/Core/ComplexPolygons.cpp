@@ -386,16 +386,24 @@ public:
         fTop = 1;
         while (fTop * 2 <= n)
             fTop *= 2;
-        double minA = a[0], maxA = a[0], minB = b[0], maxB = b[0];
-        for (int32_t i = 1; i < n; ++i) {
+        // Square cells about twice as wide as the average edge is long, kept by their place
+        // only where edges are: a few edges a cell whatever the outline's shape, and no more
+        // cells than edges need.
+        double minA = a[0], maxA = a[0], minB = b[0], maxB = b[0], length = 0.0;
+        for (int32_t i = 0; i < n; ++i) {
             minA = std::min(minA, a[i]), maxA = std::max(maxA, a[i]);
             minB = std::min(minB, b[i]), maxB = std::max(maxB, b[i]);
+            const int32_t j = (i + 1) % n;
+            length += std::fabs(a[j] - a[i]) + std::fabs(b[j] - b[i]);
         }
-        fSide = std::max(1, int32_t(std::sqrt(double(n))));
+        const double extent = std::max(maxA - minA, maxB - minB);
+        // At most about 2^20 cells across, so that a cell's number fits its half of the key.
+        double cell = std::max(2.0 * length / n, extent / double(1 << 20));
+        if (!(cell > 0.0) || !std::isfinite(cell))
+            cell = 1.0;
         fMinA = minA, fMinB = minB;
-        fCellA = maxA > minA ? (maxA - minA) / fSide : 1.0;
-        fCellB = maxB > minB ? (maxB - minB) / fSide : 1.0;
-        fCells.resize(size_t(fSide) * size_t(fSide));
+        fCellA = fCellB = cell;
+        fEdges.reserve(size_t(n) * 4);
         for (int32_t i = 0; i < n; ++i)
             File(i);
     }
@@ -435,8 +443,10 @@ public:
     void File(int32_t v)
     {
         const int32_t w = fNext[size_t(v)];
-        ForCells(fA[v], fB[v], fA[w], fB[w], [this, v, w](std::vector<Edge>& cell) {
-            cell.push_back({v, w});
+        ForCells(fA[v], fB[v], fA[w], fB[w], [this, v, w](uint64_t key) {
+            int32_t& head = fHeads[Slot(key, true)];
+            fEdges.push_back({v, w, head});
+            head = int32_t(fEdges.size()) - 1;
             return true;
         });
     }
@@ -447,8 +457,11 @@ public:
         PlaneSegment diagonal;
         diagonal.Setup(fA[p], fB[p], fA[q], fB[q]);
         ++fQuery;
-        return ForCells(fA[p], fB[p], fA[q], fB[q], [&](std::vector<Edge>& cell) {
-            for (const Edge& e : cell) {
+        return ForCells(fA[p], fB[p], fA[q], fB[q], [&](uint64_t key) {
+            const int32_t slot = Slot(key, false);
+            for (int32_t at = slot < 0 ? -1 : fHeads[size_t(slot)]; at >= 0;) {
+                const Edge& e = fEdges[size_t(at)];
+                at = e.next;
                 if (fNext[size_t(e.from)] != e.to || fStamp[size_t(e.from)] == fQuery)
                     continue;  // an edge that is no longer W's, or one tested already
                 fStamp[size_t(e.from)] = fQuery;
@@ -464,17 +477,60 @@ public:
 private:
     struct Edge {
         int32_t from, to;
+        int32_t next;  // the cell's edge filed before this one, or -1
     };
+
+    // The place of a cell in the table of cells (open addressing; a cell's edges are a chain
+    // through fEdges from its head): the one it has, or, with `add`, a new one. -1 when the
+    // cell has none and is not to be added.
+    int32_t Slot(uint64_t key, bool add)
+    {
+        if (add && 2 * (fUsed + 1) > fKeys.size())
+            Grow();
+        if (fKeys.empty())
+            return -1;
+        uint64_t h = key;
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        for (size_t at = size_t(h) & (fKeys.size() - 1);; at = (at + 1) & (fKeys.size() - 1)) {
+            if (fKeys[at] == kNoKey) {
+                if (!add)
+                    return -1;
+                fKeys[at] = key;
+                ++fUsed;
+                return int32_t(at);
+            }
+            if (fKeys[at] == key)
+                return int32_t(at);
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<uint64_t> keys(std::max<size_t>(64, fKeys.size() * 2), kNoKey);
+        std::vector<int32_t> heads(keys.size(), -1);
+        keys.swap(fKeys);
+        heads.swap(fHeads);
+        fUsed = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kNoKey)
+                fHeads[size_t(Slot(keys[i], true))] = heads[i];
+    }
 
     int32_t Column(double a) const
     {
         const double c = std::floor((a - fMinA) / fCellA);
-        return c < 0.0 ? 0 : c >= fSide - 1 ? fSide - 1 : int32_t(c);
+        return c < 0.0 ? 0 : c > double(kMostCells) ? kMostCells : int32_t(c);
     }
     int32_t Row(double b) const
     {
         const double r = std::floor((b - fMinB) / fCellB);
-        return r < 0.0 ? 0 : r >= fSide - 1 ? fSide - 1 : int32_t(r);
+        return r < 0.0 ? 0 : r > double(kMostCells) ? kMostCells : int32_t(r);
+    }
+    static uint64_t Key(int32_t column, int32_t row)
+    {
+        return uint64_t(uint32_t(column)) << 32 | uint32_t(row);
     }
 
     // Visits the cells that the segment passes through and every cell next to them (a margin
@@ -500,15 +556,15 @@ private:
             *low = Row(std::min(lo, hi));
             *high = Row(std::max(lo, hi));
         };
-        for (int32_t c = std::max(0, first - 1); c <= std::min(fSide - 1, last + 1); ++c) {
-            int32_t low = fSide, high = -1;
+        for (int32_t c = std::max(0, first - 1); c <= last + 1; ++c) {
+            int32_t low = kMostCells, high = -1;
             for (int32_t k = std::max(first, c - 1); k <= std::min(last, c + 1); ++k) {
                 int32_t l, h;
                 rows(k, &l, &h);
                 low = std::min(low, l), high = std::max(high, h);
             }
-            for (int32_t r = std::max(0, low - 1); r <= std::min(fSide - 1, high + 1); ++r)
-                if (!visit(fCells[size_t(c) * size_t(fSide) + size_t(r)]))
+            for (int32_t r = std::max(0, low - 1); r <= high + 1; ++r)
+                if (!visit(Key(c, r)))
                     return false;
         }
         return true;
@@ -523,9 +579,13 @@ private:
     int32_t fTop = 1;
     std::vector<uint32_t> fStamp;
     uint32_t fQuery = 0;
-    int32_t fSide = 1;
+    static constexpr int32_t kMostCells = 1 << 21;
+    static constexpr uint64_t kNoKey = ~uint64_t(0);
     double fMinA = 0.0, fMinB = 0.0, fCellA = 1.0, fCellB = 1.0;
-    std::vector<std::vector<Edge>> fCells;
+    std::vector<Edge> fEdges;
+    std::vector<uint64_t> fKeys;
+    std::vector<int32_t> fHeads;
+    size_t fUsed = 0;
 };
 
 // CutConvexPieces on W kept as an Outline: the same walk, the same random starts and the same
