@@ -6,12 +6,16 @@
 # one recorded in checksums.txt. Then the inputs that once cost quadratic time, at two sizes.
 # Not a test. Build the win64 and native trees first (bash scripts/test.sh).
 #
-#   bash Benchmarks/FormatsBench/run.sh [build folder] [format...]
+#   bash Benchmarks/FormatsBench/run.sh [--ours FormatsBench.exe] [build folder] [format...]
+#
+# --ours times another build of FormatsBench (an older one, for figures before and after).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+exe=""
+if [ "${1:-}" = --ours ]; then exe="$2"; shift 2; fi
 build="${1:-$root/build}"
 shift || true
-exe="$build/win64/Benchmarks/FormatsBench/FormatsBench.exe"
+exe="${exe:-$build/win64/Benchmarks/FormatsBench/FormatsBench.exe}"
 tool="$build/win64/tests/Converter/Tool/convtool.exe"
 peer="$build/native/Benchmarks/FormatsBench/Peer/FormatsPeer"
 folder="$build/win64/Benchmarks/FormatsBench/files"
