@@ -61,6 +61,11 @@ public:
         fLog.push_back("Moved");
         return false;
     }
+    bool TrackResize(FWEvent& event) override
+    {
+        fLog.push_back("TrackResize");
+        return FWWindow::TrackResize(event);
+    }
     bool Draw(FWEvent* event, FWDrawContext* context) override
     {
         fLog.push_back(context ? "Draw" : "Draw without context");
