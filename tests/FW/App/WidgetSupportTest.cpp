@@ -2,6 +2,8 @@
 
 #include "WidgetTestSupport.h"
 
+#include "EventTestSupport.h"
+
 #include "CheckBox.h"
 #include "ColorButton.h"
 #include "ColorSlider.h"
@@ -25,23 +27,6 @@
 using namespace WidgetTest;
 
 namespace {
-
-// Keeps the texts of the boxes the framework would show, each answered "Switch to
-// Debugger", so that the reading goes on after its report.
-class ShownTexts : public FWMessagePresenter {
-public:
-    ShownTexts() : fPrevious(FWMessagePresenter::Install(this)) {}
-    ~ShownTexts() override { FWMessagePresenter::Install(fPrevious); }
-    FWMessageButton Present(const FWMessageRequest& request) override
-    {
-        texts.emplace_back(request.Text().CStr());
-        return kFWSecondButton;
-    }
-    std::vector<std::string> texts;
-
-private:
-    FWMessagePresenter* fPrevious;
-};
 
 class ReportsScope {
 public:
@@ -90,14 +75,14 @@ TEST(UnknownVersionTest, ARecordOnePastTheLastVersionIsReportedByItsClass)
         const std::string expected = std::string("Unknown '") + c.className + "' version";
         {
             // The record as written reads without a word.
-            ShownTexts shown;
+            EventTest::RecordingPresenter shown(kFWSecondButton);
             ReportsScope reports(true);
             c.read(record);
-            EXPECT_TRUE(shown.texts.empty());
+            EXPECT_TRUE(shown.fTexts.empty());
         }
         record[0] = static_cast<unsigned char>(c.lastVersion + 1);
         {
-            ShownTexts shown;
+            EventTest::RecordingPresenter shown(kFWSecondButton);
             ReportsScope reports(true);
             try {
                 c.read(record);
@@ -105,21 +90,21 @@ TEST(UnknownVersionTest, ARecordOnePastTheLastVersionIsReportedByItsClass)
                 // Fields of the known version left unread may not fit what follows; the
                 // report came first.
             }
-            ASSERT_EQ(shown.texts.size(), 1u);
-            EXPECT_NE(shown.texts[0].find(expected), std::string::npos) << shown.texts[0];
-            EXPECT_NE(shown.texts[0].find(std::string("An assertion failed in ") + c.className + " on line "),
+            ASSERT_EQ(shown.fTexts.size(), 1u);
+            EXPECT_NE(shown.fTexts[0].find(expected), std::string::npos) << shown.fTexts[0];
+            EXPECT_NE(shown.fTexts[0].find(std::string("An assertion failed in ") + c.className + " on line "),
                       std::string::npos)
-                << shown.texts[0];
+                << shown.fTexts[0];
         }
         {
             // A program that does not check its programming errors reads it silently.
-            ShownTexts shown;
+            EventTest::RecordingPresenter shown(kFWSecondButton);
             ReportsScope reports(false);
             try {
                 c.read(record);
             } catch (const FWReadFailedException&) {
             }
-            EXPECT_TRUE(shown.texts.empty());
+            EXPECT_TRUE(shown.fTexts.empty());
         }
     }
 }
