@@ -6,6 +6,7 @@
 #include "FS_Package.h"
 #include "FWException.h"
 #include "FWReporting.h"
+#include "WidgetSupport.h"
 
 #include <cstdlib>
 
@@ -40,6 +41,9 @@ void CleanUpPortabilityPackages()
 int CarrowindStartup()
 {
     StartupGuard guard;
+    // The converter checks its programming errors with assertions: a layout record of a
+    // version its class does not know is one.
+    Widget::SetReportsUnknownVersions(true);
     if (!FWApp::InitPlatform())
         return 0;
     try {

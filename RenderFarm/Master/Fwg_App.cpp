@@ -160,7 +160,9 @@ Fwg_App::Fwg_App()
 
 void Fwg_App::Start()
 {
-    if (!fWindow->Open(nullptr, FWRect(50, 50, 790, 570)))
+    // The layout is written for 740 by 520 of views: the window is that much larger
+    // by its title strip and frame.
+    if (!fWindow->Open(nullptr, fWindow->BoundsForLayout(50, 50)))
         throw Fwg_StartFailure{"The window of Drovemark could not be opened."};
     Win32_Private::AdjustFrameRect(fWindow);
     QTLayer_Start();

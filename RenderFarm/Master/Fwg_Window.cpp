@@ -54,6 +54,12 @@ bool Fwg_Window::Open(FWDocument* document, const FWRect& bounds)
     return true;
 }
 
+FWRect Fwg_Window::BoundsForLayout(int16_t left, int16_t top)
+{
+    return FWRect(left, top, static_cast<int16_t>(left + kContentWidth + 2 * GetContentLeft()),
+                  static_cast<int16_t>(top + kContentHeight + GetContentTop() + GetContentLeft()));
+}
+
 void Fwg_Window::BuildViews()
 {
     const int32_t T = 0, L = 0, B = kContentHeight, R = kContentWidth, M = (L + R) / 2;
@@ -90,9 +96,10 @@ void Fwg_Window::BuildViews()
         return b;
     };
     fGo = button("Go", Box(T + 5, T + 25, L + 25, L + 95));
-    fJobRemove = button("Remove", Box(T + 35, T + 55, W - 60, W - 10));
-    fSlaveAdd = button("Add", Box(T + 35, T + 55, R - 135, R - 85));
-    fSlaveRemove = button("Remove", Box(T + 35, T + 55, R - 75, R - 25));
+    // 60 wide: "Remove" keeps its margin inside the button's frame.
+    fJobRemove = button("Remove", Box(T + 35, T + 55, W - 70, W - 10));
+    fSlaveAdd = button("Add", Box(T + 35, T + 55, R - 155, R - 95));
+    fSlaveRemove = button("Remove", Box(T + 35, T + 55, R - 85, R - 25));
 
     fJobList = Attach(*this, new Fwg_ListBox());
     fJobList->Init(this, Box(T + 80, B - 160, 25, M - 10), kListStyle);

@@ -36,6 +36,9 @@ public:
 
     // Opens the platform window and builds the views.
     bool Open(FWDocument* document, const FWRect& bounds) override;
+    // The window's place at (left, top) in the frame whose view area is the layout's
+    // kContentWidth by kContentHeight: the content grown by the title strip and the frame.
+    FWRect BoundsForLayout(int16_t left, int16_t top);
     // Closing the window quits the program.
     bool MayClose() override;
     bool HandleViewHit(FWView* view) override;

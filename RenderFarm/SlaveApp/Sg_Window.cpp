@@ -21,8 +21,7 @@ const struct {
     {10, 90, 60, 104},
 };
 
-// The frame's colour; the content keeps the framework's face colour, on which the labels
-// erase their old texts.
+// The window's background: the content the lines stand on, as Drovemark colours its own.
 const FWColor kBackground(0, 30, 90, 90);
 
 } // namespace
@@ -30,7 +29,6 @@ const FWColor kBackground(0, 30, 90, 90);
 Sg_Window::Sg_Window() : FWWindow(Document), fLines{}
 {
     SetTitle(kTitle, true);
-    SetBackColor(kBackground);
 }
 
 Sg_Window::~Sg_Window() = default;
@@ -39,6 +37,7 @@ bool Sg_Window::Open(FWDocument* document, const FWRect& bounds)
 {
     if (!FWWindow::Open(document, bounds))
         return false;
+    ApplyBackColor(kBackground);
     // A label's text is erased before it changes: the whole content is drawn again.
     SetErase(true);
     const FWRect content = GetContentRect();
@@ -61,9 +60,9 @@ void Sg_Window::SetLine(Line line, const std::string& text)
     StaticText* label = fLines[line];
     if (!label)
         return;
-    const FWRect before = label->Rect();
+    const FWRect before = label->InkRect();
     label->SetText(FWStr<255>(text.c_str()));
-    // The old text may reach further than the new one.
+    // The old text, its shadow included, may reach further than the new one.
     InvalidateRect(&before);
     label->Invalidate();
 }

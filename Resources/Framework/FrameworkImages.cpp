@@ -1,7 +1,7 @@
 // Draws the framework's own images and writes them as a resource source for the resource
-// compiler: the placeholder, the radio buttons, the check mark and the dimmed check face,
-// the OK and Cancel icons, the message box's icons, the progress bar's fill and the view
-// classes' palette images. A native program, run on the build machine:
+// compiler: the placeholder, the title-strip boxes and the grow box's pictures, the radio
+// buttons, the check mark and the dimmed check face, the OK and Cancel icons, the message
+// box's icons, the progress bar's fill and the view classes' palette images. A native program, run on the build machine:
 //
 //     FrameworkImages OUTPUT.rsrcdef
 //
@@ -677,6 +677,73 @@ Canvas PickerMarker()
     return c;
 }
 
+// The title-strip boxes: a framed, lightly bevelled button face with its symbol; the
+// pressed image is the same box sunk, its face dark and its symbol light, so that a press
+// reads on any title-strip colour. Document windows get 13 x 13 boxes, palettes 10 x 10.
+enum class BoxSymbol { Close, Handler, Zoom };
+
+Canvas TitleBox(int size, BoxSymbol symbol, bool pressed)
+{
+    Canvas c(size, size);
+    const double s = size;
+    const Color frame = pressed ? kBlack : Rgb(48, 48, 48);
+    const Color face = pressed ? Rgb(96, 96, 96) : Rgb(236, 236, 236);
+    const Color light = pressed ? Rgb(64, 64, 64) : kWhite;
+    const Color shade = pressed ? Rgb(128, 128, 128) : Rgb(150, 150, 150);
+    const Color ink = pressed ? kWhite : Rgb(40, 40, 40);
+    c.Rect(0, 0, s, s, frame);
+    c.Rect(1, 1, s - 1, s - 1, face);
+    // Lit from the top left when raised; the sunk box has its shadow there.
+    c.Rect(1, 1, s - 1, 2, light);
+    c.Rect(1, 1, 2, s - 1, light);
+    c.Rect(1, s - 2, s - 1, s - 1, shade);
+    c.Rect(s - 2, 1, s - 1, s - 1, shade);
+    const double m = s / 2;
+    const double reach = s * 0.23;
+    switch (symbol) {
+    case BoxSymbol::Close:
+        c.Line(m - reach, m - reach, m + reach, m + reach, s * 0.13, ink);
+        c.Line(m + reach, m - reach, m - reach, m + reach, s * 0.13, ink);
+        break;
+    case BoxSymbol::Handler:
+        c.Rect(m - reach - 0.5, m - 0.75, m + reach + 0.5, m + 0.75, ink);
+        break;
+    case BoxSymbol::Zoom:
+        // A small window inside the box, at its top left: the smaller of the two sizes.
+        c.Frame(int(s * 0.25), int(s * 0.25), int(s * 0.62 + 0.5), int(s * 0.62 + 0.5), ink);
+        c.Frame(int(s * 0.25), int(s * 0.25), int(s - s * 0.25 + 0.5), int(s - s * 0.25 + 0.5), ink);
+        break;
+    }
+    return c;
+}
+
+// The grow box's pictures. 400, tiled when several edges resize: a 4 x 4 piece of
+// diagonal ridges. 401 to 404, drawn once when one edge alone resizes: an arrow toward the
+// bottom, the top, the right or the left edge, 8 x 8.
+Canvas GrowPattern()
+{
+    Canvas c(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int d = (x + y) % 4;
+            c.Set(x, y, d == 0 ? kWhite : d == 2 ? Rgb(102, 102, 102) : kFace);
+        }
+    return c;
+}
+
+Canvas GrowArrow(int dx, int dy)
+{
+    Canvas c(8, 8);
+    c.Rect(0, 0, 8, 8, kFace);
+    // The arrow points along (dx, dy): a triangle whose tip touches that edge.
+    c.Fill([dx, dy](double x, double y) {
+        const double along = (x - 4) * dx + (y - 4) * dy;    // toward the tip, -4 .. 4
+        const double across = std::fabs((x - 4) * dy - (y - 4) * dx);
+        return along >= -2.5 && along <= 3.5 && across <= (3.5 - along) * 0.75;
+    }, kBlack);
+    return c;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -692,6 +759,23 @@ int main(int argc, char** argv)
     out += Argb(5003, "radio dimmed", Radio(kFace, kDimmed, false, kDimmed));
     out += Argb(5008, "check mark", CheckMark());
     out += Pict(5010, "check dimmed", DimmedFace());
+    out += Argb(60, "close box", TitleBox(13, BoxSymbol::Close, false));
+    out += Argb(61, "close box pressed", TitleBox(13, BoxSymbol::Close, true));
+    out += Argb(62, "handler box", TitleBox(13, BoxSymbol::Handler, false));
+    out += Argb(63, "handler box pressed", TitleBox(13, BoxSymbol::Handler, true));
+    out += Argb(64, "zoom box", TitleBox(13, BoxSymbol::Zoom, false));
+    out += Argb(65, "zoom box pressed", TitleBox(13, BoxSymbol::Zoom, true));
+    out += Argb(66, "palette close box", TitleBox(10, BoxSymbol::Close, false));
+    out += Argb(67, "palette close box pressed", TitleBox(10, BoxSymbol::Close, true));
+    out += Argb(68, "palette handler box", TitleBox(10, BoxSymbol::Handler, false));
+    out += Argb(69, "palette handler box pressed", TitleBox(10, BoxSymbol::Handler, true));
+    out += Argb(70, "palette zoom box", TitleBox(10, BoxSymbol::Zoom, false));
+    out += Argb(71, "palette zoom box pressed", TitleBox(10, BoxSymbol::Zoom, true));
+    out += Pict(400, "grow pattern", GrowPattern());
+    out += Pict(401, "grow bottom", GrowArrow(0, 1));
+    out += Pict(402, "grow top", GrowArrow(0, -1));
+    out += Pict(403, "grow right", GrowArrow(1, 0));
+    out += Pict(404, "grow left", GrowArrow(-1, 0));
     out += Argb(130, "cancel", CancelIcon());
     out += Argb(131, "ok", OKIcon());
     out += Argb(140, "note", NoteIcon());

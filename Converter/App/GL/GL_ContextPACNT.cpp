@@ -3,6 +3,7 @@
 #include "Dbg_AssertionFailure.h"
 #include "FWDrawContext.h"
 #include "FWWindow.h"
+#include "Win32_FWWindow.h"
 #include "GL_ContextUtil.h"
 #include "GL_ExceptionX.h"
 
@@ -172,6 +173,24 @@ int32_t GL_ChoosePixelFormat(HDC deviceContext)
     return best;
 }
 
+// The child window shows what OpenGL draws into it. Where the system cannot show that (a
+// child window under some display servers), what the window shows is its erased
+// background: the framework window's own, so that nothing stale stays in the view's area.
+static LRESULT CALLBACK GL_ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) {
+        const FWWindow* owner = FWWindowFromHWND(GetParent(window));
+        const FWColor back = owner ? owner->GetEraseColor() : FWColor(255, 204, 204, 204);
+        RECT client;
+        GetClientRect(window, &client);
+        HBRUSH brush = CreateSolidBrush(RGB(back.red, back.green, back.blue));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void GL_RegisterChildWindowClass()
 {
     // Registered here rather than at start-up: only now is the executable's module sure,
@@ -185,9 +204,9 @@ void GL_RegisterChildWindowClass()
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    // The child window handles nothing: its mouse messages reach the framework window
+    // The child window only erases itself: its mouse messages reach the framework window
     // through the framework's translation.
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = GL_ChildWindowProc;
     windowClass.hInstance = module;
     windowClass.lpszClassName = kChildWindowClass;
     if (sCalls.registerClassEx(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)

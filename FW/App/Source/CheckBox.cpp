@@ -235,6 +235,8 @@ void CheckBox::Write(SerialStream& stream)
 void CheckBox::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWView::Read(stream);
     if (version == kVersion) {
         stream.ReadCString(fLabel);

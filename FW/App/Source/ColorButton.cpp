@@ -322,6 +322,8 @@ void ColorButton::Write(SerialStream& stream)
 void ColorButton::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     PushButton::Read(stream);
     if (version == kVersion) {
         const uint8_t a = static_cast<uint8_t>(stream.ReadChar());

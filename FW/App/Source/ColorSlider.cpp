@@ -264,6 +264,8 @@ void ColorSlider::Write(SerialStream& stream)
 void ColorSlider::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     Slider::Read(stream);
     int32_t type = 0;
     if (version == kVersion) {

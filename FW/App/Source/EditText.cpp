@@ -526,6 +526,8 @@ void EditText::Write(SerialStream& stream)
 void EditText::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion && version != kOldVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWView::Read(stream);
     if (version == kVersion || version == kOldVersion) {
         FWRect box;

@@ -103,3 +103,32 @@ void FWWriteColor(FWStream& stream, const FWColor& color)
     stream.WriteUChar(color.green);
     stream.WriteUChar(color.blue);
 }
+
+namespace {
+
+double Linear(uint8_t component)
+{
+    const double c = component / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const FWColor& color)
+{
+    return 0.2126 * Linear(color.red) + 0.7152 * Linear(color.green) + 0.0722 * Linear(color.blue);
+}
+
+} // namespace
+
+double FWContrastRatio(const FWColor& a, const FWColor& b)
+{
+    const double la = Luminance(a) + 0.05;
+    const double lb = Luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+FWColor FWReadableOn(const FWColor& background, const FWColor& preferred)
+{
+    if (FWContrastRatio(preferred, background) >= kFWReadableContrast)
+        return preferred;
+    return FWContrastRatio(gFWBlack, background) >= FWContrastRatio(gFWWhite, background) ? gFWBlack : gFWWhite;
+}

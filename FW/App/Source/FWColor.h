@@ -63,6 +63,16 @@ extern const FWColor gFWCyan;
 extern const FWColor gFWMagenta;
 extern const FWColor gFWYellow;
 
+// How far apart two colours read for the eye: the ratio of their relative luminances
+// (sRGB), each plus 0.05, the lighter over the darker: 1 for equal colours, 21 for black on
+// white. Alpha is not looked at. Texts need at least kFWReadableContrast on what they
+// stand on.
+constexpr double kFWReadableContrast = 4.5;
+double FWContrastRatio(const FWColor& a, const FWColor& b);
+// The preferred colour when it reads on the background, else black or white, whichever
+// stands out more.
+FWColor FWReadableOn(const FWColor& background, const FWColor& preferred);
+
 // The stream form: four bytes alpha, red, green, blue.
 void FWReadColor(FWStream& stream, FWColor& color);
 void FWWriteColor(FWStream& stream, const FWColor& color);

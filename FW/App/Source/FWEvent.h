@@ -44,6 +44,9 @@ public:
         kControlClick = 0x1000     // F1 held, or a right-button press
     };
 
+    // The key of a resize event that is a press in the grow area.
+    static constexpr int32_t kGrowPress = 1;
+
     // Every member zero.
     FWEvent();
     FWEvent(int32_t eventType, FWWindow* eventWindow, uint16_t modifierWord);
@@ -62,7 +65,9 @@ public:
     uint32_t when;         // ticks of 1/60 s
     FWWindow* window;      // for edit commands, the target window
     // Keys: character | virtual key << 8. Mouse down: 1 for a double click. Activation:
-    // non-zero activates. Title-strip click: the part code the window found.
+    // non-zero activates. Title-strip click: the part code the window found. Resize:
+    // kGrowPress when the mouse went down in the grow area (the window tracks the resize),
+    // 0 when the window has been resized already (the system did it).
     int32_t key;
     int32_t spare;
     FWPoint local;         // window content coordinates

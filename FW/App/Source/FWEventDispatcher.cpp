@@ -195,8 +195,24 @@ void FWEventDispatcher::HandleResize(FWEvent& event)
     FWWindow* window = event.window;
     if (!window)
         return;
-    ActivateDocumentOf(event);
-    window->Resized();
+    if (event.key == FWEvent::kGrowPress) {
+        // A press in the grow area: the window follows the mouse until the release (its
+        // tracking calls the resized hook when the size changed). Behind a modal dialog it
+        // is refused as any other press is.
+        if (FWModalDialog::GetOpenCount() > 0 && window != FWModalDialog::GetTopDialog()) {
+            FWBeep();
+            return;
+        }
+        ActivateDocumentOf(event);
+        window->TrackResize(event);
+        if (!IsLive(window))
+            return;
+        if (window->CanBecomeActive())
+            SetTargetWindow(window);
+    } else {
+        ActivateDocumentOf(event);
+        window->Resized();
+    }
     FWNotifyWindowChange(window);
 }
 

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int16_t kWidth = 320;
-constexpr int16_t kHeight = 58;
+// The view area's height below the field's top: the field (17), the buttons under it (to 33
+// below the field) and a margin of 10, as above the field.
+constexpr int16_t kBelowFieldTop = 17 + 33 + 10;
 
 }  // namespace
 
@@ -43,10 +45,10 @@ void FWGetTextDlog::BuildContents()
     FWFont::GetMetrics(font, a, d, leading);
     const int32_t b = GetContentLeft();
     const int32_t t = GetContentTop();
+    // The frame around a view area that holds the prompt, the field and the buttons.
+    const int32_t fieldTop = fPrompt ? 10 + a + 2 * d : 10;
     FWRect frame(static_cast<int16_t>(-b), static_cast<int16_t>(-t), static_cast<int16_t>(kWidth - b),
-                 static_cast<int16_t>(kHeight - b));
-    if (fPrompt)
-        frame.bottom = static_cast<int16_t>(frame.bottom + a + 2 * d + 10);
+                 static_cast<int16_t>(fieldTop + kBelowFieldTop + b));
     FWRect bounds;
     GetCenteredRect(bounds, frame.Width(), frame.Height());
     fField = nullptr;

@@ -32,4 +32,10 @@ private:
     FWScreenOutlineImp* fImp;
 };
 
+// Clips the outline being drawn to the part of the frame window's client area that the
+// window's own place in the z-order leaves visible: the client area less every shown
+// framework window above the window. Without a window, or while no outline exists,
+// nothing changes. The clip lasts as long as the outline; the next one starts unclipped.
+void FWOutlineExcludeWindowsAbove(FWWindow* window);
+
 #endif

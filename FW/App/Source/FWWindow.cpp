@@ -71,6 +71,7 @@ FWWindow::FWWindow(int32_t style)
       fController(nullptr),
       fInsetsSuspended(0),
       fOwnerLink(nullptr),
+      fTitleSet(0),
       mPlatformData(nullptr)
 {
     const bool withoutBoxes = fStyle == PaletteWithoutBoxes;
@@ -223,9 +224,10 @@ bool FWWindow::Draw(FWEvent*, FWDrawContext* context)
     if (!context)
         return false;
     if (fErase) {
+        // In the window's own background, the colour the system erases its content in.
         FWRect area;
         GetViewArea(area);
-        context->EraseRect(&area);
+        context->EraseRect(&area, GetEraseColor());
     }
     fViewMngr.Draw(context);
     DrawGrowBoxAndBevel(context);
@@ -385,7 +387,11 @@ int16_t FWWindow::SideInset() const
     return static_cast<int16_t>(fContentLeft);
 }
 
-void FWWindow::SetTitleString(const char* title) { fTitle = title ? title : ""; }
+void FWWindow::SetTitleString(const char* title)
+{
+    fTitle = title ? title : "";
+    fTitleSet = 1;
+}
 
 bool FWWindow::IsLiveWindow(const FWWindow* window)
 {

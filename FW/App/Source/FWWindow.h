@@ -256,6 +256,9 @@ public:
     const FWColor& GetFourthColor() const { return fFourthColor; }
     const FWStr<255>& GetTitle() const { return fTitle; }
     void SetTitleString(const char* title);
+    // What the title strip and the system show: the title, or, for a window that never
+    // set one, the program's name (when the program has given one).
+    const char* ShownTitle() const;
     bool IsTitleForced() const { return fTitleForced != 0; }
     void SetTitleForced(bool forced) { fTitleForced = forced ? 1 : 0; }
     void SetBevel(bool on) { fBevel = on ? 1 : 0; }
@@ -372,6 +375,7 @@ private:
     uint8_t fInsetsSuspended;
     FWRect fContentRect;
     void* fOwnerLink;
+    uint8_t fTitleSet;
     CWin32WDStuff* mPlatformData;
 };
 

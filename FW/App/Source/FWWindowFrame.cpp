@@ -454,13 +454,17 @@ namespace {
 
 // The title in the frame's colours: white over a black shadow while active, the title
 // colour otherwise; the foreground is black afterwards.
+// The title stands out from the strip it is drawn on, whatever colour a program gives the
+// frame: white with its black shadow while active, the title colour while inactive, each
+// replaced by black or white where it would not read on the strip's fill.
 void DrawTitleText(FWDrawContext* context, int32_t h, int32_t v, const char* title, int32_t width,
-                   bool active, const FWColor& inactiveColor)
+                   bool active, const FWColor& inactiveColor, const FWColor& fill)
 {
-    if (active) {
+    const FWColor ink = FWReadableOn(fill, active ? gFWWhite : inactiveColor);
+    if (active && ink == gFWWhite) {
         context->DrawShadowedString(h, v, title, gFWWhite, gFWBlack, width, false);
     } else {
-        context->SetForeColor(inactiveColor);
+        context->SetForeColor(ink);
         context->DrawStringTruncatedAt(h, v, title, width, false);
     }
     context->SetForeColor(gFWBlack);
@@ -506,21 +510,22 @@ void FWWindow::DrawFrame(FWDrawContext* context)
     inner.Inset(3, 3);
     context->FillRectInColor(inner, fill);
 
-    const char* title = fTitle.CStr();
+    const FWStr<255> shown(ShownTitle());
+    const char* title = shown.CStr();
     if (fStyle != ModalDialog) {
         DrawBoxes(context);
         context->SetFont(fSecondFont);
         FWRect area;
         const int32_t areaWidth = TitleRect(area);
-        const int32_t textWidth = fSecondFont.TextWidth(fTitle);
+        const int32_t textWidth = fSecondFont.TextWidth(shown);
         if (textWidth / 2.0 < areaWidth || areaWidth >= 30) {
             const int32_t h = fStyle == FloatingPalette ? area.left + 2 : 46;
             const int32_t v = static_cast<int32_t>(TitleBaseline(context));
-            DrawTitleText(context, h, v, title, areaWidth, active, fTitleColor);
+            DrawTitleText(context, h, v, title, areaWidth, active, fTitleColor, fill);
         }
     } else if (title[0] != '\0') {
         context->SetFont(fSecondFont);
-        const int32_t textWidth = fSecondFont.TextWidth(fTitle);
+        const int32_t textWidth = fSecondFont.TextWidth(shown);
         const int32_t available = strip.Width() - 15;
         const int32_t needed = textWidth + 12;
         if (textWidth / 2.0 < available || available >= 30) {
@@ -530,7 +535,7 @@ void FWWindow::DrawFrame(FWDrawContext* context)
                 box.right = static_cast<int16_t>(box.left + needed);
             }
             const int32_t v = static_cast<int32_t>(TitleBaseline(context));
-            DrawTitleText(context, box.left + 6, v, title, box.Width() - 12, active, fTitleColor);
+            DrawTitleText(context, box.left + 6, v, title, box.Width() - 12, active, fTitleColor, fill);
         }
     }
 
@@ -666,6 +671,20 @@ void FWWindow::SetContentSize(int32_t width, int32_t height)
     RememberUnzoomed();
 }
 
+namespace {
+
+// Erases the view area in the window's background at once: a window drawn at another size
+// leaves its old frame's lines there, which no view covers.
+void EraseViewArea(FWWindow& window)
+{
+    FWDrawContext context(&window);
+    FWRect area;
+    window.GetViewArea(area);
+    context.EraseRect(&area, window.GetEraseColor());
+}
+
+} // namespace
+
 bool FWWindow::Zoom()
 {
     if (fResizable == 0)
@@ -677,12 +696,7 @@ bool FWWindow::Zoom()
     MoveTo(target.left, target.top);
     SetSize(target.Width(), target.Height());
     InvalidateRect(nullptr);
-    {
-        FWDrawContext context(this);
-        FWRect area;
-        GetViewArea(area);
-        context.EraseRect(&area);
-    }
+    EraseViewArea(*this);
     Resized();
     return true;
 }
@@ -872,10 +886,13 @@ bool FWWindow::TrackResize(FWEvent& event)
         MoveTo(rect.left, rect.top);
     }
     SetContentSize(rect.Width(), rect.Height());
-    if (moved)
+    if (moved) {
         Show();
-    else
+    } else {
         InvalidateRect(nullptr);
+        // The frame drawn at the old size stays in the pixels it does not draw again.
+        EraseViewArea(*this);
+    }
     if (FWView* root = fViewMngr.GetViewTree()) {
         FWRect area;
         GetViewArea(area);

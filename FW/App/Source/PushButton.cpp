@@ -410,7 +410,9 @@ void PushButton::Draw(FWDrawContext* context)
             ++h;
             ++v;
         }
-        const int32_t limit = fTextOrigin.h < fTextLimit ? Rect().right : 1;
+        // The label keeps 4 pixels from the outline on either side: a label wider than
+        // that is cut at the text limit rather than drawn over the frame.
+        const int32_t limit = fTextOrigin.h < fTextLimit ? fTextLimit - fTextOrigin.h : 1;
         context->DrawEmbossedString(h, v, fLabel.CStr(), IsDisabled(), limit, false);
     }
 }

@@ -426,6 +426,8 @@ void RadioButtonSet::Write(SerialStream& stream)
 void RadioButtonSet::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWView::Read(stream);
     FreeButtons();
     if (version == kVersion) {

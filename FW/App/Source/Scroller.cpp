@@ -274,6 +274,8 @@ void Scroller::Write(SerialStream& stream)
 void Scroller::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWView::Read(stream);
     if (version == kVersion) {
         fPage = stream.ReadLong();

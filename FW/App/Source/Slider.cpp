@@ -244,6 +244,8 @@ void Slider::Write(SerialStream& stream)
 void Slider::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWView::Read(stream);
     if (version == kVersion) {
         fHorizontal = ReadFlag(stream);

@@ -4,6 +4,7 @@
 
 #include "FWDrawContext.h"
 #include "FWFontSaver.h"
+#include "FWForeColorSaver.h"
 #include "FWStandardColors.h"
 #include "FWViewMngr.h"
 #include "FWWindow.h"
@@ -60,13 +61,33 @@ void StaticText::SetRect(const FWRect& rect)
     fTextPosition = FWPoint(r.left, static_cast<int16_t>(r.bottom - 3));
 }
 
+FWRect StaticText::InkRect() const
+{
+    FWRect area = Rect();
+    area.right = static_cast<int16_t>(area.right + 1);
+    area.bottom = static_cast<int16_t>(area.bottom + 1);
+    return area;
+}
+
+FWColor StaticText::InkColor() const
+{
+    FWWindow* window = Window();
+    const FWColor background = window ? window->GetEraseColor() : FWGetStandardColor(0);
+    return FWReadableOn(background, gFWBlack);
+}
+
 void StaticText::SetText(const FWString& text)
 {
     FWWindow* window = Window();
     if (window && IsVisibleFlag() && IsVisible()) {
+        // What the label stands on: the window's content colour, the standard light grey
+        // unless the program gave the window another. The shadow of a longer old text
+        // reaches a pixel past its rectangle.
         FWDrawContext context(window);
-        context.SetBackColor(FWGetStandardColor(0));
+        context.SetBackColor(window->GetEraseColor());
         FWRect area = WindowRect();
+        area.right = static_cast<int16_t>(area.right + 1);
+        area.bottom = static_cast<int16_t>(area.bottom + 1);
         context.EraseRect(&area);
     }
     fText.Set(text);
@@ -103,9 +124,18 @@ void StaticText::Draw(FWDrawContext* context)
     FWFontSaver fontSaver(context);
     if (fLargeFont && UseLargeFont())
         context->SetFont(FWFont(-1, 12, 0));
+    const FWColor ink = InkColor();
+    FWForeColorSaver foreColor(context);
+    context->SetForeColor(ink);
     switch (fMode) {
     case kSingleLine:
-        context->DrawEmbossedString(fTextPosition.h, fTextPosition.v, text, IsDisabled(), 0, false);
+        if (ink == gFWBlack) {
+            context->DrawEmbossedString(fTextPosition.h, fTextPosition.v, text, IsDisabled(), 0, false);
+        } else {
+            // Light text on a dark background: its shadow is dark.
+            const FWColor color = IsDisabled() ? FWGetStandardColor(10) : ink;
+            context->DrawShadowedString(fTextPosition.h, fTextPosition.v, text, color, gFWBlack, 0, false);
+        }
         break;
     case kBoldWrapped: {
         FWFont font = context->GetFont();
@@ -162,6 +192,8 @@ void StaticText::Write(SerialStream& stream)
 void StaticText::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWView::Read(stream);
     if (version == kVersion) {
         fMode = static_cast<signed char>(stream.ReadChar());

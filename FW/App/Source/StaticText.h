@@ -1,6 +1,7 @@
 #ifndef STATICTEXT_H
 #define STATICTEXT_H
 
+#include "FWColor.h"
 #include "FWStr.h"
 #include "FWView.h"
 
@@ -34,9 +35,16 @@ public:
     const FWString& Name() const override;
     DiskImage* Icon() const override;
 
-    // Erases the old text's area when the label is showing (the new text is not drawn),
-    // takes the text and lays the label out again.
+    // Erases the old text's area (its shadow included) in the window's background colour
+    // when the label is showing (the new text is not drawn), takes the text and lays the
+    // label out again.
     void SetText(const FWString& text);
+    // What the label's drawing covers: its rectangle and the text's shadow, one pixel to the
+    // right and below.
+    FWRect InkRect() const;
+    // The text's colour: black, or white where black would not read on the window's
+    // background colour.
+    FWColor InkColor() const;
     const FWStr<255>& GetText() const { return fText; }
     int32_t GetMode() const { return fMode; }
     void SetMode(int32_t mode) { fMode = mode; }

@@ -409,6 +409,8 @@ void TabControl::Write(SerialStream& stream)
 void TabControl::Read(SerialStream& stream)
 {
     const char version = stream.ReadVersion(kClassName);
+    if (version != kVersion)
+        Widget::UnknownVersion(kClassName, __LINE__);
     FWBranchingControl::Read(stream);
     fTabs.clear();
     fNames.clear();

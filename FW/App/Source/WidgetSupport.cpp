@@ -2,6 +2,7 @@
 
 #include "DiskImage.h"
 #include "DiskImageCache.h"
+#include "FWAssertion.h"
 #include "FWApp.h"
 #include "FWDrawContext.h"
 #include "FWFont.h"
@@ -10,7 +11,33 @@
 #include "FWString.h"
 #include "SerialStream.h"
 
+#include <string>
+
+namespace {
+
+bool gReportsUnknownVersions = false;
+
+}  // namespace
+
 namespace Widget {
+
+void SetReportsUnknownVersions(bool on)
+{
+    gReportsUnknownVersions = on;
+}
+
+bool ReportsUnknownVersions()
+{
+    return gReportsUnknownVersions;
+}
+
+void UnknownVersion(const char* className, int line)
+{
+    if (!gReportsUnknownVersions)
+        return;
+    const std::string text = std::string("Unknown '") + className + "' version";
+    FWAssertionFailure(text.c_str(), className, line);
+}
 
 void Line(FWDrawContext* context, const FWColor& color, int32_t h0, int32_t v0, int32_t h1, int32_t v1)
 {

@@ -66,6 +66,14 @@ void PrintString(FILE* file, const char* variable, const FWString& text);
 // stream's read error before anything is allocated for it.
 int32_t CheckedCount(SerialStream& stream, int32_t count, int32_t itemBytes);
 
+// A record of a version the class does not know. A program that checks its programming
+// errors with assertions (Carrowind turns the reports on) hears of it as the assertion
+// "Unknown '<class>' version", named after the class and the reading's line; in the
+// others the class reads what it can, as it always does, and nothing is said.
+void SetReportsUnknownVersions(bool on);
+bool ReportsUnknownVersions();
+void UnknownVersion(const char* className, int line);
+
 // The view of a window with that ID when it is of class W, else null.
 template <class W>
 W* Find(FWWindow* window, int32_t id)

@@ -2,9 +2,12 @@
 
 #include "CheckBox.h"
 #include "ColorButton.h"
+#include "ColorSlider.h"
 #include "EditText.h"
 #include "FWAssertion.h"
 #include "RadioButtonSet.h"
+#include "StaticText.h"
+#include "TabControl.h"
 #include "WidgetSupport.h"
 
 #include <string>
@@ -95,6 +98,39 @@ FWColor GGetColor(FWWindow* dialog, int32_t id)
 {
     return Holds<ColorButton>(dialog, id, "GGetColor", "ColorButton") ? ColorButton::GGetColor(dialog, id)
                                                                        : FWColor(255, 0, 0, 0);
+}
+
+void GSetValue(FWWindow* dialog, int32_t id, float value)
+{
+    if (Holds<ColorSlider>(dialog, id, "GSetValue", "ColorSlider"))
+        ColorSlider::GSetValue(dialog, id, value, nullptr);
+}
+
+float GGetValue(FWWindow* dialog, int32_t id)
+{
+    return Holds<ColorSlider>(dialog, id, "GGetValue", "ColorSlider") ? ColorSlider::GGetValue(dialog, id, nullptr)
+                                                                       : 0.0f;
+}
+
+template <>
+void GSetString<StaticText>(FWWindow* dialog, int32_t id, const FWString& text)
+{
+    if (Holds<StaticText>(dialog, id, "GSetString", "StaticText"))
+        StaticText::GSetString(dialog, id, text, nullptr);
+}
+
+template <>
+void GSetLong<StaticText>(FWWindow* dialog, int32_t id, int32_t value)
+{
+    if (Holds<StaticText>(dialog, id, "GSetLong", "StaticText"))
+        StaticText::GSetLong(dialog, id, value, nullptr);
+}
+
+int32_t GGetActiveTab(FWWindow* dialog, int32_t id)
+{
+    return Holds<TabControl>(dialog, id, "GGetActiveTab", "TabControl")
+               ? TabControl::GGetActiveTab(dialog, id, nullptr)
+               : 0;
 }
 
 }  // namespace Checked

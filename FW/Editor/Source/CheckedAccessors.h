@@ -11,8 +11,11 @@
 
 #include <cstdint>
 
+class ColorSlider;
 class FWString;
 class FWWindow;
+class StaticText;
+class TabControl;
 
 namespace Checked {
 
@@ -31,6 +34,24 @@ int32_t GGetButton(FWWindow* dialog, int32_t id);
 
 void GSetColor(FWWindow* dialog, int32_t id, const FWColor& color);
 FWColor GGetColor(FWWindow* dialog, int32_t id);
+
+// A colour slider's value.
+void GSetValue(FWWindow* dialog, int32_t id, float value);
+float GGetValue(FWWindow* dialog, int32_t id);
+
+// The setters of another class than the text field's, named as the class's own:
+// Checked::GSetString<StaticText>(dialog, id, text), Checked::GSetLong<StaticText>(...).
+template <class W>
+void GSetString(FWWindow* dialog, int32_t id, const FWString& text);
+template <class W>
+void GSetLong(FWWindow* dialog, int32_t id, int32_t value);
+template <>
+void GSetString<StaticText>(FWWindow* dialog, int32_t id, const FWString& text);
+template <>
+void GSetLong<StaticText>(FWWindow* dialog, int32_t id, int32_t value);
+
+// The tab a tab control shows (0 when the control is not there).
+int32_t GGetActiveTab(FWWindow* dialog, int32_t id);
 
 }  // namespace Checked
 

@@ -223,10 +223,12 @@ void MouseDown(MSG& message, FWEvent& event)
             return;
         }
     }
-    if (window->IsResizable() && window->IsInGrowArea(event.global))
+    if (window->IsResizable() && window->IsInGrowArea(event.global)) {
         event.type = FWEvent::kResize;
-    else
+        event.key = FWEvent::kGrowPress;
+    } else {
         event.type = FWEvent::kMouseDown;
+    }
 }
 
 void MouseUp(MSG& message, FWEvent& event, bool modal)
@@ -369,6 +371,8 @@ void WindowRequest(MSG& message, FWEvent& event, int32_t type, bool modal)
     FWPoint point;
     FWFindEventWindow(message, window, point);
     event.window = window;
+    // The record is reused: a resize request is not a press in the grow area.
+    event.key = 0;
     if (window)
         event.type = type;
     else if (!modal)

@@ -289,7 +289,14 @@ void FWDrawContext::ScrollAndUncover(const FWRect& rect, FWRect& uncovered, int3
     if (!handle)
         return;
     const RECT device = ConvertRect(*this, rect);
-    const RECT clip = ConvertRect(*this, GetClipRect());
+    // The moved bits stay inside the scrolled rectangle (and the context's clip): what
+    // lies around it, a divider or a neighbouring view, is left as it is.
+    const RECT contextClip = ConvertRect(*this, GetClipRect());
+    RECT clip = {0, 0, 0, 0};
+    if (!IntersectRect(&clip, &device, &contextClip)) {
+        uncovered = FWRect();
+        return;
+    }
     const double scale = ScaleFactor(*this);
     RECT update = {0, 0, 0, 0};
     ScrollWindowEx(handle, static_cast<int>(dh * scale), static_cast<int>(dv * scale), &device,

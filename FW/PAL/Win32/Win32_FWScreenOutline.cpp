@@ -4,6 +4,8 @@
 
 #include "FWDisplay.h"
 #include "FWScreenOutlineException.h"
+#include "FWWindow.h"
+#include "Win32_FWWindow.h"
 #include "Win32_Private.h"
 
 #include "Win32_Windows.h"
@@ -120,4 +122,37 @@ const FWRect& FWScreenOutline::GetRect() const
 bool FWScreenOutline::IsShown() const
 {
     return fImp->fShown;
+}
+
+void FWOutlineExcludeWindowsAbove(FWWindow* window)
+{
+    HWND frame = Win32_Private::Instance().GetFrameHWND();
+    HWND own = window ? window->GetHWND() : nullptr;
+    if (!gDisplayDC || !frame || !own)
+        return;
+    RECT client;
+    if (!GetClientRect(frame, &client))
+        return;
+    MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    HRGN visible = CreateRectRgnIndirect(&client);
+    if (!visible)
+        return;
+    // The program's windows before this one in the frame's z-order lie above it (other
+    // children of the frame are not windows of the program). The walk is bounded: a
+    // z-order that changes under it must not keep it going.
+    HWND above = GetWindow(own, GW_HWNDPREV);
+    for (int steps = 0; above && steps < 10000; ++steps, above = GetWindow(above, GW_HWNDPREV)) {
+        if (!IsWindowVisible(above) || !FWWindowFromHWND(above))
+            continue;
+        RECT covered;
+        if (!GetWindowRect(above, &covered))
+            continue;
+        if (HRGN cut = CreateRectRgnIndirect(&covered)) {
+            CombineRgn(visible, visible, cut, RGN_DIFF);
+            DeleteObject(cut);
+        }
+    }
+    // The display context's clip is in its own (screen) coordinates.
+    SelectClipRgn(gDisplayDC, visible);
+    DeleteObject(visible);
 }

@@ -174,7 +174,7 @@ bool FWWindow::CreateNativeWindow(const FWRect& globalBounds)
     RECT bounds = {ToPixels(globalBounds.left), ToPixels(globalBounds.top),
                    ToPixels(globalBounds.right), ToPixels(globalBounds.bottom)};
     AdjustWindowRectEx(&bounds, nativeStyle, FALSE, 0);
-    HWND native = CreateWindowExA(0, className, fTitle.CStr(), nativeStyle, bounds.left, bounds.top,
+    HWND native = CreateWindowExA(0, className, ShownTitle(), nativeStyle, bounds.left, bounds.top,
                                   bounds.right - bounds.left, bounds.bottom - bounds.top,
                                   Frame(), nullptr, Instance(), nullptr);
     if (!native)
@@ -235,12 +235,21 @@ FWColor FWWindow::GetEraseColor() const
     return FWColor(255, GetRValue(erase), GetGValue(erase), GetBValue(erase));
 }
 
+const char* FWWindow::ShownTitle() const
+{
+    if (fTitleSet)
+        return fTitle.CStr();
+    const char* program = Win32_Private::Instance().GetAppName();
+    return program && program[0] ? program : fTitle.CStr();
+}
+
 void FWWindow::SetTitle(const char* title, bool force)
 {
     if (fTitleForced && !force)
         return;
     fTitleForced = force ? 1 : 0;
     fTitle = title ? title : "";
+    fTitleSet = 1;
     if (GetHWND()) {
         SetNativeText(fTitle.CStr());
         FWDrawContext context(this);

@@ -4,6 +4,7 @@
 
 #include "ApplicationTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "ViewsInArea.h"
 
 #include "../Core/TranslationSession.h"
 #include "GL/GLTestSupport.h"
@@ -11,12 +12,16 @@
 #include "CarrowindFWApp.h"
 #include "ExportDlg.h"
 #include "ExportModelCommand.h"
+#include "PreferencesDlg.h"
+#include "SplashDlg.h"
 #include "TranslateDlg.h"
 
 #include "CancelButton.h"
 #include "CheckBox.h"
 #include "EditText.h"
+#include "FWEventDispatcher.h"
 #include "FWFilePath.h"
+#include "FWInputSource.h"
 #include "FWMenuMgr.h"
 #include "FWOpMenu.h"
 #include "FWViewFactories.h"
@@ -39,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,6 +306,190 @@ TEST_F(CarrowindDialogTest, GrowingTheWindowGrowsThePreviewAndItsFrameAndMovesTh
     ASSERT_TRUE(dialog.Zoom());
     EXPECT_EQ(dialog.ViewMngr().FindViewByID(33)->Rect(), preview);
     EXPECT_EQ(dialog.ViewMngr().FindViewByID(34)->Rect(), corner);
+    DeletePreviewLists();
+}
+
+namespace {
+
+// Posts a press at a client point of the dialog, with the scripted mouse held down there and
+// then moved by (dh, dv) in two steps before the release, and dispatches the event that the
+// press becomes, as the dialog's loop does.
+FWEvent PressAndDrag(ExportDlg& dialog, ScriptedInputSource& input, FWPoint client, int16_t dh, int16_t dv)
+{
+    FWPoint global(static_cast<int16_t>(client.h - dialog.SideInset()),
+                   static_cast<int16_t>(client.v - dialog.TopInset()));
+    dialog.LocalToGlobal(global);
+    input.Now().MouseAtFrame(global.h, global.v).Press(VK_LBUTTON);
+    input.Then().MouseAtFrame(global.h + dh / 2, global.v + dv / 2).Later(17);
+    input.Then().MouseAtFrame(global.h + dh, global.v + dv).Later(17);
+    input.Then().Release(VK_LBUTTON);
+    FWInputSourceScope scope(&input);
+    PostMessageA(dialog.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.h, client.v));
+    FWEventDispatcher& dispatcher = FWEventDispatcher::Instance();
+    dispatcher.WakeUp();
+    FWEvent event;
+    dispatcher.GetNextEvent(event);
+    if (event.window == &dialog)
+        dispatcher.DispatchEvent(event);
+    return event;
+}
+
+// How many pixels of a client rectangle differ from the colour, in a shot of the whole
+// native window (its border one pixel wide).
+int32_t PixelsOtherThan(const FrameworkTest::WindowPixels& pixels, const FWRect& rect, uint32_t color)
+{
+    int32_t count = 0;
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+        for (int32_t x = rect.left; x < rect.right; ++x)
+            count += pixels.At(x + 1, y + 1) != color;
+    return count;
+}
+
+} // namespace
+
+// The dialog as a user works it: a press in its grow box, posted to its window and handed
+// on as its loop hands events on, grows it with the preview, its frame and the corner
+// control; a click on its zoom box zooms it. Shots before and after; where the system shows
+// no OpenGL in the preview's child window, the preview shows the window's background.
+TEST_F(CarrowindDialogTest, TheGrowBoxAndTheZoomBoxResizeTheDialogThroughItsEvents)
+{
+    Import("quad.obj", kQuad);
+    ExportDlg dialog(nullptr, state);
+    FrameworkTest::PumpPending();
+    const FWRect opening = dialog.GetContentRect();
+    const FWRect preview = dialog.ViewMngr().FindViewByID(33)->Rect();
+    const FWRect frame = dialog.ViewMngr().FindViewByID(32)->Rect();
+    const FWRect corner = dialog.ViewMngr().FindViewByID(34)->Rect();
+
+    // The title strip holds the zoom box and no close box.
+    int32_t zoomIndex = -1;
+    for (int32_t i = 0; i < dialog.BoxCount(); ++i) {
+        const FWWindow::TitleBox& box = dialog.GetBox(i);
+        if (box.key == FWWindow::kZoomBox && box.enabled && box.normal)
+            zoomIndex = i;
+        if (box.key == FWWindow::kCloseBox)
+            EXPECT_FALSE(box.enabled);
+    }
+    ASSERT_GE(zoomIndex, 0) << "the zoom box has its image";
+    FWRect zoomBox;
+    dialog.BoxRect(zoomIndex, zoomBox);
+    const FrameworkTest::WindowPixels opened = Shoot(dialog, "CarrowindDialogTest_ExportBeforeGrowing");
+    const uint32_t strip = opened.At(zoomBox.left - 4 + 1, zoomBox.top + zoomBox.Height() / 2 + 1);
+    EXPECT_GT(PixelsOtherThan(opened, zoomBox, strip), zoomBox.Width() * zoomBox.Height() / 2)
+        << "the zoom box is drawn on the strip";
+    const uint32_t back = FrameworkTest::Rgb(dialog.GetEraseColor().red, dialog.GetEraseColor().green,
+                                             dialog.GetEraseColor().blue);
+    EXPECT_EQ(PixelAt(opened, dialog, (preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2), back)
+        << "the preview's area holds its background";
+
+    FWRect grow;
+    dialog.GrowBoxRect(8, 8, grow);
+    ScriptedInputSource growing(100000);
+    const FWEvent press = PressAndDrag(dialog, growing,
+                                       FWPoint(static_cast<int16_t>(grow.left + 4 + dialog.SideInset()),
+                                               static_cast<int16_t>(grow.top + 4 + dialog.TopInset())),
+                                       60, 40);
+    ASSERT_EQ(press.type, FWEvent::kResize);
+    const FWRect grown = dialog.GetContentRect();
+    EXPECT_EQ(grown.Width(), opening.Width() + 60);
+    EXPECT_EQ(grown.Height(), opening.Height() + 40);
+    EXPECT_EQ(dialog.ViewMngr().FindViewByID(33)->Rect(),
+              FWRect(preview.left, preview.top, static_cast<int16_t>(preview.right + 60),
+                     static_cast<int16_t>(preview.bottom + 40)));
+    EXPECT_EQ(dialog.ViewMngr().FindViewByID(32)->Rect(),
+              FWRect(frame.left, frame.top, static_cast<int16_t>(frame.right + 60), static_cast<int16_t>(frame.bottom + 40)));
+    FWRect movedCorner = corner;
+    movedCorner.Offset(60, 40);
+    EXPECT_EQ(dialog.ViewMngr().FindViewByID(34)->Rect(), movedCorner);
+    FrameworkTest::PumpPending();
+    const FrameworkTest::WindowPixels afterGrowing = Shoot(dialog, "CarrowindDialogTest_ExportAfterGrowing");
+    // Nothing is left of the frame at the size it had: its bottom edge under the counts,
+    // its right edge above the preview's frame.
+    const int16_t w0 = opening.Width(), h0 = opening.Height();
+    EXPECT_EQ(PixelsOtherThan(afterGrowing, FWRect(10, static_cast<int16_t>(h0 - 4), 200, static_cast<int16_t>(h0 + 1)), back), 0)
+        << "the old bottom edge";
+    EXPECT_EQ(PixelsOtherThan(afterGrowing, FWRect(static_cast<int16_t>(w0 - 4), 27, static_cast<int16_t>(w0 + 1), 34), back), 0)
+        << "the old right edge";
+
+    // A press on the zoom box (which moved with the right edge), released inside it, zooms
+    // to the display and back.
+    ScriptedInputSource zooming(200000);
+    FWRect zoomBoxGrown;
+    dialog.BoxRect(zoomIndex, zoomBoxGrown);
+    EXPECT_EQ(zoomBoxGrown.left, zoomBox.left + 60);
+    const FWPoint zoomAt(static_cast<int16_t>(zoomBoxGrown.left + zoomBoxGrown.Width() / 2),
+                         static_cast<int16_t>(zoomBoxGrown.top + zoomBoxGrown.Height() / 2));
+    ASSERT_EQ(PressAndDrag(dialog, zooming, zoomAt, 0, 0).type, FWEvent::kFrameClick);
+    const FWRect zoomed = dialog.GetContentRect();
+    EXPECT_GT(zoomed.Width(), grown.Width());
+    EXPECT_EQ(dialog.ViewMngr().FindViewByID(34)->Rect().right,
+              corner.right + zoomed.right - opening.right);
+    FrameworkTest::PumpPending();
+    Shoot(dialog, "CarrowindDialogTest_ExportZoomed");
+    ScriptedInputSource unzooming(300000);
+    FWRect zoomBoxNow;
+    dialog.BoxRect(zoomIndex, zoomBoxNow);
+    ASSERT_EQ(PressAndDrag(dialog, unzooming,
+                           FWPoint(static_cast<int16_t>(zoomBoxNow.left + zoomBoxNow.Width() / 2),
+                                   static_cast<int16_t>(zoomBoxNow.top + zoomBoxNow.Height() / 2)),
+                           0, 0)
+                  .type,
+              FWEvent::kFrameClick);
+    EXPECT_EQ(dialog.GetContentRect().Width(), grown.Width()) << "back to the size it was grown to";
+    EXPECT_EQ(dialog.ViewMngr().FindViewByID(34)->Rect(), movedCorner);
+    DeletePreviewLists();
+}
+
+// Every view of every Carrowind window lies inside the window's view area: each dialog as it
+// opens, and the export dialog zoomed too.
+TEST_F(CarrowindDialogTest, EveryViewOfEveryWindowLiesInsideItsViewArea)
+{
+    Import("quad.obj", kQuad);
+    const struct {
+        const char* window;
+        std::function<FWWindow*()> open;
+    } windows[] = {
+        {"import settings", [&] { return new TranslateDlg(nullptr, state); }},
+        {"export settings", [&] { return new ExportDlg(nullptr, state); }},
+        {"export settings, zoomed",
+         [&] {
+             auto* dialog = new ExportDlg(nullptr, state);
+             EXPECT_TRUE(dialog->Zoom());
+             return dialog;
+         }},
+        {"preferences", [&] { return new PreferencesDlg(nullptr, state); }},
+        {"about box", [&] { return new SplashDlg(nullptr); }},
+    };
+    for (const auto& entry : windows) {
+        std::unique_ptr<FWWindow, WindowDeleter> window(entry.open());
+        FrameworkTest::PumpPending();
+        EXPECT_EQ(ViewsOutsideTheViewArea(*window), std::vector<std::string>{}) << entry.window;
+    }
+    DeletePreviewLists();
+}
+
+// The suite's own format is named in the export dialog's pop-up as the import dialog's
+// pop-up and the progress of a written file name it.
+TEST_F(CarrowindDialogTest, TheExportPopupNamesTheSuitesOwnFormatAsTheImportPopupDoes)
+{
+    Import("quad.obj", kQuad);
+    std::string exported, imported;
+    {
+        ExportDlg dialog(nullptr, state);
+        Popup* formats = ViewOf<Popup>(dialog, 5);
+        ASSERT_NE(formats, nullptr);
+        formats->SetItemSelected(2);
+        exported = formats->SelectedItemName()->CStr();
+    }
+    {
+        TranslateDlg dialog(nullptr, state);
+        Popup* formats = ViewOf<Popup>(dialog, 3);
+        ASSERT_NE(formats, nullptr);
+        formats->SetItemSelected(7 - 1);  // import code 7
+        imported = formats->SelectedItemName()->CStr();
+    }
+    EXPECT_EQ(exported, "FACT");
+    EXPECT_EQ(exported, imported);
     DeletePreviewLists();
 }
 

@@ -61,6 +61,11 @@ public:
         fLog.push_back("Moved");
         return false;
     }
+    bool TrackResize(FWEvent& event) override
+    {
+        fLog.push_back("TrackResize");
+        return FWWindow::TrackResize(event);
+    }
     bool Draw(FWEvent* event, FWDrawContext* context) override
     {
         fLog.push_back(context ? "Draw" : "Draw without context");
@@ -129,22 +134,31 @@ private:
     std::string fName;
 };
 
-// Collects the texts of the messages the framework would show.
+// Collects the texts of the messages the framework would show, each answered with its
+// default button, or with the given one (an assertion's box answered with its second
+// button, "Switch to Debugger", lets the program go on).
 class RecordingPresenter : public FWMessagePresenter {
 public:
     RecordingPresenter() : fPrevious(FWMessagePresenter::Install(this)) {}
+    explicit RecordingPresenter(FWMessageButton answer) : RecordingPresenter()
+    {
+        fAnswer = answer;
+        fAnswers = true;
+    }
     ~RecordingPresenter() override { FWMessagePresenter::Install(fPrevious); }
 
     FWMessageButton Present(const FWMessageRequest& request) override
     {
         fTexts.emplace_back(request.Text().CStr());
-        return request.DefaultButton();
+        return fAnswers ? fAnswer : request.DefaultButton();
     }
 
     std::vector<std::string> fTexts;
 
 private:
     FWMessagePresenter* fPrevious;
+    FWMessageButton fAnswer{};
+    bool fAnswers = false;
 };
 
 // Drops whatever waits in the thread's queue without handing it to anyone (the next

@@ -240,3 +240,38 @@ TEST(FWFloatColor, AShortStreamFailsAndLeavesTheColour)
     EXPECT_THROW(FWReadFloatColor(stream, color), FWStreamException);
     EXPECT_EQ(color, gFWFloatPink);
 }
+
+TEST(FWColor, ContrastRatioRunsFromOneForEqualColoursToTwentyOneForBlackOnWhite)
+{
+    EXPECT_DOUBLE_EQ(FWContrastRatio(gFWBlack, gFWWhite), 21.0);
+    EXPECT_DOUBLE_EQ(FWContrastRatio(gFWWhite, gFWBlack), 21.0) << "the order does not matter";
+    EXPECT_DOUBLE_EQ(FWContrastRatio(FWColor(255, 30, 90, 90), FWColor(255, 30, 90, 90)), 1.0);
+    EXPECT_DOUBLE_EQ(FWContrastRatio(FWColor(0, 10, 20, 30), FWColor(255, 10, 20, 30)), 1.0) << "alpha is not looked at";
+    // Mid grey (119) on white is just below 4.5 : 1; the grey (51) on the slave's teal reads
+    // about 1.6 : 1, black on Drovemark's about 3.5 : 1.
+    EXPECT_NEAR(FWContrastRatio(FWColor(255, 119, 119, 119), gFWWhite), 4.48, 0.01);
+    EXPECT_NEAR(FWContrastRatio(FWColor(255, 51, 51, 51), FWColor(255, 30, 90, 90)), 1.6, 0.05);
+    EXPECT_NEAR(FWContrastRatio(gFWBlack, FWColor(255, 30, 110, 110)), 3.5, 0.05);
+}
+
+TEST(FWColor, AReadableColourIsThePreferredOneOrBlackOrWhite)
+{
+    const struct {
+        FWColor background;
+        FWColor preferred;
+        FWColor chosen;
+    } cases[] = {
+        {gFWWhite, gFWBlack, gFWBlack},
+        {FWColor(255, 221, 221, 221), gFWBlack, gFWBlack},
+        {FWColor(255, 30, 110, 110), gFWBlack, gFWWhite},          // Drovemark's background
+        {FWColor(255, 30, 90, 90), FWColor(255, 51, 51, 51), gFWWhite},  // the slave's
+        {FWColor(255, 30, 90, 90), FWColor(255, 250, 250, 200), FWColor(255, 250, 250, 200)},
+        {FWColor(255, 200, 200, 60), gFWWhite, gFWBlack},
+    };
+    for (const auto& c : cases) {
+        const FWColor chosen = FWReadableOn(c.background, c.preferred);
+        EXPECT_EQ(chosen, c.chosen) << int(c.background.red) << "," << int(c.background.green) << ","
+                                    << int(c.background.blue);
+        EXPECT_GE(FWContrastRatio(chosen, c.background), kFWReadableContrast);
+    }
+}

@@ -362,6 +362,46 @@ TEST_F(DispatcherTest, WindowChangesAreToldToTheOtherWindows)
     EXPECT_EQ(b->Count("WindowsChanged"), 2u);
 }
 
+// A press in the grow area, posted to the window and fetched as the main loop fetches it,
+// goes to the window's resize tracking, which follows the mouse and then tells the resized
+// hook; a resize that the system made reaches the hook alone.
+TEST_F(DispatcherTest, APressInTheGrowAreaTracksTheResizeAndASystemResizeOnlyTellsTheHook)
+{
+    WindowPtr window = OpenWindow("W", 50, 50);
+    window->SetResizing(true, nullptr, FWWindow::kAllEdges);
+    window->SetGrowBox(8, 8);
+    FrameworkTest::PumpPending();
+    const FWRect before = window->GetContentRect();
+    FWRect grow;
+    window->GrowBoxRect(8, 8, grow);
+    const FWPoint local(static_cast<int16_t>(grow.left + 4), static_cast<int16_t>(grow.top + 4));
+    FWPoint global = local;
+    window->LocalToGlobal(global);
+    fInput.Now().MouseAtFrame(global.h, global.v).Press(VK_LBUTTON);
+    fInput.Then().MouseAtFrame(global.h + 20, global.v + 10).Later(17);
+    fInput.Then().MouseAtFrame(global.h + 40, global.v + 25).Later(17);
+    fInput.Then().Release(VK_LBUTTON);
+    window->fLog.clear();
+    DiscardMessages();
+    PostMessageA(window->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 EventTest::ClientPoint(local.h + window->SideInset(), local.v + window->TopInset()));
+    FWEvent press = EventTest::NextEvent();
+    ASSERT_EQ(press.type, FWEvent::kResize);
+    Dispatcher().DispatchEvent(press);
+    EXPECT_EQ(window->Count("TrackResize"), 1u);
+    EXPECT_GE(window->Count("Resized"), 1u);
+    EXPECT_EQ(window->Count("MouseDown"), 0u) << "the press is the tracking's, not the views'";
+    const FWRect after = window->GetContentRect();
+    EXPECT_EQ(after.Width(), before.Width() + 40);
+    EXPECT_EQ(after.Height(), before.Height() + 25);
+
+    window->fLog.clear();
+    SetWindowPos(window->GetHWND(), nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FrameworkTest::PumpPending();
+    EXPECT_EQ(window->Count("TrackResize"), 0u);
+    EXPECT_GE(window->Count("Resized"), 1u);
+}
+
 TEST_F(DispatcherTest, ActivationEvents)
 {
     WindowPtr a = OpenWindow("A", 50, 50);

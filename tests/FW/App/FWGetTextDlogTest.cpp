@@ -4,6 +4,7 @@
 // Screenshot: the dialog with a prompt.
 
 #include "WidgetTestSupport.h"
+#include "ViewsInArea.h"
 
 #include "CancelButton.h"
 #include "EditText.h"
@@ -12,6 +13,7 @@
 #include "FWIdleProcess.h"
 #include "OKButton.h"
 #include "StaticText.h"
+#include "Win32_Private.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +105,8 @@ TEST_F(GetTextDlogTest, WithoutAPromptTheFieldIsAtTenAndOKAndCancelFollowIt)
     EXPECT_EQ(field.top, 10);
     EXPECT_EQ(field.left, 10);
     EXPECT_EQ(width, 320);
-    EXPECT_EQ(height, 58 + top - left);
+    // The view area holds the field, the buttons 33 below it and a margin of 10 under them.
+    EXPECT_EQ(height, 10 + 17 + 33 + 10 + top + left);
     EXPECT_TRUE(focused);
     EXPECT_TRUE(selected) << "the whole text is selected";
     EXPECT_EQ(ok, FWRect(static_cast<int16_t>(field.right - 71), static_cast<int16_t>(field.bottom + 7),
@@ -139,6 +142,40 @@ TEST_F(GetTextDlogTest, APromptGoesAboveTheFieldAndTheTypedTextIsTheAnswer)
     EXPECT_TRUE(FWGetTextDlog::AskText("Enter the name of the render slave:", &text, nullptr));
     EXPECT_EQ(fieldTop, promptBottom);
     EXPECT_STREQ(text.CStr(), "Port 4000") << "typing replaced the selected text";
+}
+
+// The dialog sets no title: it shows the program's name, in its title strip and as its native
+// window's text; its views lie inside its view area, with a prompt and without.
+TEST_F(GetTextDlogTest, ItShowsTheProgramsNameAndKeepsItsViewsInsideItsViewArea)
+{
+    const std::string program = Win32_Private::Instance().GetAppName();
+    Win32_Private::Instance().SetAppName("Halvorn Drovemark");
+    for (const char* prompt : {static_cast<const char*>(nullptr), "Enter the name of the render slave:"}) {
+        FWDynamicString text("Render slave");
+        std::string shown, native;
+        std::vector<std::string> outside = {"not looked at"};
+        Driver driver([&](FWGetTextDlog& dialog, int32_t) {
+            shown = dialog.ShownTitle();
+            char buffer[256] = {};
+            GetWindowTextA(dialog.GetHWND(), buffer, sizeof buffer);
+            native = buffer;
+            outside = ViewsOutsideTheViewArea(dialog);
+            if (prompt) {
+                dialog.InvalidateRect(nullptr);
+                RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                FrameworkTest::WindowPixels pixels(dialog.GetHWND(), true);
+                EXPECT_TRUE(Screenshot::Save("GetTextDlogTest.ProgramsName", pixels.Width(), pixels.Height(),
+                                             pixels.Pixels()));
+            }
+            PostKey(dialog, VK_ESCAPE);
+            return true;
+        });
+        FWGetTextDlog::AskText(prompt, &text, nullptr);
+        EXPECT_EQ(shown, "Halvorn Drovemark");
+        EXPECT_EQ(native, "Halvorn Drovemark");
+        EXPECT_EQ(outside, std::vector<std::string>{}) << (prompt ? prompt : "no prompt");
+    }
+    Win32_Private::Instance().SetAppName(program.c_str());
 }
 
 TEST_F(GetTextDlogTest, ARefusingValidatorKeepsItOpenWithTheTextSelected)

@@ -4,6 +4,7 @@
 
 #include "DrawingTestSupport.h"
 #include "ImageTestSupport.h"
+#include "Screenshot.h"
 
 #include "FWDrawContext.h"
 #include "FWStandardColors.h"
@@ -413,6 +414,59 @@ TEST_F(ScrollTest, ScrollAndUncoverAnswersTheUncoveredArea)
                                  GetBValue(data->m_BackColor)),
               ContentPixel(pixels, 40, 5));
     EXPECT_EQ(Rgb(gFWRed), ContentPixel(pixels, 40, 15));
+}
+
+// A view's scroll moves its own pixels only: the rows just above and below the scrolled
+// rectangle (a divider, a neighbouring view) read as before, in both directions and with
+// a clip that reaches beyond the rectangle.
+TEST_F(ScrollTest, ScrollAndUncoverKeepsThePixelsAroundTheRectangle)
+{
+    const FWRect area(10, 20, 90, 60);
+    struct Case {
+        const char* name;
+        int32_t dv;
+        bool clipped;
+    };
+    const Case cases[] = {{"up", -12, false}, {"down", 12, false}, {"up, clip wider than the view", -12, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FWDrawContext context(fWindow.Get());
+            context.EraseRect(nullptr, gFWWhite);
+            // Blue lines on both sides of the view, red and green content inside it.
+            context.PaintRect(DrawingTest::Rect(0, 18, 120, 20), gFWBlue);
+            context.PaintRect(DrawingTest::Rect(0, 60, 120, 62), gFWBlue);
+            context.PaintRect(DrawingTest::Rect(10, 20, 90, 40), gFWRed);
+            context.PaintRect(DrawingTest::Rect(10, 40, 90, 60), gFWGreen);
+        }
+        ValidateRect(fWindow.Handle(), nullptr);
+        FWRect uncovered;
+        {
+            FWDrawContext context(fWindow.Get());
+            FWRect wide(0, 0, 150, 110);
+            if (c.clipped)
+                context.SetClipRect(&wide);
+            context.ScrollAndUncover(area, uncovered, 0, c.dv);
+        }
+        const FrameworkTest::WindowPixels pixels = fWindow.Pixels();
+        for (int32_t h : {10, 50, 89})
+            for (int32_t v : {18, 19, 60, 61})
+                EXPECT_EQ(Rgb(gFWBlue), ContentPixel(pixels, h, v)) << h << "," << v;
+        EXPECT_EQ(12, uncovered.Height());
+        if (c.dv < 0) {
+            EXPECT_EQ(Rgb(gFWRed), ContentPixel(pixels, 50, 20)) << "red moved up within the view";
+            EXPECT_EQ(Rgb(gFWGreen), ContentPixel(pixels, 50, 30));
+            EXPECT_EQ(FWRect(10, 48, 90, 60), uncovered);
+        } else {
+            EXPECT_EQ(Rgb(gFWRed), ContentPixel(pixels, 50, 50));
+            EXPECT_EQ(Rgb(gFWGreen), ContentPixel(pixels, 50, 59));
+            EXPECT_EQ(FWRect(10, 20, 90, 32), uncovered);
+        }
+        if (c.dv < 0 && !c.clipped) {
+            EXPECT_TRUE(Screenshot::Save("ScrollTest.ScrollAndUncoverKeepsThePixelsAroundTheRectangle",
+                                         pixels.Width(), pixels.Height(), pixels.Pixels()));
+        }
+    }
 }
 
 } // namespace

@@ -260,7 +260,14 @@ TEST_F(MessageTranslationTest, PressInTheGrowAreaOfAResizableWindowIsAResize)
         << "a window that is not resizable has no grow area";
     DiscardMessages();
     fWindow->SetResizing(true, nullptr, FWWindow::kAllEdges);
-    EXPECT_EQ(Post(WM_LBUTTONDOWN, MK_LBUTTON, nearTheRightEdge).type, FWEvent::kResize);
+    const FWEvent press = Post(WM_LBUTTONDOWN, MK_LBUTTON, nearTheRightEdge);
+    EXPECT_EQ(press.type, FWEvent::kResize);
+    EXPECT_EQ(press.key, FWEvent::kGrowPress) << "a press: the window is to track it";
+    DiscardMessages();
+    // A resize the system made is not a press, whatever the reused record held before.
+    const FWEvent resized = Post(WM_SIZE, 0, ClientPoint(300, 200));
+    EXPECT_EQ(resized.type, FWEvent::kResize);
+    EXPECT_EQ(resized.key, 0);
     DiscardMessages();
     EXPECT_EQ(Post(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(150, 100)).type, FWEvent::kMouseDown)
         << "the middle of the content";

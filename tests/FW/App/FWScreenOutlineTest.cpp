@@ -1,7 +1,9 @@
 // The screen outline: what it draws on the screen (read back through GDI), one outline at
 // a time, and the display scale.
 
+#include "Dependable.h"
 #include "FWDisplay.h"
+#include "FWWindow.h"
 #include "FWRect.h"
 #include "FWScreenOutline.h"
 #include "FWScreenOutlineException.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,6 +53,18 @@ public:
     }
 
     bool SameAs(const ScreenArea& other) const { return fPixels == other.fPixels; }
+    // Whether the 3 x 3 pixels around a point are as in another capture (the outline is
+    // dotted: a single pixel of its edge may be a gap).
+    bool SameAround(const ScreenArea& other, int32_t x, int32_t y) const
+    {
+        for (int32_t v = y - 1; v <= y + 1; ++v)
+            for (int32_t h = x - 1; h <= x + 1; ++h) {
+                const size_t i = static_cast<size_t>(v) * kSize + h;
+                if (fPixels[i] != other.fPixels[i])
+                    return false;
+            }
+        return true;
+    }
 
 private:
     std::vector<uint32_t> fPixels;
@@ -166,6 +181,57 @@ TEST_F(ScreenOutlineTest, EdgesAreScaledAndTruncated)
     outline.SetRect(FWRect(11, 11, 21, 21));
     // 16.5 and 31.5 are cut to 16 and 31.
     ExpectBox(Changed(), 16, 16, 30, 30);
+}
+
+// Two windows overlap: the outline drawn for the one behind leaves the one in front
+// alone, and reaches every other part of the frame; the next outline is unclipped again.
+TEST(ScreenOutlineClipTest, ExcludingTheWindowsAboveLeavesThemAlone)
+{
+    struct Closer {
+        void operator()(FWWindow* window) const
+        {
+            window->BroadcastMessage(Dependable::IsBeingDeleted);
+            delete window;
+        }
+    };
+    std::unique_ptr<FWWindow, Closer> behind(new FWWindow(FWWindow::Document));
+    std::unique_ptr<FWWindow, Closer> front(new FWWindow(FWWindow::Document));
+    ASSERT_TRUE(behind->Open(nullptr, FWRect(5, 5, 50, 50)));
+    ASSERT_TRUE(front->Open(nullptr, FWRect(40, 40, 78, 78)));
+    behind->Show();
+    front->Show();
+    FrameworkTest::PumpFor(50);
+    FrameworkTest::PumpPending();
+    const ScreenArea before;
+    ASSERT_FALSE(before.IsEmpty());
+
+    const FWRect crossing(10, 10, 70, 70);
+    {
+        FWScreenOutline outline(behind.get(), crossing);
+        FWOutlineExcludeWindowsAbove(behind.get());
+        outline.Show();
+        const ScreenArea drawn;
+        EXPECT_FALSE(drawn.SameAround(before, 10, 10)) << "the corner over the window behind";
+        EXPECT_FALSE(drawn.SameAround(before, 69, 20)) << "the right edge above the front window";
+        EXPECT_TRUE(drawn.SameAround(before, 69, 60)) << "the right edge over the front window";
+        EXPECT_TRUE(drawn.SameAround(before, 60, 69)) << "the bottom edge over the front window";
+        outline.Hide();
+        EXPECT_TRUE(ScreenArea().SameAs(before));
+    }
+    {
+        // Excluding what lies above the front window excludes nothing; a new outline is
+        // unclipped whatever the last one was.
+        FWScreenOutline outline(front.get(), crossing);
+        FWOutlineExcludeWindowsAbove(front.get());
+        outline.Show();
+        EXPECT_FALSE(ScreenArea().SameAround(before, 69, 60));
+    }
+    {
+        FWScreenOutline outline(crossing);
+        outline.Show();
+        EXPECT_FALSE(ScreenArea().SameAround(before, 69, 60));
+    }
+    EXPECT_TRUE(ScreenArea().SameAs(before));
 }
 
 }  // namespace

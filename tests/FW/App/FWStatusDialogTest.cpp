@@ -73,6 +73,15 @@ TEST(StatusDialogTest, TheWindowFollowsItsRows)
     EXPECT_EQ(ContentHeight(*dialog), 144 + t + 5);
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i]->GetRowRect(), FWRect(4, static_cast<int16_t>(4 + 46 * i), 191, static_cast<int16_t>(48 + 46 * i)));
+    // Every row lies inside the view area, where it is seen.
+    FWRect area;
+    dialog->GetViewArea(area);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const FWRect row = rows[i]->GetRowRect();
+        EXPECT_TRUE(row.left >= area.left && row.top >= area.top && row.right <= area.right &&
+                    row.bottom <= area.bottom)
+            << "row " << i << " reaches out of 0,0," << area.right << "," << area.bottom;
+    }
     rows[0]->SetValue(10);
     rows[1]->SetValue(75);
     rows[2]->SetValue(3);

@@ -5,6 +5,7 @@
 // Screenshot: a box with three buttons.
 
 #include "WidgetTestSupport.h"
+#include "ViewsInArea.h"
 
 #include "CancelButton.h"
 #include "FWApp.h"
@@ -21,6 +22,7 @@
 #include "PushButton.h"
 #include "StaticText.h"
 #include "Win32_FWUtils.h"
+#include "Win32_Private.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,45 @@ TEST_F(UserMsgTest, ThreeButtonsAndTheThirdsFirstLetterEndsItWithResultFour)
         EXPECT_GE(after - before, 6) << "the third button flashed first";
         box.BroadcastMessage(Dependable::IsBeingDeleted);
     }
+}
+
+// A message box sets no title: its title strip shows the program's name (its native window
+// carries the message's text for the system). Its views lie inside its view area whatever it
+// holds: one line, several, three buttons.
+TEST_F(UserMsgTest, ABoxShowsTheProgramsNameAndKeepsItsViewsInsideItsViewArea)
+{
+    const std::string program = Win32_Private::Instance().GetAppName();
+    Win32_Private::Instance().SetAppName("Halvorn Carrowind");
+    const struct {
+        const char* text;
+        bool threeButtons;
+    } boxes[] = {
+        {"Short.", false},
+        {"A first line\nA second line\nA third line, longer than the others are", false},
+        {"Save changes to the drawing before closing it?", true},
+    };
+    for (const auto& entry : boxes) {
+        FWUserMsg box("%s", entry.text);
+        if (entry.threeButtons) {
+            box.SetCancelText("Cancel");
+            box.SetThirdText("Don't Save");
+        }
+        std::string shown;
+        std::vector<std::string> outside = {"not looked at"};
+        Driver driver([&](FWUserMsg& on) {
+            shown = on.ShownTitle();
+            outside = ViewsOutsideTheViewArea(on);
+            if (entry.threeButtons)
+                ShootBox(on, "UserMsgTest.ProgramsName");
+            PostKey(on, VK_RETURN);
+        });
+        box.Run();
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_EQ(shown, "Halvorn Carrowind") << entry.text;
+        EXPECT_EQ(outside, std::vector<std::string>{}) << entry.text;
+        box.BroadcastMessage(Dependable::IsBeingDeleted);
+    }
+    Win32_Private::Instance().SetAppName(program.c_str());
 }
 
 TEST_F(UserMsgTest, EscapeCancelsWithoutAResultAndACancelClickGivesThree)

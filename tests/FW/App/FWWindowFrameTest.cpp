@@ -426,15 +426,62 @@ TEST_F(WindowFrameTest, FrameRingsAndTheTitleStrip)
         EXPECT_EQ(pixels.At(150, 23), grey);
         EXPECT_EQ(pixels.At(150, 24), grey);
 
-        // The title starts at 46, white over its shadow while active.
+        // The title starts at 46. White does not read on the default strips (4.4 : 1 on the
+        // active lavender): the title is dark on both.
         FWRect area;
         window->TitleRect(area);
         const TextExtent text = TitleText(pixels, area, fill);
         EXPECT_GT(text.count, 10);
         EXPECT_GE(text.left, 46);
         EXPECT_LE(text.left, 50);
-        EXPECT_EQ(text.light > 0, active);
+        EXPECT_EQ(text.light, 0);
         EXPECT_FALSE(window->GetFrameFlag());
+    }
+}
+
+// On a strip white reads on, the active title is white over its black shadow; the inactive
+// title keeps its own colour where that reads, and turns black or white where it does not.
+TEST_F(WindowFrameTest, TheTitleReadsOnWhateverStripColourTheProgramGives)
+{
+    const struct {
+        FWColor back, second, title;
+        bool activeWhite;
+        uint32_t inactiveInk;
+    } cases[] = {
+        // Dark strips: white while active; the grey title would not read inactive: white.
+        {FWColor(255, 30, 90, 90), FWColor(255, 20, 60, 60), FWColor(255, 51, 51, 51), true, 0xFFFFFFu},
+        // Light strips: black while active; a dark blue title reads inactive and stays.
+        {FWColor(255, 230, 230, 200), FWColor(255, 210, 210, 170), FWColor(255, 0, 0, 128), false, 0x000080u},
+    };
+    for (const auto& c : cases) {
+        for (const bool active : {false, true}) {
+            SCOPED_TRACE(std::string(active ? "active" : "inactive") + " on " + std::to_string(c.back.red));
+            auto window = OpenStyled(FWWindow::Document);
+            window->SetTitleString("Framework title");
+            window->SetColors(c.back, c.second);
+            window->SetTitleColor(c.title);
+            window->Activate(active);
+            FWDrawContext context(window.get());
+            window->DrawFrame(&context);
+            const WindowPixels pixels(window->GetHWND());
+            const uint32_t fill = Packed(active ? c.second : c.back);
+            FWRect area;
+            window->TitleRect(area);
+            const TextExtent text = TitleText(pixels, area, fill);
+            EXPECT_GT(text.count, 10);
+            int32_t inks = 0, blacks = 0;
+            for (int32_t y = area.top; y < std::min<int32_t>(area.bottom, 20); ++y)
+                for (int32_t x = area.left; x < area.right; ++x) {
+                    inks += pixels.At(x, y) == c.inactiveInk;
+                    blacks += pixels.At(x, y) == 0u;
+                }
+            if (active) {
+                EXPECT_EQ(text.light > 0, c.activeWhite);
+                EXPECT_GT(blacks, 0) << (c.activeWhite ? "the shadow" : "the title");
+            } else {
+                EXPECT_GT(inks, 5) << "the inactive title's ink";
+            }
+        }
     }
 }
 

@@ -75,10 +75,13 @@ TEST_F(WindowPlatformTest, EachStyleGetsItsClassAndNativeStyle)
         EXPECT_EQ((style & WS_CLIPCHILDREN) != 0, c.clipsChildren) << "style " << c.style;
         EXPECT_EQ(GetWindowLongA(native, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
         EXPECT_EQ(GetParent(native), FrameWindow());
-        // The system knows the window by its title.
+        // The system knows the window by the title it shows: without one of its own, the
+        // program's name.
         char text[256] = {};
         GetWindowTextA(native, text, sizeof text);
-        EXPECT_STREQ(text, window->GetTitle().CStr());
+        EXPECT_STREQ(text, window->ShownTitle());
+        EXPECT_STREQ(window->ShownTitle(), Win32_Private::Instance().GetAppName());
+        EXPECT_STREQ(window->GetTitle().CStr(), "FWWindow") << "the title it holds is the class name";
         EXPECT_EQ(FWWindowFromHWND(native), window.get());
     }
 }

@@ -145,6 +145,31 @@ TEST_F(PushButtonTest, TheLabelAndIconAreLaidOutSideBySideAndAligned)
     EXPECT_EQ(button->GetTextOrigin().h, 14);
 }
 
+// A label wider than the button's inside is cut 4 pixels before the right outline: there, and
+// left of the label, the button shows its frame as a button without a label does.
+TEST_F(PushButtonTest, ALabelTooWideForTheButtonStopsShortOfItsFrame)
+{
+    const FWStr<31> label("Remove the selected rows");
+    PushButton* bare = AddToTree<PushButton>(*window);
+    bare->Init(window.get(), FWRect(10, 10, 60, 30), nullptr, 0);
+    PushButton* labelled = AddToTree<PushButton>(*window);
+    labelled->Init(window.get(), FWRect(10, 40, 60, 60), &label, 0);
+    EXPECT_EQ(labelled->GetTextOrigin().h, 14);
+    EXPECT_EQ(labelled->GetTextLimit(), 56);
+    const FrameworkTest::WindowPixels pixels = Shoot(*window, "PushButtonTest.ALabelTooWideForTheButton");
+    int32_t margins = 0, inside = 0;
+    for (int32_t v = 0; v < 20; ++v)
+        for (int32_t h = 10; h < 60; ++h) {
+            const bool differs = PixelAt(pixels, *window, h, 10 + v) != PixelAt(pixels, *window, h, 40 + v);
+            if (h < 14 || h >= 56)
+                margins += differs;
+            else
+                inside += differs;
+        }
+    EXPECT_EQ(margins, 0) << "the label reaches into the frame's margin";
+    EXPECT_GT(inside, 20) << "the label is drawn";
+}
+
 TEST_F(PushButtonTest, APressReleasedOutsideReportsNothingAndOneReleasedInsideAHit)
 {
     DrawnButton* button = AddToTree<DrawnButton>(*window);

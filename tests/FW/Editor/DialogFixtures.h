@@ -23,6 +23,13 @@ namespace SettingsTest {
 
 // The texts a dialog's layout shows, in the order of its views: headings, the labels of
 // fields and check boxes, the captions of radio buttons.
+// The caption an EditText of the dialog carries beside it ("" when there is no such field).
+inline std::string CaptionOfField(FWWindow& dialog, int32_t id)
+{
+    auto* field = dynamic_cast<EditText*>(dialog.ViewMngr().FindViewByID(id));
+    return field ? field->GetLabel().CStr() : "";
+}
+
 inline std::vector<std::string> CaptionsOf(FWWindow& dialog)
 {
     std::vector<std::string> captions;

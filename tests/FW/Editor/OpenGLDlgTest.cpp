@@ -50,7 +50,7 @@ TEST_F(OpenGLDlgTest, TheTitleTheFieldsAndTheLayout)
     for (StaticText* label : ViewsOf<StaticText>(*dialog))
         labels.push_back(label->GetText().CStr());
     EXPECT_EQ(labels, (std::vector<std::string>{"Rectangle", "Left:", "Top:", "Right:", "Bott:",
-                                                "Event Handling", "ID:"}));
+                                                "Event Handling", "Name:"}));
     WidgetTest::Shoot(*dialog, "OpenGLDlgTest_Dialog");
 }
 

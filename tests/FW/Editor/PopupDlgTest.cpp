@@ -87,8 +87,8 @@ TEST_F(PopupDlgTest, TheLayoutHoldsEveryControlTheDialogNames)
     }
     ExpectLayoutContract(*dialog, {});
 
-    std::vector<std::string> captions = {"Rectangle", "Left:", "Top:", "Right:", "Bott:", "Event Handling", "ID:",
-                                         "AutoValue:", "Popup Menu Settings", "Item Total:", "Name:",
+    std::vector<std::string> captions = {"Rectangle", "Left:", "Top:", "Right:", "Bott:", "Event Handling", "Name:",
+                                         "AutoValue:", "Popup Menu Settings", "Item Total:", "Label:",
                                          "Notify on Every Click"};
     for (int32_t row = 1; row <= 20; ++row)
         captions.push_back(std::to_string(row) + ":");
@@ -109,6 +109,8 @@ TEST_F(PopupDlgTest, ItShowsThePopupAndItsFirstSeventyFiveItems)
             EXPECT_EQ(FieldText(*dialog, 6 + i), edges[i]) << "field " << 6 + i;
         EXPECT_EQ(FieldText(*dialog, 13), "Size:") << "the label";
         EXPECT_EQ(FieldText(*dialog, 14), "sizePopup") << "the name";
+        EXPECT_EQ(CaptionOfField(*dialog, 13), "Label:") << "beside the label text";
+        EXPECT_EQ(CaptionOfField(*dialog, 14), "Name:") << "beside the name";
         EXPECT_EQ(FieldText(*dialog, 17), "3");
         EXPECT_EQ(FieldText(*dialog, 18), "item 0");
         EXPECT_EQ(FieldText(*dialog, 20), "item 2");

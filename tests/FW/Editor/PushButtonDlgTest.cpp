@@ -62,8 +62,8 @@ TEST_F(PushButtonDlgTest, TheLayoutHoldsEveryControlTheDialogNames)
         EXPECT_EQ(radio->GetCount(), set.count) << "set " << set.id;
     }
     EXPECT_TRUE(InOrder(CaptionsOf(*dialog),
-                        {"Rectangle", "Left:", "Top:", "Right:", "Bott:", "Width:", "Height:", "Event Handling", "ID:",
-                         "Push Button Settings", "Bold Text", "Name:", "Icon:", "Behavior", "Push", "Toggle", "Border",
+                        {"Rectangle", "Left:", "Top:", "Right:", "Bott:", "Width:", "Height:", "Event Handling", "Name:",
+                         "Push Button Settings", "Bold Text", "Label:", "Icon:", "Behavior", "Push", "Toggle", "Border",
                          "Thick", "Thin", "Icon Position", "Left", "Top", "Right", "Bottom", "Contents", "Center",
                          "Left", "Top", "Right", "Bottom"}));
 }
@@ -83,6 +83,9 @@ TEST_F(PushButtonDlgTest, ItShowsTheButton)
         EXPECT_EQ(FieldText(*dialog, 6 + i), edges[i]) << "field " << 6 + i;
     EXPECT_EQ(FieldText(*dialog, 13), "applyButton");
     EXPECT_EQ(FieldText(*dialog, 14), "Apply");
+    // Each field's caption says what the field holds.
+    EXPECT_EQ(CaptionOfField(*dialog, 13), "Name:") << "beside the name";
+    EXPECT_EQ(CaptionOfField(*dialog, 14), "Label:") << "beside the label text";
     EXPECT_EQ(FieldText(*dialog, 16), "131");
     EXPECT_NE(CheckBox::GGetState(dialog.get(), 17, nullptr), 0);
     EXPECT_EQ(Selected(*dialog, 19), 1) << "toggle";

@@ -381,7 +381,9 @@ private:
 TEST(Comm_EventQueueTest, DrainNeverWaitsEvenBeyondTheSemaphoresCount)
 {
     // Drained on a worker so that a drain stuck on the semaphore fails the test instead of
-    // hanging it.
+    // hanging it. Each event passes the semaphore through the wineserver: a few seconds
+    // alone, far longer while the whole suite shares it; the bound only tells a drain that
+    // never ends.
     const int kEvents = 10050;
     Comm_EventQueue queue;
     RecordingHandler handler;
@@ -389,7 +391,7 @@ TEST(Comm_EventQueueTest, DrainNeverWaitsEvenBeyondTheSemaphoresCount)
         queue.Post(new RecordEvent("e"));
     Drainer drainer(queue, handler);
     ASSERT_TRUE(drainer.Start());
-    ASSERT_TRUE(drainer.Join(30000));
+    ASSERT_TRUE(drainer.Join(240000));
     EXPECT_EQ(kEvents, handler.delivered.load());
     EXPECT_TRUE(queue.IsEmpty());
     // The count did not outlive the events: a consumer now waits for the next post.

@@ -106,7 +106,8 @@ TEST(FwgApp, GoRendersAJobThroughTheWindowAndClosingWritesThePreferences)
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(ReadPixmap(folder + "during.ppm", width, height, pixels));
-    EXPECT_EQ(width, 742);
+    // The window: 740 of views, the frame's sides (3 each) and the native border (1 each).
+    EXPECT_EQ(width, 740 + 2 * 3 + 2);
     EXPECT_TRUE(Screenshot::Save(
         "FwgApp_GoRendersAJobThroughTheWindowAndClosingWritesThePreferences", width, height,
         pixels));

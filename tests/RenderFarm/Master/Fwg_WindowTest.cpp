@@ -4,6 +4,9 @@
 
 #include "WidgetTestSupport.h"
 
+#include "DrawnContrast.h"
+#include "ViewsInArea.h"
+
 #include "FWCmdView.h"
 #include "Fwg_ListBox.h"
 #include "Fwg_VerifyProgress.h"
@@ -12,6 +15,7 @@
 #include "Fwg_Window.h"
 #include "Fwg_WindowModel.h"
 #include "PushButton.h"
+#include "StaticText.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +51,7 @@ protected:
     {
         FWRegisterFrameworkViews();
         window = new Fwg_Window(commands);
-        ASSERT_TRUE(window->Open(nullptr, FWRect(50, 50, 790, 570)));
+        ASSERT_TRUE(window->Open(nullptr, window->BoundsForLayout(50, 50)));
         window->Show();
         FrameworkTest::PumpPending();
     }
@@ -78,9 +82,11 @@ protected:
 
 TEST_F(FwgWindow, ContentSizeColourAndWhatARenderShows)
 {
-    const FWRect content = window->GetContentRect();
-    EXPECT_EQ(content.Width(), 740);
-    EXPECT_EQ(content.Height(), 520);
+    // The layout gets the 740 by 520 of views it is written for.
+    FWRect area;
+    window->GetViewArea(area);
+    EXPECT_EQ(area.Width(), 740);
+    EXPECT_EQ(area.Height(), 520);
     Fill();
     ASSERT_EQ(window->JobList()->ItemCount(), 3);
     EXPECT_EQ(window->JobList()->ItemAt(0)->ColumnText(2), "33.33 %");
@@ -94,6 +100,77 @@ TEST_F(FwgWindow, ContentSizeColourAndWhatARenderShows)
         WidgetTest::Shoot(*window, "FwgWindow_ContentSizeColourAndWhatARenderShows");
     // Between the left edge and the job list.
     EXPECT_EQ(WidgetTest::PixelAt(pixels, *window, 10, 200), FrameworkTest::Rgb(30, 110, 110));
+}
+
+// Every view lies inside the window's view area, empty and with a render shown.
+TEST_F(FwgWindow, EveryViewLiesInsideTheViewArea)
+{
+    EXPECT_EQ(ViewsOutsideTheViewArea(*window), std::vector<std::string>{}) << "as opened";
+    Fill();
+    EXPECT_EQ(ViewsOutsideTheViewArea(*window), std::vector<std::string>{}) << "with a render";
+}
+
+// Contrast as the user sees it, read from the drawn pixels: each label on the background,
+// the title on its strip while the window is active and while it is not.
+TEST_F(FwgWindow, TheLabelsAndTheTitleReadOnWhatTheyStandOn)
+{
+    const FWRect content = window->GetContentRect();
+    for (bool active : {true, false}) {
+        window->Activate(active);
+        const FrameworkTest::WindowPixels pixels =
+            WidgetTest::Shoot(*window, active ? "FwgWindow_Active" : "FwgWindow_Inactive");
+        FWRect title;
+        window->TitleRect(title);
+        title.Offset(static_cast<int16_t>(1 - content.left), static_cast<int16_t>(1 - content.top));
+        const DrawnContrast::Reading read = DrawnContrast::Measure(pixels.Pixels(), pixels.Width(), title.left,
+                                                                   title.top, title.right, title.bottom);
+        EXPECT_GT(read.inkPixels, 20) << "active " << active;
+        EXPECT_GE(read.ratio, DrawnContrast::kReadable)
+            << "title, active " << active << ": " << std::hex << read.ink << " on " << read.background;
+        for (StaticText* label : WidgetTest::ViewsOf<StaticText>(*window)) {
+            const FWRect r = label->WindowRect();
+            const int32_t h = window->SideInset() + 1, v = window->TopInset() + 1;
+            const DrawnContrast::Reading ink = DrawnContrast::Measure(
+                pixels.Pixels(), pixels.Width(), r.left + h, r.top + v, r.right + h, r.bottom + v);
+            const std::string text = label->GetText().CStr();
+            EXPECT_EQ(ink.background, FrameworkTest::Rgb(30, 110, 110)) << text;
+            EXPECT_GT(ink.inkPixels, 5) << text;
+            EXPECT_GE(ink.ratio, DrawnContrast::kReadable)
+                << text << ": " << std::hex << ink.ink << " on " << ink.background;
+        }
+    }
+    window->Activate(true);
+}
+
+// The log shows its newest line once it scrolls, and scrolling leaves the divider above it.
+TEST_F(FwgWindow, TheLogScrollsToItsNewestLineAndLeavesTheDividerAboveIt)
+{
+    Fill();
+    const FrameworkTest::WindowPixels before = WidgetTest::Shoot(*window, "FwgWindow_LogBeforeScrolling");
+    const FWRect log = window->Messages()->WindowRect();
+    for (int32_t i = 2; i <= 40; ++i)
+        model.AddMessage("Slave local finished rendering frame " + std::to_string(i) + " of job Shot");
+    window->UpdateFromModel(model);
+    FrameworkTest::PumpPending();
+    FrameworkTest::PaintNow(window->GetHWND());
+    // Only what the scroll drew: no full redraw before the capture.
+    const FrameworkTest::WindowPixels after(window->GetHWND(), true);
+    EXPECT_TRUE(Screenshot::Save("FwgWindow_LogScrolledToItsNewestLine", after.Width(), after.Height(),
+                                 after.Pixels()));
+    // The band between the divider and the log, the divider included, is as it was.
+    int32_t changed = 0;
+    for (int32_t v = log.top - 12; v < log.top; ++v)
+        for (int32_t h = log.left; h < log.right; ++h)
+            changed += WidgetTest::PixelAt(before, *window, h, v) != WidgetTest::PixelAt(after, *window, h, v);
+    EXPECT_EQ(changed, 0) << "pixels above the log changed by its scroll";
+    // The newest line stands in the log's last rows, which lie inside the window.
+    const FWRect shown(log.left, static_cast<int16_t>(log.bottom - 16), static_cast<int16_t>(log.right - 20),
+                       log.bottom);
+    const int32_t h = window->SideInset() + 1, v = window->TopInset() + 1;
+    const DrawnContrast::Reading last = DrawnContrast::Measure(after.Pixels(), after.Width(), shown.left + h,
+                                                               shown.top + v, shown.right + h, shown.bottom + v);
+    EXPECT_GT(last.inkPixels, 20) << "no text in the log's last rows";
+    EXPECT_LE(log.bottom + v, after.Height() - 1);
 }
 
 TEST_F(FwgWindow, AChangedRowIsRedrawnAloneAndAnAddedRowRebuildsTheList)

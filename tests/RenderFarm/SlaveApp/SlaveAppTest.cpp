@@ -10,6 +10,7 @@
 #include "Sg_Window.h"
 #include "SlaveTestPlaces.h"
 
+#include "DrawnContrast.h"
 #include "EditText.h"
 #include "FS_Locator.h"
 #include "FWColor.h"
@@ -35,6 +36,7 @@
 #include "Screenshot.h"
 #include "StaticText.h"
 #include "TestFiles.h"
+#include "ViewsInArea.h"
 #include "Win32_FWIdleTimerManager.h"
 #include "Win32_Private.h"
 #include "Win32_Windows.h"
@@ -282,23 +284,88 @@ TEST(SlaveWindow, OpensWithItsTitleFrameBackgroundAndLines)
         EXPECT_EQ(rect.top, tops[i]) << i;
     }
 
-    // The background (0, 30, 90, 90) is the frame's: its title strip shows it (in the
-    // darker shade while the window is active); the lines are drawn in dark ink.
-    const FWColor back = Window().GetBackColor();
-    EXPECT_EQ(FrameworkRgb(back), 0x1E5A5Au);
+    // The background (0, 30, 90, 90) is the content's, as Drovemark's is: the lines stand on
+    // it; the title strip keeps the framework's colours.
+    EXPECT_EQ(FrameworkRgb(Window().GetEraseColor()), 0x1E5A5Au);
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> pixels = WindowShot("SlaveWindow.Waiting", width, height);
     ASSERT_EQ(width, 402);
     const auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; };
     const uint32_t strip = at(300, 9);
-    EXPECT_TRUE(strip == FrameworkRgb(back) || strip == FrameworkRgb(Window().GetSecondColor()))
+    EXPECT_TRUE(strip == FrameworkRgb(Window().GetBackColor()) || strip == FrameworkRgb(Window().GetSecondColor()))
         << std::hex << strip;
     const uint32_t face = at(300, 130);
+    EXPECT_EQ(face, 0x1E5A5Au);
     int32_t ink = 0;
     for (int32_t y = 25 + 15; y < 25 + 28; ++y)
         for (int32_t x = 3 + 10; x < 3 + 60; ++x)
             ink += at(x + 1, y + 1) != face;
     EXPECT_GT(ink, 20) << "no text on the slave line";
+}
+
+// Contrast as the user sees it, read from the drawn pixels: each line on the background, the
+// title on its strip while the window is active and while it is not.
+TEST(SlaveWindow, TheLinesAndTheTitleReadOnWhatTheyStandOn)
+{
+    const FWRect content = Window().GetContentRect();
+    for (bool active : {true, false}) {
+        Window().Activate(active);
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> pixels =
+            WindowShot(active ? "SlaveWindow.Active" : "SlaveWindow.Inactive", width, height);
+        FWRect title;
+        Window().TitleRect(title);
+        title.Offset(static_cast<int16_t>(1 - content.left), static_cast<int16_t>(1 - content.top));
+        const DrawnContrast::Reading read =
+            DrawnContrast::Measure(pixels, width, title.left, title.top, title.right, title.bottom);
+        EXPECT_GT(read.inkPixels, 20) << "active " << active;
+        EXPECT_GE(read.ratio, DrawnContrast::kReadable)
+            << "title, active " << active << ": " << std::hex << read.ink << " on " << read.background;
+        for (int32_t i = 0; i < Sg_Window::kLineCount; ++i) {
+            const FWRect line = Window().GetLine(static_cast<Sg_Window::Line>(i))->Rect();
+            const int32_t h = Window().SideInset() + 1, v = Window().TopInset() + 1;
+            const DrawnContrast::Reading ink = DrawnContrast::Measure(
+                pixels, width, line.left + h, line.top + v, line.right + h, line.bottom + v);
+            EXPECT_EQ(ink.background, 0x1E5A5Au) << "line " << i;
+            EXPECT_GT(ink.inkPixels, 10) << "line " << i;
+            EXPECT_GE(ink.ratio, DrawnContrast::kReadable)
+                << "line " << i << ": " << std::hex << ink.ink << " on " << ink.background;
+        }
+    }
+    Window().Activate(true);
+}
+
+// A shorter text leaves nothing of the longer one before it, its shadow included, once the
+// window has drawn what was invalidated.
+TEST(SlaveWindow, AShorterLineLeavesNoPixelOfTheLongerOne)
+{
+    const auto show = [](const char* state) {
+        Sg_StatusLines lines;
+        lines.Set(Sg_StatusLines::kState, state);
+        Window().ShowStatus(lines);
+    };
+    show("Receiving file a_long_file_name, block 12345");
+    PumpFor(50);
+    show("Waiting");
+    // Only what the window invalidated is drawn: no full redraw.
+    RedrawWindow(Window().GetHWND(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(50);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = CaptureWindow(Window().GetHWND(), width, height);
+    EXPECT_TRUE(Screenshot::Save("SlaveWindow.ShorterLine", width, height, pixels));
+    const FWRect line = Window().GetLine(Sg_Window::kStateLine)->Rect();
+    const int32_t h = Window().SideInset() + 1, v = Window().TopInset() + 1;
+    int32_t stale = 0;
+    for (int32_t y = line.top + v; y <= line.bottom + v + 1 && y < height; ++y)
+        for (int32_t x = line.right + h + 2; x < width - 4; ++x)
+            stale += pixels[static_cast<size_t>(y) * width + x] != 0x1E5A5Au;
+    EXPECT_EQ(stale, 0) << "pixels of the longer text are left right of the shorter one";
+    EXPECT_EQ(Line(Sg_Window::kStateLine), "Status:  Waiting");
+}
+
+TEST(SlaveWindow, EveryLineLiesInsideTheViewArea)
+{
+    EXPECT_EQ(ViewsOutsideTheViewArea(Window()), std::vector<std::string>{});
 }
 
 TEST(SlaveWindow, ANewWindowReadsNoneUntilTheFirstStatus)
