@@ -114,8 +114,9 @@ bool ImportOnce(const std::string& path, int16_t code, Settings settings, double
                 double* reading, int32_t* polygons, uint64_t* checksum)
 {
     TranslationState* state = CurrentState();
+    // The default model memory, as a user has it: a model too large for it is imported
+    // again with more, and that time counts.
     SetDefaultSettings(state, false);
-    state->memorySize = 0x30000000;
     if (settings == Settings::kRaw) {
         state->shareCoordinates = 0;
         state->smoothing = 0;
@@ -129,7 +130,7 @@ bool ImportOnce(const std::string& path, int16_t code, Settings settings, double
     const FWFilePath input(path.c_str());
     NameInputFile(input);
     const Clock::time_point start = Clock::now();
-    const bool ok = AllocModelMemory(kModelMemoryReserve) && ImportByType(input, code);
+    const bool ok = ImportModelFile(input, code, kModelMemoryReserve);
     if (ok)
         CompactModel();
     const Clock::time_point end = Clock::now();

@@ -21,9 +21,6 @@ extern const char kPreferencesFileName[];
 extern const char kPreferencesWrongSignature[];
 extern const char kPreferencesUnknownVersion[];
 
-// The memory layer's block sizes are signed 32-bit: no model memory can be larger.
-constexpr int32_t kLargestMemorySize = std::numeric_limits<int32_t>::max();
-
 // The folder the portability library registered for preferences (empty before it is up).
 void GetPreferencesFolder(FWFilePath& folder);
 // That folder and the file's name.

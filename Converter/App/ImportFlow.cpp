@@ -91,9 +91,9 @@ void TranslateFile(const FWFilePath& path)
         else
             code = static_cast<int16_t>(code + 1);
         state->importType = code;
-        if (!IsAborted() && code != 0 && AllocModelMemory(kModelMemoryReserve)) {
+        if (!IsAborted() && code != 0) {
             NameInputFile(path);
-            success = ImportByType(path, code);
+            success = ImportModelFile(path, code, kModelMemoryReserve);
         }
     } catch (FWException& failure) {
         // A file that cannot be opened or read: said once, and the next file is tried.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,9 @@ InputBuffer* gPool[kMaxInputBuffers] = {};
 int32_t gCount = 0;
 int32_t gCurrentIndex = 0;
 InputBuffer* gCurrent = nullptr;
+
+// A line that does not fit in the buffer is gathered here, so that it still comes whole.
+std::vector<char> gLongLine;
 
 InputBuffer* CreateBuffer()
 {
@@ -225,6 +229,7 @@ void CloseInput()
     b->readIndex = 0;
     b->fill = 0;
     b->position = 0;
+    std::vector<char>().swap(gLongLine);
 }
 
 bool AtEndOfInput()
@@ -412,6 +417,79 @@ const unsigned char* ReadInPlace(int32_t count)
     return count < 0 ? nullptr : TakeFast(count);
 }
 
+namespace {
+
+// The length of the line at the front of the buffered bytes: the offset of its CR or LF, or
+// `available` when none is buffered.
+int32_t LineEndIn(const unsigned char* start, int32_t available)
+{
+    int32_t end = 0;
+    while (end < available && start[end] != '\n' && start[end] != '\r')
+        ++end;
+    return end;
+}
+
+// Consumes the line end at the read index, with its partner when that follows.
+void ConsumeLineEnd(InputBuffer* b)
+{
+    const unsigned char partner = b->data[b->readIndex] == '\r' ? '\n' : '\r';
+    ++b->readIndex;
+    ++b->position;
+    if (b->readIndex < b->fill && b->data[b->readIndex] == partner) {
+        ++b->readIndex;
+        ++b->position;
+    }
+}
+
+void Consume(InputBuffer* b, int32_t count)
+{
+    b->readIndex += count;
+    b->position += count;
+}
+
+// The slow way of a line longer than the buffer: its pieces gathered one buffer load at a
+// time until its end or the end of the file.
+bool ReadLongLine(InputBuffer* b, const char** text, int32_t* length)
+{
+    gLongLine.clear();
+    for (;;) {
+        const unsigned char* start = b->data + b->readIndex;
+        const int32_t available = b->fill - b->readIndex;
+        const bool moreInFile = int64_t(b->position) + available < b->size;
+        const int32_t end = LineEndIn(start, available);
+        // The line end's partner must be buffered too, or the file must have no more.
+        const bool complete = end + 1 < available || (end < available && !moreInFile) ||
+                              (end == available && !moreInFile);
+        const int32_t take = complete ? end : (end < available ? end : available);
+        try {
+            gLongLine.insert(gLongLine.end(), start, start + take);
+        } catch (const std::bad_alloc&) {
+            const int32_t gathered = int32_t(gLongLine.size());
+            std::vector<char>().swap(gLongLine);
+            ReportError(PS("Out of memory reading a line of characters"), gathered);
+            return false;
+        }
+        Consume(b, take);
+        if (complete) {
+            if (end < available)
+                ConsumeLineEnd(b);
+            break;
+        }
+        FillInputBuffer();
+        if (IsAborted())
+            return false;
+        if (b->fill - b->readIndex <= 0) {
+            // The stream gave nothing more: what was gathered is the last line.
+            break;
+        }
+    }
+    *text = gLongLine.data();
+    *length = int32_t(gLongLine.size());
+    return true;
+}
+
+}  // namespace
+
 bool ReadLineInPlace(const char** text, int32_t* length)
 {
     InputBuffer* b = gCurrent;
@@ -421,32 +499,27 @@ bool ReadLineInPlace(const char** text, int32_t* length)
         const unsigned char* start = b->data + b->readIndex;
         const int32_t available = b->fill - b->readIndex;
         const bool moreInFile = int64_t(b->position) + available < b->size;
-        int32_t end = 0;
-        while (end < available && start[end] != '\n' && start[end] != '\r')
-            ++end;
-        // The line's end, and its partner, must lie in the buffer, unless the buffer is full
-        // of the one line (then it comes in pieces) or the file has nothing more.
-        const bool complete = end + 1 < available || (end + 1 == available && !moreInFile) ||
+        const int32_t end = LineEndIn(start, available);
+        // The line's end, and its partner, must lie in the buffer, unless the file has
+        // nothing more.
+        const bool complete = end + 1 < available || (end < available && !moreInFile) ||
                               (end == available && !moreInFile);
-        if (!complete && !refilled && (b->readIndex > 0 || b->fill < kInputBufferBytes)) {
-            FillInputBuffer();
-            if (IsAborted())
-                return false;
-            continue;
-        }
-        int32_t used = end;
-        if (end < available) {
-            const unsigned char partner = start[end] == '\r' ? '\n' : '\r';
-            ++used;
-            if (used < available && start[used] == partner)
-                ++used;
+        if (!complete) {
+            if (!refilled && (b->readIndex > 0 || b->fill < kInputBufferBytes)) {
+                FillInputBuffer();
+                if (IsAborted())
+                    return false;
+                continue;
+            }
+            return ReadLongLine(b, text, length);
         }
         if (available == 0)
             return false;
         *text = reinterpret_cast<const char*>(start);
         *length = end;
-        b->readIndex += used;
-        b->position += used;
+        Consume(b, end);
+        if (end < available)
+            ConsumeLineEnd(b);
         return true;
     }
 }

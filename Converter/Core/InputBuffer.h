@@ -69,8 +69,8 @@ const unsigned char* ReadInPlace(int32_t count);
 
 // The next physical line where it lies in the buffer, without its end (CR, LF, CR LF or
 // LF CR), for text readers that scan whole lines: false at the end of the file or after an
-// abort. A line longer than the buffer comes in pieces of the buffer's size. The characters
-// stay valid until the next read.
+// abort. A line of any length comes whole: one longer than the buffer is gathered beside it.
+// The characters stay valid until the next read.
 bool ReadLineInPlace(const char** text, int32_t* length);
 
 uint8_t ReadUInt8();

@@ -407,10 +407,21 @@ void WritePStr(const unsigned char* text)
 
 void WriteLine(const unsigned char* text)
 {
+    WritePStr(text);
+    WriteLineEnd();
+}
+
+int32_t LineEndBytes()
+{
+    const OutputBuffer* b = gCurrent;
+    return b ? int32_t(b->crLineEnds) + int32_t(b->lfLineEnds) : 0;
+}
+
+void WriteLineEnd()
+{
     OutputBuffer* b = gCurrent;
     if (!b)
         return;
-    WritePStr(text);
     if (b->crLineEnds)
         WriteUInt8('\r');
     if (b->lfLineEnds)

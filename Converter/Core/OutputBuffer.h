@@ -68,6 +68,10 @@ void WriteFloatLE(float value);
 void WritePStr(const unsigned char* text);
 // The characters (none for null), then the line end of the buffer's settings.
 void WriteLine(const unsigned char* text);
+// The line end alone, for writers that put their lines together themselves.
+void WriteLineEnd();
+// The bytes of that line end (0 to 2), for writers that patch lines written before.
+int32_t LineEndBytes();
 // n >= 0: n zero bytes; n < 0: back |n| bytes (not before the start).
 void WritePadding(int32_t n);
 

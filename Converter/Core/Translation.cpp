@@ -112,9 +112,11 @@ TranslationState* SetDefaultSettings(TranslationState* s, bool keepChosenType)
     s->exportPoints = 1;
     s->exportEdges = 0;
     s->exportVertices = 0;
-    s->dxfTransformGroups = 0;
+    // A DXF written and read back keeps its orientation: the reader exchanges y and z
+    // (dxfSwapYZ), so the writer does too; and its lines end as this system's text files do.
+    s->dxfTransformGroups = 1;
     s->dxfFaceMode = 0;
-    s->dxfPlatform = 0;
+    s->dxfPlatform = 1;
     s->dxfPrecision = 4;
 
     SetDefaultKeyBindings(s->keyBindings);

@@ -110,6 +110,94 @@ bool ImportByType(const FWFilePath& path, int16_t code)
     return true;
 }
 
+namespace {
+
+// The setting and the holding of memory reports, put back however the import ends.
+class MemoryRetryScope {
+public:
+    explicit MemoryRetryScope(TranslationState* state) : fState(state), fSetting(state->memorySize)
+    {
+        HoldMemoryReports(true);
+    }
+    ~MemoryRetryScope()
+    {
+        fState->memorySize = fSetting;
+        HoldMemoryReports(false);
+    }
+    MemoryRetryScope(const MemoryRetryScope&) = delete;
+    MemoryRetryScope& operator=(const MemoryRetryScope&) = delete;
+
+    int32_t Setting() const { return fSetting; }
+
+private:
+    TranslationState* fState;
+    int32_t fSetting;
+};
+
+// "The model does not fit in 960 MB of model memory, ...": what the last report adds.
+void ExplainMemoryLimit(unsigned char* text, int64_t tried, bool largest, int32_t setting)
+{
+    CToPString("The model does not fit in ", text);
+    PStrAppend(text, PStrLongStr(int32_t(tried / 0x100000)));
+    if (largest) {
+        PStrAppend(text, PS(" MB of model memory, the most that the \"Model memory\" "
+                            "preference allows."));
+        return;
+    }
+    PStrAppend(text, PS(" MB of model memory, the most that could be had here (the \"Model "
+                        "memory\" preference: "));
+    PStrAppend(text, PStrLongStr(setting));
+    PStrAppend(text, PS(" bytes)."));
+}
+
+}  // namespace
+
+bool ImportModelFile(const FWFilePath& path, int16_t code, int32_t reserve)
+{
+    TranslationState* state = CurrentState();
+    if (!state)
+        return false;
+    MemoryRetryScope scope(state);
+    int64_t size = std::max<int64_t>(state->memorySize, 0);
+    PStr255 report = {0};
+    int64_t reportSize = 0;
+    for (;;) {
+        state->memorySize = int32_t(size);
+        ClearHeldMemoryReport();
+        const bool allocated = AllocModelMemory(reserve);
+        if (allocated && ImportByType(path, code))
+            return true;
+        FreeModelMemory();
+        if (!MemoryReportHeld())
+            return false;  // another failure, reported already
+        if (!allocated) {
+            // No larger memory to be had: the last import's report stands.
+            if (reportSize == 0) {
+                PStrCpy(report, HeldMemoryReportText());
+                reportSize = size;
+            }
+            break;
+        }
+        PStrCpy(report, HeldMemoryReportText());
+        reportSize = size;
+        if (size >= kLargestMemorySize)
+            break;
+        size = std::min<int64_t>(size * 2, kLargestMemorySize);
+        ClearAborted();
+    }
+    PStr255 explanation;
+    ExplainMemoryLimit(explanation, reportSize, reportSize >= kLargestMemorySize, scope.Setting());
+    HoldMemoryReports(false);
+    // The report of the largest memory that was had.
+    PStr255 shown;
+    PStrCpy(shown, report);
+    PStrAppend(shown, PS("\t"));
+    PStrAppend(shown, explanation);
+    ShowMessage(shown);
+    SetAborted();
+    return false;
+}
+
 bool ExportByType(const FWFilePath& path, int16_t code)
 {
     const ExportFormat* format = FindExportFormat(code);

@@ -19,6 +19,15 @@ class FWString;
 // reported here, once for every format. The input is closed afterwards.
 bool ImportByType(const FWFilePath& path, int16_t code);
 
+// The import of a file as the converter application makes it: the model memory allocated
+// (with `reserve` bytes of the setting held back) and ImportByType run. When the model memory
+// runs out, the import runs again with twice the memory, up to the largest size the setting
+// takes (kLargestMemorySize) or the largest the system gives, before the memory's report is
+// shown: then with the size tried and the "Model memory" preference named. The setting
+// itself is left as it was. False after a failure, which has been reported (and the model
+// memory freed); a file that cannot be opened raises the framework's open failure.
+bool ImportModelFile(const FWFilePath& path, int16_t code, int32_t reserve);
+
 // Runs the exporter of the code on the current output buffer, writing a new file beside the
 // target that takes the target's place only when the exporter succeeds: a failed export
 // leaves an existing target as it was and no file of its own. A target that cannot be

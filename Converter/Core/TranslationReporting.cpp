@@ -2,11 +2,13 @@
 
 #include "ProgressSink.h"
 #include "PString.h"
+#include "Translation.h"
 #include "TranslationProgress.h"
 
 #include "FWDebugOutput.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +16,22 @@ bool gAborted = false;
 bool gQuiet = false;
 int32_t gLastErrorCode = 0;
 PStr255 gLastErrorText = {0};
+bool gHolding = false;
+bool gHeld = false;
+PStr255 gHeldText = {0};
+
+constexpr int32_t kMemoryFull = -108;
+
+bool BeginsWith(const unsigned char* text, const char* beginning)
+{
+    const size_t n = std::strlen(beginning);
+    return text[0] >= n && std::memcmp(text + 1, beginning, n) == 0;
+}
+
+bool IsMemoryReport(const unsigned char* text)
+{
+    return BeginsWith(text, "Out of memory") || BeginsWith(text, "Not enough memory");
+}
 
 void Show(const unsigned char* text)
 {
@@ -30,6 +48,17 @@ void Show(const unsigned char* text)
 bool MayShow()
 {
     return !gAborted && !gQuiet;
+}
+
+// Shows the composed text of a report, or holds it when it says that memory ran out.
+void ShowOrHold(const unsigned char* shown, bool memory)
+{
+    if (gHolding && memory) {
+        PStrCpy(gHeldText, shown);
+        gHeld = true;
+        return;
+    }
+    Show(shown);
 }
 
 void Record(const unsigned char* text, int32_t code)
@@ -188,7 +217,7 @@ const unsigned char* LastErrorText()
 void ReportMessage(const unsigned char* text)
 {
     if (MayShow() && text[0] != 0)
-        Show(text);
+        ShowOrHold(text, IsMemoryReport(text));
     Record(text, 0);
 }
 
@@ -199,16 +228,60 @@ void ReportError(const unsigned char* text, int32_t number)
         PStrCpy(joined, text);
         PStrAppend(joined, PS(": "));
         PStrAppend(joined, PStrLongStr(number));
-        Show(joined);
+        ShowOrHold(joined, IsMemoryReport(text));
     }
     Record(text, number);
+}
+
+void ReportWarning(const unsigned char* text, int32_t number)
+{
+    if (MayShow()) {
+        PStr255 joined;
+        PStrCpy(joined, text);
+        PStrAppend(joined, PS(": "));
+        PStrAppend(joined, PStrLongStr(number));
+        Show(joined);
+    }
+    gLastErrorCode = number;
+    PStrCpy(gLastErrorText, text);
+}
+
+void ReportCutShort(const unsigned char* text, int32_t number)
+{
+    const TranslationState* state = CurrentState();
+    if (state && state->groupCount > 0 && state->totalPolygons > 0)
+        ReportWarning(text, number);
+    else
+        ReportError(text, number);
 }
 
 void ReportOSError(const unsigned char* text, int32_t code)
 {
     if (MayShow())
-        Show(OSErrorText(code));
+        ShowOrHold(OSErrorText(code), code == kMemoryFull || IsMemoryReport(text));
     Record(text, code);
+}
+
+void HoldMemoryReports(bool hold)
+{
+    gHolding = hold;
+    ClearHeldMemoryReport();
+}
+
+bool MemoryReportHeld()
+{
+    return gHeld;
+}
+
+void ClearHeldMemoryReport()
+{
+    gHeld = false;
+    gHeldText[0] = 0;
+}
+
+const unsigned char* HeldMemoryReportText()
+{
+    return gHeldText;
 }
 
 void ShowMessage(const unsigned char* text)

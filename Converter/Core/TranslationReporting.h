@@ -31,8 +31,26 @@ void ReportError(const unsigned char* text, int32_t number);
 // Shows OSErrorText(code) instead of the text (unless aborted or quiet); records both;
 // aborts.
 void ReportOSError(const unsigned char* text, int32_t code);
+// A failure that leaves what was read usable: shows text + ": " + number (unless aborted or
+// quiet) and records both, without aborting.
+void ReportWarning(const unsigned char* text, int32_t number);
+// A file that ends before what its counts or sizes declare: the reader's read-past-end text
+// and number as a warning when the model read so far has polygons (it is kept), else as the
+// failure that ends the import.
+void ReportCutShort(const unsigned char* text, int32_t number);
 // Always shows the text; flags and last error stay as they are.
 void ShowMessage(const unsigned char* text);
+
+// Reports of memory running out ("Out of memory ...", "Not enough memory ...", and the
+// memory layer's -108) can be held while an import may still be run again with more model
+// memory: a held report aborts and is recorded as any other, but is not shown; the text that
+// would have been shown is kept. Holding starts empty; the other reports are shown as usual.
+void HoldMemoryReports(bool hold);
+bool MemoryReportHeld();
+// Forgets the held report (before the import runs again).
+void ClearHeldMemoryReport();
+// The text the held report would have shown (length-prefixed; empty when none is held).
+const unsigned char* HeldMemoryReportText();
 
 // The description of an operating-system result code, as a scratch length-prefixed string.
 const unsigned char* OSErrorText(int32_t code);

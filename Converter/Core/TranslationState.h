@@ -112,5 +112,7 @@ struct TranslationState {
 constexpr int16_t kKeepChosenImportType = 0x7FFF;
 constexpr int32_t kDefaultMemorySize = 0xF000000;
 constexpr int32_t kMinimumMemorySize = 0x01400000;
+// The memory layer's block sizes are signed 32-bit: no model memory can be larger.
+constexpr int32_t kLargestMemorySize = 0x7FFFFFFF;
 
 #endif

@@ -28,10 +28,18 @@ namespace {
 constexpr int64_t kObjectHeader = 8;
 constexpr int32_t kMaxSubdivision = 1024;
 
+// What a reference leads to is worked out once per entry: an object that is itself a
+// reference (or a container whose first member is one) is a hop to the next entry, and every
+// entry of a chain of hops is resolved to the object at its end, or to nothing when the chain
+// leads back into itself or out of the file.
+enum class Resolution3DMF : uint8_t { kUnknown, kVisiting, kObject, kNothing };
+
 struct Reference3DMF {
     uint32_t id;
-    bool following;
+    Resolution3DMF resolution;
+    int32_t hop;  // while visiting: the entry the object leads to, -1 for none
     uint64_t location;
+    uint64_t target;  // kObject: where the object at the end of the chain lies
 };
 
 struct ReaderExtras {
@@ -183,7 +191,9 @@ bool ReadTableOfContents(uint64_t location)
                 Reference3DMF& r = gExtras.references[gExtras.referenceCount++];
                 r.id = ReadUInt32LE();
                 r.location = ReadUInt64LE();
-                r.following = false;
+                r.resolution = Resolution3DMF::kUnknown;
+                r.hop = -1;
+                r.target = 0;
                 SkipInput(int32_t(entrySize - 12));
             }
         }
@@ -212,6 +222,9 @@ bool Read3DMFHeader()
     const uint64_t location = ReadUInt64LE();
     if (!ReadTableOfContents(location))
         return false;
+    // By id, for the look-ups; the first entry of an id stays the one that counts.
+    std::stable_sort(gExtras.references, gExtras.references + gExtras.referenceCount,
+                     [](const Reference3DMF& a, const Reference3DMF& b) { return a.id < b.id; });
     SeekInput(24);
     return !IsAborted();
 }
@@ -314,33 +327,111 @@ void EndGroup()
     }
 }
 
+Reference3DMF* FindReference(uint32_t id)
+{
+    Reference3DMF* end = gExtras.references + gExtras.referenceCount;
+    Reference3DMF* r = std::lower_bound(gExtras.references, end, id,
+                                        [](const Reference3DMF& a, uint32_t b) { return a.id < b; });
+    return r != end && r->id == id ? r : nullptr;
+}
+
+// The id of the reference that the object at `location` is, directly or as the first member
+// of a container, with the sizes cut as reading the object would cut them; 0 when the object
+// is something else.
+uint32_t HopAt(uint64_t location, bool* isObject)
+{
+    *isObject = false;
+    const int64_t fileSize = g3DMF.fileSize;
+    if (location >= uint64_t(fileSize) - kObjectHeader)
+        return 0;
+    SeekInput(int32_t(location));
+    uint32_t type = ReadUInt32LE();
+    const int64_t objectSize = ReadUInt32LE();
+    int64_t end = InputPosition() + std::min(objectSize, std::max<int64_t>(InputLeftBefore(fileSize), 0));
+    if (type == Code3DMF("cntr")) {
+        if (InputLeftBefore(end) < kObjectHeader) {
+            *isObject = true;
+            return 0;
+        }
+        type = ReadUInt32LE();
+        const int64_t size = ReadUInt32LE();
+        end = InputPosition() + std::min<int64_t>(size, std::max<int64_t>(InputLeftBefore(end), 0));
+        if (type != Code3DMF("rfrn")) {
+            *isObject = true;
+            return 0;
+        }
+    } else if (type != Code3DMF("rfrn")) {
+        *isObject = true;
+        return 0;
+    }
+    return InputLeftBefore(end) >= 4 ? ReadUInt32LE() : 0;
+}
+
+// Follows the chain of hops from r to its end, without recursion, and resolves every entry
+// on it; each entry is visited once in the whole import.
+void Resolve(Reference3DMF* r)
+{
+    Reference3DMF* const chain = r;
+    Resolution3DMF resolution = Resolution3DMF::kNothing;
+    uint64_t target = 0;
+    while (!IsAborted()) {
+        if (r->resolution == Resolution3DMF::kObject || r->resolution == Resolution3DMF::kNothing) {
+            resolution = r->resolution;
+            target = r->target;
+            break;
+        }
+        if (r->resolution == Resolution3DMF::kVisiting)
+            break;  // back into the chain: nothing to read
+        r->resolution = Resolution3DMF::kVisiting;
+        r->hop = -1;
+        bool isObject = false;
+        const uint32_t next = HopAt(r->location, &isObject);
+        if (isObject) {
+            resolution = Resolution3DMF::kObject;
+            target = r->location;
+            break;
+        }
+        Reference3DMF* following = next != 0 ? FindReference(next) : nullptr;
+        if (!following)
+            break;
+        r->hop = int32_t(following - gExtras.references);
+        r = following;
+    }
+    // The chain again, each entry taking its outcome.
+    for (Reference3DMF* e = chain; e->resolution == Resolution3DMF::kVisiting;) {
+        e->resolution = resolution;
+        e->target = target;
+        if (e->hop < 0)
+            break;
+        e = gExtras.references + e->hop;
+    }
+}
+
 void ReadReference(int64_t dataEnd)
 {
     const uint32_t id = InputLeftBefore(dataEnd) >= 4 ? ReadUInt32LE() : 0;
     if (id == 0 || IsAborted())
         return;
-    for (int32_t i = 0; i < gExtras.referenceCount; ++i) {
-        Reference3DMF& r = gExtras.references[i];
-        if (r.id != id)
-            continue;
-        // A reference that leads back into an object it is read from is not followed again.
-        if (r.following || r.location >= uint64_t(g3DMF.fileSize) - kObjectHeader)
-            return;
-        const int64_t back = InputPosition();
-        SeekInput(int32_t(r.location));
+    Reference3DMF* r = FindReference(id);
+    if (!r)
+        return;
+    const int64_t back = InputPosition();
+    if (r->resolution == Resolution3DMF::kUnknown)
+        Resolve(r);
+    if (r->resolution == Resolution3DMF::kObject && !IsAborted()) {
+        // The object at the end of a chain is no reference, so reading it never comes back
+        // here: the depth stays one whatever the file.
+        SeekInput(int32_t(r->target));
         SkipInput(4);
         const int64_t objectSize = int64_t(ReadUInt32LE()) + kObjectHeader;
-        SeekInput(int32_t(r.location));
-        const int64_t cost = std::min<int64_t>(objectSize, g3DMF.fileSize - int64_t(r.location));
+        SeekInput(int32_t(r->target));
+        const int64_t cost = std::min<int64_t>(objectSize, g3DMF.fileSize - int64_t(r->target));
         if (cost <= gExtras.referenceBudget && !IsAborted()) {
             gExtras.referenceBudget -= cost;
-            r.following = true;
             ReadObject(g3DMF.fileSize);
-            r.following = false;
         }
-        SeekInput(int32_t(back));
-        return;
     }
+    SeekInput(int32_t(back));
 }
 
 void ReadContainer(int64_t dataEnd)

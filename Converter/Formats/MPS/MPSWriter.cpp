@@ -183,5 +183,5 @@ void WriteModel()
 
 bool ExportMPS()
 {
-    return RunExporter(WriteModel);
+    return RunExporter(WriteModel, LineEnds::kCarriageReturnLineFeed);
 }

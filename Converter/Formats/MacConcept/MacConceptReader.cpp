@@ -10,7 +10,21 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+// Nothing in a MacConcept file tells it apart but its numbers: a file with a word that is no
+// number is refused, so that another file chosen as MacConcept does not become lines.
+
 namespace {
+
+float NextNumber()
+{
+    const unsigned char* token = ReadToken();
+    if (!IsNumberText(token) && !IsAborted()) {
+        ReportError(PS("Not a MacConcept file: a word that is no number on line"),
+                    TextLineCounter() - 1);
+        return 0.0f;
+    }
+    return float(PStrToReal(token));
+}
 
 void ReadLines(BuildingGroup& build)
 {
@@ -23,7 +37,7 @@ void ReadLines(BuildingGroup& build)
             float point[3];
             int32_t have = 0;
             while (have < 3 && !LineIsEmpty())
-                point[have++] = float(PStrToReal(ReadToken()));
+                point[have++] = NextNumber();
             if (have < 3)
                 break;  // numbers left over at the end of a line are dropped
             if (started) {

@@ -128,9 +128,11 @@ void WriteGroupEntries(const ModelGroup* group, int32_t* stepped)
     WalkExportedPolygons(group, 20, stepped, writer);
 }
 
+// The header line of 32 characters, then four entries of 16 characters a line.
 int32_t PartEntryOffset(int32_t b)
 {
-    return 33 + 16 * b + b / 4;
+    const int32_t end = LineEndBytes();
+    return 32 + end + 16 * b + end * (b / 4);
 }
 
 void WriteModel()
@@ -211,7 +213,7 @@ void WriteModel()
 
 bool ExportMovieBYU()
 {
-    const bool written = RunExporter(WriteModel, LineEnds::kCarriageReturn);
+    const bool written = RunExporter(WriteModel, LineEnds::kCarriageReturnLineFeed);
     gWriter = Writer();
     return written;
 }

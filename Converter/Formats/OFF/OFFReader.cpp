@@ -21,9 +21,14 @@
 // the file, so that the colour file's entries find the polygons that are left.
 //
 // The geometry is read a line at a time where it lies in the input buffer; only lines of
-// numbers count, and a comment ("#" to the end of the line) is no part of its line.
+// numbers count, and a comment ("#" to the end of the line) is no part of its line. A file
+// that ends before its header's counts are read is reported; what it gave is kept.
 
 namespace {
+
+// Lines of the geometry file read so far, and whether it ended before its counts.
+int32_t gLines = 0;
+bool gCutShort = false;
 
 struct Line {
     const char* at = nullptr;
@@ -64,11 +69,14 @@ bool NextNumberLine(Line& line)
     const char* text;
     int32_t length;
     while (ReadLineInPlace(&text, &length)) {
+        ++gLines;
         line.at = text;
         line.end = text + length;
         if (IsNumberLine(line))
             return true;
     }
+    if (!IsAborted())
+        gCutShort = true;
     return false;
 }
 
@@ -207,14 +215,14 @@ void ReadPolygons(Build& build, int32_t count, int32_t base)
             int32_t length;
             while (!NextToken(line, &token, &length)) {
                 if (!NextNumberLine(line)) {
-                    // The text ended inside the polygon: what it has is all there is.
-                    polygon->vertexCount = i;
+                    // The text ended inside the polygon: it is not the polygon the file
+                    // meant, and is dropped.
                     token = nullptr;
                     break;
                 }
             }
             if (!token)
-                break;
+                return;
             const int64_t index = int64_t(TextToInt(token, length)) - base;
             if (index < 0 || index >= build.tableLength) {
                 ReportError(PS("Vertex out of range"), int32_t(index));
@@ -297,13 +305,101 @@ void ReadColours(Build& build)
         cursor->colour = 0xFFFFFFFFu;
 }
 
+// The keyword of an OFF file's first line: [ST][C][N][4][n]OFF, then perhaps BINARY and
+// the counts. Answers whether the file may be read; the counts' line is left in `line` when
+// the keyword's line holds them (else it is empty). A file that is not OFF, one of four or
+// more dimensions and the binary form are refused here.
+bool ReadKeyword(Line& line)
+{
+    const char* token;
+    int32_t length;
+    if (!NextToken(line, &token, &length))
+        return true;
+    const char* end = token + length;
+    const char* at = token;
+    auto take = [&](const char* prefix) {
+        const size_t n = std::strlen(prefix);
+        if (size_t(end - at) >= n && std::memcmp(at, prefix, n) == 0) {
+            at += n;
+            return true;
+        }
+        return false;
+    };
+    take("ST");
+    take("C");
+    take("N");
+    const bool four = take("4");
+    const bool dimensioned = take("n");
+    if (!take("OFF") || at != end) {
+        PStr255 first;
+        const int32_t n = length > 200 ? 200 : length;
+        first[0] = uint8_t(n);
+        std::memcpy(first + 1, token, size_t(n));
+        PStr255 message;
+        CToPString("Not an OFF file: ", message);
+        PStrAppend(message, first);
+        ReportMessage(message);
+        return false;
+    }
+    if (four) {
+        ReportMessage(PS("4D OFF files cannot be read"));
+        return false;
+    }
+    const char* rest = line.at;
+    if (NextToken(line, &token, &length) && length == 6 && std::memcmp(token, "BINARY", 6) == 0) {
+        ReportMessage(PS("Binary OFF files cannot be read"));
+        return false;
+    }
+    line.at = rest;
+    if (dimensioned) {
+        // The dimension comes first: on the keyword's line or the next line of numbers.
+        if (!IsNumberLine(line) && !NextNumberLine(line))
+            return true;
+        const int32_t dimension = IntToken(line);
+        if (dimension != 3) {
+            ReportError(PS("OFF files of other than three dimensions cannot be read"), dimension);
+            return false;
+        }
+    }
+    if (!IsNumberLine(line))
+        line.at = line.end;
+    return true;
+}
+
 void ReadOFF()
 {
     const int32_t base = IndexBase();
+    gLines = 0;
+    gCutShort = false;
     Line line;
     int32_t vertexCount = 0;
     int32_t polygonCount = 0;
-    if (NextNumberLine(line)) {
+    // The first line that is not a comment: a keyword (perhaps with the counts after it) or
+    // the counts.
+    bool counts = false;
+    const char* text;
+    int32_t length;
+    while (!counts && ReadLineInPlace(&text, &length)) {
+        ++gLines;
+        line.at = text;
+        line.end = text + length;
+        if (const void* hash = std::memchr(line.at, '#', size_t(line.end - line.at)))
+            line.end = static_cast<const char*>(hash);
+        Line numbers = line;
+        if (IsNumberLine(numbers)) {
+            line = numbers;
+            counts = true;
+        } else {
+            while (line.at < line.end && IsSkipped(*line.at))
+                ++line.at;
+            if (line.at == line.end)
+                continue;
+            if (!ReadKeyword(line))
+                return;
+            counts = line.at < line.end || NextNumberLine(line);
+        }
+    }
+    if (counts) {
         vertexCount = IntToken(line);
         polygonCount = IntToken(line);
         // A third count (edges, as most files have it) says nothing the reader needs.
@@ -330,6 +426,8 @@ void ReadOFF()
         ReadColours(build);
     StepProgress(InputSize());
     build.Close(nullptr);
+    if (gCutShort && !IsAborted())
+        ReportCutShort(PS("Read past last line of file"), gLines + 1);
 }
 
 }  // namespace

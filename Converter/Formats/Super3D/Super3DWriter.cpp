@@ -195,5 +195,5 @@ void WriteModel()
 
 bool ExportSuper3D()
 {
-    return RunExporter(WriteModel, LineEnds::kCarriageReturn);
+    return RunExporter(WriteModel, LineEnds::kCarriageReturnLineFeed);
 }

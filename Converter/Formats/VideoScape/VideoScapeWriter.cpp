@@ -30,7 +30,7 @@ bool ShowsProgress()
 void Emit(const std::string& line)
 {
     WriteBytes(line.data(), int32_t(line.size()));
-    WriteUInt8('\n');
+    WriteLineEnd();
 }
 
 std::string Number(int64_t value)
@@ -156,5 +156,5 @@ void WriteModel()
 
 bool ExportVideoScape()
 {
-    return RunExporter(WriteModel, LineEnds::kLineFeed);
+    return RunExporter(WriteModel, LineEnds::kCarriageReturnLineFeed);
 }

@@ -34,13 +34,13 @@ int32_t gPendingLast = 0;
 void Emit(const std::string& line)
 {
     WriteBytes(line.data(), int32_t(line.size()));
-    WriteUInt8('\n');
+    WriteLineEnd();
 }
 
 void Emit(const char* line)
 {
     WriteBytes(line, int32_t(std::strlen(line)));
-    WriteUInt8('\n');
+    WriteLineEnd();
 }
 
 void AppendReal(std::string& line, double value)
@@ -294,5 +294,5 @@ void WriteFile()
 
 bool ExportWavefront()
 {
-    return RunExporter(WriteFile, LineEnds::kLineFeed);
+    return RunExporter(WriteFile, LineEnds::kCarriageReturnLineFeed);
 }

@@ -218,34 +218,48 @@ void BuildLayer(Layer& l, int32_t layerNumber)
     }
 }
 
-void ReadLayer(int32_t layerNumber)
+// False when the layer's blocks end past the end of the file: a file that is not Zoom (nothing
+// else tells it), or one cut short, whose layers read so far are kept.
+bool ReadLayer(int32_t layerNumber)
 {
     Layer l;
+    const int32_t start = InputPosition();
     if (!l.build.Make())
-        return;
+        return false;
     if (ProgressUpdateDue())
         StepProgress(layerNumber);
     uint32_t sizes[9];
     for (uint32_t& s : sizes)
         s = ReadUInt32BE();
     if (IsAborted())
-        return;
+        return false;
+    uint64_t blocks = 0;
+    for (uint32_t s : sizes)
+        blocks += s;
+    if (int64_t(blocks) > InputLeftBefore(InputSize())) {
+        l.build.Close(nullptr);
+        ReportCutShort(PS("Not a Zoom file, or cut short: the layer that begins here ends past the "
+                          "end of the file"),
+                       start);
+        return false;
+    }
     const uint64_t tables = uint64_t(sizes[1]) + sizes[2] + sizes[3] + sizes[5];
     if (tables + kArenaAlignment >= uint64_t(FreeModelBytes())) {
         ReportError(PS("Out of memory reading layer"), tables > INT32_MAX ? INT32_MAX : int32_t(tables));
-        return;
+        return false;
     }
     SkipBlock(sizes[0]);
     if (!ReadTable(&l.elements, sizes[1]) || !ReadTable(&l.positions, sizes[2]) ||
         !ReadTable(&l.faces, sizes[3]))
-        return;
+        return false;
     SkipBlock(sizes[4]);
     if (!ReadTable(&l.points, sizes[5]))
-        return;
+        return false;
     for (int i = 6; i < 9; ++i)
         SkipBlock(sizes[i]);
     BuildLayer(l, layerNumber);
     l.build.Close(nullptr);
+    return !IsAborted();
 }
 
 bool Left(int64_t bytes)
@@ -338,8 +352,12 @@ bool ImportZoom()
     }
     BeginProgress(PS("Reading Zoom"), PS("Layer"), 1, layers);
     RefreshProgress();
-    for (int32_t i = 1; i <= layers && !IsAborted(); ++i)
-        ReadLayer(i);
+    bool whole = true;
+    for (int32_t i = 1; i <= layers && whole; ++i)
+        whole = ReadLayer(i);
+    // Cut short: what follows the layers is not there, and the polygons stay white.
+    if (!whole)
+        SeekInput(InputSize());
     StepProgress(layers);
     if (!IsAborted() && CurrentState()->groupCount > 0) {
         ReadMaterials();

@@ -145,10 +145,10 @@ TEST_F(PreferencesDlgTest, TheControlsShowTheSettings)
         EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 11, nullptr), 2);
         EXPECT_EQ(CheckBox::GGetState(dialog.get(), 12, nullptr), 1);
         EXPECT_EQ(Text(*dialog, 16), "40");
-        EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 18, nullptr), 0);
+        EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 18, nullptr), 1);  // CR LF
         EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 19, nullptr), 0);
         EXPECT_EQ(Text(*dialog, 22), "4");
-        EXPECT_EQ(CheckBox::GGetState(dialog.get(), 23, nullptr), 0);
+        EXPECT_EQ(CheckBox::GGetState(dialog.get(), 23, nullptr), 1);  // y and z exchanged
         EXPECT_EQ(CheckBox::GGetState(dialog.get(), 57, nullptr), 1);
         EXPECT_EQ(Text(*dialog, 59), "251658240");
         // Space everywhere but the second keys of PanH, PanV, Zoom and Rotate's three.
@@ -165,14 +165,14 @@ TEST_F(PreferencesDlgTest, TheControlsShowTheSettings)
     }
 
     fState->dxfFaceMode = 2;
-    fState->dxfPlatform = 1;
+    fState->dxfPlatform = 0;
     fState->subdivisionMethod = 1;
     fState->keyBindings.keys[0] = 112;  // F1
     fState->keyBindings.keys[1] = 20;   // Caps Lock: not offered
     fState->keyBindings.extraKeyMask = 0x201;
     DialogPtr dialog = Open();
     EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 19, nullptr), 2) << "the polyface mesh";
-    EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 18, nullptr), 1);
+    EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 18, nullptr), 0) << "CR";
     EXPECT_EQ(RadioButtonSet::GGetButton(dialog.get(), 5, nullptr), 1);
     EXPECT_EQ(Popup::GItemSelected(dialog.get(), Key(0, 0)), 2) << "an F1 binding";
     EXPECT_EQ(Popup::GItemSelected(dialog.get(), Key(0, 1)), 0);
@@ -201,9 +201,9 @@ TEST_F(PreferencesDlgTest, OKStoresWhatTheControlsShow)
     RadioButtonSet::GSetButton(dialog.get(), 10, 2, nullptr);
     RadioButtonSet::GSetButton(dialog.get(), 11, 0, nullptr);
     CheckBox::GSetState(dialog.get(), 12, 0, nullptr);
-    RadioButtonSet::GSetButton(dialog.get(), 18, 1, nullptr);
+    RadioButtonSet::GSetButton(dialog.get(), 18, 0, nullptr);
     RadioButtonSet::GSetButton(dialog.get(), 19, 1, nullptr);
-    CheckBox::GSetState(dialog.get(), 23, 1, nullptr);
+    CheckBox::GSetState(dialog.get(), 23, 0, nullptr);
     CheckBox::GSetState(dialog.get(), 57, 0, nullptr);
     Popup::GSetItemSelected(dialog.get(), Key(1, 0), 41);  // the second F1
     Popup::GSetItemSelected(dialog.get(), Key(2, 3), 52);
@@ -217,9 +217,9 @@ TEST_F(PreferencesDlgTest, OKStoresWhatTheControlsShow)
     EXPECT_EQ(fState->dxfGrouping, 2);
     EXPECT_EQ(fState->dxfPolylineMode, 0);
     EXPECT_EQ(fState->dxfSwapYZ, 0);
-    EXPECT_EQ(fState->dxfPlatform, 1);
+    EXPECT_EQ(fState->dxfPlatform, 0);
     EXPECT_EQ(fState->dxfFaceMode, 1) << "a closed POLYLINE for each polygon";
-    EXPECT_EQ(fState->dxfTransformGroups, 1);
+    EXPECT_EQ(fState->dxfTransformGroups, 0);
     EXPECT_EQ(fState->keyBindings.useBuiltInKeys, 0);
     EXPECT_EQ(fState->keyBindings.keys[3], 112);
     EXPECT_EQ(fState->keyBindings.keys[8], 123);

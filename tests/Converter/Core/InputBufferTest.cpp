@@ -164,6 +164,52 @@ TEST_F(InputBufferTest, ALongLineComesBackInPiecesOf255)
     EXPECT_FALSE(IsAborted());
 }
 
+// Lines taken where they lie come whole at any length: longer than the buffer, with their
+// end (and its partner) on either side of a refill.
+TEST_F(InputBufferTest, LinesInPlaceComeWholeAtAnyLength)
+{
+    auto line = [](size_t n, char first) {
+        std::string s(n, 'x');
+        for (size_t i = 0; i < n; i += 4099)
+            s[i] = char(first + i % 7);
+        return s;
+    };
+    const size_t buffer = size_t(kInputBufferBytes);
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"one line of three buffers", {line(3 * buffer + 17, 'a'), "f 1 2 3"}, "\n"},
+        {"a line that fills the buffer exactly", {line(buffer, 'b'), "next"}, "\r\n"},
+        {"the end's partner behind the buffer", {line(buffer - 1, 'c'), "next"}, "\r\n"},
+        {"a long line after short ones", {"one", "two", line(buffer + 5, 'd'), "", "last"}, "\n\r"},
+        {"a long last line without its end", {"one", line(2 * buffer + 3, 'e')}, nullptr},
+        {"a long line of CR ends", {line(buffer + 1, 'f'), line(buffer * 2, 'g'), "x"}, "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const bool last = i + 1 == c.lines.size();
+            content += c.lines[i] + (!c.end ? (last ? "" : "\n") : c.end);
+        }
+        Open("long.txt", content);
+        std::vector<std::string> read;
+        const char* text;
+        int32_t length;
+        for (int i = 0; i < 10 && ReadLineInPlace(&text, &length); ++i)
+            read.emplace_back(text, size_t(length));
+        ASSERT_EQ(read.size(), c.lines.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_TRUE(read[i] == c.lines[i]) << "line " << i << " of " << read[i].size();
+        EXPECT_TRUE(AtEndOfInput());
+        EXPECT_FALSE(IsAborted());
+        CloseInput();
+    }
+}
+
 TEST_F(InputBufferTest, TypedReadersAssembleTheirByteOrder)
 {
     Open("typed.bin", FromHex("FF  8001 0180  8001 0180  80000001 80000001 01000080"

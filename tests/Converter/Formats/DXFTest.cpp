@@ -161,6 +161,21 @@ TEST_F(DXFTest, DrawingsThatEndEarlyOrHoldNothing)
     }
 }
 
+// A comment, a text or a value line longer than the input buffer is one line of its group:
+// the groups after it stay in step.
+TEST_F(DXFTest, LinesLongerThanTheBufferKeepTheGroupsInStep)
+{
+    const std::string longText(300000, 'c');
+    for (const std::string& text :
+         {G(999, longText) + Entities(Square(0, G(8, "A"))),
+          Entities(G(0, "TEXT") + G(1, longText + "  0") + Square(0, G(8, "A"))),
+          Entities(Square(0, G(8, "A") + G(62, "1" + std::string(0x40000, ' ')) + G(999, longText)))}) {
+        ASSERT_TRUE(Read(text)) << Shown();
+        EXPECT_EQ(Counts(), "A:1");
+        EXPECT_EQ(Shown(), "");
+    }
+}
+
 TEST_F(DXFTest, ClosedPolylinesAsPolygonsOrSegments)
 {
     const std::string polyline = G(0, "POLYLINE") + G(66, 1) + G(70, 1) + G(0, "VERTEX") +

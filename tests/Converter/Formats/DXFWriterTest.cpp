@@ -21,6 +21,9 @@ protected:
     {
         FormatSession::SetUp();
         ASSERT_TRUE(resources.IsOpen()) << "the converter's resource file beside the program";
+        // Positions as the model has them; the exchange of y and z that the defaults ask
+        // for is checked where the file is read back.
+        state->dxfTransformGroups = 0;
     }
 
     std::string Write()
@@ -30,8 +33,8 @@ protected:
         return bytes;
     }
 
-    // The lines of a file written with carriage returns alone.
-    std::vector<std::string> Lines() { return SplitLines(Write(), '\r'); }
+    // The lines of a file written with the default line ends, CR LF.
+    std::vector<std::string> Lines() { return CRLFLines(Write()); }
 
     ApplicationResources resources;
 };
@@ -79,7 +82,7 @@ TEST_F(DXFWriterTest, ASmallModelAsLaidOutByHand)
     };
     std::string text;
     for (const char* line : expected)
-        text += std::string(line) + "\r";
+        text += std::string(line) + "\r\n";
     EXPECT_EQ(Write(), text);
 }
 
@@ -209,6 +212,7 @@ TEST_F(DXFWriterTest, LineEndsAndHeaderTexts)
 {
     BuildModel({{"G", kSquare, {{{1, 2, 3, 4}}}}});
     state->dxfPrecision = 2;
+    state->dxfPlatform = 0;
     const std::string cr = Write();
     EXPECT_EQ(cr.find('\n'), std::string::npos);
     EXPECT_NE(cr.find("$ACADVER\r  1\rAC1009\r"), std::string::npos);
@@ -229,10 +233,14 @@ TEST_F(DXFWriterTest, LineEndsAndHeaderTexts)
 
 TEST_F(DXFWriterTest, WrittenAndReadBack)
 {
-    // Read with the defaults, y and z come back exchanged, unless the writer exchanged them
-    // first (dxfTransformGroups).
+    // The reader exchanges y and z by default; so does the writer (dxfTransformGroups), so
+    // that a model comes back as it was at the default settings. Without the writer's
+    // exchange, y and z come back exchanged.
+    SetDefaultSettings(state, false);
+    EXPECT_EQ(state->dxfSwapYZ, 1);
+    EXPECT_EQ(state->dxfTransformGroups, 1);
     const std::vector<Point> points = {{0, 0, 0}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}};
-    for (const uint8_t transform : {0, 1}) {
+    for (const uint8_t transform : {1, 0}) {
         SCOPED_TRACE(int(transform));
         BuildModel({{"Lid", points, {{{1, 2, 3, 4}, 0xFF0000FF}}}});
         state->dxfTransformGroups = transform;

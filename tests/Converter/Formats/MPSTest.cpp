@@ -92,7 +92,6 @@ TEST_F(MPSTest, WrittenLayoutAndScale)
     state->exportEdges = 1;
     BuildModel({{"a", {{-1, 0, 0}, {1, 0, 0}, {1, 1, 1}}, {{{1, 2, 3}}}}});
     const std::string bytes = ExportMPS();
-    EXPECT_EQ(bytes.find('\n'), std::string::npos);
     const std::vector<std::string> expected = {
         // The triangle's outline, chained into one polyline of four points.
         Row(4, 0, 0), Row(-32767, -16384, -16384), Row(32767, -16384, -16384),
@@ -100,7 +99,7 @@ TEST_F(MPSTest, WrittenLayoutAndScale)
         // Then the face.
         Row(65539, 0, 0), Row(-32767, -16384, -16384), Row(32767, -16384, -16384),
         Row(32767, 16384, 16384), Row(0, 0, 0)};
-    EXPECT_EQ(SplitLines(bytes, '\r'), expected);
+    EXPECT_EQ(CRLFLines(bytes), expected);
 }
 
 TEST_F(MPSTest, FlatModelsAndChains)
@@ -119,7 +118,7 @@ TEST_F(MPSTest, FlatModelsAndChains)
         // The lines 1-2 and 2-3 chain into one polyline.
         Row(3, 0, 0), Row(-32767, -16384, 0), Row(32767, 16384, 0), Row(32767, -16384, 0),
         Row(0, 0, 0)};
-    EXPECT_EQ(SplitLines(bytes, '\r'), expected);
+    EXPECT_EQ(CRLFLines(bytes), expected);
 }
 
 TEST_F(MPSTool, ThroughTheToolAndBack)

@@ -1,5 +1,5 @@
 // MacConcept text files: the points of a line make one polyline; what is not a whole point
-// is dropped.
+// is dropped; a file with words that are no numbers is not MacConcept.
 
 #include "OldFormatBytes.h"
 
@@ -43,6 +43,20 @@ TEST_F(MacConceptTest, LinesOfPointsArePolylines)
             EXPECT_EQ(polygons[i], c.lines[i]) << i;
         EXPECT_EQ(ModelGroups()[0].polygons[0].colour, 0xFFFFFFFFu);
     }
+}
+
+TEST_F(MacConceptTest, OtherFilesAreRefused)
+{
+    const Refusal cases[] = {
+        {"a word on the first line", "solid cube\n0 0 0 1 0 0\n",
+         "Not a MacConcept file: a word that is no number on line: 1"},
+        {"a word after numbers", "0 0 0 1 0 0\n2 0 0 x 3 0 0\n",
+         "Not a MacConcept file: a word that is no number on line: 2"},
+        {"binary bytes", std::string("\x01\x02\xff\x80 0 0", 9),
+         "Not a MacConcept file: a word that is no number on line: 1"},
+    };
+    ExpectRefusals(std::vector<Refusal>(std::begin(cases), std::end(cases)), kImportMacConcept,
+                   "model.mc");
 }
 
 }  // namespace

@@ -128,12 +128,11 @@ TEST_F(MovieBYUTest, WrittenLayout)
     state->exportEdges = 1;
     BuildModel(groups);
     const std::string bytes = ExportBYU();
-    EXPECT_EQ(bytes.find('\n'), std::string::npos) << "carriage returns only";
-    const std::vector<std::string> lines = SplitLines(bytes, '\r');
+    const std::vector<std::string> lines = CRLFLines(bytes);
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "       6      18      24      54");
     EXPECT_EQ(lines[1].size(), 64u);
-    EXPECT_EQ(bytes.substr(114, 16), "      21      24") << "the entry of group 5 at 33 + 80 + 1";
+    EXPECT_EQ(bytes.substr(116, 16), "      21      24") << "the entry of group 5 at 34 + 66 + 16";
     EXPECT_EQ(lines[2], "      17      20      21      24");
     EXPECT_EQ(lines[3], " 0.00000E+00 0.00000E+00 0.00000E+00 1.50000E+00 0.00000E+00 0.00000E+00");
     EXPECT_EQ(lines[4].substr(0, 36), " 0.00000E+00-2.25000E+00 0.00000E+00");

@@ -73,10 +73,41 @@ TEST_F(OFFTest, OnlyLinesOfNumbersCount)
     EXPECT_EQ(groups[0].polygons[1].vertices, (std::vector<Point>{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
     EXPECT_EQ(groups[0].polygons[0].colour, 0xFFFFFFFFu) << "no colour file: white";
 
-    // A four-dimensional file gives the first three numbers of each vertex.
-    ASSERT_TRUE(ImportOFF("4OFF\n3 1 0\n0 0 0 5\n1 0 0 5\n0 1 2 5\n3 0 1 2\n")) << Shown();
-    EXPECT_EQ(ModelGroups()[0].polygons[0].vertices,
-              (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {0, 1, 2}}));
+}
+
+// The keyword line: its variants, the counts on the same line, and the files it refuses.
+TEST_F(OFFTest, TheKeywordLine)
+{
+    const std::vector<Point> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 2}};
+    const std::string body = "0 0 0\n1 0 0\n0 1 2\n3 0 1 2\n";
+    for (const std::string& head :
+         {std::string("OFF\n3 1 0\n"), std::string("OFF 3 1 0\n"), std::string("# model\nCOFF 3 1\n"),
+          std::string("STCNOFF\n3 1 0\n"), std::string("nOFF 3\n3 1 0\n"), std::string("nOFF\n3 3 1 0\n"),
+          std::string("3 1 0\n")}) {
+        SCOPED_TRACE(head);
+        ASSERT_TRUE(ImportOFF(head + body)) << Shown();
+        EXPECT_EQ(ModelGroups()[0].polygons[0].vertices, triangle);
+        EXPECT_EQ(Shown(), "");
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    // A four-dimensional file would fold its faces onto lines: it is refused, not folded.
+    const Case cases[] = {
+        {"four dimensions", "4OFF\n3 1 0\n0 0 0 5\n1 0 0 5\n0 1 2 5\n3 0 1 2\n",
+         "4D OFF files cannot be read"},
+        {"four dimensions with colours", "C4OFF 3 1 0\n", "4D OFF files cannot be read"},
+        {"a dimension of four", "nOFF 4\n3 1 0\n", "OFF files of other than three dimensions cannot be read: 4"},
+        {"the binary form", "OFF BINARY\n", "Binary OFF files cannot be read"},
+        {"another format's keyword", "UMESH\n3 1 0\n" + body, "Not an OFF file: UMESH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ImportOFF(c.text));
+        EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+    }
 }
 
 TEST_F(OFFTest, IndicesAreReadWhole)
@@ -154,12 +185,23 @@ TEST_F(OFFTest, DamagedFilesEndWithTheirMessages)
          "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n2000000000 0 1 2\n",
          "Out of memory reading polygon: 2000000000"},
         {"only degenerate polygons", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 0 0\n", kMessageNothingRead},
-        {"vertices cut off", "OFF\n8 1 0\n0 0 0\n1 0 0\n", kMessageNothingRead},
+        {"vertices cut off", "OFF\n8 1 0\n0 0 0\n1 0 0\n", "Read past last line of file: 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(ImportOFF(c.text));
         EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+    }
+    // Cut inside the polygons, or inside a polygon's indices (that polygon is dropped): the
+    // polygons read are kept, and the user is told that the file ended early.
+    const std::pair<std::string, const char*> cuts[] = {
+        {"3 0 1 2\n", "Read past last line of file: 8\n"},
+        {"3 0 1 2\n4 0 1", "Read past last line of file: 9\n"}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.first);
+        ASSERT_TRUE(ImportOFF("OFF\n4 3 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n" + cut.first)) << Shown();
+        EXPECT_EQ(state->totalPolygons, 1);
+        EXPECT_EQ(Shown(), cut.second);
     }
 }
 

@@ -27,8 +27,7 @@ protected:
     {
         std::string bytes;
         EXPECT_TRUE(Export(&bytes, "written.s3d", kExportSuper3D)) << Shown();
-        EXPECT_EQ(bytes.find('\n'), std::string::npos) << "carriage returns only";
-        return SplitLines(bytes, '\r');
+        return CRLFLines(bytes);
     }
 };
 

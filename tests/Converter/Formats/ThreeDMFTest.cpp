@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -253,6 +254,35 @@ TEST_F(ThreeDMFTest, ReferencesThroughTheTableOfContents)
     const size_t read = Polygons();
     EXPECT_GT(read, 100u);
     EXPECT_LT(read, size_t(kLinks) * kLinks / 4) << "bounded: " << read;
+}
+
+// References whose objects are references, each naming the next: every one of them reads
+// the object at the end of its chain, at any depth, without the stack, each entry resolved once.
+TEST_F(ThreeDMFTest, ChainsOfReferencesAtAnyDepth)
+{
+    state->memorySize = 0x08000000;
+    for (uint32_t depth : {1u, 2u, 1000u, 14000u, 100000u}) {
+        SCOPED_TRACE(depth);
+        std::string body = Triangle();
+        std::vector<std::pair<uint32_t, uint64_t>> entries = {{1, 24}};
+        for (uint32_t k = 2; k <= depth + 1; ++k) {
+            entries.push_back({k, 24 + body.size()});
+            // Every other link is a container whose first member is the reference.
+            body += k % 2 ? Cntr(Obj("rfrn", LE32(k - 1))) : Obj("rfrn", LE32(k - 1));
+        }
+        body += Obj("rfrn", LE32(depth + 1));
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(Import3DMF(body + Toc(entries), Header3DMF(24 + body.size()))) << Shown();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(Polygons(), size_t(depth) + 2);
+    }
+    // A chain that comes back into itself reads nothing, whichever of its links it is met at.
+    const std::string loop = Obj("rfrn", LE32(2)) + Cntr(Obj("rfrn", LE32(3))) + Obj("rfrn", LE32(1));
+    const std::string body = Triangle() + loop + Obj("rfrn", LE32(3));
+    ASSERT_TRUE(Import3DMF(body + Toc({{1, 24 + 44}, {2, 24 + 44 + 12}, {3, 24 + 44 + 32}}),
+                           Header3DMF(24 + body.size())))
+        << Shown();
+    EXPECT_EQ(Polygons(), 1u);
 }
 
 // A NURB line from (0, 0, 0) to (1, 0, 0): it gives one segment per u step.

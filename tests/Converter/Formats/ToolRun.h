@@ -47,6 +47,26 @@ inline std::vector<std::string> SplitLines(const std::string& text, char end = '
     return lines;
 }
 
+// The lines of a text written with CR LF line ends, each without its end; a CR or an LF
+// alone fails the test.
+inline std::vector<std::string> CRLFLines(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a CR alone at " << i;
+        } else if (text[i] == '\n') {
+            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "an LF alone at " << i;
+        }
+    }
+    std::vector<std::string> lines;
+    for (std::string line : SplitLines(text)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // The texts of the "message: " lines of a run.
 inline std::vector<std::string> ToolMessages(const std::string& err)
 {

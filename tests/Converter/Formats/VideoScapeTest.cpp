@@ -118,8 +118,7 @@ TEST_F(VideoScapeTest, WrittenLayout)
     state->maxPolygonSize = 0;
     BuildModel({first, {"round", circle, {face}}});
     const std::string bytes = ExportVSA();
-    EXPECT_EQ(bytes.find('\r'), std::string::npos);
-    const std::vector<std::string> lines = SplitLines(bytes);
+    const std::vector<std::string> lines = CRLFLines(bytes);
     ASSERT_GT(lines.size(), 1227u + 400u);
     EXPECT_EQ(lines[0], "3DG1");
     EXPECT_EQ(lines[1], "1225");

@@ -182,6 +182,42 @@ TEST_F(WavefrontTest, DamagedFilesEndWithTheirMessages)
     }
 }
 
+// Lines longer than the input buffer are read whole: a face of 70,000 corners keeps them
+// all, a comment stays a comment whatever its tail says, a long group name is cut to the
+// model's 31 characters.
+TEST_F(WavefrontTest, LinesOfAnyLengthAreReadWhole)
+{
+    state->maxPolygonSize = 0;  // the face stays whole
+    std::string vertices;
+    for (int i = 0; i < 70000; ++i)
+        vertices += "v " + std::to_string(i) + " " + std::to_string(i % 3) + " 0\n";
+    std::string face = "f";
+    for (int i = 1; i <= 70000; ++i)
+        face += " " + std::to_string(i);
+    ASSERT_TRUE(ImportOBJ(vertices + face + "\n")) << Shown();
+    std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 1u);
+    const std::vector<Point>& corners = groups[0].polygons[0].vertices;
+    ASSERT_EQ(corners.size(), 70000u);
+    EXPECT_EQ(corners.back(), (Point{69999, 69999 % 3, 0}));
+
+    const std::string comment = "# " + std::string(300000, '-') + " f 1 2 3";
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n" + comment + "\nf 2 4 3\n"))
+        << Shown();
+    groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 1u);
+    EXPECT_EQ(groups[0].polygons[0].vertices, (std::vector<Point>{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\ng " + std::string(400000, 'n') +
+                          "\nf 1 2 3\n"))
+        << Shown();
+    groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, std::string(31, 'n'));
+}
+
 TEST_F(WavefrontTest, TablesLargerThanTheModelMemoryAreRefused)
 {
     // A model memory of 128 KB: each case's temporary data, or the groups built from it, do
@@ -337,8 +373,7 @@ TEST_F(WavefrontTest, WrittenLayout)
     car->info.descendantCount = 1;
     FinishGroups();
     const std::string bytes = ExportOBJ();
-    EXPECT_EQ(bytes.find('\r'), std::string::npos) << "line feeds only";
-    const std::vector<std::string> lines = SplitLines(bytes);
+    const std::vector<std::string> lines = CRLFLines(bytes);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], "# written.obj");
     char day[4], month[4];
@@ -351,7 +386,9 @@ TEST_F(WavefrontTest, WrittenLayout)
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 8),
               (std::vector<std::string>{"#", "# whole database", "#", "", "o db", ""}));
     EXPECT_EQ(lines[8], "v 0.000000 0.000000 0.000000");
-    const std::string text = bytes;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
     EXPECT_NE(text.find("\n# 9 vertices\n\n"), std::string::npos);
     EXPECT_NE(text.find("\n# 9 UVs\n\n# 0 texture vertices\n\n"), std::string::npos);
     EXPECT_NE(text.find("\n# 9 normals\n\n# 0 texture vertices\n\n"), std::string::npos);
@@ -382,8 +419,8 @@ TEST_F(WavefrontTest, TexturesOfATransformedGroupAreNotTransformed)
     m.m[1][1] = 0;
     m.m[3][2] = 10;
     const std::string text = ExportOBJ();
-    EXPECT_NE(text.find("\nv 0.000000 2.000000 10.000000\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nvt 0.250000 0.500000 0.000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nv 0.000000 2.000000 10.000000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvt 0.250000 0.500000 0.000000\r\n"), std::string::npos) << text;
 }
 
 TEST_F(WavefrontTest, WrittenAndReadBack)

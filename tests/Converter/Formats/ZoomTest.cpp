@@ -162,8 +162,8 @@ TEST_F(ZoomTest, OffsetsAndIndicesAreChecked)
         {"a negative position", Layer({{false, 0, {0, 1, 2}}}, three, {0xFFFFFFFF}),
          "Object position out of range: -1\n"},
         {"elements past the stream", shortRun, "Face elements out of range: 0\n"},
-        {"tables larger than memory", BE32(0) + BE32(0x7FFFFFFF) + BE32(0x7FFFFFFF) + std::string(28, '\0'),
-         "Out of memory reading layer: 2147483647\n"},
+        {"tables larger than the file", BE32(0) + BE32(0x7FFFFFFF) + BE32(0x7FFFFFFF) + std::string(28, '\0'),
+         "Not a Zoom file, or cut short: the layer that begins here ends past the end of the file: 514\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -341,7 +341,7 @@ int Convert(const Options& options, TranslationState& state, std::FILE* out, std
     }
 
     state.importType = type;
-    if (!AllocModelMemory(kModelMemoryReserve) || !ImportByType(input, type) || IsAborted()) {
+    if (!ImportModelFile(input, type, kModelMemoryReserve) || IsAborted()) {
         FreeModelMemory();
         std::fprintf(err, "convtool: the import of %s failed (%s: %d)\n", options.input,
                      LastError().c_str(), static_cast<int>(LastErrorCode()));

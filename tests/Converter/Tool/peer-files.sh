@@ -125,9 +125,8 @@ $models/LWO/LWO2/formatDetection 0
 $models/OFF/formatDetection 0
 EOF
 
-# Files that give no model, each with its format's one message. The four-dimensional
-# hypercube keeps the first three numbers of each vertex, which makes every one of its faces
-# fold onto two points (the peer reads it some other way).
+# Files that give no model, each with its format's one message (the hypercube is a
+# four-dimensional OFF file, which is refused by its keyword).
 nothing="A problem was detected while importing the selected model file.	No information was read from the file"
 while IFS='|' read -r file code message; do
   convtool --import "$code" "Z:$file"
@@ -146,7 +145,7 @@ $models/invalid/OutOfMemory.off|15|Out of memory reading coordinates: 2147483647
 $models/invalid/empty.off|15|Coordinate count is zero
 $models/invalid/empty.obj|24|No vertex coordinates found in file
 $models/invalid/malformed.obj|24|Vertex out of range: 
-$geom/hypercube.off|15|$nothing
+$geom/hypercube.off|15|4D OFF files cannot be read
 $models/invalid/empty.3ds|27|$nothing
 $models/invalid/empty.lwo|10|Not an IFF file: 0
 EOF
@@ -161,6 +160,19 @@ rm -f hierarchy.osgt
 osgconv "$work/hierarchy.lwo" "$work/hierarchy.osgt" >/dev/null 2>&1 || fail "osgconv could not read our LightWave object"
 counts=$(awk '/Mode TRIANGLES/{m="t"} /Mode QUADS/{m="q"} /Count /{c[m]+=$2} END{print c["t"]/3" "c["q"]/4}' hierarchy.osgt 2>/dev/null)
 [ "$counts" = "48 258" ] || fail "osgconv read our LightWave object as $counts triangles and quads, not 48 258"
+# Our DXF at the default settings (CR LF line ends, 3DFACE entities) read by osgconv: a
+# triangle for each face we wrote.
+convtool --export 0 --output "Z:$work/wuson.dxf" "Z:$models/DXF/wuson.dxf"
+[ $status -eq 0 ] || fail "the DXF export: $(cat tool.err)"
+rm -f triangles.osgt
+faces=$(tr -d '\r' <"$work/wuson.dxf" | grep -c '^3DFACE$')
+if osgconv "$work/wuson.dxf" triangles.osgt >/dev/null 2>&1; then
+  triangles=$(awk '/Mode TRIANGLES/{m="t"} /Mode QUADS/{m="q"} /Count /{c[m]+=$2} END{print c["t"]/3 + 2*c["q"]/4}' triangles.osgt)
+  [ "$faces" -gt 0 ] && [ "$triangles" = "$faces" ] ||
+    fail "osgconv read our DXF of $faces faces as $triangles triangles"
+else
+  fail "osgconv could not read our DXF"
+fi
 
 # DXF. Ours come with y and z exchanged (the reader's default), the peer's with the drawing's
 # z axis turned to its y and y pointing into -z: the same figures with its z the other way.
