@@ -32,7 +32,8 @@ using namespace Quarrix;
 
 namespace {
 
-constexpr uint32_t kPoll = 10;              // ms between looks at the block
+constexpr uint32_t kPoll = 10;              // ms between looks at the block while rendering
+constexpr uint32_t kIdlePoll = 50;          // ms between looks while waiting for a frame
 constexpr uint32_t kAloneLimit = 2000;      // ms without a controller before it ends
 constexpr uint32_t kSlowRowDefault = 100;   // ms per row when slow
 
@@ -323,7 +324,7 @@ int RunRenderer()
     Watch watch(block);
     if (ReadMode().fault == Fault::kNoAttach) {
         while (!watch.Abandoned())
-            Thds_Sleep(kPoll);
+            Thds_Sleep(kIdlePoll);
         return 0;
     }
     try {
@@ -333,12 +334,14 @@ int RunRenderer()
         return 2;
     }
     SetStatus(block, "Waiting for a frame");
+    // Every look at the block costs the system a call for its lock: a renderer that waits
+    // looks seldom enough to cost next to nothing.
     while (!watch.Abandoned()) {
         if (block.GetRenderRequest()) {
             block.SetRenderRequest(false);
             Render(block, watch);
         }
-        Thds_Sleep(kPoll);
+        Thds_Sleep(kIdlePoll);
     }
     SetStatus(block, "Quit");
     block.SetPixlorRunning(false);
