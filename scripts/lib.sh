@@ -15,6 +15,8 @@ SUITE_PACKAGES=(
   # Independent peers of the published model formats: sample models, a reader, a converter,
   # and a DXF library that writes the DXF fixtures and reads our DXF files back.
   assimp-testmodels assimp-utils openscenegraph python3-ezdxf
+  # The independent reader as a library, for the benchmark that times its import in-process.
+  libassimp-dev
   # Ravlex's compiler bundle builds compiled expressions with the machine's compiler.
   g++
 )

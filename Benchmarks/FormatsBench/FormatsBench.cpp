@@ -26,16 +26,22 @@
 #include "TranslationReporting.h"
 
 #include "BenchBytes.h"
+#include "FormatsInputs.h"
+#include "ComplexPolygons.h"
+#include "GroupBuilding.h"
+#include "ModelChecksum.h"
 #include "FWFilePath.h"
 #include "FWResourceFile.h"
 #include "Win32_FWStartup.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdarg>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,13 +49,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kTriangles = 1000000;
-constexpr int32_t kColumns = 1001;
-constexpr int32_t kRows = kTriangles / (2 * (kColumns - 1)) + 1;
-// Rows of points per 3D Studio object (33 x 1001 points, 64,000 faces) and per LightWave
-// layer (65 x 1001 = 65,065 points).
-constexpr int32_t k3DSBandRows = 33;
-constexpr int32_t kLayerRows = 65;
 constexpr int kRuns = 3;
 
 double Seconds(Clock::duration d)
@@ -57,194 +56,7 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The surface of ConverterBench: sharp ridges every 20 columns over a gentle wave.
-void Point(int32_t r, int32_t c, float p[3])
-{
-    p[0] = float(c);
-    p[1] = float(r);
-    p[2] = std::fabs(float(c % 20) - 10.0f) * 3.0f +
-           2.0f * std::sin(float(c) * 0.05f) * std::cos(float(r) * 0.07f);
-}
-
-// The triangles of the rows [first, last) of quads, as grid points (row, column) relative to
-// the band's first row.
-template <typename Emit>
-void BandTriangles(int32_t firstRow, int32_t lastRow, int32_t* left, Emit emit)
-{
-    for (int32_t r = firstRow; r < lastRow; ++r)
-        for (int32_t c = 0; c + 1 < kColumns && *left > 0; ++c) {
-            const int32_t a = (r - firstRow) * kColumns + c;
-            emit(a, a + 1, a + 1 + kColumns);
-            if (--*left > 0) {
-                emit(a, a + 1 + kColumns, a + kColumns);
-                --*left;
-            }
-        }
-}
-
-
-void Line(Bytes& b, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Line(Bytes& b, const char* format, ...)
-{
-    char text[128];
-    va_list arguments;
-    va_start(arguments, format);
-    const int n = std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    b.Text(text, size_t(n > 0 ? n : 0));
-}
-
-bool WriteText(const std::string& path, bool obj)
-{
-    Bytes b;
-    if (obj)
-        Line(b, "# %d triangles\n", kTriangles);
-    else
-        Line(b, "OFF\n%d %d 0\n", kRows * kColumns, kTriangles);
-    for (int32_t r = 0; r < kRows; ++r)
-        for (int32_t c = 0; c < kColumns; ++c) {
-            float p[3];
-            Point(r, c, p);
-            Line(b, obj ? "v %.6f %.6f %.6f\n" : "%.6f %.6f %.6f\n", p[0], p[1], p[2]);
-        }
-    int32_t left = kTriangles;
-    BandTriangles(0, kRows - 1, &left, [&b, obj](int32_t i, int32_t j, int32_t k) {
-        if (obj)
-            Line(b, "f %d %d %d\n", i + 1, j + 1, k + 1);
-        else
-            Line(b, "3 %d %d %d\n", i, j, k);
-    });
-    return b.WriteTo(path);
-}
-
-// The same triangles as text DXF 3DFACEs (the fourth corner repeats the third) on `layers`
-// layers, taken in turn.
-bool WriteDXF(const std::string& path, int32_t layers)
-{
-    Bytes b;
-    Line(b, "  0\nSECTION\n  2\nENTITIES\n");
-    int32_t left = kTriangles;
-    int32_t face = 0;
-    BandTriangles(0, kRows - 1, &left, [&](int32_t i, int32_t j, int32_t k) {
-        Line(b, "  0\n3DFACE\n  8\nL%d\n", face++ % layers);
-        const int32_t corners[4] = {i, j, k, k};
-        for (int c = 0; c < 4; ++c) {
-            float p[3];
-            Point(corners[c] / kColumns, corners[c] % kColumns, p);
-            Line(b, " 1%d\n%.6f\n 2%d\n%.6f\n 3%d\n%.6f\n", c, p[0], c, p[1], c, p[2]);
-        }
-    });
-    Line(b, "  0\nENDSEC\n  0\nEOF\n");
-    return b.WriteTo(path);
-}
-
-// The bands of rows: [first, last) rows of quads, each band's points rows first..last.
-template <typename Visit>
-void ForEachBand(int32_t bandRows, Visit visit)
-{
-    int32_t left = kTriangles;
-    for (int32_t first = 0; first + 1 < kRows && left > 0; first += bandRows - 1) {
-        const int32_t last = std::min(first + bandRows - 1, kRows - 1);
-        visit(first, last, &left);
-    }
-}
-
-bool Write3DS(const std::string& path)
-{
-    Bytes b;
-    b.LE16(0x4D4D);
-    const size_t main = b.Size();
-    b.LE32(0);
-    b.LE16(0x3D3D);
-    const size_t mesh = b.Size();
-    b.LE32(0);
-    int object = 0;
-    ForEachBand(k3DSBandRows, [&](int32_t first, int32_t last, int32_t* left) {
-        b.LE16(0x4000);
-        const size_t named = b.Size();
-        b.LE32(0);
-        char name[16];
-        std::snprintf(name, sizeof name, "band%d", ++object);
-        b.Text(name, std::strlen(name) + 1);
-        b.LE16(0x4100);
-        const size_t triMesh = b.Size();
-        b.LE32(0);
-        const int32_t points = (last - first + 1) * kColumns;
-        b.LE16(0x4110);
-        b.LE32(uint32_t(6 + 2 + 12 * points));
-        b.LE16(uint32_t(points));
-        for (int32_t r = first; r <= last; ++r)
-            for (int32_t c = 0; c < kColumns; ++c) {
-                float p[3];
-                Point(r, c, p);
-                b.SingleLE(p[0]), b.SingleLE(p[1]), b.SingleLE(p[2]);
-            }
-        b.LE16(0x4120);
-        const size_t faces = b.Size();
-        b.LE32(0);
-        const size_t countAt = b.Size();
-        b.LE16(0);
-        int32_t count = 0;
-        BandTriangles(first, last, left, [&](int32_t i, int32_t j, int32_t k) {
-            b.LE16(uint32_t(i)), b.LE16(uint32_t(j)), b.LE16(uint32_t(k)), b.LE16(0);
-            ++count;
-        });
-        b.PatchLE16(countAt, uint32_t(count));
-        b.PatchLE(faces, uint32_t(b.Size() - faces + 2));
-        b.PatchLE(triMesh, uint32_t(b.Size() - triMesh + 2));
-        b.PatchLE(named, uint32_t(b.Size() - named + 2));
-    });
-    b.PatchLE(mesh, uint32_t(b.Size() - mesh + 2));
-    b.PatchLE(main, uint32_t(b.Size() - main + 2));
-    return b.WriteTo(path);
-}
-
-bool WriteLWO2(const std::string& path)
-{
-    Bytes b;
-    b.Text("FORM");
-    b.BE32(0);
-    b.Text("LWO2");
-    int layers = 0;
-    ForEachBand(kLayerRows, [&layers](int32_t, int32_t, int32_t*) { ++layers; });
-    b.Text("TAGS");
-    const size_t tags = b.Size();
-    b.BE32(0);
-    for (int i = 1; i <= layers; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "layer%02d", i);  // seven characters and a zero
-        b.Text(name, 8);
-    }
-    b.Patch(tags, uint32_t(b.Size() - tags - 4));
-    int layer = 0;
-    ForEachBand(kLayerRows, [&](int32_t first, int32_t last, int32_t* left) {
-        b.Text("LAYR");
-        b.BE32(18);
-        b.BE16(uint32_t(layer++));
-        b.BE16(0);
-        b.Single(0), b.Single(0), b.Single(0);
-        b.Text("L\0", 2);
-        const int32_t points = (last - first + 1) * kColumns;
-        b.Text("PNTS");
-        b.BE32(uint32_t(12 * points));
-        for (int32_t r = first; r <= last; ++r)
-            for (int32_t c = 0; c < kColumns; ++c) {
-                float p[3];
-                Point(r, c, p);
-                b.Single(p[0]), b.Single(p[1]), b.Single(p[2]);
-            }
-        b.Text("POLS");
-        const size_t pols = b.Size();
-        b.BE32(0);
-        b.Text("FACE");
-        BandTriangles(first, last, left, [&b](int32_t i, int32_t j, int32_t k) {
-            b.BE16(3), b.BE16(uint32_t(i)), b.BE16(uint32_t(j)), b.BE16(uint32_t(k));
-        });
-        b.Patch(pols, uint32_t(b.Size() - pols - 4));
-    });
-    b.Patch(4, uint32_t(b.Size() - 8));
-    return b.WriteTo(path);
-}
+using namespace formats_inputs;
 
 struct Format {
     const char* name;
@@ -258,6 +70,8 @@ const Format kFormats[] = {
     {"LWO2", "surface.lwo", kImportLightWave},
     {"DXF", "surface.dxf", kImportDXF},
     {"DXF10k", "layers.dxf", kImportDXF},
+    {"CityOBJ", "city.obj", kImportWavefront},
+    {"SiteDXF", "site.dxf", kImportDXF},
 };
 
 // Notes when a reader turns from reading the file to building its groups (or, for DXF, to
@@ -294,16 +108,20 @@ double FileBytes(const std::string& path)
 }
 
 // One import: seconds from the allocation to the compacted model, and to the reading's end.
-bool ImportOnce(const std::string& path, int16_t code, bool defaults, double* seconds,
-                double* reading, int32_t* polygons)
+enum class Settings { kRaw, kDefaults, kMergeCoplanar };
+
+bool ImportOnce(const std::string& path, int16_t code, Settings settings, double* seconds,
+                double* reading, int32_t* polygons, uint64_t* checksum)
 {
     TranslationState* state = CurrentState();
     SetDefaultSettings(state, false);
     state->memorySize = 0x30000000;
-    if (!defaults) {
+    if (settings == Settings::kRaw) {
         state->shareCoordinates = 0;
         state->smoothing = 0;
         state->skipNormals = 1;
+    } else if (settings == Settings::kMergeCoplanar) {
+        state->mergeCoplanar = 1;
     }
     TimingSink sink;
     AttachProgressSink(&sink);
@@ -318,16 +136,83 @@ bool ImportOnce(const std::string& path, int16_t code, bool defaults, double* se
     *seconds = Seconds(end - start);
     *reading = sink.sawBuilding ? Seconds(sink.building - start) : *seconds;
     *polygons = state->totalPolygons;
+    *checksum = ok ? ChecksumModel() : 0;
     FreeModelMemory();
     AttachProgressSink(nullptr);
     return ok;
 }
 
+// One concave polygon of `corners` corners (a star whose every other corner is a reflex one,
+// as large as its corners are many, so that its teeth have one shape at every size) split for
+// a writer of quadrilaterals, in-process: seconds of the split, the pieces and their checksum.
+bool SplitOnce(int32_t corners, double* seconds, int32_t* pieces, uint64_t* checksum)
+{
+    TranslationState* state = CurrentState();
+    SetDefaultSettings(state, false);
+    state->memorySize = 0x10000000;
+    ClearAborted();
+    if (!AllocModelMemory(kModelMemoryReserve) || !AllocDetonateBuffer())
+        return false;
+    BuildingGroup build;
+    bool ok = build.Make();
+    ModelPolygon* polygon = ok ? NewPolygonAtBottom(corners) : nullptr;
+    const double outer = double(corners) / 3.141592653589793;  // corners about 2 apart
+    for (int32_t i = 0; ok && i < corners; ++i) {
+        const double angle = 6.283185307179586 * double(i) / double(corners);
+        const double r = i % 2 == 0 ? outer : outer - 1.5;
+        PolygonVertices(polygon)[i].coordinate = NewCoordinate(
+            &build.coordinateCount, float(r * std::cos(angle)), float(r * std::sin(angle)), 0.0f);
+    }
+    ModelPolygon* first = nullptr;
+    const Clock::time_point start = Clock::now();
+    *pieces = ok ? BreakComplexPolygons(polygon, 4, true, &first) : 0;
+    *seconds = Seconds(Clock::now() - start);
+    ModelChecksum sum;
+    const ModelPolygon* piece = first;
+    for (int32_t k = 0; k < *pieces && piece; ++k, piece = NextPolygon(piece)) {
+        sum.Word(uint32_t(piece->vertexCount));
+        const ModelVertex* v = PolygonVertices(piece);
+        for (int32_t i = 0; i < piece->vertexCount; ++i) {
+            sum.Word(v[i].flags);
+            sum.Word(uint32_t(build.group->coordinates - v[i].coordinate));
+        }
+    }
+    *checksum = sum.Value();
+    ok = ok && *pieces > 0 && !IsAborted();
+    FreeDetonateBuffer();
+    FreeModelMemory();
+    return ok;
+}
+
+struct Quadratic {
+    const char* name;
+    const char* file;  // null: the split of one polygon, made in memory
+    int16_t code;
+    Settings settings;
+    int32_t size;
+};
+const Quadratic kQuadratic[] = {
+    {"Split", nullptr, 0, Settings::kDefaults, 16000},
+    {"Split", nullptr, 0, Settings::kDefaults, 64000},
+    {"Groups", "groups20k.obj", kImportWavefront, Settings::kDefaults, 20000},
+    {"Groups", "groups80k.obj", kImportWavefront, Settings::kDefaults, 80000},
+    {"Chain", "chain25k.s3d", kImportSuper3D, Settings::kDefaults, 25000},
+    {"Chain", "chain100k.s3d", kImportSuper3D, Settings::kDefaults, 100000},
+    {"Coplanar", "flat50k.obj", kImportWavefront, Settings::kMergeCoplanar, 50000},
+    {"Coplanar", "flat200k.obj", kImportWavefront, Settings::kMergeCoplanar, 200000},
+};
+
 int Write(const std::string& folder)
 {
     const bool ok = WriteText(folder + "surface.obj", true) && WriteText(folder + "surface.off", false) &&
                     Write3DS(folder + "surface.3ds") && WriteLWO2(folder + "surface.lwo") &&
-                    WriteDXF(folder + "surface.dxf", 1) && WriteDXF(folder + "layers.dxf", 10000);
+                    WriteDXF(folder + "surface.dxf", 1) && WriteDXF(folder + "layers.dxf", 10000) &&
+                    WriteCity(folder + "city.obj") && WriteSite(folder + "site.dxf") &&
+                    WriteManyGroups(folder + "groups20k.obj", 20000) &&
+                    WriteManyGroups(folder + "groups80k.obj", 80000) &&
+                    WriteChain(folder + "chain25k.s3d", 25000) &&
+                    WriteChain(folder + "chain100k.s3d", 100000) &&
+                    WriteFlat(folder + "flat50k.obj", 50000) && WriteFlat(folder + "flat200k.obj", 200000);
     if (!ok)
         std::fprintf(stderr, "could not write the files into %s\n", folder.c_str());
     return ok ? 0 : 1;
@@ -352,22 +237,45 @@ int Measure(const std::string& folder, const std::vector<std::string>& only)
         const std::string path = folder + f.file;
         double raw = 1e9, withDefaults = 1e9, reading = 1e9;
         int32_t polygons = 0;
+        uint64_t rawSum = 0, defaultsSum = 0;
         for (int run = 0; run < kRuns; ++run) {
             double seconds, read;
-            if (!ImportOnce(path, f.code, false, &seconds, &read, &polygons)) {
+            if (!ImportOnce(path, f.code, Settings::kRaw, &seconds, &read, &polygons, &rawSum)) {
                 std::fprintf(stderr, "the import of %s failed\n", path.c_str());
                 return 1;
             }
             raw = std::min(raw, seconds);
             reading = std::min(reading, read);
-            if (!ImportOnce(path, f.code, true, &seconds, &read, &polygons)) {
+            if (!ImportOnce(path, f.code, Settings::kDefaults, &seconds, &read, &polygons,
+                            &defaultsSum)) {
                 std::fprintf(stderr, "the import of %s failed\n", path.c_str());
                 return 1;
             }
             withDefaults = std::min(withDefaults, seconds);
         }
-        std::printf("RESULT %s %s %.0f %d %.4f %.4f %.4f\n", f.name, f.file, FileBytes(path),
-                    polygons, raw, withDefaults, reading);
+        std::printf("RESULT %s %s %.0f %d %.4f %.4f %.4f %016llx %016llx\n", f.name, f.file,
+                    FileBytes(path), polygons, raw, withDefaults, reading,
+                    static_cast<unsigned long long>(rawSum),
+                    static_cast<unsigned long long>(defaultsSum));
+        std::fflush(stdout);
+    }
+    for (const Quadratic& q : kQuadratic) {
+        if (!only.empty() && std::find(only.begin(), only.end(), q.name) == only.end())
+            continue;
+        double seconds = 0.0;
+        uint64_t sum = 0;
+        int32_t polygons = 0;
+        bool ok;
+        if (q.file) {
+            double read;
+            ok = ImportOnce(folder + q.file, q.code, q.settings, &seconds, &read, &polygons, &sum);
+        } else {
+            ok = SplitOnce(q.size, &seconds, &polygons, &sum);
+        }
+        if (!ok)
+            std::fprintf(stderr, "%s of size %d failed\n", q.name, q.size);
+        std::printf("QUADRATIC %s %d %.4f %d %016llx%s\n", q.name, q.size, seconds, polygons,
+                    static_cast<unsigned long long>(sum), ok ? "" : " failed");
         std::fflush(stdout);
     }
     FreeTranslation(&state);

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Runs FormatsBench (under Wine) and the peer's raw imports ("assimp info -r") of the same
-# files in one go, and prints per format the size, both times, both rates and the ratio.
-# Not a test. Build the win64 tree first (bash scripts/test.sh, or its FormatsBench target).
+# Runs FormatsBench (ours in-process, under Wine), the peer's import of the same files
+# in-process (FormatsPeer, native) and both as whole processes (the headless convtool under
+# Wine, the peer's "assimp info -r"), and prints one table: per format the size, the times,
+# the peak memory of the whole processes, the ratios, and whether each model's checksum is the
+# one recorded in checksums.txt. Then the inputs that once cost quadratic time, at two sizes.
+# Not a test. Build the win64 and native trees first (bash scripts/test.sh).
 #
-#   bash Benchmarks/FormatsBench/run.sh [build folder]
+#   bash Benchmarks/FormatsBench/run.sh [--ours FormatsBench.exe] [build folder] [format...]
+#
+# --ours times another build of FormatsBench (an older one, for figures before and after).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+exe=""
+if [ "${1:-}" = --ours ]; then exe="$2"; shift 2; fi
 build="${1:-$root/build}"
-exe="$build/win64/Benchmarks/FormatsBench/FormatsBench.exe"
+shift || true
+exe="${exe:-$build/win64/Benchmarks/FormatsBench/FormatsBench.exe}"
+tool="$build/win64/tests/Converter/Tool/convtool.exe"
+peer="$build/native/Benchmarks/FormatsBench/Peer/FormatsPeer"
 folder="$build/win64/Benchmarks/FormatsBench/files"
-[ -x "$exe" ] || { echo "build $exe first" >&2; exit 1; }
+sums="$root/Benchmarks/FormatsBench/checksums.txt"
+for f in "$exe" "$tool" "$peer"; do
+  [ -x "$f" ] || { echo "build $f first" >&2; exit 1; }
+done
 command -v assimp >/dev/null || { echo "assimp-utils is not installed" >&2; exit 1; }
 mkdir -p "$folder"
 export WINEPREFIX="${WINEPREFIX:-$build/win64/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -17,33 +30,63 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 "$wineserver" -p 2>/dev/null || true
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+# Wine's service processes started now, detached, so that no timed process starts them.
+setsid "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
-"$wine" "$exe" --write "Z:$folder" || { echo "the files could not be written" >&2; exit 1; }
-ours="$("$wine" "$exe" "Z:$folder" | tr -d '\r')"
+[ -f "$folder/site.dxf" ] || "$wine" "$exe" --write "Z:$folder" || { echo "the files could not be written" >&2; exit 1; }
+ours="$("$wine" "$exe" "Z:$folder" "$@" | tr -d '\r')"
 
-# The peer's best of three raw imports of a file, in seconds.
-peer_seconds() {
-  local best="" i start end
+# Best of three whole runs of a command: "seconds peak-KiB".
+whole() {
+  local best="" rss="" i out
   for i in 1 2 3; do
-    start=$(date +%s%N)
-    assimp info "$1" -r >/dev/null 2>&1 || { echo "the peer could not read $1" >&2; exit 1; }
-    end=$(date +%s%N)
-    best=$(awk -v b="$best" -v t="$(( (end - start) / 1000 ))" 'BEGIN{t /= 1e6; print (b == "" || t < b) ? t : b}')
+    out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n1 ) || return 1
+    read -r s m <<<"$out"
+    if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$s; rss=$m; fi
   done
-  echo "$best"
+  echo "$best $rss"
 }
+# Wine's start-up: the headless tool run without a file (it prints its usage and ends).
+startup=$(whole "$wine" "$tool" | cut -d' ' -f1)
 
-printf '%-5s %8s %9s %10s %10s %9s %9s %9s %9s %8s\n' format "MB" polygons "ours raw s" \
-  "defaults s" "reading s" "peer s" "ours MB/s" "peer MB/s" ratio
-while read -r tag name file bytes polygons raw defaults reading; do
+figures=""
+printf '%-8s %6s %8s | %7s %7s %7s %8s | %7s %7s | %7s %7s | %6s %6s | %5s %5s | %s\n' \
+  format MB polygons "raw s" "dflt s" "read s" "peer s" "process" "peer pr" "ours MB" "peer MB" \
+  ratio "pr rat" "MiB" "p MiB" checksums
+while read -r tag name file bytes polygons raw defaults reading rawSum defaultsSum; do
   [ "$tag" = RESULT ] || continue
-  peer=$(peer_seconds "$folder/$file")
+  path="$folder/$file"
+  peerIn=$("$peer" "$path" | awk '$1 == "PEER" {print $3}')
+  read -r peerProcess peerKiB <<<"$(whole assimp info "$path" -r)"
+  case "$file" in
+    *.obj) code=24 ;; *.off) code=15 ;; *.3ds) code=27 ;; *.lwo) code=10 ;; *.dxf) code=5 ;; *) code=0 ;;
+  esac
+  read -r oursProcess oursKiB <<<"$(whole "$wine" "$tool" --import "$code" --set shareCoordinates=0 \
+    --set smoothing=0 --set skipNormals=1 "Z:$path" || echo "failed 0")"
+  expected=$(awk -v n="$name" '$1 == n {print $2, $3}' "$sums" 2>/dev/null || true)
+  if [ -z "$expected" ]; then same="not recorded"
+  elif [ "$expected" = "$rawSum $defaultsSum" ]; then same="same"
+  else same="CHANGED ($rawSum $defaultsSum, recorded $expected)"; fi
   awk -v n="$name" -v b="$bytes" -v p="$polygons" -v r="$raw" -v d="$defaults" -v g="$reading" \
-      -v q="$peer" 'BEGIN{
+      -v q="$peerIn" -v op="$oursProcess" -v pp="$peerProcess" -v om="$oursKiB" -v pm="$peerKiB" \
+      -v same="$same" 'BEGIN{
     mb = b / 1048576;
-    printf "%-5s %8.1f %9d %10.3f %10.3f %9.3f %9.3f %9.1f %9.1f %8.2f\n",
-           n, mb, p, r, d, g, q, mb / r, mb / q, q / r }'
+    printf "%-8s %6.1f %8d | %7.3f %7.3f %7.3f %8.3f | %7s %7.2f | %7.1f %7.1f | %6.2f %6s | %5.0f %5.0f | %s\n",
+           n, mb, p, r, d, g, q, op, pp, mb / r, mb / q, q / r,
+           (op == "failed") ? "-" : sprintf("%.2f", pp / op), om / 1024, pm / 1024, same }'
   if [ "$name" = OBJ ]; then
-    awk -v g="$reading" -v q="$peer" 'BEGIN{ printf "      OBJ reading step: %.3f s, %.2f times the peer'\''s whole raw import\n", g, q / g }'
+    awk -v g="$reading" -v q="$peerIn" 'BEGIN{ printf "         OBJ reading step: %.3f s, %.2f times the peer'\''s whole raw import in-process\n", g, q / g }'
   fi
+  figures+="FIGURE $name raw $raw peer $peerIn ratio $(awk -v q="$peerIn" -v r="$raw" 'BEGIN{printf "%.3f", q / r}') process $oursProcess peer_process $peerProcess"$'\n'
 done <<<"$ours"
+echo "Wine's start-up (the headless tool without a file): $startup s, in every 'process' figure of ours."
+echo "ratio: the peer's in-process time over ours (raw against raw); pr rat: the same for whole processes."
+
+# The inputs that once cost quadratic time: size, seconds, and the growth to the next size.
+grep '^QUADRATIC' <<<"$ours" | awk '
+  { name = $2; size = $3; s = $4;
+    status = (NF >= 7 && $7 == "failed") ? "  FAILED" : "";
+    if (name == last) printf "%-9s %8d %9.3f s   %.1f times the size, %.2f times the time%s\n", name, size, s, size / lastSize, s / lastS, status;
+    else printf "%-9s %8d %9.3f s%s\n", name, size, s, status;
+    last = name; lastSize = size; lastS = s }'
+printf '%s' "$figures"

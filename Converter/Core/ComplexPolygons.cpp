@@ -81,8 +81,12 @@ private:
     int32_t NextRandom(int32_t n);
     void CornerCone(int32_t previous, int32_t corner, int32_t next, Vector* cone,
                     double* limit) const;
+    void ConeAt(const float* previous, const float* corner, const float* next, bool convex,
+                Vector* cone, double* limit) const;
     bool DiagonalIsClear(int32_t p, int32_t q) const;
     bool CutConvexPieces();
+    bool CutConvexPiecesIndexed();
+    bool Finish(int32_t n);
 
     void EmitPieces(int32_t i, int32_t j);
     ModelVertex* BeginPiece(int32_t count);
@@ -91,6 +95,16 @@ private:
     void EmitTriangleOrQuad(const int32_t* indices, int32_t count);
 
     const float* W(int32_t index) const { return Position(PolygonVertexAt(fWork, index)); }
+    // The entry k of the run being emitted: W's, or that of the run laid out by the indexed
+    // cut (which numbers it from 1).
+    const ModelVertex* Entry(int32_t k) const
+    {
+        if (fRun) {
+            int32_t at = (k - 1) % fRunCount;
+            return &fRun[at < 0 ? at + fRunCount : at];
+        }
+        return PolygonVertexAt(fWork, k);
+    }
     bool MarkedConvex(int32_t entry) const
     {
         return (PolygonVertexAt(fWork, entry)->flags & kConvexCorner) != 0;
@@ -108,7 +122,11 @@ private:
     ModelPolygon* fWork = nullptr;
     char* fPieceEnd = nullptr;
     char* fBufferEnd = nullptr;
+    const ModelVertex* fRun = nullptr;
+    int32_t fRunCount = 0;
 };
+
+int32_t gIndexedFrom = 48;
 
 void Splitter::Project(const float* p, double* a, double* b) const
 {
@@ -199,14 +217,20 @@ int32_t Splitter::NextRandom(int32_t n)
 void Splitter::CornerCone(int32_t previous, int32_t corner, int32_t next, Vector* cone,
                           double* limit) const
 {
-    const Vector d1 = UnitDirection(W(corner), W(previous));
-    const Vector d2 = UnitDirection(W(corner), W(next));
+    ConeAt(W(previous), W(corner), W(next), MarkedConvex(next), cone, limit);
+}
+
+void Splitter::ConeAt(const float* previous, const float* corner, const float* next,
+                      bool convex, Vector* cone, double* limit) const
+{
+    const Vector d1 = UnitDirection(corner, previous);
+    const Vector d2 = UnitDirection(corner, next);
     Vector s = {d1.x + d2.x, d1.y + d2.y, d1.z + d2.z};
     const double lengthSquared = Dot(s, s);
     Vector c;
     if (lengthSquared > kStraightCone) {
         double scale = 1.0 / std::sqrt(lengthSquared);
-        if (!MarkedConvex(next))
+        if (!convex)
             scale = -scale;
         c = {s.x * scale, s.y * scale, s.z * scale};
     } else {
@@ -268,6 +292,8 @@ bool Splitter::DiagonalIsClear(int32_t p, int32_t q) const
 // this ends for any input.
 bool Splitter::CutConvexPieces()
 {
+    if (fWork->vertexCount >= gIndexedFrom)
+        return CutConvexPiecesIndexed();
     fSeed = 1;
     bool firstRound = true;
     int32_t n = fWork->vertexCount;
@@ -320,7 +346,13 @@ bool Splitter::CutConvexPieces()
             }
         }
     }
-    n = fWork->vertexCount;
+    return Finish(fWork->vertexCount);
+}
+
+// The rest of W (n vertices) is the last piece once no corner that is not convex is left, or
+// when a stuck cut may leave it as it is.
+bool Splitter::Finish(int32_t n)
+{
     if (fNonConvex == 0) {
         EmitPieces(1, n);
         return true;
@@ -329,6 +361,336 @@ bool Splitter::CutConvexPieces()
         return false;
     EmitPieces(1, n);
     return true;
+}
+
+// W's outline for the indexed cut: its entries stay where they are in W and the vertices
+// still in W are linked in order; a tree of counts finds the k-th of them, and the edges are
+// filed in a grid of cells over the projection plane, so that a diagonal is tested only
+// against the edges near it. Every answer is the one the plain walk over W gives.
+class Outline {
+public:
+    Outline(ModelVertex* entries, int32_t n, const double* a, const double* b)
+        : fEntries(entries), fN(n), fA(a), fB(b), fNext(size_t(n)), fPrevious(size_t(n)),
+          fTree(size_t(n) + 1, 0), fStamp(size_t(n), 0)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            fNext[size_t(i)] = (i + 1) % n;
+            fPrevious[size_t(i)] = (i + n - 1) % n;
+        }
+        for (int32_t i = 1; i <= n; ++i) {
+            fTree[size_t(i)] += 1;
+            const int32_t up = i + (i & -i);
+            if (up <= n)
+                fTree[size_t(up)] += fTree[size_t(i)];
+        }
+        fTop = 1;
+        while (fTop * 2 <= n)
+            fTop *= 2;
+        // Square cells about twice as wide as the average edge is long, kept by their place
+        // only where edges are: a few edges a cell whatever the outline's shape, and no more
+        // cells than edges need.
+        double minA = a[0], maxA = a[0], minB = b[0], maxB = b[0], length = 0.0;
+        for (int32_t i = 0; i < n; ++i) {
+            minA = std::min(minA, a[i]), maxA = std::max(maxA, a[i]);
+            minB = std::min(minB, b[i]), maxB = std::max(maxB, b[i]);
+            const int32_t j = (i + 1) % n;
+            length += std::fabs(a[j] - a[i]) + std::fabs(b[j] - b[i]);
+        }
+        const double extent = std::max(maxA - minA, maxB - minB);
+        // At most about 2^20 cells across, so that a cell's number fits its half of the key.
+        double cell = std::max(2.0 * length / n, extent / double(1 << 20));
+        if (!(cell > 0.0) || !std::isfinite(cell))
+            cell = 1.0;
+        fMinA = minA, fMinB = minB;
+        fCellA = fCellB = cell;
+        fEdges.reserve(size_t(n) * 4);
+        for (int32_t i = 0; i < n; ++i)
+            File(i);
+    }
+
+    int32_t Next(int32_t v) const { return fNext[size_t(v)]; }
+    int32_t Previous(int32_t v) const { return fPrevious[size_t(v)]; }
+    ModelVertex& Entry(int32_t v) { return fEntries[v]; }
+    bool Convex(int32_t v) const { return (fEntries[v].flags & kConvexCorner) != 0; }
+    const float* At(int32_t v) const { return Position(&fEntries[v]); }
+
+    // The k-th vertex (1-based) still in W, in W's order.
+    int32_t Kth(int32_t k) const
+    {
+        int32_t at = 0;
+        for (int32_t step = fTop; step > 0; step /= 2) {
+            const int32_t to = at + step;
+            if (to <= fN && fTree[size_t(to)] < k) {
+                at = to;
+                k -= fTree[size_t(to)];
+            }
+        }
+        return at;  // 0-based
+    }
+
+    // Takes v out of W.
+    void Remove(int32_t v)
+    {
+        const int32_t before = fPrevious[size_t(v)], after = fNext[size_t(v)];
+        fNext[size_t(before)] = after;
+        fPrevious[size_t(after)] = before;
+        fNext[size_t(v)] = -1;
+        for (int32_t i = v + 1; i <= fN; i += i & -i)
+            fTree[size_t(i)] -= 1;
+    }
+
+    // Files the edge from v to the vertex after it (after a removal gave it a new end).
+    void File(int32_t v)
+    {
+        const int32_t w = fNext[size_t(v)];
+        ForCells(fA[v], fB[v], fA[w], fB[w], [this, v, w](uint64_t key) {
+            int32_t& head = fHeads[Slot(key, true)];
+            fEdges.push_back({v, w, head});
+            head = int32_t(fEdges.size()) - 1;
+            return true;
+        });
+    }
+
+    // True unless an edge of W that does not touch p or q crosses the diagonal from p to q.
+    bool Clear(int32_t p, int32_t q)
+    {
+        PlaneSegment diagonal;
+        diagonal.Setup(fA[p], fB[p], fA[q], fB[q]);
+        ++fQuery;
+        return ForCells(fA[p], fB[p], fA[q], fB[q], [&](uint64_t key) {
+            const int32_t slot = Slot(key, false);
+            for (int32_t at = slot < 0 ? -1 : fHeads[size_t(slot)]; at >= 0;) {
+                const Edge& e = fEdges[size_t(at)];
+                at = e.next;
+                if (fNext[size_t(e.from)] != e.to || fStamp[size_t(e.from)] == fQuery)
+                    continue;  // an edge that is no longer W's, or one tested already
+                fStamp[size_t(e.from)] = fQuery;
+                if (e.from == p || e.from == q || e.to == p || e.to == q)
+                    continue;
+                if (diagonal.CrossesEdge(fA[e.from], fB[e.from], fA[e.to], fB[e.to]))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+private:
+    struct Edge {
+        int32_t from, to;
+        int32_t next;  // the cell's edge filed before this one, or -1
+    };
+
+    // The place of a cell in the table of cells (open addressing; a cell's edges are a chain
+    // through fEdges from its head): the one it has, or, with `add`, a new one. -1 when the
+    // cell has none and is not to be added.
+    int32_t Slot(uint64_t key, bool add)
+    {
+        if (add && 2 * (fUsed + 1) > fKeys.size())
+            Grow();
+        if (fKeys.empty())
+            return -1;
+        uint64_t h = key;
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        for (size_t at = size_t(h) & (fKeys.size() - 1);; at = (at + 1) & (fKeys.size() - 1)) {
+            if (fKeys[at] == kNoKey) {
+                if (!add)
+                    return -1;
+                fKeys[at] = key;
+                ++fUsed;
+                return int32_t(at);
+            }
+            if (fKeys[at] == key)
+                return int32_t(at);
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<uint64_t> keys(std::max<size_t>(64, fKeys.size() * 2), kNoKey);
+        std::vector<int32_t> heads(keys.size(), -1);
+        keys.swap(fKeys);
+        heads.swap(fHeads);
+        fUsed = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kNoKey)
+                fHeads[size_t(Slot(keys[i], true))] = heads[i];
+    }
+
+    int32_t Column(double a) const
+    {
+        const double c = std::floor((a - fMinA) / fCellA);
+        return c < 0.0 ? 0 : c > double(kMostCells) ? kMostCells : int32_t(c);
+    }
+    int32_t Row(double b) const
+    {
+        const double r = std::floor((b - fMinB) / fCellB);
+        return r < 0.0 ? 0 : r > double(kMostCells) ? kMostCells : int32_t(r);
+    }
+    static uint64_t Key(int32_t column, int32_t row)
+    {
+        return uint64_t(uint32_t(column)) << 32 | uint32_t(row);
+    }
+
+    // Visits the cells that the segment passes through and every cell next to them (a margin
+    // far wider than the tolerances of the crossing test), until the visitor answers false.
+    template <typename Visit>
+    bool ForCells(double a1, double b1, double a2, double b2, Visit visit)
+    {
+        if (a1 > a2) {
+            std::swap(a1, a2);
+            std::swap(b1, b2);
+        }
+        const int32_t first = Column(a1), last = Column(a2);
+        // The rows the segment spans in each of its columns.
+        auto rows = [&](int32_t c, int32_t* low, int32_t* high) {
+            double lo = b1, hi = b2;
+            if (a2 > a1 && first != last) {
+                const double from = std::max(a1, fMinA + c * fCellA);
+                const double to = std::min(a2, fMinA + (c + 1) * fCellA);
+                const double slope = (b2 - b1) / (a2 - a1);
+                lo = c == first ? b1 : b1 + slope * (from - a1);
+                hi = c == last ? b2 : b1 + slope * (to - a1);
+            }
+            *low = Row(std::min(lo, hi));
+            *high = Row(std::max(lo, hi));
+        };
+        for (int32_t c = std::max(0, first - 1); c <= last + 1; ++c) {
+            int32_t low = kMostCells, high = -1;
+            for (int32_t k = std::max(first, c - 1); k <= std::min(last, c + 1); ++k) {
+                int32_t l, h;
+                rows(k, &l, &h);
+                low = std::min(low, l), high = std::max(high, h);
+            }
+            for (int32_t r = std::max(0, low - 1); r <= high + 1; ++r)
+                if (!visit(Key(c, r)))
+                    return false;
+        }
+        return true;
+    }
+
+    ModelVertex* fEntries;
+    const int32_t fN;
+    const double* fA;
+    const double* fB;
+    std::vector<int32_t> fNext, fPrevious;
+    std::vector<int32_t> fTree;
+    int32_t fTop = 1;
+    std::vector<uint32_t> fStamp;
+    uint32_t fQuery = 0;
+    static constexpr int32_t kMostCells = 1 << 21;
+    static constexpr uint64_t kNoKey = ~uint64_t(0);
+    double fMinA = 0.0, fMinB = 0.0, fCellA = 1.0, fCellB = 1.0;
+    std::vector<Edge> fEdges;
+    std::vector<uint64_t> fKeys;
+    std::vector<int32_t> fHeads;
+    size_t fUsed = 0;
+};
+
+// CutConvexPieces on W kept as an Outline: the same walk, the same random starts and the same
+// tests in the same order; a piece's vertices leave the list instead of the array, only the
+// two corners whose neighbours changed are marked again, and a diagonal is tested against the
+// edges near it only.
+bool Splitter::CutConvexPiecesIndexed()
+{
+    const int32_t count = fWork->vertexCount;
+    ModelVertex* entries = PolygonVertices(fWork);
+    std::vector<double> a(static_cast<size_t>(count)), b(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        Project(Position(&entries[i]), &a[size_t(i)], &b[size_t(i)]);
+    Outline w(entries, count, a.data(), b.data());
+    std::vector<ModelVertex> run;
+    auto mark = [&](int32_t v) {
+        const int32_t corner = w.Previous(v);
+        if (!w.Convex(v))
+            --fNonConvex;
+        if (IsConvexCorner(w.At(w.Previous(corner)), w.At(corner), w.At(v))) {
+            w.Entry(v).flags |= kConvexCorner;
+        } else {
+            w.Entry(v).flags &= ~kConvexCorner;
+            ++fNonConvex;
+        }
+    };
+
+    fSeed = 1;
+    bool firstRound = true;
+    int32_t n = count;
+    int32_t s0 = w.Kth(NextRandom(n) + 1);
+    int32_t p = s0;
+    while (fNonConvex > 0 && !IsAborted()) {
+        YieldProgress();
+        const int32_t pb = w.Next(p);
+        const float* pa = w.At(p);
+        const float* pbAt = w.At(pb);
+        Vector coneP;
+        double limitP;
+        ConeAt(w.At(w.Previous(p)), pa, pbAt, w.Convex(pb), &coneP, &limitP);
+        int32_t q = w.Next(pb);
+        int32_t span = 2;  // q - p
+        if (!(firstRound && w.Convex(pb))) {
+            for (;;) {
+                if (!w.Convex(q))
+                    break;
+                if (!IsStrictlyConvex(w.At(q), pa, pbAt))
+                    break;
+                const Vector d = UnitDirection(pa, w.At(q));
+                if (Dot(d, coneP) < limitP)
+                    break;
+                Vector coneQ;
+                double limitQ;
+                const int32_t qn = w.Next(q);
+                ConeAt(w.At(w.Previous(q)), w.At(q), w.At(qn), w.Convex(qn), &coneQ, &limitQ);
+                if (-Dot(d, coneQ) < limitQ)
+                    break;
+                if (!w.Clear(p, q))
+                    break;
+                q = qn;
+                ++span;
+                if (span >= n - 1)
+                    break;
+            }
+        }
+        if (span > 2) {
+            run.clear();
+            for (int32_t v = p, k = 0; k < span; ++k, v = w.Next(v))
+                run.push_back(w.Entry(v));
+            fRun = run.data();
+            fRunCount = span;
+            EmitPieces(1, span);
+            fRun = nullptr;
+            // The vertices between p and q - 1 leave W with the marks of their corners.
+            for (int32_t v = w.Next(p); v != w.Previous(q);) {
+                const int32_t following = w.Next(v);
+                if (!w.Convex(v))
+                    --fNonConvex;
+                w.Remove(v);
+                v = following;
+            }
+            w.File(p);
+            mark(w.Next(p));
+            mark(q);
+            firstRound = true;
+            n -= span - 2;
+            s0 = w.Kth(NextRandom(n) + 1);
+            p = s0;
+        } else {
+            p = w.Next(p);
+            if (p == s0) {
+                if (firstRound)
+                    firstRound = false;
+                else
+                    fNonConvex = n == 3 ? 0 : -1;
+            }
+        }
+    }
+    // What is left of W, from its first vertex in order.
+    run.clear();
+    for (int32_t v = w.Kth(1), k = 0; k < n; ++k, v = w.Next(v))
+        run.push_back(w.Entry(v));
+    fWork->vertexCount = n;
+    std::memcpy(PolygonVertices(fWork), run.data(), sizeof(ModelVertex) * size_t(n));
+    return Finish(n);
 }
 
 void Splitter::EmitPieces(int32_t i, int32_t j)
@@ -389,7 +751,7 @@ void Splitter::EmitRun(int32_t i, int32_t j)
     if (!entries)
         return;
     for (int32_t k = i; k <= j; ++k)
-        *entries++ = *PolygonVertexAt(fWork, k);
+        *entries++ = *Entry(k);
 }
 
 void Splitter::EmitFanPiece(int32_t i, int32_t b, int32_t e)
@@ -397,9 +759,9 @@ void Splitter::EmitFanPiece(int32_t i, int32_t b, int32_t e)
     ModelVertex* entries = BeginPiece(e - b + 2);
     if (!entries)
         return;
-    *entries++ = *PolygonVertexAt(fWork, i);
+    *entries++ = *Entry(i);
     for (int32_t k = b; k <= e; ++k)
-        *entries++ = *PolygonVertexAt(fWork, k);
+        *entries++ = *Entry(k);
 }
 
 void Splitter::EmitTriangleOrQuad(const int32_t* indices, int32_t count)
@@ -408,7 +770,7 @@ void Splitter::EmitTriangleOrQuad(const int32_t* indices, int32_t count)
     if (!entries)
         return;
     for (int32_t k = 0; k < count; ++k)
-        entries[k] = *PolygonVertexAt(fWork, indices[k]);
+        entries[k] = *Entry(indices[k]);
 }
 
 int32_t Splitter::Break(ModelPolygon* polygon, ModelPolygon** firstPiece, char* bufferStart)
@@ -577,6 +939,11 @@ int32_t SizeLimit(int32_t limit)
 }
 
 }  // namespace
+
+void SetIndexedCuttingFrom(int32_t vertices)
+{
+    gIndexedFrom = vertices;
+}
 
 int32_t BreakComplexPolygons(ModelPolygon* polygon, int32_t limit, bool force,
                              ModelPolygon** firstPiece)

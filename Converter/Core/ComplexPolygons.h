@@ -24,4 +24,10 @@ struct ModelPolygon;
 int32_t BreakComplexPolygons(ModelPolygon* polygon, int32_t limit, bool force,
                              ModelPolygon** firstPiece);
 
+// Polygons of at least this many vertices are cut with their outline kept as a list and its
+// edges in a grid of cells, which gives the same pieces as the plain walk over the vertex
+// array in about n log n time instead of n squared. 48 unless set; the tests set it to
+// compare both ways.
+void SetIndexedCuttingFrom(int32_t vertices);
+
 #endif

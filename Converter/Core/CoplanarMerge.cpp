@@ -106,7 +106,9 @@ bool FindSeam(ModelPolygon* p, ModelPolygon* q, int32_t k, int32_t* at, SeamCase
     return false;
 }
 
-MergeResult TryMerge(ModelPolygon* p, ModelPolygon* candidate, int32_t k, const GroupArea& area)
+// `firstAppended`: where the polygons that the step appends begin.
+MergeResult TryMerge(ModelPolygon* p, ModelPolygon* candidate, int32_t k, const GroupArea& area,
+                     const char* firstAppended)
 {
     const TranslationState& s = *CurrentState();
     ModelPolygon* q = candidate;
@@ -163,10 +165,24 @@ MergeResult TryMerge(ModelPolygon* p, ModelPolygon* candidate, int32_t k, const 
         return MergeResult::kGiveUp;
     }
 
-    p->flags = reinterpret_cast<uintptr_t>(merged);
-    for (ModelPolygon* link = candidate;;) {
+    // A merged polygon that is merged again is dead: it only forwards to its successor. When
+    // it is the last record, the successor takes its place instead of following it, and so
+    // the polygons that forwarded to it reach the successor directly. A run of merges that
+    // grows one polygon (a flat mesh) then keeps one copy of it, not one per merge.
+    ModelPolygon* home = merged;
+    if (reinterpret_cast<const char*>(q) >= firstAppended &&
+        reinterpret_cast<char*>(q) + PolygonRecordSize(q->vertexCount) ==
+            reinterpret_cast<char*>(merged)) {
+        home = q;
+        const size_t mergedSize = PolygonRecordSize(merged->vertexCount);
+        std::memmove(home, merged, mergedSize);
+        memory.bottom = reinterpret_cast<char*>(home) + mergedSize;
+        --*area.polygonCount;
+    }
+    p->flags = reinterpret_cast<uintptr_t>(home);
+    for (ModelPolygon* link = candidate; link != home;) {
         ModelPolygon* following = Forwarded(link);
-        link->flags = reinterpret_cast<uintptr_t>(merged);
+        link->flags = reinterpret_cast<uintptr_t>(home);
         if (link == q)
             break;
         link = following;
@@ -190,6 +206,7 @@ ModelPolygon* NextListed(const ModelPolygon* listed, const ModelCoordinate* coor
 void MergeCoplanarPolygons(const GroupArea& area)
 {
     const int32_t initial = *area.polygonCount;
+    const char* firstAppended = gModelMemory.bottom;
     ModelPolygon* p = area.firstPolygon;
     for (int32_t index = 0; index < *area.polygonCount; ++index, p = NextPolygon(p)) {
         if (IsAborted())
@@ -216,7 +233,7 @@ void MergeCoplanarPolygons(const GroupArea& area)
                 continue;
             for (ModelPolygon* listed = WordPolygon(PolygonVertexAt(p, k)->flags); listed && !done;
                  listed = NextListed(listed, c)) {
-                const MergeResult result = TryMerge(p, listed, k, area);
+                const MergeResult result = TryMerge(p, listed, k, area, firstAppended);
                 done = result != MergeResult::kNone;
                 if (IsAborted())
                     return;

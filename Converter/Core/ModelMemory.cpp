@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 ModelMemory gModelMemory = {};
 
@@ -138,6 +140,41 @@ void ResetModelArena()
     }
 }
 
+void TouchModelMemory(char* from, char* to)
+{
+    const ModelMemory& m = M();
+    from = std::max(from, m.bottom);
+    to = std::min(to, m.top);
+    constexpr size_t kWorthIt = size_t(16) << 20;
+    if (!from || !(from < to) || size_t(to - from) < kWorthIt)
+        return;
+    const unsigned workers = std::min(4u, std::thread::hardware_concurrency());
+    if (workers < 2)
+        return;
+    // A locked add of nothing is a write that keeps the byte: one fault per page, and the
+    // page's bytes stay as they were.
+    constexpr size_t kPage = 4096;
+    auto touch = [](char* a, char* b) {
+        for (char* p = a; p < b; p += kPage)
+            __atomic_fetch_add(p, char(0), __ATOMIC_RELAXED);
+    };
+    const size_t share = (size_t(to - from) / workers + kPage - 1) & ~(kPage - 1);
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned i = 1; i < workers; ++i) {
+            char* a = from + std::min(size_t(to - from), share * i);
+            char* b = from + std::min(size_t(to - from), share * (i + 1));
+            if (a < b)
+                threads.emplace_back(touch, a, b);
+        }
+    } catch (...) {
+        // Without more threads the rest is touched here, or by the import itself.
+    }
+    touch(from, from + std::min(size_t(to - from), share));
+    for (std::thread& t : threads)
+        t.join();
+}
+
 void CompactModel()
 {
     ModelMemory& m = M();
@@ -150,14 +187,23 @@ void CompactModel()
     char* const oldTop = m.top;
     char* const oldTopBase = m.topBase;
     const ptrdiff_t gap = m.top - m.bottom;
-    std::memmove(m.bottom, m.top, size_t(m.topBase - m.top));
+    // The run moves down a piece at a time and each piece's links are mended while it is in
+    // the cache: one pass over the coordinates instead of two. A piece never lands on the
+    // bytes of the pieces after it, which lie at least the gap higher.
+    const size_t run = size_t(m.topBase - m.top);
+    TouchModelMemory(m.bottom, m.bottom + run);
+    constexpr size_t kPiece = kCoordinateRecordSize * 2048;
+    for (size_t done = 0; done < run; done += kPiece) {
+        const size_t bytes = std::min(kPiece, run - done);
+        char* to = m.bottom + done;
+        std::memmove(to, m.top + done, bytes);
+        for (char* p = to; p < to + bytes; p += kCoordinateRecordSize)
+            ShiftLink(reinterpret_cast<ModelCoordinate*>(p)->link, oldTop, oldTopBase, -gap);
+    }
     m.top = m.bottom;
     m.topBase -= gap;
     m.blockSize -= int32_t(gap);
     MacMemory_ResizeInPlace(m.block, m.blockSize);
-
-    for (char* p = m.top; p < m.topBase; p += kCoordinateRecordSize)
-        ShiftLink(reinterpret_cast<ModelCoordinate*>(p)->link, oldTop, oldTopBase, -gap);
 
     TranslationState* s = CurrentState();
     int32_t counts[5] = {0, 0, 0, 0, 0};

@@ -183,6 +183,7 @@ void ReadCoordinates(GroupBuild& build, int32_t size, CoordinateKind kind)
     std::memset(gModelMemory.bottom, 0, size_t(newTableBytes - oldTableBytes));
     gModelMemory.bottom += newTableBytes - oldTableBytes;
     build.tableBytes = size_t(newTableBytes);
+    TouchModelMemory(gModelMemory.top - size_t(n) * kCoordinateRecordSize, gModelMemory.top);
 
     // The coordinates are made a batch at a time, so that the hash can look ahead.
     constexpr int32_t kBatch = 256;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The file is parsed into objects first (their drawing primitives and placements), since a
@@ -234,14 +235,21 @@ void Parse(Parser& p)
     }
 }
 
-int32_t FindObject(const Parser& p, const std::string& name)
+// The first object of each name, so that every placement finds its object in one look-up.
+std::unordered_map<std::string, int32_t> ObjectsByName(const Parser& p)
 {
-    if (name.empty())
-        return -1;
+    std::unordered_map<std::string, int32_t> index;
+    index.reserve(p.objects.size());
     for (size_t i = 0; i < p.objects.size(); ++i)
-        if (p.objects[i].name == name)
-            return int32_t(i);
-    return -1;
+        if (!p.objects[i].name.empty())
+            index.emplace(p.objects[i].name, int32_t(i));
+    return index;
+}
+
+int32_t FindObject(const std::unordered_map<std::string, int32_t>& index, const std::string& name)
+{
+    const auto found = index.find(name);
+    return found == index.end() ? -1 : found->second;
 }
 
 struct Builder {
@@ -398,9 +406,10 @@ void Build(Parser& p)
     Builder b{p, {}, {}, 0, 0};
     b.targets.resize(p.objects.size());
     b.visiting.assign(p.objects.size(), 0);
+    const std::unordered_map<std::string, int32_t> index = ObjectsByName(p);
     for (size_t i = 0; i < p.objects.size(); ++i)
         for (const Placement& placement : p.objects[i].placements)
-            b.targets[i].push_back(FindObject(p, placement.name));
+            b.targets[i].push_back(FindObject(index, placement.name));
     if (!CountReached(b))
         return;
     ChangeProgress(PS("Building Groups"), PS("Groups"), 1, b.reached);

@@ -10,7 +10,10 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 // The reader makes one pass over the lines and keeps what it reads in the model memory,
 // outside any group: a table of vertex records that grows down from the top (the k-th 'v',
@@ -65,9 +68,13 @@ struct Reader {
     PolygonBlock* block = nullptr;
     int32_t entryCount = 0;
     int32_t lineNumber = 0;
+    uint64_t polygons = 0;  // of all blocks, and their corners
+    uint64_t corners = 0;
 };
 
 Reader gReader;
+// The entries by upper-cased name, so that a file of many groups finds each in one look-up.
+std::unordered_map<std::string, GroupEntry*> gEntriesByName;
 
 // The elements of the statement being read; kept between statements, so that it stops
 // growing once it holds the longest statement.
@@ -359,6 +366,8 @@ bool AddPolygon(const Element* elements, int32_t n, const char* polygonMessage,
     std::memcpy(polygon + 1, elements, sizeof(Element) * size_t(n));
     gModelMemory.bottom += bytes;
     ++gReader.block->count;
+    ++gReader.polygons;
+    gReader.corners += uint64_t(n);
     return true;
 }
 
@@ -404,13 +413,15 @@ void ReadGroupStatement(const char* rest, const char* end)
     if (gReader.current && SameName(name, gReader.current->name))
         return;
     CloseBlock();
-    GroupEntry* entry = gReader.firstEntry;
-    while (entry && !SameName(entry->name, name))
-        entry = entry->next;
-    if (!entry)
-        entry = AddEntry(name);
-    if (entry)
-        OpenBlock(entry);
+    // Names are told apart without regard to case: the index is kept by the upper-cased name.
+    std::string key(reinterpret_cast<const char*>(name + 1), name[0]);
+    for (char& c : key)
+        c = Upper(c);
+    GroupEntry*& found = gEntriesByName[key];
+    if (!found)
+        found = AddEntry(name);
+    if (found)
+        OpenBlock(found);
 }
 
 enum class Statement { Other, Vertex, Normal, Texture, Face, Line, Point, Group };
@@ -637,9 +648,11 @@ void ReadWavefrontText()
     BeginProgress(PS("Reading Wavefront"), PS("File Position"), 1, fileSize);
     RefreshProgress();
     gReader = Reader();
+    gEntriesByName.clear();
     gReader.start = gModelMemory.bottom;
     gReader.tableBase = gModelMemory.top;
     GroupEntry* first = AddEntry(PS(""));
+    gEntriesByName[std::string()] = first;
     if (first)
         OpenBlock(first);
     ParseLines();
@@ -652,6 +665,17 @@ void ReadWavefrontText()
         return;
     }
     MoveTableDown();
+    // What the groups will write: a coordinate per corner at the top; the group records and
+    // the polygons at the bottom.
+    TouchModelMemory(gModelMemory.top - std::min<uint64_t>(gReader.corners * kCoordinateRecordSize,
+                                                           uint64_t(FreeModelBytes())),
+                     gModelMemory.top);
+    TouchModelMemory(gModelMemory.bottom,
+                     gModelMemory.bottom +
+                         std::min<uint64_t>(uint64_t(gReader.entryCount) * kGroupRecordSize +
+                                                gReader.polygons * sizeof(ModelPolygon) +
+                                                gReader.corners * sizeof(ModelVertex),
+                                            uint64_t(FreeModelBytes())));
     BuildGroups();
     if (ModelGroup* built = gModelMemory.firstGroup)
         RelocateGroups(built, int32_t(gReader.start - reinterpret_cast<char*>(built)));
@@ -673,5 +697,6 @@ bool ImportWavefront()
     }
     FreePtr(&gElements);
     gElementCapacity = 0;
+    gEntriesByName = std::unordered_map<std::string, GroupEntry*>();
     return FinishImport();
 }

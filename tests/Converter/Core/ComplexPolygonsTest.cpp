@@ -557,3 +557,87 @@ TEST_F(BreakComplexPolygonsTest, WithoutADetonateBufferNothingIsWritten)
 }
 
 }  // namespace
+
+// Large polygons are cut with their outline indexed; on random polygons of every kind the
+// pieces (their vertices and entry flags) and the marks left on the polygon are those of the
+// plain walk.
+TEST_F(BreakComplexPolygonsTest, IndexedCutGivesThePlainWalksPieces)
+{
+    struct Outcome {
+        int32_t count = 0;
+        std::vector<std::vector<std::pair<int, uint32_t>>> pieces;  // vertex numbers, flags
+        uintptr_t flags = 0;
+        std::vector<uint32_t> marks;
+        bool operator==(const Outcome& o) const
+        {
+            return count == o.count && pieces == o.pieces && flags == o.flags && marks == o.marks;
+        }
+    };
+    auto cut = [this](const std::vector<Point3>& points, int32_t limit, bool force, bool indexed) {
+        SetIndexedCuttingFrom(indexed ? 4 : kNoLimit);
+        ModelPolygon* polygon = BuildPolygon(group, points);
+        Outcome o;
+        if (!polygon)
+            return o;
+        std::map<const ModelCoordinate*, int> number;
+        for (int32_t i = 0; i < polygon->vertexCount; ++i)
+            number.emplace(PolygonVertices(polygon)[i].coordinate, i + 1);
+        ModelPolygon* first = nullptr;
+        o.count = BreakComplexPolygons(polygon, limit, force, &first);
+        const ModelPolygon* piece = first;
+        for (int32_t k = 0; k < o.count; ++k, piece = NextPolygon(piece)) {
+            o.pieces.emplace_back();
+            for (int32_t i = 0; i < piece->vertexCount; ++i)
+                o.pieces.back().emplace_back(number[PolygonVertices(piece)[i].coordinate],
+                                             PolygonVertices(piece)[i].flags);
+        }
+        o.flags = polygon->flags;
+        for (int32_t i = 0; i < polygon->vertexCount; ++i)
+            o.marks.push_back(PolygonVertices(polygon)[i].flags);
+        return o;
+    };
+    uint32_t seed = 12345;
+    auto random = [&seed](double low, double high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * double(seed >> 8) / double(1u << 24);
+    };
+    fState->maxPolygonSize = 0;
+    const int32_t limits[] = {3, 4, 7, 20, kNoLimit};
+    int shapes = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int n = 5 + int(random(0, 1) * (round < 100 ? 120 : 700));
+        const int kind = round % 6;
+        std::vector<Point3> points;
+        for (int i = 0; i < n; ++i) {
+            const double angle = 6.283185307179586 * i / n;
+            double r;
+            switch (kind) {
+            case 0: r = random(0.2, 1.0); break;                       // random star
+            case 1: r = i % 2 ? 1.0 : random(0.1, 0.9); break;          // spikes
+            case 2: r = (i / 3) % 2 ? 1.0 : 0.5; break;                 // straight runs
+            case 3: r = std::floor(random(1, 5)); break;                // collinear steps
+            default: r = random(0.5, 1.0); break;
+            }
+            const double x = r * std::cos(angle), y = r * std::sin(angle);
+            if (kind == 4)  // another plane, far from the origin
+                points.push_back({float(1000 + x), float(-50.0), float(2000 + y)});
+            else if (kind == 5)  // tilted
+                points.push_back({float(x), float(y), float(0.3 * x + 0.2 * y)});
+            else
+                points.push_back({float(x), float(y), 0.0f});
+        }
+        if (round % 10 == 9 && n > 12)  // an outline that touches itself
+            points[size_t(n / 2)] = points[2];
+        const int32_t limit = limits[round % 5];
+        const bool force = round % 3 != 0;
+        const Outcome plain = cut(points, limit, force, false);
+        const Outcome indexed = cut(points, limit, force, true);
+        EXPECT_TRUE(plain == indexed) << "round " << round << ", " << n << " corners, kind "
+                                      << kind << ", limit " << limit << ": " << plain.count
+                                      << " pieces plain, " << indexed.count << " indexed";
+        shapes += plain.count > 1;
+        ClearAborted();
+    }
+    SetIndexedCuttingFrom(48);
+    EXPECT_GT(shapes, 60) << "most polygons were cut";
+}

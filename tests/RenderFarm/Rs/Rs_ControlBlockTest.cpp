@@ -100,14 +100,26 @@ PollResult Poll(Rs_ControlBlock& block, const std::string& renderer = RendererPr
 }
 
 // Polls every 20 ms until the state is reached or the time is up; answers the last poll.
+// The time is the clock's, not a count of sleeps: a poll looks for the renderer's process,
+// which takes long on a loaded machine.
 PollResult PollUntil(Rs_ControlBlock& block, Rs_RenderState wanted, unsigned milliseconds)
 {
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
     PollResult result = Poll(block);
-    for (unsigned waited = 0; result.state != wanted && waited < milliseconds; waited += 20) {
+    while (result.state != wanted && GetTickCount64() < deadline) {
         Sleep(20);
         result = Poll(block);
     }
     return result;
+}
+
+// The record's last byte is padding that neither side uses: the tests signal the renderer
+// stub through it.
+constexpr int kTestStep = Rs_ControlBlock::kRecordSize - 1;
+
+std::string Await(int offset, int value)
+{
+    return "await:" + std::to_string(offset) + ":" + std::to_string(value);
 }
 
 bool WaitForByte(Rs_ControlBlock& block, int offset, uint8_t value, unsigned milliseconds)
@@ -474,9 +486,12 @@ TEST(Rs_ControlBlockTwoProcesses, AFailedFrameDoesNotFailTheNext)
     block.AttachController();
     RendererProcess renderer;
     // One renderer run for two frames: the first fails, the second renders.
+    // The renderer goes on only once the test has seen each state (the record's spare byte
+    // kTestStep is the signal), so no state can pass unseen on a slow machine.
     ASSERT_TRUE(renderer.Start(31104, {"attach", "await:532:1", "take", "error:Disk full",
-                                       "await:532:1", "take", "status:Frame 2", "sleep:1500",
-                                       "finish", "sleep:200", "running:0"}));
+                                       "await:532:1", "take", "status:Frame 2",
+                                       Await(kTestStep, 1), "finish", Await(kTestStep, 2),
+                                       "running:0"}));
     ASSERT_TRUE(WaitForByte(block, 4, 1, 10000));
     block.RequestRender();
     PollResult result = PollUntil(block, Rs_RenderState::kFailed, 10000);
@@ -489,8 +504,10 @@ TEST(Rs_ControlBlockTwoProcesses, AFailedFrameDoesNotFailTheNext)
     result = PollUntil(block, Rs_RenderState::kRendering, 10000);
     EXPECT_EQ(result.state, Rs_RenderState::kRendering);
     EXPECT_EQ(result.text, "Frame 2");
+    Poke(block, kTestStep, 1);
     result = PollUntil(block, Rs_RenderState::kFinished, 10000);
     EXPECT_EQ(result.state, Rs_RenderState::kFinished);
+    Poke(block, kTestStep, 2);
     EXPECT_EQ(renderer.Wait(10000), 0);
 }
 
@@ -522,13 +539,14 @@ TEST(Rs_ControlBlockTwoProcesses, ARendererThatDiesIsFoundOut)
     Rs_ControlBlock block(31106);
     block.AttachController();
     RendererProcess renderer;
-    ASSERT_TRUE(renderer.Start(31106, {"attach", "status:Frame 1", "sleep:1500"}));
+    ASSERT_TRUE(renderer.Start(31106, {"attach", "status:Frame 1", Await(kTestStep, 1)}));
     ASSERT_TRUE(WaitForByte(block, 4, 1, 10000));
     block.RequestRender();
     const PollResult rendering = PollUntil(block, Rs_RenderState::kRendering, 10000);
     EXPECT_EQ(rendering.state, Rs_RenderState::kRendering);
     EXPECT_EQ(rendering.text, "Frame 1");
-    // It ends without clearing its running flag.
+    // Once seen rendering, it ends without clearing its running flag.
+    Poke(block, kTestStep, 1);
     EXPECT_EQ(renderer.Wait(10000), 0);
     EXPECT_TRUE(block.IsPixlorRunning());
     EXPECT_EQ(PollUntil(block, Rs_RenderState::kCrashed, 5000).state, Rs_RenderState::kCrashed);
