@@ -34,20 +34,23 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 setsid "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
 [ -f "$folder/site.dxf" ] || "$wine" "$exe" --write "Z:$folder" || { echo "the files could not be written" >&2; exit 1; }
-ours="$("$wine" "$exe" "Z:$folder" "$@" | tr -d '\r')"
+ours="$( ("$wine" "$exe" "Z:$folder" "$@" || echo "FormatsBench failed" >&2) | tr -d '\r')"
 
-# Best of three whole runs of a command: "seconds peak-KiB".
+# Best of three whole runs of a command: "seconds peak-KiB", or "failed 0" when it fails.
+# With "any" first, its exit status does not count (the tool without a file prints its usage).
 whole() {
-  local best="" rss="" i out
+  local best="" rss="" i s m status anyStatus=""
+  if [ "$1" = any ]; then anyStatus=1; shift; fi
   for i in 1 2 3; do
-    out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n1 ) || return 1
-    read -r s m <<<"$out"
+    /usr/bin/time -o "$folder/.time" -f '%e %M %x' "$@" >/dev/null 2>&1 || true
+    read -r s m status < <(tail -n1 "$folder/.time") || true
+    if [ -z "$anyStatus" ] && [ "${status:-1}" != 0 ]; then echo "failed 0"; return 0; fi
     if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$s; rss=$m; fi
   done
   echo "$best $rss"
 }
 # Wine's start-up: the headless tool run without a file (it prints its usage and ends).
-startup=$(whole "$wine" "$tool" | cut -d' ' -f1)
+startup=$(whole any "$wine" "$tool" | cut -d' ' -f1)
 
 figures=""
 printf '%-8s %6s %8s | %7s %7s %7s %8s | %7s %7s | %7s %7s | %6s %6s | %5s %5s | %s\n' \
@@ -56,16 +59,16 @@ printf '%-8s %6s %8s | %7s %7s %7s %8s | %7s %7s | %7s %7s | %6s %6s | %5s %5s |
 while read -r tag name file bytes polygons raw defaults reading rawSum defaultsSum; do
   [ "$tag" = RESULT ] || continue
   path="$folder/$file"
-  peerIn=$("$peer" "$path" | awk '$1 == "PEER" {print $3}')
+  peerIn=$("$peer" "$path" | awk '$1 == "PEER" {print $3}' || true)
   read -r peerProcess peerKiB <<<"$(whole assimp info "$path" -r)"
   case "$file" in
     *.obj) code=24 ;; *.off) code=15 ;; *.3ds) code=27 ;; *.lwo) code=10 ;; *.dxf) code=5 ;; *) code=0 ;;
   esac
   read -r oursProcess oursKiB <<<"$(whole "$wine" "$tool" --import "$code" --set shareCoordinates=0 \
-    --set smoothing=0 --set skipNormals=1 "Z:$path" || echo "failed 0")"
-  expected=$(awk -v n="$name" '$1 == n {print $2, $3}' "$sums" 2>/dev/null || true)
+    --set smoothing=0 --set skipNormals=1 "Z:$path")"
+  expected=$(tr -d '\r' <"$sums" 2>/dev/null | awk -v n="$name" '$1 == n {print $2, $3}' || true)
   if [ -z "$expected" ]; then same="not recorded"
-  elif [ "$expected" = "$rawSum $defaultsSum" ]; then same="same"
+  elif [ "$expected" = "$(printf '%s %s' "$rawSum" "$defaultsSum")" ]; then same="same"
   else same="CHANGED ($rawSum $defaultsSum, recorded $expected)"; fi
   awk -v n="$name" -v b="$bytes" -v p="$polygons" -v r="$raw" -v d="$defaults" -v g="$reading" \
       -v q="$peerIn" -v op="$oursProcess" -v pp="$peerProcess" -v om="$oursKiB" -v pm="$peerKiB" \
