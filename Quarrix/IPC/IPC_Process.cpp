@@ -110,6 +110,11 @@ bool IPC_IsProgramRunning(const FS_Locator& program)
 
 void IPC_LaunchApplication(const FS_Locator& program)
 {
+    IPC_LaunchApplication(program, IPC_Lifetime::kIndependent);
+}
+
+void IPC_LaunchApplication(const FS_Locator& program, IPC_Lifetime lifetime)
+{
     if (!FS_FileExists(program))
         IPC_ThrowError(kApplicationNotFound);
 
@@ -132,7 +137,7 @@ void IPC_LaunchApplication(const FS_Locator& program)
         folderPath.Set(own);
     }
     IPC_ThrowError(IPC_ProcessPAC::LaunchApplication(
-        programPath.CStr(), folderPath.Length() > 0 ? folderPath.CStr() : nullptr));
+        programPath.CStr(), folderPath.Length() > 0 ? folderPath.CStr() : nullptr, lifetime));
 }
 
 } // namespace Quarrix

@@ -40,6 +40,15 @@ bool IPC_IsProgramRunning(const FS_Locator& program);
 // (nothing is started); IPC_Exception when the system cannot start it.
 void IPC_LaunchApplication(const FS_Locator& program);
 
+// How a launched program's life relates to the launching program's.
+enum class IPC_Lifetime {
+    kIndependent,       // it runs on by itself
+    kEndsWithLauncher   // the system ends it when the launching program ends, however that
+                        // ends (killed included); where the system cannot tie the two, it
+                        // runs on by itself
+};
+void IPC_LaunchApplication(const FS_Locator& program, IPC_Lifetime lifetime);
+
 // True when the program name of path (the text after its last backslash, up to its last
 // '.') equals the first length bytes of name, byte for byte. An empty name matches nothing.
 bool IPC_ProgramNameEquals(const char* path, const char* name, size_t length);

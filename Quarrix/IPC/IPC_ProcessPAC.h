@@ -13,7 +13,8 @@ public:
     static bool EnumerateProcesses(IPC_ProcessCallback callback, void* user);
     // Starts program (a path) with no arguments and folder as its current folder; the
     // handles of the new process are let go at once. 0, or 1 when the system refuses.
-    static int LaunchApplication(const char* program, const char* folder);
+    static int LaunchApplication(const char* program, const char* folder,
+                                 IPC_Lifetime lifetime = IPC_Lifetime::kIndependent);
     // The folder of the running program's own file, with its trailing backslash; empty when
     // the system does not tell.
     static void GetOwnFolder(char* folder, size_t capacity);

@@ -204,16 +204,51 @@ bool IPC_ProcessPAC::EnumerateProcesses(IPC_ProcessCallback callback, void* user
     }
 }
 
-int IPC_ProcessPAC::LaunchApplication(const char* program, const char* folder)
+namespace {
+
+// The job of the programs that end with this one: made on first use and never closed, so
+// that the system closes it, and ends every process in it, when this process ends. Null when
+// the system has no such jobs.
+HANDLE DependentsJob()
+{
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectA(nullptr, nullptr);
+        if (!made)
+            return HANDLE(nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+        std::memset(&limits, 0, sizeof limits);
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                     sizeof limits)) {
+            CloseHandle(made);
+            return HANDLE(nullptr);
+        }
+        return made;
+    }();
+    return job;
+}
+
+} // namespace
+
+int IPC_ProcessPAC::LaunchApplication(const char* program, const char* folder,
+                                      IPC_Lifetime lifetime)
 {
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info;
     std::memset(&info, 0, sizeof info);
-    if (!CreateProcessA(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
-                        &info))
+    const HANDLE job = lifetime == IPC_Lifetime::kEndsWithLauncher ? DependentsJob() : nullptr;
+    // Held until it is in the job, so that nothing it starts escapes it.
+    if (!CreateProcessA(program, nullptr, nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0,
+                        nullptr, folder, &startup, &info))
         return 1;
+    if (job) {
+        // A system that cannot nest jobs refuses when this program is in one already: the
+        // program then runs on by itself.
+        AssignProcessToJobObject(job, info.hProcess);
+        ResumeThread(info.hThread);
+    }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     return 0;

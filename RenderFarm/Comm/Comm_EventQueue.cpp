@@ -17,11 +17,15 @@ Comm_EventQueue::~Comm_EventQueue()
 
 void Comm_EventQueue::Post(Comm_Event* event)
 {
-    Thds_MutexLock lock(fMutex);
-    fEvents.push_back(event);
-    // At the semaphore's maximum the signal is lost, but the event is queued all the same:
-    // consumers look at the deque before they wait.
-    fSemaphore.Signal();
+    {
+        Thds_MutexLock lock(fMutex);
+        fEvents.push_back(event);
+        // At the semaphore's maximum the signal is lost, but the event is queued all the
+        // same: consumers look at the deque before they wait.
+        fSemaphore.Signal();
+    }
+    if (fPostHook)
+        fPostHook();
 }
 
 void Comm_EventQueue::WaitForEvent()

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "Thds_Mutex.h"
 #include "Thds_Semaphore.h"
@@ -24,6 +25,9 @@ public:
 
     // Takes ownership of the event. Never fails for lack of semaphore counts.
     void Post(Comm_Event* event);
+    // Called, on the posting thread, after every post: how a consumer that does not wait on
+    // the semaphore learns of work. Set before any other thread posts; never changed after.
+    void SetPostHook(std::function<void()> hook) { fPostHook = std::move(hook); }
     // Returns when an event can be taken: at once while the queue holds one, else after
     // the next post.
     void WaitForEvent();
@@ -53,6 +57,7 @@ private:
     Quarrix::Thds_Mutex fMutex;
     Quarrix::Thds_Semaphore fSemaphore;
     std::deque<Comm_Event*> fEvents;
+    std::function<void()> fPostHook;
 };
 
 #endif

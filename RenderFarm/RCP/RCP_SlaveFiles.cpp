@@ -253,9 +253,12 @@ void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries, const FS_Loc
 
         int32_t flags = entry.GetFlags();
         FS_Locator folder;
-        if (flags & RCP_ControlFileEntry::kPlugIn) {
+        // What the renderer writes stays in the job's folder: the plug-in and shader bits
+        // choose a folder of the slave's own only for files that it reads.
+        const bool output = (flags & RCP_ControlFileEntry::kOutputFile) != 0;
+        if (!output && (flags & RCP_ControlFileEntry::kPlugIn)) {
             RCP_GetPlugInFolder(folder);
-        } else if (flags & RCP_ControlFileEntry::kShader) {
+        } else if (!output && (flags & RCP_ControlFileEntry::kShader)) {
             RCP_GetShaderFolder(folder);
         } else {
             folder = jobFolder;

@@ -66,7 +66,9 @@ void RCP_GetShaderFolder(Quarrix::FS_Locator& folder);
 // Points every entry at the slave's copy: the file name is the last component of the local
 // path (of the original path when the local path has none); plug-ins go to the plug-in
 // folder, else shaders to the shader folder, else the file is in the job folder, and a
-// temporary file in its "Temp" folder with the temporary bit cleared. An entry without any
+// temporary file in its "Temp" folder with the temporary bit cleared. An output (flag bit
+// 0x01) is always in the job folder (or its "Temp"), whatever its plug-in and shader bits
+// say: a master's renderer never writes into the slave's own folders. An entry without any
 // component is left alone. A file name that is not a plain component throws
 // RCP_BadFileNameX.
 void RCP_RepointControlFileEntries(RCP_ControlFileEntries& entries,

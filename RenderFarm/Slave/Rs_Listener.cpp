@@ -28,10 +28,11 @@ Rs_Listener::Rs_Listener(Comm_EventQueue& queue, Rs_ControlBlock& block,
       fBlock(block),
       fSettings(settings),
       fPort(settings.port != 0 ? settings.port : Rs_ReadSlavePort()),
+      fSlot(block, settings.letGoWait),
       fWatching(false),
       fWatchedId(0),
       fWatchedPeer(0),
-      fLastSeen(0)
+      fLastHeard(0)
 {
     fListening.Listen(Net_Address(0u, fPort));
     fPort = fListening.GetBoundPort();
@@ -66,14 +67,13 @@ int32_t Rs_Listener::Run()
             }
             if (!connection)
                 break;
-            // Beyond the bound the connection is closed at once: the master sees it end.
-            if (CountRunning() >= fSettings.maxConnections)
+            // With no place to be had the connection is closed at once: the peer sees it end.
+            if (CountRunning() >= fSettings.maxConnections && !FreePlace())
                 continue;
             auto server = std::make_unique<RTP_Server>(std::move(connection));
-            server->SetTimeOut(fSettings.requestTimeOut);
             auto transaction = std::make_shared<Rs_SlaveTransaction>(
                 fQueue, std::move(server), peer.GetAddress(), fBlock,
-                static_cast<Rs_TransactionRoster*>(this));
+                static_cast<Rs_TransactionRoster&>(*this));
             {
                 std::lock_guard<std::mutex> lock(fMutex);
                 fTransactions.push_back(transaction);
@@ -125,6 +125,37 @@ void Rs_Listener::Reap()
     }
 }
 
+bool Rs_Listener::FreePlace()
+{
+    Transaction idlest;
+    uint32_t longest = 0;
+    const uint32_t now = Thds_CurrentMilliseconds();
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        for (const Transaction& t : fTransactions) {
+            uint32_t since;
+            if (t->IsFinished() || !t->IsWaiting(since) || t->IsOwners())
+                continue;
+            if (!idlest || now - since > longest) {
+                idlest = t;
+                longest = now - since;
+            }
+        }
+    }
+    if (!idlest)
+        return false;
+    // Its wait ends at once; the place is free when it has ended.
+    idlest->RequestTerminate();
+    idlest->Join(kOlderEndWait);
+    return idlest->IsFinished();
+}
+
+void Rs_Listener::HeardFrom(int32_t masterId, uint32_t peerAddress)
+{
+    if (RCP_IsOwner(masterId, peerAddress))
+        fLastHeard = Thds_CurrentMilliseconds();
+}
+
 void Rs_Listener::WatchOwner()
 {
     const int32_t id = RCP_GetOwnerId();
@@ -135,31 +166,17 @@ void Rs_Listener::WatchOwner()
         return;
     }
     if (!fWatching || id != fWatchedId || peer != fWatchedPeer) {
+        // A new claim: its acquire has just been heard.
         fWatching = true;
         fWatchedId = id;
         fWatchedPeer = peer;
-        fLastSeen = now;
+        fLastHeard = now;
         return;
     }
-    bool open = false;
-    {
-        std::lock_guard<std::mutex> lock(fMutex);
-        for (const Transaction& t : fTransactions) {
-            int32_t master;
-            // A connection from the owner's address that has not spoken yet may be the
-            // owner's retry.
-            if (!t->IsFinished() && t->GetPeerAddress() == peer &&
-                (!t->GetMaster(master) || master == id)) {
-                open = true;
-                break;
-            }
-        }
-    }
-    if (open) {
-        fLastSeen = now;
-        return;
-    }
-    if (now - fLastSeen < fSettings.releaseTimeOut)
+    // The clock's difference stays right across its wrap; a request heard after now was
+    // read (a transaction's store is not ordered with this look) counts as now.
+    const uint32_t heard = fLastHeard.load();
+    if (int32_t(now - heard) < 0 || now - heard < fSettings.releaseTimeOut)
         return;
     fWatching = false;
     if (RCP_ReleaseOwner(id, peer)) {

@@ -1,12 +1,14 @@
 #ifndef RS_LISTENER_H
 #define RS_LISTENER_H
 
+#include "Rs_RenderSlot.h"
 #include "Rs_SlaveSettings.h"
 #include "Rs_SlaveTransaction.h"
 
 #include "Net_Connection.h"
 #include "Thds_Thread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,13 +18,19 @@ class Comm_EventQueue;
 class Rs_ControlBlock;
 
 // The slave's accepting thread: listens on the slave port, serves every master connection
-// with an Rs_SlaveTransaction of its own (at most the settings' number at once; more are
-// closed as they come), deletes the transactions that have ended, and when it is stopped,
-// stops them all and waits for them.
+// with an Rs_SlaveTransaction of its own, deletes the transactions that have ended, and when
+// it is stopped, stops them all and waits for them.
+//
+// At most the settings' number of connections are served at once. When all places are
+// taken, a new connection takes the place of the one that has waited longest for a request
+// and is not the owner's; when there is none such, the new one is closed. So connections
+// that hold places without speaking never lock the owner, or a master that comes to claim a
+// free slave, out.
 //
 // Between waits for a connection it also looks after the owner: a master that owns the
-// slave and has had no connection open for the release time-out has vanished without
-// releasing it, and the slave is let go, with the window told as for a release.
+// slave and has sent no request for the release time-out has vanished without releasing
+// it, and the slave is let go, with the window told as for a release. Only the owner's own
+// requests renew its claim: connections from its address that do not speak for it do not.
 class Rs_Listener : public Quarrix::Thds_Thread, private Rs_TransactionRoster {
 public:
     // Listens on every local address at the settings' port (the preferences' port when 0),
@@ -49,9 +57,15 @@ private:
 
     void EndOlderTransactions(Rs_SlaveTransaction& newer, int32_t masterId,
                               uint32_t peerAddress) override;
+    void HeardFrom(int32_t masterId, uint32_t peerAddress) override;
+    Rs_RenderSlot& GetRenderSlot() override { return fSlot; }
+    const Rs_SlaveSettings& GetSettings() const override { return fSettings; }
     void Reap();
     void WatchOwner();
     int32_t CountRunning();
+    // Ends the connection that has waited longest for a request among those that are not
+    // the owner's; false when there is none.
+    bool FreePlace();
     void StopAll();
 
     Comm_EventQueue& fQueue;
@@ -61,11 +75,12 @@ private:
     uint16_t fPort;
     std::mutex fMutex;
     std::vector<Transaction> fTransactions;
-    // The owner being watched, and when a connection of it was last seen open.
+    Rs_RenderSlot fSlot;
+    // The owner being watched, and when a request of it last came (the millisecond clock).
     bool fWatching;
     int32_t fWatchedId;
     uint32_t fWatchedPeer;
-    uint32_t fLastSeen;
+    std::atomic<uint32_t> fLastHeard;
 };
 
 #endif

@@ -1,7 +1,9 @@
 #include "Rs_SlaveTransaction.h"
 
+#include "Rs_RenderSlot.h"
 #include "Rs_ResultCodes.h"
 #include "Rs_SlaveEventStatus.h"
+#include "Rs_SlaveSettings.h"
 
 #include "Comm_EventQueue.h"
 #include "FS_Exception.h"
@@ -20,6 +22,7 @@
 #include "RTP_ServerContext.h"
 #include "Rs_ControlBlock.h"
 #include "Rs_RenderPoll.h"
+#include "Thds_Time.h"
 
 #include <cstdio>
 
@@ -34,13 +37,15 @@ const char Rs_SlaveTransaction::kNone[] = "None";
 Rs_SlaveTransaction::Rs_SlaveTransaction(Comm_EventQueue& queue,
                                          std::unique_ptr<RTP_Server> connection,
                                          uint32_t peerAddress, Rs_ControlBlock& block,
-                                         Rs_TransactionRoster* roster)
+                                         Rs_TransactionRoster& roster)
     : fQueue(queue),
       fServer(std::move(connection)),
       fPeer(peerAddress),
       fBlock(block),
       fRoster(roster),
       fFinished(false),
+      fWaiting(false),
+      fWaitingSince(0),
       fHasMaster(false),
       fMasterId(0)
 {
@@ -60,6 +65,26 @@ bool Rs_SlaveTransaction::GetMaster(int32_t& masterId) const
         return false;
     masterId = fMasterId.load();
     return true;
+}
+
+bool Rs_SlaveTransaction::IsWaiting(uint32_t& since) const
+{
+    if (!fWaiting.load())
+        return false;
+    since = fWaitingSince.load();
+    return true;
+}
+
+bool Rs_SlaveTransaction::IsOwners() const
+{
+    int32_t masterId;
+    return GetMaster(masterId) && RCP_IsOwner(masterId, fPeer);
+}
+
+int32_t Rs_SlaveTransaction::RequestWait() const
+{
+    const Rs_SlaveSettings& settings = fRoster.GetSettings();
+    return IsOwners() ? settings.requestTimeOut : settings.idleTimeOut;
 }
 
 std::string Rs_SlaveTransaction::DottedMaster(int32_t masterId)
@@ -82,7 +107,11 @@ int32_t Rs_SlaveTransaction::Run()
     try {
         for (;;) {
             CheckTerminate();
+            fServer->SetTimeOut(RequestWait());
+            fWaitingSince = Thds_CurrentMilliseconds();
+            fWaiting = true;
             std::unique_ptr<RTP_Request> request = fServer->ReceiveRequest();
+            fWaiting = false;
             if (!request)
                 break;
             int32_t masterId;
@@ -96,15 +125,22 @@ int32_t Rs_SlaveTransaction::Run()
             fHasMaster = true;
             // A master whose transport tries again comes back on a new connection while its
             // old one may still hold a file open: the old ones end before this is served.
-            if (first && fRoster && (code == kRCP_AcquireCommand || RCP_IsOwner(masterId, fPeer)))
-                fRoster->EndOlderTransactions(*this, masterId, fPeer);
+            if (first && (code == kRCP_AcquireCommand || RCP_IsOwner(masterId, fPeer)))
+                fRoster.EndOlderTransactions(*this, masterId, fPeer);
             const bool wasOwner = RCP_IsOwner(masterId, fPeer);
-            if (!Serve(*request, code, masterId, folderName, displayName, wasOwner))
+            fRoster.HeardFrom(masterId, fPeer);
+            const bool goOn = Serve(*request, code, masterId, folderName, displayName, wasOwner);
+            // A request that took its time (a render that waited for the renderer) counts to
+            // its end.
+            fRoster.HeardFrom(masterId, fPeer);
+            if (!goOn)
                 break;
         }
     } catch (...) {
-        // A lost connection, a request that cannot be read, a stop: the transaction ends.
+        // A lost connection, a request that cannot be read or does not come in time, a
+        // stop: the transaction ends.
     }
+    fWaiting = false;
     // A transfer cut short must not keep its file open until the listener comes round.
     fServer->SetContext(nullptr);
     fFinished = true;
@@ -129,6 +165,13 @@ bool Rs_SlaveTransaction::Serve(const RTP_Request& request, uint8_t code, int32_
         // Refused: the dispatcher answered that the slave is busy; the window stays as it is.
         if (!RCP_IsOwner(masterId, fPeer))
             return false;
+        {
+            // A frame still on the renderer now is nobody's to fetch: it is stopped while
+            // this master sends its files.
+            FS_Locator renderer;
+            RCP_GetRendererProgram(renderer);
+            fRoster.GetRenderSlot().StopEarlierFrame(renderer);
+        }
         Post(DottedMaster(masterId), jobDisplayName.CStr(), kAcquired);
         return true;
     case kRCP_ReleaseCommand:
@@ -162,6 +205,40 @@ bool Rs_SlaveTransaction::Serve(const RTP_Request& request, uint8_t code, int32_
     }
 }
 
+namespace {
+
+// The answer to the owner itself while the renderer has not let go of an earlier frame: the
+// busy answer with its own data, which its master takes as "try again".
+[[noreturn]] void ThrowRendererBusy()
+{
+    FWDynamicString ownerName;
+    RCP_GetOwnerName(ownerName);
+    throw RCP_SlaveIsBusyX(RCP_GetOwnerId(), ownerName);
+}
+
+// The job folder made ready and the renderer's control file put in place. A renderer that
+// has just let go of its last frame may hold its files a moment longer: a file in use is
+// tried again while that renderer runs, until the render request's wait is over.
+void PlaceFrame(const FS_Locator& renderer, uint32_t start, uint32_t wait)
+{
+    for (;;) {
+        try {
+            FS_Locator jobFolder;
+            RCP_PrepareJobFolder(jobFolder);
+            RCP_PlaceRendererControlFile(jobFolder);
+            return;
+        } catch (const FS_InvalidAccessX&) {
+            if (!IPC_IsProgramRunning(renderer))
+                throw;
+        }
+        if (Thds_CurrentMilliseconds() - start >= wait)
+            ThrowRendererBusy();
+        Thds_Sleep(20);
+    }
+}
+
+} // namespace
+
 void Rs_SlaveTransaction::HandleRender(RTP_Server& server, const RTP_Request& request,
                                        int32_t masterId)
 {
@@ -171,25 +248,40 @@ void Rs_SlaveTransaction::HandleRender(RTP_Server& server, const RTP_Request& re
             RCP_GetOwnerName(ownerName);
             throw RCP_SlaveIsBusyX(RCP_GetOwnerId(), ownerName);
         }
-        FS_Locator jobFolder;
-        RCP_PrepareJobFolder(jobFolder);
-        RCP_PlaceRendererControlFile(jobFolder);
+        Rs_RenderSlot& slot = fRoster.GetRenderSlot();
+        std::lock_guard<std::mutex> lock(slot.GetMutex());
+        const uint32_t start = Thds_CurrentMilliseconds();
         FS_Locator renderer;
         RCP_GetRendererProgram(renderer);
+        // An earlier frame still on the renderer (its master gone) is stopped first: its
+        // files are the ones this frame needs, and its end would be taken for this frame's.
+        if (!slot.LetGo(renderer))
+            ThrowRendererBusy();
+        PlaceFrame(renderer, start, slot.GetLetGoWait());
         // A renderer that the block shows attached but whose process is gone crashed on an
         // earlier frame: it would never take the request, so it is started again. Asked
         // before the request, so that a renderer that fails on this very request is reported
         // as crashed by the status, not replaced behind the master's back.
         const bool crashed = fBlock.IsPixlorRunning() && !IPC_IsProgramRunning(renderer);
         fBlock.RequestRender();
+        slot.Requested();
         if (crashed || !fBlock.IsPixlorRunning()) {
             if (!FS_FileExists(renderer))
                 throw RCP_PixlorNotFoundX();
-            try {
-                IPC_LaunchApplication(renderer);
-            } catch (...) {
-                if (!fBlock.IsPixlorRunning())
-                    throw RCP_CantLaunchPixlorX();
+            // The renderer is this slave's: it must not outlive a slave that is killed. A
+            // system under load that refuses the start once is asked once more before the
+            // master hears a failure that takes this slave out of its farm.
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    IPC_LaunchApplication(renderer, IPC_Lifetime::kEndsWithLauncher);
+                    break;
+                } catch (...) {
+                    if (fBlock.IsPixlorRunning())
+                        break;
+                    if (attempt > 0)
+                        throw RCP_CantLaunchPixlorX();
+                }
+                Thds_Sleep(250);
             }
         }
     } catch (const RCP_SlaveIsBusyX& busy) {

@@ -13,16 +13,22 @@ class FWString;
 class RTP_Request;
 class RTP_Server;
 class Rs_ControlBlock;
+class Rs_RenderSlot;
 class Rs_SlaveTransaction;
+struct Rs_SlaveSettings;
 
-// What a transaction needs of the listener that made it: ending a master's older
-// connections when it comes back on a new one.
+// What a transaction needs of the listener that made it.
 class Rs_TransactionRoster {
 public:
     // Stops the still-running transactions that came before this one from the same master
     // (id and address) and waits for them to end, a few seconds at most.
     virtual void EndOlderTransactions(Rs_SlaveTransaction& newer, int32_t masterId,
                                       uint32_t peerAddress) = 0;
+    // A request came from this master: when it owns the slave, its claim is renewed.
+    virtual void HeardFrom(int32_t masterId, uint32_t peerAddress) = 0;
+    // The renderer's frame, shared by all transactions.
+    virtual Rs_RenderSlot& GetRenderSlot() = 0;
+    virtual const Rs_SlaveSettings& GetSettings() const = 0;
 
 protected:
     ~Rs_TransactionRoster() = default;
@@ -37,6 +43,10 @@ protected:
 // A master is the id its requests declare and the address its connection comes from. What
 // the window is told follows one look at the owner per request, taken before the request is
 // served.
+//
+// Every wait for a request is bounded: a connection that is not the owner's must bring a
+// whole request within the settings' idle time-out (seconds), the owner's within its request
+// time-out; a connection that does not is closed.
 class Rs_SlaveTransaction : public Quarrix::Thds_Thread {
 public:
     // The texts of the state line that come from here.
@@ -46,10 +56,10 @@ public:
     static const char kRenderFailed[];    // "Error while commencing/continuing rendering"
     static const char kNone[];            // "None"
 
-    // peerAddress: where the connection comes from. The roster may be null (nothing to end).
+    // peerAddress: where the connection comes from.
     Rs_SlaveTransaction(Comm_EventQueue& queue, std::unique_ptr<RTP_Server> connection,
                         uint32_t peerAddress, Rs_ControlBlock& block,
-                        Rs_TransactionRoster* roster = nullptr);
+                        Rs_TransactionRoster& roster);
     // Closes the connection; the owner joins the thread first.
     ~Rs_SlaveTransaction() override;
 
@@ -64,6 +74,11 @@ public:
     uint32_t GetPeerAddress() const { return fPeer; }
     // The master that the last request came from; false before the first request.
     bool GetMaster(int32_t& masterId) const;
+    // Waiting for the next request (not serving one), and since when (the millisecond
+    // clock).
+    bool IsWaiting(uint32_t& since) const;
+    // The connection's last request came from the master that owns the slave now.
+    bool IsOwners() const;
 
     void HandleRender(RTP_Server& server, const RTP_Request& request, int32_t masterId);
     void HandleStatus(RTP_Server& server, const RTP_Request& request);
@@ -80,13 +95,17 @@ private:
     bool Serve(const RTP_Request& request, uint8_t code, int32_t masterId,
                const FWString& jobFolderName, const FWString& jobDisplayName, bool wasOwner);
     void Post(const std::string& master, const std::string& job, const std::string& state);
+    // The bound of the wait for the next request, in seconds.
+    int32_t RequestWait() const;
 
     Comm_EventQueue& fQueue;
     std::unique_ptr<RTP_Server> fServer;
     uint32_t fPeer;
     Rs_ControlBlock& fBlock;
-    Rs_TransactionRoster* fRoster;
+    Rs_TransactionRoster& fRoster;
     std::atomic<bool> fFinished;
+    std::atomic<bool> fWaiting;
+    std::atomic<uint32_t> fWaitingSince;
     std::atomic<bool> fHasMaster;
     std::atomic<int32_t> fMasterId;
 };

@@ -73,6 +73,14 @@ int32_t Sg_SlaveCore::Idle(uint32_t now)
     return applied;
 }
 
+uint32_t Sg_SlaveCore::TimeToNextDrain(uint32_t now)
+{
+    if (fQueue.IsEmpty())
+        return 0;
+    const uint32_t since = now - fLastDrain;
+    return since >= kDrainInterval ? 1 : kDrainInterval - since;
+}
+
 void Sg_SlaveCore::Stop()
 {
     if (!fListener)

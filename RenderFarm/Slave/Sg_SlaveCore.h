@@ -47,6 +47,9 @@ public:
     // queue stays locked while each is), and the view shows the lines that changed.
     // Answers the events applied.
     int32_t Idle(uint32_t now);
+    // How long until the queued events may be applied, in milliseconds: 0 when none wait,
+    // else at least 1.
+    uint32_t TimeToNextDrain(uint32_t now);
     // Stops the listener and waits for it and every transaction; nothing without a listener.
     void Stop();
 

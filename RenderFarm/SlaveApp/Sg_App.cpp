@@ -2,6 +2,7 @@
 
 #include "Rs_SlavePackage.h"
 #include "Sg_AskPort.h"
+#include "Sg_DialogPace.h"
 #include "Sg_PortAnswer.h"
 #include "Sg_Window.h"
 
@@ -18,7 +19,9 @@
 #include "FWUserOpDesc.h"
 #include "Thds_Package.h"
 #include "Thds_Time.h"
+#include "Win32_FWIdleTimerManager.h"
 #include "Win32_Private.h"
+#include "Win32_Windows.h"
 
 const char Sg_App::kName[] = "Drovemark Slave";
 const char Sg_App::kAboutText[] =
@@ -56,13 +59,20 @@ const FWUserOpDesc kMenus[] = {
 
 void Tell(const char* text)
 {
+    Sg_DialogPace pace;
     FWMessageRequest box(text);
     FWMessagePresenter::Show(box);
 }
 
 } // namespace
 
-Sg_App::Sg_App(const Rs_SlaveSettings& settings) : fWindow(new Sg_Window)
+void Sg_DrainTimer::Fire()
+{
+    fApp.Idle();
+}
+
+Sg_App::Sg_App(const Rs_SlaveSettings& settings)
+    : fWindow(new Sg_Window), fWake(*this), fLater(*this)
 {
     try {
         fCore = std::make_unique<Sg_SlaveCore>(*fWindow, settings);
@@ -78,6 +88,8 @@ Sg_App::~Sg_App()
 {
     // The listener first: its transactions post to the queue that the core owns.
     fCore.reset();
+    FWIdleTimer::Stop(&fWake);
+    FWIdleTimer::Stop(&fLater);
     FWIdleProcess::Stop();
     if (fWindow) {
         fWindow->BroadcastMessage(Dependable::IsBeingDeleted);
@@ -106,14 +118,31 @@ void Sg_App::OpenWindow()
     Win32_Private::AdjustFrameRect(fWindow);
 }
 
+void Sg_App::InstallWake()
+{
+    // A repeating timer keeps its system timer, so its message can be posted from any
+    // thread; one that comes after the timer has gone finds nothing and fires nothing.
+    FWIdleTimer::Start(&fWake, kQuietIdleInterval);
+    const uintptr_t timer = FWIdleTimerManagerPACNT::WindowsTimerId(&fWake);
+    const DWORD thread = GetCurrentThreadId();
+    if (timer == 0)
+        return;
+    fCore->GetQueue().SetPostHook(
+        [thread, timer] { PostThreadMessageA(thread, WM_TIMER, WPARAM(timer), 0); });
+}
+
 void Sg_App::Startup()
 {
     InstallMenu();
     OpenWindow();
-    if (TakeStartResult(fCore->Start()))
+    // Before the listener starts: every post from then on wakes the application.
+    InstallWake();
+    if (TakeStartResult(fCore->Start())) {
         FWIdleProcess::Start();
-    else
+        SetIdleInterval(kQuietIdleInterval);
+    } else {
         Quit();
+    }
 }
 
 bool Sg_App::TakeStartResult(Sg_SlaveCore::StartResult result)
@@ -153,7 +182,10 @@ void Sg_App::DoQuit()
 
 void Sg_App::Idle()
 {
-    fCore->Idle(Quarrix::Thds_CurrentMilliseconds());
+    const uint32_t now = Quarrix::Thds_CurrentMilliseconds();
+    fCore->Idle(now);
+    if (const uint32_t wait = fCore->TimeToNextDrain(now))
+        FWIdleTimer::StartOnce(&fLater, int32_t(wait));
 }
 
 void Sg_App::DoAbout()

@@ -6,15 +6,32 @@
 
 #include "FWApp.h"
 #include "FWIdleProcess.h"
+#include "FWIdleTimer.h"
 
 #include <memory>
 
+class Sg_App;
 class Sg_Window;
+
+// A timer of the slave application's that applies the queued status events when it fires.
+class Sg_DrainTimer : public FWIdleTimer {
+public:
+    explicit Sg_DrainTimer(Sg_App& app) : fApp(app) {}
+    void Fire() override;
+
+private:
+    Sg_App& fApp;
+};
 
 // Drovemark Slave as a framework program: one window with the slave's status, the menu
 // with "Set Port Number..." and "Quit", and no documents. At start-up it shows the window,
 // starts the listener on the slave port and attaches to the renderer's control block;
 // from then on its idle processing applies what the listener and transactions post.
+//
+// An idle slave costs next to nothing: its window needs no mouse tracking, so the
+// framework's idle passes run once a second (at their usual pace while a dialog is up), and
+// every post to the queue wakes the application at once, so that what a transaction posts is
+// applied as soon as the drain interval allows.
 class Sg_App : public FWApp, public FWIdleProcess {
 public:
     static const char kName[];        // "Drovemark Slave"
@@ -36,8 +53,12 @@ public:
     // Stops the listener (its transactions end with it), then quits.
     void DoQuit() override;
 
-    // At most every 20 ms, applies the queued status events.
+    // At most every 20 ms, applies the queued status events; events that must wait for
+    // the next drain get a timer of their own.
     void Idle() override;
+
+    // The framework's idle interval while nobody works a dialog of the slave's.
+    enum : int32_t { kQuietIdleInterval = 1000 };
 
     // The start-up's answer to the slave's start: true when the slave serves; otherwise the
     // user has been told (and, for a taken port, asked for another) and the program must
@@ -55,8 +76,14 @@ private:
     void InstallMenu();
     void OpenWindow();
 
+    // Wakes of the queue's posts fire fWake early; fLater brings events that came within
+    // the drain interval.
+    void InstallWake();
+
     std::unique_ptr<Sg_SlaveCore> fCore;
     Sg_Window* fWindow;
+    Sg_DrainTimer fWake;
+    Sg_DrainTimer fLater;
 };
 
 // The program: the packages up, the application run until it quits, everything down.

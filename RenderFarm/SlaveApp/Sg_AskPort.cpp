@@ -1,5 +1,6 @@
 #include "Sg_AskPort.h"
 
+#include "Sg_DialogPace.h"
 #include "Sg_PortAnswer.h"
 
 #include "Env_ExceptionX.h"
@@ -22,6 +23,7 @@ void Tell(const char* text)
 
 bool Sg_AskPort(const char* prompt)
 {
+    Sg_DialogPace pace;
     FWStr<255> text(Sg_CurrentPortText().c_str());
     if (!FWGetTextDlog::AskText(prompt, &text, nullptr))
         return false;

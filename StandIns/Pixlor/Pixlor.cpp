@@ -32,7 +32,8 @@ using namespace Quarrix;
 
 namespace {
 
-constexpr uint32_t kPoll = 10;              // ms between looks at the block
+constexpr uint32_t kPoll = 10;              // ms between looks at the block while rendering
+constexpr uint32_t kIdlePoll = 50;          // ms between looks while waiting for a frame
 constexpr uint32_t kAloneLimit = 2000;      // ms without a controller before it ends
 constexpr uint32_t kSlowRowDefault = 100;   // ms per row when slow
 
@@ -130,6 +131,37 @@ private:
     uint32_t fAloneSince;
 };
 
+// One line of the log beside the program, appended in one write, so that two renderers of
+// one folder (one ending, one starting) never mix their lines.
+void Log(const char* event, const PixlorFrame* frame, const FS_Locator* output)
+{
+    PixlorLogLine line;
+    line.event = event;
+    if (frame) {
+        line.frame = frame->frame;
+        line.strip = frame->strip;
+        line.strips = frame->strips;
+    }
+    line.process = GetCurrentProcessId();
+    if (output && output->GetComponentCount() > 0) {
+        FWDynamicString path;
+        FS_LocatorToPath(*output, path, false);
+        line.output = path.CStr();
+    }
+    const std::string text = PixlorLogText(line);
+    FS_Locator file;
+    ProgramFile(kPixlorLogFile, file);
+    FWDynamicString path;
+    FS_LocatorToPath(file, path, false);
+    HANDLE log = CreateFileA(path.CStr(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(log, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(log);
+}
+
 bool InTempFolder(const FS_Locator& path)
 {
     const uint32_t count = path.GetComponentCount();
@@ -180,34 +212,50 @@ void Render(Rs_ControlBlock& block, Watch& watch)
 {
     const Mode mode = ReadMode();
     SetStatus(block, "Reading Pixlor.ccn");
-    if (mode.fault == Fault::kCrash)
-        TerminateProcess(GetCurrentProcess(), 3);  // gone, with the running flag still set
+    PixlorFrame frame;
+    FS_Locator output;
+    bool taken = false;
+    // The outcome's line of the log, written on every way out of the frame.
+    auto fail = [&](const std::string& text) {
+        SetError(block, text);
+        Log("fail", taken ? &frame : nullptr, taken ? &output : nullptr);
+    };
     try {
         FS_Locator controlFile;
         ProgramFile("Pixlor.ccn", controlFile);
         Strm_FileStream stream(controlFile, 0, false);
-        const PixlorFrame frame = PixlorReadControlFile(stream);
+        frame = PixlorReadControlFile(stream);
         RCP_ControlFileEntries entries;
         RCP_ReadControlFileEntries(stream, entries);
+        bool hasOutput = false;
+        for (const RCP_ControlFileEntry& entry : entries) {
+            if (entry.GetFlags() & RCP_ControlFileEntry::kOutputFile) {
+                entry.GetLocalPath(output);
+                // The master's own machine leaves the local path empty: the original holds.
+                if (output.GetComponentCount() == 0)
+                    entry.GetOriginalPath(output);
+                hasOutput = true;
+            }
+        }
+        taken = true;
+        Log("take", &frame, &output);
+        if (mode.fault == Fault::kCrash)
+            TerminateProcess(GetCurrentProcess(), 3);  // gone, with the running flag still set
 
         uint32_t checksum = 1;
-        FS_Locator output;
-        bool hasOutput = false;
         for (const RCP_ControlFileEntry& entry : entries) {
             FS_Locator path;
             entry.GetLocalPath(path);
-            // The master's own machine leaves the local path empty: the original is valid.
             if (path.GetComponentCount() == 0)
                 entry.GetOriginalPath(path);
             if (entry.GetFlags() & RCP_ControlFileEntry::kOutputFile) {
-                output = path;
-                hasOutput = true;
+                continue;
             } else if (InTempFolder(path)) {
                 Strm_FileStream scratch(path, 1, false);
                 scratch.Write("scratch", 7);
             } else {
                 if (!FS_FileExists(path)) {
-                    SetError(block, "The input file " + LastComponent(path) + " is missing");
+                    fail("The input file " + LastComponent(path) + " is missing");
                     return;
                 }
                 Strm_FileStream input(path, 0, true);
@@ -218,14 +266,15 @@ void Render(Rs_ControlBlock& block, Watch& watch)
             }
         }
         if (!hasOutput) {
-            SetError(block, "The control file names no output file");
+            fail("The control file names no output file");
             return;
         }
         if (mode.fault == Fault::kFail) {
-            SetError(block, "The frame failed as the side file asks");
+            fail("The frame failed as the side file asks");
             return;
         }
         if (mode.fault == Fault::kHang) {
+            Log("hang", &frame, &output);
             SetStatus(block, "Hanging on frame " + std::to_string(frame.frame));
             while (!watch.Abandoned())
                 Thds_Sleep(kPoll);
@@ -236,6 +285,7 @@ void Render(Rs_ControlBlock& block, Watch& watch)
         if (mode.fault != Fault::kNothing)
             WriteImage(output, frame, checksum, mode, block, watch, aborted);
         if (aborted) {
+            Log("abort", &frame, &output);
             SetStatus(block, "Aborted frame " + std::to_string(frame.frame));
             block.SetAborted(true);
             return;
@@ -256,12 +306,15 @@ void Render(Rs_ControlBlock& block, Watch& watch)
                 CloseHandle(file);
             }
         }
+        Log(mode.fault == Fault::kNothing ? "nothing"
+                                          : mode.fault == Fault::kShort ? "short" : "done",
+            &frame, &output);
         SetStatus(block, "Finished frame " + std::to_string(frame.frame));
         block.SetFinished(true);
     } catch (const Env_ExceptionX& failure) {
-        SetError(block, std::string("Pixlor could not render the frame: ") + failure.GetName());
+        fail(std::string("Pixlor could not render the frame: ") + failure.GetName());
     } catch (...) {
-        SetError(block, "Pixlor could not render the frame");
+        fail("Pixlor could not render the frame");
     }
 }
 
@@ -271,7 +324,7 @@ int RunRenderer()
     Watch watch(block);
     if (ReadMode().fault == Fault::kNoAttach) {
         while (!watch.Abandoned())
-            Thds_Sleep(kPoll);
+            Thds_Sleep(kIdlePoll);
         return 0;
     }
     try {
@@ -281,12 +334,14 @@ int RunRenderer()
         return 2;
     }
     SetStatus(block, "Waiting for a frame");
+    // Every look at the block costs the system a call for its lock: a renderer that waits
+    // looks seldom enough to cost next to nothing.
     while (!watch.Abandoned()) {
         if (block.GetRenderRequest()) {
             block.SetRenderRequest(false);
             Render(block, watch);
         }
-        Thds_Sleep(kPoll);
+        Thds_Sleep(kIdlePoll);
     }
     SetStatus(block, "Quit");
     block.SetPixlorRunning(false);

@@ -6,11 +6,14 @@
 #include "Strm_FileStream.h"
 #include "Strm_StreamUtil.h"
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 using namespace Quarrix;
 
 const char kPixlorFaultFile[] = "Pixlor.fault";
+const char kPixlorLogFile[] = "Pixlor.log";
 
 namespace {
 
@@ -88,4 +91,39 @@ uint32_t PixlorPixel(const PixlorFrame& frame, uint32_t checksum, int32_t x, int
 uint32_t PixlorChecksum(uint32_t checksum, const void* bytes, uint32_t length)
 {
     return RTP_Adler32Update(checksum, bytes, length);
+}
+
+std::string PixlorLogText(const PixlorLogLine& line)
+{
+    char head[96];
+    std::snprintf(head, sizeof head, "%s %d %d/%d %u ", line.event.c_str(), int(line.frame),
+                  int(line.strip), int(line.strips), unsigned(line.process));
+    return head + line.output + "\r\n";
+}
+
+std::vector<PixlorLogLine> PixlorParseLog(const std::string& text)
+{
+    std::vector<PixlorLogLine> lines;
+    std::istringstream in(text);
+    std::string row;
+    while (std::getline(in, row)) {
+        if (!row.empty() && row.back() == '\r')
+            row.pop_back();
+        char event[16];
+        int frame = 0, strip = 0, strips = 0;
+        unsigned process = 0;
+        int consumed = 0;
+        if (std::sscanf(row.c_str(), "%15s %d %d/%d %u %n", event, &frame, &strip, &strips,
+                        &process, &consumed) < 5)
+            continue;
+        PixlorLogLine line;
+        line.event = event;
+        line.frame = frame;
+        line.strip = strip;
+        line.strips = strips;
+        line.process = process;
+        line.output = row.substr(size_t(consumed));
+        lines.push_back(line);
+    }
+    return lines;
 }

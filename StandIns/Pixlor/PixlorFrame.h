@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quarrix {
 class FS_Locator;
@@ -46,6 +47,33 @@ struct PixlorFrame {
 // finishes, ignoring aborts) or "slow" (a pause per row, default 100 ms, or the number that
 // follows the word).
 extern const char kPixlorFaultFile[];  // "Pixlor.fault"
+
+// The renderer's log beside it, "Pixlor.log": one line for every render request it takes
+// and one for how each ended, appended as it goes, so that a test can count what was
+// rendered, by which renderer process, into which file:
+//
+//   <event> <frame> <strip>/<strips> <process id> <output file>
+//
+// event: "take" (the request taken, the control file read), then one of "done" (the picture
+// written; "short" for a picture cut off as the side file asks, "nothing" for none at all),
+// "fail" (an error text set), "abort" (stopped on an abort request) or "hang" (it will never
+// finish). A control file that cannot be read gives "fail" with frame 0, strip 0/0 and an
+// empty output. The output file is the rest of the line.
+extern const char kPixlorLogFile[];  // "Pixlor.log"
+
+struct PixlorLogLine {
+    std::string event;
+    int32_t frame = 0;
+    int32_t strip = 0;
+    int32_t strips = 0;
+    uint32_t process = 0;
+    std::string output;
+};
+
+// The log line of an event, with its line end.
+std::string PixlorLogText(const PixlorLogLine& line);
+// The lines of a log's text; lines that are not in the form above are left out.
+std::vector<PixlorLogLine> PixlorParseLog(const std::string& text);
 
 // Writes a whole control file: the header above and the entries' section behind it.
 void PixlorWriteControlFile(const Quarrix::FS_Locator& file, const PixlorFrame& frame,

@@ -84,7 +84,7 @@ void ShowDiskFull()
 
 FWApp::FWApp()
     : fWindowList(false), fDocumentList(false), fFrontDocument(nullptr), fMultiDocument(false),
-      fIdleTimer(nullptr)
+      fIdleTimer(nullptr), fIdleInterval(10)
 {
     // Set first: the platform start-up may already reach the application.
     gApplication = this;
@@ -92,7 +92,13 @@ FWApp::FWApp()
     FWDragManager::Init();
     FWInitStandardColors();
     fIdleTimer = new FWIdleHackTimer;
-    FWIdleTimer::Start(fIdleTimer, 10);
+    FWIdleTimer::Start(fIdleTimer, fIdleInterval);
+}
+
+void FWApp::SetIdleInterval(int32_t milliseconds)
+{
+    fIdleInterval = milliseconds;
+    FWIdleTimer::Start(fIdleTimer, milliseconds);
 }
 
 FWApp::~FWApp()

@@ -38,6 +38,13 @@ public:
     // Command keys go to the menu manager; Ctrl+Tab cycles the target window.
     bool KeyDown(FWEvent& event) override;
 
+    // The idle timer's interval in milliseconds, 10 from the start: the idle processes and
+    // the mouse tracking run on it. A program whose windows need them less often, and whose
+    // other work wakes it by other means, sets a longer one (and 10 again while the user
+    // works a dialog, whose text fields blink on it).
+    void SetIdleInterval(int32_t milliseconds);
+    int32_t GetIdleInterval() const { return fIdleInterval; }
+
     // Called once before the main loop, unless the platform did not come up.
     virtual void Startup();
     virtual void Reserved();
@@ -162,6 +169,7 @@ private:
     FWDocument* fFrontDocument;
     bool fMultiDocument;
     FWIdleHackTimer* fIdleTimer;
+    int32_t fIdleInterval;
 };
 
 // Deactivation and activation: the program's hooks and the clipboard exchange.

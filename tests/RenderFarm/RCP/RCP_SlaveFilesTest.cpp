@@ -180,6 +180,11 @@ TEST_F(RCPSlaveFiles, EntriesArePointedAtTheSlavesCopies)
         {0x14, {"C:", "p.dll"}, {}, program + "ZA Dodurar\\p.dll", 0x14},
         {0x20, {"C:", "Sh", "marble.sh"}, {"marble.sh"}, program + "HV Shaders\\marble.sh", 0x20},
         {0x30, {"C:", "both"}, {}, program + "ZA Dodurar\\both", 0x30},
+        // What the renderer writes stays in the job folder, whatever else the flags say.
+        {0x11, {"C:", "Plug", "blur.dll"}, {"blur.dll"}, jobPath + "blur.dll", 0x11},
+        {0x15, {"C:", "p.dll"}, {}, jobPath + "Temp\\p.dll", 0x11},
+        {0x21, {"C:", "Sh", "marble.sh"}, {"marble.sh"}, jobPath + "marble.sh", 0x21},
+        {0x31, {"C:", "both"}, {}, jobPath + "both", 0x31},
     };
     RCP_ControlFileEntries entries;
     for (const Case& c : cases) {

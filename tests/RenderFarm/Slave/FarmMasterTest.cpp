@@ -135,3 +135,24 @@ TEST_F(FarmMaster, WrongCommandLinesAndAMissingSlave)
     EXPECT_TRUE(Contains(ReadWholeFile(output), "farm-master: could not acquire the slave: RTP_CantConnectX"))
         << ReadWholeFile(output);
 }
+
+TEST_F(FarmMaster, AKilledSlaveTakesItsRendererWithIt)
+{
+    Quarrix::FS_Locator renderer;
+    Quarrix::FS_PathToLocator(renderer, (fFarm + "Pixlor.exe").c_str());
+    // A frame that the renderer never finishes keeps it busy when its slave is killed.
+    WriteWholeFile(fFarm + "Pixlor.fault", "hang");
+    const std::string hostOutput = fFarm + "host.txt";
+    ChildProcess host("\"" + fFarm + "SlaveTestHost.exe\"", fFarm, hostOutput);
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(WaitForText(hostOutput, "Status:  Waiting", 10000)) << ReadWholeFile(hostOutput);
+    ChildProcess master(Master("--slave 127.0.0.1:" + std::to_string(fPort) + " --out \"" + fFarm +
+                               "out\" --frame 3"),
+                        fFarm, fFarm + "master.txt");
+    ASSERT_TRUE(WaitForText(hostOutput, "Status:  Rendering: Hanging on frame 3", 20000))
+        << ReadWholeFile(hostOutput);
+    ASSERT_TRUE(Quarrix::IPC_IsProgramRunning(renderer));
+
+    host.Kill();
+    EXPECT_TRUE(WaitFor([&] { return !Quarrix::IPC_IsProgramRunning(renderer); }, 8000));
+}

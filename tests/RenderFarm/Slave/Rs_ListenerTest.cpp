@@ -145,8 +145,8 @@ TEST_F(SlaveListener, AMasterThatVanishesIsReleasedAfterTheTimeOut)
     }  // gone without a release
     EXPECT_EQ(RCP_GetOwnerId(), kMasterA);
     const uint32_t start = Thds_CurrentMilliseconds();
-    ASSERT_TRUE(WaitFor([] { return RCP_GetOwnerId() == 0; }, 5000));
-    EXPECT_GE(Thds_CurrentMilliseconds() - start, 1000u);
+    ASSERT_TRUE(WaitFor([] { return RCP_GetOwnerId() == 0; }, 15000));
+    EXPECT_GE(Thds_CurrentMilliseconds() - start, 3000u);
     EXPECT_EQ(SlaveView().state, "Released from last master");
     EXPECT_EQ(SlaveView().master, "None");
     TestMaster b(kMasterB);
@@ -234,4 +234,86 @@ TEST_F(SlaveListener, BadPeersGetTheirCodesAndTheSlaveGoesOn)
     TestMaster a(kMasterA);
     a.Acquire("Shot20040305140709", "Shot");
     a.Release();
+}
+
+TEST_F(SlaveListener, IdlePeersNeitherLockTheOwnerOutNorStay)
+{
+    ASSERT_TRUE(WaitFor([] { return Transactions() == 0; }));
+    // Sixteen peers take every place and never send a request.
+    std::vector<RawSocket> idle;
+    for (int i = 0; i < 16; ++i) {
+        idle.push_back(RawSocket::ConnectTo(SlavePort()));
+        ASSERT_TRUE(idle.back().IsValid());
+    }
+    ASSERT_TRUE(WaitFor([] { return Transactions() == 16; }, 5000));
+    // A master still claims the free slave at once.
+    TestMaster a(kMasterA);
+    ASSERT_EQ(Thrown([&] { a.Acquire("Shot20040305140709", "Shot"); }), "");
+    // More of them while it owns the slave, and one that stops half-way through a header:
+    // the owner's connection keeps its place.
+    for (int i = 0; i < 16; ++i)
+        idle.push_back(RawSocket::ConnectTo(SlavePort()));
+    idle.push_back(RawSocket::ConnectTo(SlavePort()));
+    ASSERT_TRUE(idle.back().SendBytes("RTPReqst\x01"));
+    int32_t rendering;
+    uint16_t progress;
+    EXPECT_EQ(Thrown([&] { a.GetStatus(rendering, progress); }), "");
+    // Within the idle time-out every silent peer has been closed, while the owner, asking
+    // every half second, keeps its connection and its claim.
+    const uint32_t start = Thds_CurrentMilliseconds();
+    size_t open = idle.size();
+    while (open > 0 && Thds_CurrentMilliseconds() - start < 20000) {
+        open = 0;
+        for (RawSocket& s : idle)
+            open += s.IsValid() && !s.ReceivesEnd(10);
+        EXPECT_EQ(Thrown([&] { a.GetStatus(rendering, progress); }), "");
+        WaitFor([] { return false; }, 500);
+    }
+    EXPECT_EQ(open, 0u);
+    EXPECT_EQ(RCP_GetOwnerId(), kMasterA);
+    EXPECT_EQ(Thrown([&] { a.Release(); }), "");
+}
+
+TEST_F(SlaveListener, OnlyTheOwnersRequestsRenewItsClaim)
+{
+    TestMaster b(kMasterB);
+    // Connections from the owner's address that do not speak for it: idle ones, and another
+    // master trying the slave.
+    std::vector<RawSocket> others;
+    auto knock = [&] {
+        if (others.size() >= 4)
+            others.erase(others.begin());
+        others.push_back(RawSocket::ConnectTo(SlavePort()));
+        return Thrown([&] { b.Acquire("Other20040305140709", "Other"); });
+    };
+    uint32_t lastHeard;
+    {
+        TestMaster a(kMasterA);
+        a.Acquire("Shot20040305140709", "Shot");
+        // While the owner keeps asking, it keeps the slave past the release time-out.
+        const uint32_t start = Thds_CurrentMilliseconds();
+        while (Thds_CurrentMilliseconds() - start < 6000) {
+            int32_t rendering;
+            uint16_t progress;
+            a.GetStatus(rendering, progress);
+            EXPECT_EQ(knock(), "RCP_SlaveIsBusyX");
+            WaitFor([] { return false; }, 300);
+        }
+        lastHeard = Thds_CurrentMilliseconds();
+        int32_t rendering;
+        uint16_t progress;
+        a.GetStatus(rendering, progress);
+    }  // gone without a release
+    // Then its claim lapses, however often its address knocks.
+    std::string acquired = "not tried";
+    const uint32_t start = Thds_CurrentMilliseconds();
+    while (!acquired.empty() && Thds_CurrentMilliseconds() - start < 15000) {
+        acquired = knock();
+        if (!acquired.empty())
+            WaitFor([] { return false; }, 250);
+    }
+    EXPECT_EQ(acquired, "");
+    EXPECT_GE(Thds_CurrentMilliseconds() - lastHeard, 3000u);
+    EXPECT_EQ(RCP_GetOwnerId(), kMasterB);
+    b.Release();
 }

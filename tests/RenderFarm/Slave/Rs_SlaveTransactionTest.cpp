@@ -358,3 +358,157 @@ TEST_F(SlaveTransaction, ARendererThatWritesNothingOrTooLittle)
     a.Release();
 }
 
+
+namespace {
+
+// A master that starts a frame and vanishes (killed, say) while the renderer is on it.
+void StartAndVanish(const PixlorFrame& frame)
+{
+    TestMaster first(kMasterA);
+    ASSERT_EQ(Thrown([&] { first.Acquire("Shot20040305140709", "Shot"); }), "");
+    FrameFiles files(frame);
+    ASSERT_EQ(Thrown([&] { files.Send(first); }), "");
+    ASSERT_EQ(Thrown([&] { first.StartRendering(); }), "");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> events = RendererEvents(frame.frame);
+        return !events.empty() && events.front() == "take";
+    })) << "the renderer never took frame " << frame.frame;
+}
+
+// Every file of a folder with its size and checksum.
+std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const std::string bytes = ReadWholeFile(folder + entry.cFileName);
+            const uint32_t sum = PixlorChecksum(1, bytes.data(), uint32_t(bytes.size()));
+            files.emplace_back(entry.cFileName,
+                               std::to_string(bytes.size()) + " bytes, sum " + std::to_string(sum));
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool StartsWith(const std::string& text, const std::string& head)
+{
+    return text.size() >= head.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.data(), int(head.size()),
+                          head.data(), int(head.size())) == CSTR_EQUAL;
+}
+
+} // namespace
+
+TEST_F(SlaveTransaction, AMasterThatComesBackStopsTheFrameItLeftOnTheRenderer)
+{
+    // The frame of a master killed mid-frame goes on rendering, slowly, holding its files.
+    SetRendererFault("slow 200");
+    PixlorFrame left;
+    left.frame = 1;
+    StartAndVanish(left);
+    SetRendererFault("");
+
+    // The master starts again at once (the same id, the same address) with another frame.
+    TestMaster again(kMasterA);
+    again.Acquire("Shot20040305140709", "Shot");
+    PixlorFrame next;
+    next.frame = 2;
+    FrameFiles files(next);
+    files.Send(again);
+    ASSERT_EQ(Thrown([&] { again.StartRendering(); }), "");
+    ASSERT_EQ(RenderToEnd(again), "");
+    again.ReceiveFile(PictureLocator(), "Drovemark_Output.img");
+    int32_t width, height;
+    const std::vector<uint32_t> pixels = ImagePixels(PicturePath(), width, height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[0], 0xFF000002u);
+    // The frame left behind was stopped, the new one rendered once, by the one renderer.
+    EXPECT_EQ(RendererEvents(1), (std::vector<std::string>{"take", "abort"}));
+    EXPECT_EQ(RendererEvents(2), (std::vector<std::string>{"take", "done"}));
+    EXPECT_EQ(CountRenderers(), 1);
+    again.Release();
+}
+
+TEST_F(SlaveTransaction, ARendererDeafToTheStopIsBusyNotAFailure)
+{
+    SetRendererFault("hang");
+    PixlorFrame left;
+    left.frame = 1;
+    StartAndVanish(left);
+
+    TestMaster again(kMasterA);
+    ASSERT_EQ(Thrown([&] { again.Acquire("Shot20040305140709", "Shot"); }), "");
+    PixlorFrame next;
+    next.frame = 2;
+    FrameFiles files(next);
+    ASSERT_EQ(Thrown([&] { files.Send(again); }), "");
+    // The busy answer, with the master's own id: try again later.
+    int32_t owner = 0;
+    const std::string answer = Thrown([&] {
+        try {
+            again.StartRendering();
+        } catch (const RCP_SlaveIsBusyX& busy) {
+            owner = busy.GetOwnerId();
+            throw;
+        }
+    });
+    EXPECT_EQ(answer, "RCP_SlaveIsBusyX");
+    EXPECT_EQ(owner, kMasterA);
+    EXPECT_EQ(RendererEvents(2), std::vector<std::string>{});
+    // Once the renderer is gone, the next try renders.
+    StopRenderers();
+    SetRendererFault("");
+    ASSERT_EQ(Thrown([&] { again.StartRendering(); }), "");
+    EXPECT_EQ(RenderToEnd(again), "");
+    EXPECT_EQ(RendererEvents(2), (std::vector<std::string>{"take", "done"}));
+    again.Release();
+}
+
+TEST_F(SlaveTransaction, OutputsStayInTheJobFolderWhateverTheirFlags)
+{
+    const std::string plugIns = ProgramFolder() + "ZA Dodurar\\";
+    const std::string shaders = ProgramFolder() + "HV Shaders\\";
+    const auto plugInsBefore = FolderFiles(plugIns);
+    const auto shadersBefore = FolderFiles(shaders);
+    ASSERT_EQ(plugInsBefore.size(), 1u);
+    ASSERT_EQ(shadersBefore.size(), 1u);
+
+    TestMaster a(kMasterA);
+    a.Acquire("Shot20040305140709", "Shot");
+    int32_t frame = 10;
+    for (int32_t flags : {0x01, 0x05, 0x11, 0x15, 0x21}) {
+        // A plain name, and the names of the slave's own plug-in and shader, untyped.
+        const OutputEntry outputs[] = {
+            {flags, 0x48564449, "Drovemark_Output.img"}, {flags, 0, "blur.dll"}, {flags, 0, "wood.shd"}};
+        for (const OutputEntry& output : outputs) {
+            PixlorFrame picture;
+            picture.frame = ++frame;
+            FrameFiles files(picture, output);
+            files.Send(a);
+            const std::string case_ = std::to_string(flags) + " " + output.name;
+            const std::string started = Thrown([&] { a.StartRendering(); });
+            if (started.empty()) {
+                EXPECT_EQ(RenderToEnd(a), "") << case_;
+                // Where the renderer wrote: inside the job folder.
+                const std::vector<PixlorLogLine> log = RendererLog();
+                ASSERT_FALSE(log.empty()) << case_;
+                EXPECT_EQ(log.back().event, "done") << case_;
+                EXPECT_EQ(log.back().frame, frame) << case_;
+                EXPECT_TRUE(StartsWith(log.back().output, JobFolder("Shot"))) << case_ << ": " << log.back().output;
+                EXPECT_TRUE(PathIsFile(log.back().output)) << case_;
+            } else {
+                // Or refused, and nothing rendered.
+                EXPECT_EQ(RendererEvents(frame), std::vector<std::string>{}) << case_;
+            }
+            EXPECT_EQ(FolderFiles(plugIns), plugInsBefore) << case_;
+            EXPECT_EQ(FolderFiles(shaders), shadersBefore) << case_;
+        }
+    }
+    a.Release();
+}

@@ -52,7 +52,8 @@ TEST(SgSlaveCore, WindowLinesFromStartToEvents)
 
     // Two events within 20 ms are applied together at the next drain.
     view.shown.clear();
-    const uint32_t now = Thds_CurrentMilliseconds();
+    // A drain interval past the clock: this first drain happens whenever the last one was.
+    const uint32_t now = Thds_CurrentMilliseconds() + Sg_SlaveCore::kDrainInterval;
     EXPECT_EQ(core.Idle(now), 0);
     core.GetQueue().Post(new Rs_SlaveEventStatus("10.0.0.1", "Shot", "Acquired by a master"));
     core.GetQueue().Post(new Rs_SlaveEventStatus("", "", "Receiving file mat_1, block 0"));

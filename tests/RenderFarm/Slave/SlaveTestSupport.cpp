@@ -84,7 +84,8 @@ public:
         Rs_SlaveSettings settings;
         settings.port = gPort;
         settings.requestTimeOut = 30;  // a stuck test fails instead of hanging
-        settings.releaseTimeOut = 1500;
+        settings.idleTimeOut = 5;
+        settings.releaseTimeOut = 4000;
         gCore = new Sg_SlaveCore(*gView, settings);
         ASSERT_EQ(gCore->Start(), Sg_SlaveCore::kRunning);
     }
@@ -201,6 +202,7 @@ void ResetSlave()
         RCP_ReleaseOwner(id, RCP_GetOwnerAddress());
     RemoveSlaveFiles(ProgramFolder());
     SetRendererFault("");
+    ClearRendererLog();
     if (gCore)
         WaitFor([] { return false; }, 40);
 }
@@ -231,7 +233,8 @@ TestMaster::TestMaster(int32_t id, const Net_Address& slave) : RCP_RenderControl
     GetTransport().SetTimeOut(30);
 }
 
-FrameFiles::FrameFiles(const PixlorFrame& frame) : fFrame(frame), fChecksum(1)
+FrameFiles::FrameFiles(const PixlorFrame& frame, const OutputEntry& output)
+    : fFrame(frame), fChecksum(1)
 {
     CreateDirectoryA((ProgramFolder() + "frames").c_str(), nullptr);
     fFolder = ProgramFolder() + "frames\\" + std::to_string(frame.frame) + "\\";
@@ -258,7 +261,7 @@ FrameFiles::FrameFiles(const PixlorFrame& frame) : fFrame(frame), fChecksum(1)
         {0x14, 0, {"C:", "Plugins", "blur.dll"}, {}},
         {0x20, 0, {"C:", "Shaders", "wood.shd"}, {"wood.shd"}},
         {0x04, 0, {"C:", "Temp", "pixlor.tmp"}, {}},
-        {0x01, kImage, {"C:", "Renders", "frame.img"}, {"Drovemark_Output.img"}},
+        {output.flags, output.type, {"C:", "Renders", "frame.img"}, {output.name.c_str()}},
     };
     RCP_ControlFileEntries entries;
     for (const Entry& e : layout) {
@@ -313,6 +316,26 @@ std::string RenderToEnd(TestMaster& master, uint32_t milliseconds)
         WaitFor([] { return false; }, 100);
     }
     return "timeout";
+}
+
+std::vector<PixlorLogLine> RendererLog()
+{
+    return PixlorParseLog(ReadWholeFile(ProgramFolder() + kPixlorLogFile));
+}
+
+void ClearRendererLog()
+{
+    DeleteFileA((ProgramFolder() + kPixlorLogFile).c_str());
+}
+
+std::vector<std::string> RendererEvents(int32_t frame)
+{
+    std::vector<std::string> events;
+    for (const PixlorLogLine& line : RendererLog()) {
+        if (line.frame == frame)
+            events.push_back(line.event);
+    }
+    return events;
 }
 
 std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32_t& height)

@@ -67,12 +67,20 @@ public:
     void Progress(const char*, bool, int32_t, int32_t) override {}
 };
 
+// The output entry of a frame's control file.
+struct OutputEntry {
+    int32_t flags = 0x01;
+    uint32_t type = 0x48564449;  // 'HVDI'
+    std::string name = "Drovemark_Output.img";
+};
+
 // The files of one frame, made in a folder of the test's and sent as the farm's master
 // sends them: two inputs, a plug-in and a shader of the slave's own, a scratch file and the
 // output.
 class FrameFiles {
 public:
-    explicit FrameFiles(const PixlorFrame& frame = PixlorFrame());
+    explicit FrameFiles(const PixlorFrame& frame = PixlorFrame(),
+                        const OutputEntry& output = OutputEntry());
     // Sends the inputs and the control file ("Pixlor_temp").
     void Send(TestMaster& master) const;
     // The checksum that the renderer makes of the inputs.
@@ -93,6 +101,12 @@ private:
 // Polls the status every 100 ms until the progress is 1000 or the status throws; answers
 // the exception's name ("" when done), "timeout" after the time.
 std::string RenderToEnd(TestMaster& master, uint32_t milliseconds = 20000);
+// The renderer's log beside the program ("Pixlor.log"), and its removal.
+std::vector<PixlorLogLine> RendererLog();
+void ClearRendererLog();
+// The lines of the log for one frame (its number), in order.
+std::vector<std::string> RendererEvents(int32_t frame);
+
 // Every pixel of the first frame of an image file.
 std::vector<uint32_t> ImagePixels(const std::string& path, int32_t& width, int32_t& height);
 

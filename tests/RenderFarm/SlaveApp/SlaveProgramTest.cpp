@@ -15,6 +15,7 @@
 #include "IPC_Process.h"
 #include "Net_Address.h"
 #include "Net_Connection.h"
+#include "ProcessSearch.h"
 #include "Rs_ControlBlock.h"
 #include "Rs_SlavePackage.h"
 #include "Screenshot.h"
@@ -27,6 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +50,88 @@ std::string WindowsPath(std::string path)
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Processor time a process has used so far, in milliseconds, found by its program's path.
+// Under Wine the system's own figures for another process stand still, so the host's are
+// read (Z:\proc: the Unix process whose command line names the program; its user and
+// system ticks, 100 a second); elsewhere the system's. -1 when the process is not found.
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+std::string HostFile(const std::string& path)
+{
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    CloseHandle(file);
+    return text;
+}
+
+std::string Comparable(std::string path)
+{
+    if (path.size() > 1 && path[1] == ':')
+        path.erase(0, 2);
+    for (char& c : path)
+        c = c == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(c)));
+    return path;
+}
+
+int64_t ProcessorMilliseconds(const std::string& program)
+{
+    int64_t most = -1;
+    if (!UnderWine()) {
+        for (uint32_t id : ProcessIdsOfProgram(program)) {
+            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+            FILETIME created, ended, kernel, user;
+            if (process && GetProcessTimes(process, &created, &ended, &kernel, &user)) {
+                const auto value = [](const FILETIME& t) {
+                    return (int64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000;
+                };
+                most = std::max(most, value(kernel) + value(user));
+            }
+            if (process)
+                CloseHandle(process);
+        }
+        return most;
+    }
+    const std::string wanted = Comparable(program);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return most;
+    do {
+        if (!std::isdigit(static_cast<unsigned char>(found.cFileName[0])))
+            continue;
+        const std::string folder = std::string("Z:\\proc\\") + found.cFileName + "\\";
+        std::string line = HostFile(folder + "cmdline");
+        for (char& c : line)
+            c = c == '\0' ? ' ' : c;
+        if (!Contains(Comparable(line), wanted))
+            continue;
+        // The fields after the program's name: state first, user and system ticks 12th and 13th.
+        const std::string stat = HostFile(folder + "stat");
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(name + 1));
+        std::string field;
+        int64_t ticks = 0;
+        for (int i = 0; i < 13 && fields >> field; ++i)
+            if (i >= 11)
+                ticks += std::atoll(field.c_str());
+        most = std::max(most, ticks * 10);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return most;
 }
 
 class SlaveProgram : public ::testing::Test {
@@ -201,6 +289,43 @@ TEST_F(SlaveProgram, RendersAFrameForAMasterAndQuitsFromItsMenu)
     std::printf("after Quit the port closed in %u ms, the program ended in %u ms\n", unsigned(closed),
                 unsigned(Quarrix::Thds_CurrentMilliseconds() - start));
     EXPECT_LT(closed, 2000u);
+}
+
+TEST_F(SlaveProgram, IdleItAndItsRendererCostLittleProcessorTime)
+{
+    std::unique_ptr<ChildProcess> slave = Start();
+    ASSERT_TRUE(slave->Started());
+    HWND frame = FrameOf(*slave);
+    ASSERT_NE(frame, nullptr) << ReadWholeFile(fFolder + "output.txt");
+    ASSERT_TRUE(WindowSearch::WaitUntil([&] { return Listening(); }, kStartTime));
+    // One frame, so that the renderer is there too, waiting for the next.
+    ChildProcess master(Master("--out \"" + fFolder + "out\" --frame 1 --size 32x24 --job Idle"), fFolder,
+                        fFolder + "master.txt");
+    ASSERT_TRUE(master.Started());
+    ASSERT_EQ(master.Wait(60000), 0) << ReadWholeFile(fFolder + "master.txt");
+    Quarrix::Thds_Sleep(2000);
+
+    // Idle, the slave's window is woken about once a second and the renderer looks at its
+    // block every 50 ms: a few per cent of a core would be a busy poll.
+    const std::string program = fFolder + "DrovemarkSlave.exe";
+    const std::string renderer = fFolder + "Pixlor.exe";
+    const int64_t slaveBefore = ProcessorMilliseconds(program);
+    const int64_t rendererBefore = ProcessorMilliseconds(renderer);
+    ASSERT_GE(slaveBefore, 0);
+    ASSERT_GE(rendererBefore, 0);
+    const uint32_t start = Quarrix::Thds_CurrentMilliseconds();
+    Quarrix::Thds_Sleep(5000);
+    const int64_t slaveUsed = ProcessorMilliseconds(program) - slaveBefore;
+    const int64_t rendererUsed = ProcessorMilliseconds(renderer) - rendererBefore;
+    const int64_t elapsed = Quarrix::Thds_CurrentMilliseconds() - start;
+    std::printf("idle over %d ms: the slave used %d ms of processor time, its renderer %d ms\n", int(elapsed),
+                int(slaveUsed), int(rendererUsed));
+    EXPECT_LT(slaveUsed * 100, elapsed * 3);
+    EXPECT_LT(rendererUsed * 1000, elapsed * 25);
+
+    // Still awake for what comes: Quit from the menu ends it promptly.
+    PostMessageA(frame, WM_COMMAND, 1, 0);
+    EXPECT_EQ(slave->Wait(10000), 0);
 }
 
 TEST_F(SlaveProgram, ATakenPortAsksForAnotherWhichTakesEffectAtTheNextStart)
