@@ -34,7 +34,6 @@
 #include <thread>
 
 #include <algorithm>
-#include <cctype>
 
 using namespace Quarrix;
 
@@ -70,30 +69,6 @@ std::map<int32_t, int32_t> RendersByFrame(const std::vector<std::string>& logs)
             if (line.event == "done")
                 ++renders[line.frame];
     return renders;
-}
-
-// The Unix process ids of the Wine processes whose command line names this program file
-// (by its whole path, which no other test's process shares), separated by blanks. The path's
-// separators match either form, "Z:\\a\\b" or "/a/b".
-std::string UnixProcessesOf(const std::string& windowsProgram)
-{
-    std::string pattern;
-    for (char c : UnixPath(windowsProgram))
-        pattern += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'
-                       ? std::string(1, c)
-                       : std::string(".");
-    std::string ids;
-    RunUnixCommand("pgrep -if -- '" + pattern + "' | tr '\\n' ' '", ids, 20000);
-    return ids;
-}
-
-// Freezes (SIGSTOP) or thaws (SIGCONT) the processes of a program file.
-void SignalProgram(const std::string& windowsProgram, const char* signal)
-{
-    const std::string ids = UnixProcessesOf(windowsProgram);
-    std::string output;
-    if (ids.find_first_not_of(' ') != std::string::npos)
-        RunUnixCommand(std::string("kill -") + signal + " " + ids, output, 20000);
 }
 
 // The first pixel of every frame of an image file: the renderer marks it with the frame's
