@@ -227,10 +227,7 @@ bool selectMember(calcDataRec* data, t_operator op) {
 
 bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end) {
   if (global_IsPixlor) return false;
-  ExprInput* input = ExprGetInput();
-  bool shift = input->ShiftPressed();
-  bool escape = input->EscapePressed();
-  if (!(shift && escape)) return false;
+  if (!ExprStopKeysDown()) return false;
   error(data, start, end, "calculation interrupted by user", 1001);
   return true;
 }
@@ -270,7 +267,8 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   for (;;) {
     t_operator token = scan(data, operand);
 
-    if (evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos))) return false;
+    if (ExprTimeToLook() && evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos)))
+      return false;
 
     switch (token) {
       case operator_ERROR: return false;

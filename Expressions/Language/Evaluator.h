@@ -24,7 +24,8 @@ bool writeVariable(calcDataRec* data, value* v);
 bool indexFrame(calcDataRec* data, const value& index, int32_t* frame);
 
 // Shift with Escape stops an evaluation (not in the renderer): true after error 1001
-// "calculation interrupted by user" was reported over start..end.
+// "calculation interrupted by user" was reported over start..end. A costly input is asked at
+// most once per its interval (see ExprStopKeysDown).
 bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end);
 
 #endif
