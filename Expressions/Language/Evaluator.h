@@ -13,6 +13,11 @@ struct calcDataRec;
 // is left in data->result. False: an error was reported.
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
 
+// On (the default), a text evaluated again is not read again: its tokens are replayed and
+// statements keep their states in place between runs, with every result, error and side
+// effect as before. Off, the plain path (for comparison).
+void SetPreparedEvaluation(bool on);
+
 // Stores a changed stack value back into its variable (assignment, ++, --, declarations):
 // error 5 "variable expected" without a variable; the variable takes the value (only the
 // selected member when one is), is marked changed, and during the setup phase a source channel

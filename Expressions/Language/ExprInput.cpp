@@ -7,8 +7,8 @@ bool ExprInput::ShiftPressed() { return false; }
 bool ExprInput::EscapePressed() { return false; }
 int32_t ExprInput::MillisecondsBetweenQueries() const { return 0; }
 
-int32_t gExprTokensBeforeLook = 1;
-int32_t gExprTokensBetweenLooks = 1;
+int32_t gExprTokensBeforeLook = INT32_MAX;  // no input to start with
+int32_t gExprTokensBetweenLooks = INT32_MAX;
 
 namespace {
 
@@ -31,6 +31,8 @@ void ExprSetInput(ExprInput* input) {
   gInput = input != nullptr ? input : &gNoInput;
   gInterval = gInput->MillisecondsBetweenQueries();
   gExprTokensBetweenLooks = gInterval > 0 ? kTokensBetweenClockReads : 1;
+  // Without an input no key is ever down: the evaluator need not look.
+  if (gInput == &gNoInput) gExprTokensBetweenLooks = INT32_MAX;
   gExprTokensBeforeLook = 1;
   gLastQuery = INT64_MIN / 2;
 }
