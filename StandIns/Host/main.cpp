@@ -17,7 +17,7 @@ const char kUsage[] =
     "usage: ravlex-host --plugin LIBRARY --scene FILE --home FOLDER [--preferences FOLDER]\n"
     "                   [--temporary FOLDER] [--frames FIRST-LAST] [--renderer]\n"
     "                   [--version RELEASE.REVISION] [--dialog-answer N] [--file-answer PATH]...\n"
-    "                   [--mode N] [--trace] [--editor]\n";
+    "                   [--mode N] [--trace] [--editor] [--time-limit SECONDS]\n";
 
 bool range(const std::string& text, int32_t* first, int32_t* last) {
   char* end = nullptr;
@@ -28,6 +28,15 @@ bool range(const std::string& text, int32_t* first, int32_t* last) {
   if (end == second || *end != 0 || a < 1 || b < a || b > 100000) return false;
   *first = int32_t(a);
   *last = int32_t(b);
+  return true;
+}
+
+// 0 (no limit) or a number of seconds up to a day.
+bool seconds(const std::string& text, double* out) {
+  char* end = nullptr;
+  double d = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != 0 || !(d >= 0 && d <= 86400)) return false;
+  *out = d;
   return true;
 }
 
@@ -69,6 +78,8 @@ int main(int argc, char** argv) {
     } else if (a == "--mode") {
       ok = value(&v);
       options.projectInfoMode = std::atoi(v.c_str());
+    } else if (a == "--time-limit") {
+      ok = value(&v) && seconds(v, &options.timeLimit);
     } else if (a == "-h" || a == "--help") {
       std::cout << kUsage;
       return 0;

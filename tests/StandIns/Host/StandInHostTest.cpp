@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,35 @@ std::string RunProgram(const std::vector<std::string>& args, int* status) {
   return out;
 }
 
+const char kEndlessScene[] =
+    "frames 2\nobject ball CRSS\nchannel 101 CORD position = 0 0 0\nplugin motion\n"
+    "source ball.position ball 101\nexpression\nball.position = vec(frame, 0, 0);\nwhile (1) {}\nend\n";
+
+// A runaway loop in a host without a keyboard: the time limit holds Shift with Escape down for
+// the plug-in, which ends the evaluation with error 1001, frame after frame; without a limit
+// the editor's calls are not timed either (none here).
+TEST(StandInHost, TheTimeLimitStopsAnEndlessLoopAsShiftEscapeWould) {
+  HostScene scene;
+  std::string error;
+  ASSERT_TRUE(scene.Parse(kEndlessScene, "s", &error)) << error;
+  HostOptions options = Folders(fs::current_path() / "endless");
+  options.timeLimit = 0.2;
+  StandInHost host(scene, options);
+  ASSERT_TRUE(host.LoadPlugin(RAVLEX_PLUGIN, &error)) << error;
+  std::ostringstream out;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, host.Run(1, 2, out));
+  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ("frame 1: nothing written\n"
+            "frame 1: the evaluation ran past the time limit of 0.2 s; the host stopped it with Shift+Escape\n"
+            "frame 1: motion stopped: calculation interrupted by user\n"
+            "frame 2: nothing written\n",
+            out.str());
+  EXPECT_EQ(std::vector<int32_t>{1}, host.timeLimitFrames);
+  EXPECT_LT(spent.count(), 20.0);
+  EXPECT_EQ(0, host.KeysDown());  // nothing held between the calls
+}
+
 TEST(StandInHost, TheHostProgramRunsThePluginInAChildProcess) {
   std::string scratch = (fs::current_path() / "child").string();
   fs::create_directories(scratch);
@@ -162,6 +192,19 @@ TEST(StandInHost, TheHostProgramRunsThePluginInAChildProcess) {
   EXPECT_NE(std::string::npos,
             out.find("The plug-in refused to start for motion: The host application is older than "
                      "this plug-in requires\n"))
+      << out;
+
+  // The endless loop, in the program, bounded by the time limit (and by timeout should the
+  // limit fail).
+  std::ofstream(scratch + "/endless.scene") << kEndlessScene;
+  out = RunProgram({"timeout", "-k", "5", "60", RAVLEX_HOST, "--plugin", RAVLEX_PLUGIN, "--scene",
+                    scratch + "/endless.scene", "--home", RAVLEX_HOME, "--preferences", scratch,
+                    "--temporary", scratch, "--time-limit", "0.3"},
+                   &status);
+  EXPECT_EQ(0, status) << out;
+  EXPECT_NE(std::string::npos, out.find("frame 1: the evaluation ran past the time limit of 0.3 s; the host "
+                                        "stopped it with Shift+Escape\nframe 1: motion stopped: calculation "
+                                        "interrupted by user\n"))
       << out;
 }
 
