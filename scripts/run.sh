@@ -36,6 +36,9 @@ start_ravlex() {
   fi
   local tree="$SUITE_BUILD/native" work="$SUITE_BUILD/ravlex-run"
   mkdir -p "$work/preferences" "$work/temporary"
+  # The manual's pages, where the plug-in looks for them under this host: the documents
+  # folder in the temporary folder.
+  ln -sfn "$tree/StandIns/Host/HV Docs" "$work/temporary/HV Docs"
   # Without a keyboard to stop a runaway expression, an evaluation ends after 10 s as with
   # Shift+Escape; with the editor the user has one (and the host does not time the editor).
   local limit=(--time-limit 10) a

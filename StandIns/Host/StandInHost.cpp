@@ -277,11 +277,22 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
     out << "The scene has no plugin object: there is nothing to evaluate.\n";
     return 1;
   }
+  // The plug-in reads text channels and never writes them: an expression that assigns one
+  // changes nothing, which the plug-in does not say.
+  for (auto& i : instances)
+    for (const HostPlugin::Source& s : scene.objects[size_t(i->object)].plugin.sources) {
+      int32_t object = scene.Find(s.object);
+      const HostChannel* c = object >= 0 ? scene.objects[size_t(object)].Channel(s.channel) : nullptr;
+      if (c != nullptr && FourCCText(c->type) == "PSTR")
+        out << "note: " << Printable(scene.objects[size_t(i->object)].name) << "'s source "
+            << Printable(s.variable) << " is a text channel (PSTR): the plug-in reads it, and what the "
+            << "expression assigns to it is not written to the scene\n";
+    }
   for (auto& i : instances) {
     int32_t r = Init(i.get());
     if (r != 0) {
-      out << "The plug-in refused to start for " << scene.objects[size_t(i->object)].name << ": "
-          << Describe(nullptr, r) << "\n";
+      out << "The plug-in refused to start for " << Printable(scene.objects[size_t(i->object)].name) << ": "
+          << Printable(Describe(nullptr, r)) << "\n";
       return 1;
     }
   }
@@ -289,14 +300,14 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
   for (auto& i : instances) LoadChannels(i.get());
   if (options.openEditor) {
     int32_t r = Interface(instances.front().get());
-    if (r != 0) out << "The plug-in's editor did not open: " << Describe(nullptr, r) << "\n";
+    if (r != 0) out << "The plug-in's editor did not open: " << Printable(Describe(nullptr, r)) << "\n";
   }
   for (int32_t frame = first; frame <= last; ++frame) {
     size_t writesBefore = writes.size(), dialogsBefore = dialogs.size();
     RunRounds(frame);
     std::vector<std::pair<std::string, std::string>> shown;
     for (size_t w = writesBefore; w < writes.size(); ++w) {
-      std::string name = writes[w].object + "." + writes[w].channel;
+      std::string name = Printable(writes[w].object) + "." + Printable(writes[w].channel);
       bool replaced = false;
       for (auto& s : shown)
         if (s.first == name) s.second = writes[w].value, replaced = true;
@@ -318,8 +329,8 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
     for (size_t d = dialogsBefore; d < dialogs.size(); ++d)
       for (auto& i : instances)
         if (i->cell != nullptr && *static_cast<void**>(i->cell) == dialogs[d].extraData)
-          out << "frame " << frame << ": " << scene.objects[size_t(i->object)].name
-              << " stopped: " << Describe(i.get(), 1000) << "\n";
+          out << "frame " << frame << ": " << Printable(scene.objects[size_t(i->object)].name)
+              << " stopped: " << Printable(Describe(i.get(), 1000)) << "\n";
   }
   for (auto& i : instances) Finish(i.get());
   return 0;

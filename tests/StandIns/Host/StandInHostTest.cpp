@@ -28,8 +28,9 @@ HostOptions Folders(const std::string& scratch) {
 }
 
 TEST(HostScene, AFaultyFileNamesItsLineAndFault) {
+  using namespace std::string_literals;
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"frames 0\n", "s:1: frames is a whole number from 1 to 100000"},
@@ -49,6 +50,21 @@ TEST(HostScene, AFaultyFileNamesItsLineAndFault) {
       {"plugin rv\nsource a.b a\n", "s:2: source takes a variable name, an object name and a channel number"},
       {"plugin \"rv\n", "s:1: a quoted text has no closing quote"},
       {"camera a\n", "s:1: unknown keyword \"camera\""},
+      // Names the plug-in could not find, option values of no form, and bytes that are no text.
+      {"object " + std::string(64, 'n') + " CRSS\n",
+       "s:1: an object's name has 1 to 63 characters (the plug-in finds no longer one): \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\""},
+      {"plugin rv\nsource a.b aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa 101\n",
+       "s:2: a source's object name has 1 to 63 characters (the plug-in finds no longer one): \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\""},
+      {"plugin rv\noption nthFrame x7\n", "s:2: option nthFrame takes a whole number from 1 to 65535, not \"x7\""},
+      {"plugin rv\noption nthFrame 0\n", "s:2: option nthFrame takes a whole number from 1 to 65535, not \"0\""},
+      {"plugin rv\noption startFrame 1e9\n", "s:2: option startFrame takes a whole number from 0 to 65535, not \"1e9\""},
+      {"plugin rv\noption strictSyntax yes\n", "s:2: option strictSyntax is 0 or 1 (or off or on), not \"yes\""},
+      {"plugin rv\noption speed 2\n",
+       "s:2: unknown option \"speed\" (the options are startFrame, endFrame, nthFrame, updateMode, "
+       "expressionStatus, setKeyframes, strictSyntax, renderInPixlor, useVirtualChannels, "
+       "compileExpression, updateAllFrames)"},
+      {"\x7f" "ELF\x02\x01\x01\x1b[2J\n", "s:1: unknown keyword \"\\x7FELF\\x02\\x01\\x01\\x1B[2J\""},
+      {"object a CRSS\nchannel 101 \xff\xfe\x00\x01 w\n"s, "s:2: unknown channel type \"\\xFF\\xFE\\x00\\x01\""},
   };
   for (const auto& c : cases) {
     HostScene scene;
@@ -99,6 +115,27 @@ TEST(StandInHost, AnEvaluationErrorPrintsTheDescription) {
             out.str());
   ASSERT_EQ(1u, host.dialogs.size());
   EXPECT_EQ("error in expression. Ravlex turned off", host.dialogs[0].texts.at(3));
+}
+
+// Text channels are read by the plug-in and never written: the host says so of each such
+// source before the frames run; texts of the scene are printed as text.
+TEST(StandInHost, ATextSourceIsNamedAsReadOnlyAndTextsArePrintedAsText) {
+  HostScene scene;
+  std::string error;
+  ASSERT_TRUE(scene.Parse("object sign CRSS\nchannel 300 PSTR caption = \"a\x1b[31mred\"\n"
+                          "channel 200 REAL size = 1\nplugin rv\nsource sign.caption sign 300\n"
+                          "source sign.size sign 200\nexpression\nsign.caption = \"bye\";\nsign.size = 2;\nend\n",
+                          "s", &error))
+      << error;
+  EXPECT_EQ("\"a\\x1B[31mred\"", FormatRawValue(FourCCOf("PSTR"), scene.objects[0].channels[0].base));
+  StandInHost host(scene, Folders(fs::current_path() / "text"));
+  ASSERT_TRUE(host.LoadPlugin(RAVLEX_PLUGIN, &error)) << error;
+  std::ostringstream out;
+  EXPECT_EQ(0, host.Run(1, 1, out));
+  EXPECT_EQ("note: rv's source sign.caption is a text channel (PSTR): the plug-in reads it, and what the "
+            "expression assigns to it is not written to the scene\n"
+            "frame 1: sign.size = 2\n",
+            out.str());
 }
 
 // A host that answers every request with bytes of chance (pointers excepted, which stay
@@ -193,6 +230,37 @@ TEST(StandInHost, TheHostProgramRunsThePluginInAChildProcess) {
             out.find("The plug-in refused to start for motion: The host application is older than "
                      "this plug-in requires\n"))
       << out;
+
+  // Values of no form on the command line: the option, what it takes, and what it was given.
+  const struct {
+    const char* option;
+    const char* value;
+    const char* said;
+  } bad[] = {
+      {"--mode", "x", "--mode takes 0 or 1, not \"x\""},
+      {"--mode", "2", "--mode takes 0 or 1, not \"2\""},
+      {"--dialog-answer", "3z", "--dialog-answer takes a whole number from -32768 to 32767, not \"3z\""},
+      {"--version", "5.75x", "--version takes RELEASE.REVISION, two whole numbers, not \"5.75x\""},
+      {"--version", "5", "--version takes RELEASE.REVISION, two whole numbers, not \"5\""},
+      {"--time-limit", "-1", "--time-limit takes a number of seconds from 0 (no limit) to 86400, not \"-1\""},
+      {"--time-limit", "nan", "--time-limit takes a number of seconds from 0 (no limit) to 86400, not \"nan\""},
+      {"--frames", "3-1",
+       "--frames takes FIRST-LAST, whole numbers from 1 to 100000 with FIRST not above LAST, not \"3-1\""},
+      {"--frames", "1-\x1b[2J", "--frames takes FIRST-LAST, whole numbers from 1 to 100000 with FIRST not above "
+                                "LAST, not \"1-\\x1B[2J\""},
+  };
+  for (const auto& b : bad) {
+    out = RunProgram({RAVLEX_HOST, "--plugin", RAVLEX_PLUGIN, "--scene", DEMO_SCENE, "--home", RAVLEX_HOME,
+                      b.option, b.value},
+                     &status);
+    EXPECT_EQ(2, status) << b.option << " " << b.value;
+    EXPECT_EQ(0u, out.find(std::string("ravlex-host: ") + b.said + "\nusage: ")) << out;
+  }
+  out = RunProgram({RAVLEX_HOST, "--plugin", RAVLEX_PLUGIN, "--scene", DEMO_SCENE, "--home", RAVLEX_HOME,
+                    "--mode"},
+                   &status);
+  EXPECT_EQ(2, status);
+  EXPECT_EQ(0u, out.find("ravlex-host: --mode needs a value: 0 or 1\n")) << out;
 
   // The endless loop, in the program, bounded by the time limit (and by timeout should the
   // limit fail).
