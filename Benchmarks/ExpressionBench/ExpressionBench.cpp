@@ -26,6 +26,7 @@
 #include <utility>
 
 #include <dlfcn.h>
+#include <time.h>
 
 #include <vector>
 
@@ -291,6 +292,14 @@ void ReportError(PluginDataRec*, ExpressionErrorRec* rec) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The processor time of this process, as Lua's os.clock counts its own: the interpreter is
+// timed as its peer is, whatever else the machine runs meanwhile.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The compiled and the plain C++ columns take a fraction of a second: the median of a few
 // runs keeps the machine's other work out of their ratio.
 constexpr int kShortRuns = 5;
@@ -363,7 +372,7 @@ Measure RunInterpreter(int32_t frames, double fps, bool withNoise, ExprInput* in
   std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
   PrepareContext(calcData.get(), &text, &out, frames, fps);
 
-  const Clock::time_point started = Clock::now();
+  const double started = CpuSeconds();
   for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
     // Every frame starts without the previous frame's variables, as in the plug-in.
     freeUserVars();
@@ -376,7 +385,7 @@ Measure RunInterpreter(int32_t frames, double fps, bool withNoise, ExprInput* in
     if (!calc(data.get())) gFailed = true;
     m.checksum += out.rec.value[0];
   }
-  m.seconds = Seconds(Clock::now() - started);
+  m.seconds = CpuSeconds() - started;
   m.ok = !gFailed;
   ExprSetInput(nullptr);
   freeUserVars();
@@ -553,13 +562,15 @@ struct Workload {
   int32_t runs;
 };
 
+constexpr int kWorkloadRounds = 3;
+
 const Workload kWorkloads[] = {
     {"scalar", "a = a * 0.5 + 1; b = a * a - 3; c = b / (a + 2);",
-     "a = a * 0.5 + 1; b = a * a - 3; c = b / (a + 2)", "c", "c", 2000000},
+     "a = a * 0.5 + 1; b = a * a - 3; c = b / (a + 2)", "c", "c", 500000},
     {"loop", "s = 0; for (i = 0; i < 100; i++) s = s + i * 0.5;",
-     "s = 0; for i = 0, 99 do s = s + i * 0.5 end", "s", "s", 40000},
+     "s = 0; for i = 0, 99 do s = s + i * 0.5 end", "s", "s", 10000},
     {"if-mod", "s = 0; for (i = 0; i < 100; i++) { if (i % 3 == 0) s = s + i; else s = s - 1; }",
-     "s = 0; for i = 0, 99 do if i % 3 == 0 then s = s + i else s = s - 1 end end", "s", "s", 20000},
+     "s = 0; for i = 0, 99 do if i % 3 == 0 then s = s + i else s = s - 1 end end", "s", "s", 5000},
 };
 
 std::string WorkloadLuaProgram(const Workload& w) {
@@ -590,10 +601,10 @@ Measure RunWorkload(const Workload& w, ExprInput* input) {
   data->CalcData = calcData.get();
   data->expression_size = calcData->expression_size;
   gFailed = false;
-  const Clock::time_point started = Clock::now();
+  const double started = CpuSeconds();
   for (int32_t run = 0; run < w.runs && !gFailed; ++run)
     if (!evaluate(data.get(), calcData->expression, false)) gFailed = true;
-  m.seconds = Seconds(Clock::now() - started);
+  m.seconds = CpuSeconds() - started;
   symbol* result = symbol::findUser(w.checksumVariable);
   m.checksum = result != nullptr ? result->val.getFloat() : 0;
   m.ok = !gFailed;
@@ -610,11 +621,18 @@ bool RunWorkloads(const std::string& lua, std::vector<std::pair<std::string, dou
   const bool display = std::getenv("DISPLAY") != nullptr;
   bool ok = true;
   for (const Workload& w : kWorkloads) {
-    double luaProcess = 0;
-    const Measure lua54 = RunLua(WorkloadLuaProgram(w), std::to_string(w.runs), lua, &luaProcess);
-    const Measure bare = RunWorkload(w, nullptr);
-    const Measure keys = display ? RunWorkload(w, GetKeyStateInput()) : Measure();
-    if (!lua54.ok || !bare.ok || (display && !keys.ok)) return false;
+    // The best of a few rounds, taken in turn: the machine's other work comes and goes.
+    Measure lua54, bare, keys;
+    for (int round = 0; round < kWorkloadRounds; ++round) {
+      double luaProcess = 0;
+      const Measure l = RunLua(WorkloadLuaProgram(w), std::to_string(w.runs), lua, &luaProcess);
+      const Measure b = RunWorkload(w, nullptr);
+      const Measure k = display ? RunWorkload(w, GetKeyStateInput()) : Measure();
+      if (!l.ok || !b.ok || (display && !k.ok)) return false;
+      if (round == 0 || l.seconds < lua54.seconds) lua54 = l;
+      if (round == 0 || b.seconds < bare.seconds) bare = b;
+      if (display && (round == 0 || k.seconds < keys.seconds)) keys = k;
+    }
     std::printf("%d runs of the %s workload: %s\n", w.runs, w.name, w.text);
     std::printf("  interpreter              %8.3f s  %9.1f ns/run  checksum %.12g\n", bare.seconds,
                 bare.seconds / w.runs * 1e9, bare.checksum);
