@@ -57,7 +57,6 @@ TestGroup Wires(const std::string& name)
 struct Model {
     const char* name;
     std::vector<TestGroup> groups;
-    int parentOf = -1;  // the group (of no polygons) that holds the one after it
 };
 
 std::vector<Model> Models()
@@ -66,7 +65,8 @@ std::vector<Model> Models()
     models.push_back({"faces", {Cube("box", 2, 0)}});
     models.push_back({"wires", {Wires("wires")}});
     models.push_back({"mixed", {Cube("box", 2, 0), Wires("wires")}});
-    models.push_back({"parent", {TestGroup{"parent", {}, {}}, Cube("box", 2, 0)}, 0});
+    // A group of no polygons that holds the box.
+    models.push_back({"parent", {TestGroup{"parent", {}, {}, 1}, Cube("box", 2, 0)}});
     // One corner far out: a grid over the model's extent, or a fixed range, has no room for
     // the rest.
     TestGroup outlying = Cube("box", 1, 0);
@@ -96,52 +96,7 @@ protected:
         FreeModelMemory();
         ClearAborted();
         ResetModelVariables();
-        if (model.parentOf < 0) {
-            BuildModel(model.groups);
-            return;
-        }
-        // BuildModel discards a group of no polygons unless it holds others.
-        ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
-        for (size_t i = 0; i < model.groups.size(); ++i) {
-            std::vector<TestGroup> one{model.groups[i]};
-            BuildGroups(one, int(i) == model.parentOf ? 1 : 0);
-        }
-        FinishGroups();
-        CompactModel();
-    }
-
-    static void BuildGroups(const std::vector<TestGroup>& groups, int children)
-    {
-        for (const TestGroup& g : groups) {
-            ModelGroup* group;
-            char* base;
-            ModelCoordinate* coordinateStart;
-            ModelPolygon* polygonStart;
-            int32_t coordinateCount, polygonCount;
-            ASSERT_TRUE(MakeGroup(&group, &base, &coordinateStart, &polygonStart,
-                                  &coordinateCount, &polygonCount));
-            std::vector<ModelCoordinate*> coordinates;
-            for (const fact::Point& p : g.points)
-                coordinates.push_back(NewCoordinate(&coordinateCount, p.x, p.y, p.z));
-            for (const TestPolygon& p : g.polygons) {
-                ModelPolygon* polygon = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
-                polygon->vertexCount = int32_t(p.indices.size());
-                polygon->colour = p.colour;
-                polygon->flags = 0;
-                polygon->reserved = 0;
-                for (size_t k = 0; k < p.indices.size(); ++k) {
-                    PolygonVertices(polygon)[k].flags = 0;
-                    PolygonVertices(polygon)[k].coordinate = coordinates.at(size_t(p.indices[k] - 1));
-                }
-                gModelMemory.bottom = reinterpret_cast<char*>(NextPolygon(polygon));
-                InsertPolygon(&polygon, &polygonCount);
-            }
-            group->info.childCount = children;
-            group->info.descendantCount = children;
-            CloseGroup(group, base, coordinateStart, polygonStart, &coordinateCount,
-                       &polygonCount, PS(g.name.c_str()));
-            DiscardEmptyGroup(&group);
-        }
+        BuildModel(model.groups);
     }
 
     void Defaults()
@@ -181,6 +136,7 @@ TEST_F(ExportLossTest, AnExportThatReadsBackWithLessSaysSo)
             Defaults();
             Build(model);
             ASSERT_FALSE(IsAborted()) << cell;
+            ASSERT_EQ(state->groupCount, int32_t(model.groups.size())) << cell;
             Outcome o;
             o.before = state->totalPolygons;
             std::string bytes;
@@ -252,6 +208,7 @@ TEST_F(ExportLossTest, AnExportThatReadsBackWithLessSaysSo)
     // The empty parent group has no part of its own in Movie.BYU: the box reads back whole.
     EXPECT_EQ(outcomes.at("parent w.byu").after, 6);
     EXPECT_EQ(outcomes.at("mixed w.s3d").after, 12);  // the box's faces as triangles
+    EXPECT_EQ(outcomes.at("parent w.fac").before, 6);
 }
 
 }  // namespace
