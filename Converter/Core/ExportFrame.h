@@ -19,6 +19,74 @@
 enum class LineEnds { kCarriageReturn, kLineFeed, kCarriageReturnLineFeed };
 bool RunExporter(void (*write)(), LineEnds ends = LineEnds::kCarriageReturn);
 
+// What a writer leaves out of its file because the format cannot hold it, counted as it
+// writes: RunExporter starts each export at zero and, once the file is written, tells the
+// user the counts in one notice (ReportNotice), so that an export never keeps less than the
+// model silently.
+enum class LeftOut {
+    kLinesAndPoints,  // polygons of one or two vertices in a file of faces only
+    kFallenTogether,  // pieces whose corners the file's precision or grid makes one
+    kBeyondRange,     // coordinates held at the edge of the range the format can carry
+};
+void NoteLeftOut(LeftOut what, int32_t count = 1);
+int32_t LeftOutCount(LeftOut what);
+
+// Lines and points of a group that the export settings hand out (exportLines, exportPoints),
+// for the writers that write faces only.
+int32_t ExportedLinesAndPoints(const ModelGroup* group);
+
+// Whether the corners of a piece, as its file holds them (key(vertex) answers what the file
+// writes for a vertex, comparable with ==), fall together into fewer distinct corners than the
+// model has (of at most three): the reader would find a polygon that has no area, or a line
+// that has no length, and drop it.
+template <typename Key>
+bool CornersFallTogether(const ModelPolygon* piece, Key key)
+{
+    const int32_t n = piece->vertexCount;
+    const int32_t wanted = n < 3 ? n : 3;
+    if (wanted < 2)
+        return false;
+    const ModelVertex* v = PolygonVertices(piece);
+    // Up to `wanted` distinct written corners found: nothing fell together.
+    const auto first = key(v[0]);
+    decltype(key(v[0])) seen[3] = {first, first, first};
+    int32_t found = 1;
+    for (int32_t i = 1; i < n && found < wanted; ++i) {
+        const auto k = key(v[i]);
+        bool known = false;
+        for (int32_t j = 0; j < found && !known; ++j)
+            known = seen[j] == k;
+        if (!known)
+            seen[found++] = k;
+    }
+    if (found >= wanted)
+        return false;
+    // Fewer in the file: did the model have more?
+    const float* positions[3] = {v[0].coordinate->position, nullptr, nullptr};
+    int32_t distinct = 1;
+    for (int32_t i = 1; i < n && distinct <= found; ++i) {
+        const float* p = v[i].coordinate->position;
+        bool known = false;
+        for (int32_t j = 0; j < distinct && !known; ++j)
+            known = positions[j][0] == p[0] && positions[j][1] == p[1] && positions[j][2] == p[2];
+        if (!known && distinct < 3)
+            positions[distinct++] = p;
+    }
+    return distinct > found;
+}
+
+// A corner as a file of fixed decimals writes it: its placed position (the group's matrix
+// applied) in steps of one unit of the last decimal.
+struct DecimalCorner {
+    double x, y, z;
+    bool operator==(const DecimalCorner& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+DecimalCorner DecimalCornerOf(const ModelGroup* group, const ModelVertex& vertex, int decimals);
+
+// Counts the piece as fallen together (LeftOut::kFallenTogether) when its corners written with
+// `decimals` fixed decimals fall together.
+void NoteDecimalPiece(const ModelGroup* group, const ModelPolygon* piece, int decimals);
+
 // The polygons of one group as the export settings hand them out (as WalkExportedPolygons,
 // below, with BreakComplexPolygons's `force`), for writers that step a progress item of their
 // own or act before each polygon (a colour change, say): before(p, polygon) is called ahead

@@ -246,6 +246,14 @@ void ReportWarning(const unsigned char* text, int32_t number)
     PStrCpy(gLastErrorText, text);
 }
 
+void ReportNotice(const unsigned char* text)
+{
+    if (MayShow() && text[0] != 0)
+        Show(text);
+    gLastErrorCode = 0;
+    PStrCpy(gLastErrorText, text);
+}
+
 void ReportCutShort(const unsigned char* text, int32_t number)
 {
     const TranslationState* state = CurrentState();

@@ -34,6 +34,10 @@ void ReportOSError(const unsigned char* text, int32_t code);
 // A failure that leaves what was read usable: shows text + ": " + number (unless aborted or
 // quiet) and records both, without aborting.
 void ReportWarning(const unsigned char* text, int32_t number);
+// A note that leaves the translation going (a writer that left out what its format cannot
+// hold): shows the text (unless aborted or quiet) and records it with code 0, without
+// aborting.
+void ReportNotice(const unsigned char* text);
 // A file that ends before what its counts or sizes declare: the reader's read-past-end text
 // and number as a warning when the model read so far has polygons (it is kept), else as the
 // failure that ends the import.

@@ -9,6 +9,7 @@
 #include "PString.h"
 #include "Translation.h"
 #include "TranslationProgress.h"
+#include "TranslationReporting.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +26,7 @@ constexpr uint32_t kGroupTextureFlag = 0x800000;
 
 struct Writer3DMF {
     int32_t stepped = 0;
+    int64_t faces = 0;  // of the whole model
     std::vector<uint32_t> faceColours;  // of the pieces in the order the mesh wrote them
 };
 
@@ -123,6 +125,7 @@ uint32_t WriteFaces(const ModelGroup* group)
 {
     const TranslationState* state = CurrentState();
     gWriter.faceColours.clear();
+    NoteLeftOut(LeftOut::kLinesAndPoints, ExportedLinesAndPoints(group));
     ModelPolygon* polygon = group->polygons;
     for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
          ++p, polygon = NextPolygon(polygon)) {
@@ -142,6 +145,7 @@ uint32_t WriteFaces(const ModelGroup* group)
             gWriter.faceColours.push_back(piece->colour);
         }
     }
+    gWriter.faces += int64_t(gWriter.faceColours.size());
     return uint32_t(gWriter.faceColours.size());
 }
 
@@ -235,6 +239,11 @@ void Write3DMFGroups()
         GroupAttributeSet(group);
         Mesh(group);
         Object("endg", 0);
+    }
+    if (gWriter.faces == 0 && LeftOutCount(LeftOut::kLinesAndPoints) > 0) {
+        ReportMessage(PS("Nothing to write: the model has lines and points only, and 3DMF "
+                         "files are written with faces only"));
+        return;
     }
     if (ShowsProgress())
         StepProgress(state->totalPolygons);

@@ -72,6 +72,7 @@ struct Reader {
     Object3DS* lastObject = nullptr;
     int32_t objectCount = 0;
     bool problem = false;
+    bool cutShort = false;  // a chunk declared to end past the end of the file
     uint32_t steps = 0;
 };
 
@@ -127,6 +128,8 @@ bool NextChunk(int64_t end, uint16_t* id, int64_t* chunkEnd)
         return false;
     }
     *chunkEnd = start + int64_t(size);
+    if (*chunkEnd > InputSize())
+        gReader.cutShort = true;
     if (*chunkEnd > end)
         *chunkEnd = end;
     return true;
@@ -462,11 +465,15 @@ bool Import3DStudio()
     ReadFile();
     StepProgress(InputSize());
     BuildGroups(start);
+    // A file cut short keeps what was read before its end, with the reader's word for it.
+    if (gReader.cutShort && !IsAborted())
+        ReportCutShort(PS("Attempted to read past the end of the file at position"),
+                       int32_t(InputSize()));
     const bool built = FinishImport();
     CloseInput();
     // Without a group the dispatch reports that nothing was read; with groups the damage
     // passed over is a warning.
-    if (built && gReader.problem)
+    if (built && gReader.problem && !gReader.cutShort)
         ShowMessage(PS("A problem was detected while importing the selected model file.\t"
                        "The file's contents may be corrupted"));
     return built;

@@ -1,6 +1,7 @@
 #include "DXFReader.h"
 
 #include "GroupBuilding.h"
+#include "InputBuffer.h"
 #include "ModelMatrix.h"
 #include "ModelMemory.h"
 #include "PString.h"
@@ -711,7 +712,12 @@ void ReadDXFBlocks()
         if (IsAborted())
             return;
         if (!AtDXFKeyword(DXFKeyword::kEndBlock)) {
-            ReportMessage(PS("Missing ENDBLK"));
+            // A block that the end of the input closed: the file was cut, not written so.
+            if (gDXF.endedEarly)
+                ReportError(PS("Attempted to read past the end of the file at position"),
+                            InputSize());
+            else
+                ReportMessage(PS("Missing ENDBLK"));
             return;
         }
         ReadBlockRecord(block);

@@ -298,6 +298,9 @@ void ReadSection()
             ReadDXFGroup();
         }
     }
+    // A section that the end of the input closed (and the entity in it, if any) was cut.
+    if (AtDXFKeyword(DXFKeyword::kEOF) && gDXF.endedEarly)
+        gDXF.leftOpen = true;
 }
 
 void SetPolylineFlag()
@@ -350,6 +353,7 @@ void ReadDXFGroup()
     StepProgressIfDue();
     if (IsAborted() || AtEndOfInput()) {
         SetEOF();
+        gDXF.endedEarly = true;
         return;
     }
     const bool wasQuiet = SetQuiet(true);
@@ -361,6 +365,7 @@ void ReadDXFGroup()
     if (!complete || IsAborted()) {
         // The input ran out inside the group: the file ends here, as if its EOF had come.
         SetEOF();
+        gDXF.endedEarly = true;
         ClearAborted();
     }
     SetQuiet(wasQuiet);
@@ -404,6 +409,9 @@ bool ImportDXF()
         ResetInput();
     }
     ReadDXFFile();
+    // What was read before the end stays, with the reader's word for the cut.
+    if (gDXF.leftOpen && !IsAborted())
+        ReportCutShort(PS("Attempted to read past the end of the file at position"), InputSize());
     CloseInput();
     if (CurrentState()->groupCount > 0 && !IsAborted() && CurrentState()->dxfSwapYZ)
         SwapDXFYZ();

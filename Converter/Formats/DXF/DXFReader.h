@@ -119,6 +119,8 @@ struct DXFReaderState {
     bool binary;
     bool searchComments;       // text with dxfPolylineMode 2: comments name their producer
     bool polylinesAsPolygons;  // closed polylines become one polygon
+    bool endedEarly;           // the input ran out before an EOF group
+    bool leftOpen;             // ... inside a section: the file was cut short
     int section;
     int32_t currentLayer;
     int16_t currentColour;

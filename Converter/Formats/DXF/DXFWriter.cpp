@@ -246,6 +246,7 @@ void WriteFaces()
         ForEachPiece(polygon, [](ModelPolygon* piece) {
             if (piece->vertexCount < 3)
                 return;
+            NoteDecimalPiece(gWriter.group, piece, gWriter.precision);
             if (gWriter.form == FaceForm::kPolyline)
                 WritePolylineFace(piece);
             else
@@ -284,6 +285,7 @@ void WriteMesh()
         ForEachPiece(polygon, [&faces](ModelPolygon* piece) {
             if (piece->vertexCount < 3)
                 return;
+            NoteDecimalPiece(gWriter.group, piece, gWriter.precision);
             ++faces;
             WriteMeshFace(piece);
         });

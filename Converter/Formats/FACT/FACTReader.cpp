@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 // The reader builds every group directly in the model memory. While a group is read, a
 // vertex table (one coordinate pointer per vertex of the file, numbered from 1) sits at the
@@ -37,6 +38,16 @@ bool gProblem = false;
 // The transform of single-group mode, which merges every group of the file into one and so
 // has to bake each group's own matrices into its coordinates.
 bool gTransformOn = false;
+
+// The groups read so far whose children are still to come, innermost last, each with the
+// number of children it still expects. A group that holds nothing is dropped when it closes;
+// its ancestors then stop counting it, so that the hierarchy still fits the groups kept.
+struct OpenGroup {
+    ModelGroup* group;
+    int32_t remaining;
+};
+std::vector<OpenGroup> gOpenGroups;
+
 ModelMatrix gPositionMatrix;
 ModelMatrix gNormalMatrix;
 
@@ -549,6 +560,41 @@ void ReadGroupHeader(GroupBuild& build, int64_t remaining)
     }
 }
 
+void CloseFACTGroup(GroupBuild& build)
+{
+    ModelGroup* const group = build.group;
+    const bool single = CurrentState()->singleGroup != 0;
+    const int32_t children = group ? group->info.childCount : 0;
+    build.Close(nullptr);
+    if (single || !group)
+        return;
+    bool dropped = build.group == nullptr;
+    if (!gOpenGroups.empty())
+        --gOpenGroups.back().remaining;
+    // A parent left holding nothing (its only children dropped) goes the same way.
+    while (dropped && !gOpenGroups.empty()) {
+        ModelGroup* parent = gOpenGroups.back().group;
+        --parent->info.childCount;
+        for (OpenGroup& open : gOpenGroups)
+            --open.group->info.descendantCount;
+        dropped = false;
+        if (parent->info.descendantCount <= 0 && parent->info.polygonCount == 0) {
+            ModelGroup* place = parent;
+            DiscardEmptyGroup(&place);
+            if (!place) {
+                gOpenGroups.pop_back();
+                dropped = true;
+                if (!gOpenGroups.empty())
+                    --gOpenGroups.back().remaining;
+            }
+        }
+    }
+    while (!gOpenGroups.empty() && gOpenGroups.back().remaining <= 0)
+        gOpenGroups.pop_back();
+    if (build.group && children > 0)
+        gOpenGroups.push_back({build.group, children});
+}
+
 void ReadFACTGroup(int64_t remaining)
 {
     GroupBuild build;
@@ -611,7 +657,7 @@ void ReadFACTGroup(int64_t remaining)
         build.polygonStart = reinterpret_cast<ModelPolygon*>(tableStart);
         build.table = nullptr;
     }
-    build.Close(nullptr);
+    CloseFACTGroup(build);
 }
 
 void ReadFACTForm(int64_t remaining)
@@ -680,6 +726,7 @@ bool ImportFACT()
     RefreshProgress();
     gProblem = false;
     gTransformOn = false;
+    gOpenGroups.clear();
 
     ReadFACTFile();
 

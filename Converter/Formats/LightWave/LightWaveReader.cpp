@@ -10,6 +10,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct Reader {
     bool lwo2 = false;
     bool textureMap = false;
     bool stopped = false;  // a kind of polygon that is not read: nothing is built
+    bool cutShort = false;  // the form or a chunk declared to end past the end of the file
+    int32_t notFinite = 0;  // point coordinates that are not finite
     uint32_t steps = 0;
 };
 
@@ -93,6 +96,23 @@ int32_t ReadIndex(int64_t end)
     return ReadUInt16BE();
 }
 
+uint32_t BigEndianWord(const unsigned char* b)
+{
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// A coordinate that is not a number or infinite is read as 0, and counted to be told.
+float PointValue(uint32_t bits)
+{
+    if ((bits & 0x7F800000u) == 0x7F800000u) {
+        ++R().notFinite;
+        return 0.0f;
+    }
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 void ReadPoints(int64_t size, int64_t end)
 {
     const int32_t count = int32_t(size / 12);
@@ -107,13 +127,11 @@ void ReadPoints(int64_t size, int64_t end)
         gModelMemory.top -= sizeof(Point);
         Point* p = PointAt(R().points);
         if (const unsigned char* bytes = ReadInPlace(12)) {
-            p->position[0] = FloatFromBigEndian(bytes);
-            p->position[1] = FloatFromBigEndian(bytes + 4);
-            p->position[2] = FloatFromBigEndian(bytes + 8);
+            for (int k = 0; k < 3; ++k)
+                p->position[k] = PointValue(BigEndianWord(bytes + 4 * k));
         } else {
-            p->position[0] = ReadFloatBE();
-            p->position[1] = ReadFloatBE();
-            p->position[2] = ReadFloatBE();
+            for (float& value : p->position)
+                value = PointValue(ReadUInt32BE());
         }
         // Points that no texture map names have no texture coordinates.
         p->texture[0] = p->texture[1] = p->texture[2] = 0.0f;
@@ -325,6 +343,9 @@ void ReadChunks(int64_t formEnd)
         if (IsAborted())
             break;
         const int64_t padded = int64_t(size) + (size & 1);
+        // The pad byte of the file's last chunk may be missing; its contents may not.
+        if (int64_t(InputPosition()) + int64_t(size) > fileSize)
+            R().cutShort = true;
         int64_t end = int64_t(InputPosition()) + padded;
         if (end > formEnd)
             end = formEnd;
@@ -460,6 +481,8 @@ void ReadForm()
     }
     R().lwo2 = type == Code("LWO2");
     int64_t formEnd = 8 + int64_t(size);
+    if (formEnd > InputSize() + 1)
+        R().cutShort = true;
     if (formEnd > InputSize())
         formEnd = InputSize();
     const int32_t fileSize = InputSize();
@@ -472,6 +495,11 @@ void ReadForm()
         if (ModelGroup* built = gModelMemory.firstGroup)
             RelocateGroups(built, int32_t(R().start - reinterpret_cast<char*>(built)));
     }
+    // What was read before the end stays, with the reader's word for the cut.
+    if (R().cutShort && !IsAborted() && !R().stopped)
+        ReportCutShort(PS("Attempted to read past the end of the file at position"), fileSize);
+    if (R().notFinite > 0 && !IsAborted() && !R().stopped)
+        ReportWarning(PS("Numbers that are not finite were read as 0"), R().notFinite);
 }
 
 }  // namespace

@@ -130,6 +130,10 @@ struct PolygonWriter {
     {
         const int32_t n = piece->vertexCount;
         const ModelVertex* v = PolygonVertices(piece);
+        // The grid spans the model's extent in 16 bits: one far corner leaves the small
+        // polygons no room.
+        if (CornersFallTogether(piece, [](const ModelVertex& vertex) { return Map(vertex.coordinate); }))
+            NoteLeftOut(LeftOut::kFallenTogether);
         if (n == 1) {
             const IntPoint p = Map(v[0].coordinate);
             Segment(p, p);

@@ -40,11 +40,14 @@ void TrimRest(int32_t from)
 }
 
 // False at the end of the text.
+// The text ending before the numbers its header counts is a file cut short.
 bool FillRest()
 {
     while (gRest[0] == 0) {
-        if (AtEndOfText())
+        if (AtEndOfText()) {
+            ReportError(PS("Read past last line of file"), TextLineCounter());
             return false;
+        }
         PStrCpy(gRest, ReadRestOfLine());
         TrimRest(1);
     }

@@ -17,7 +17,9 @@
 
 // The counts and the part table are only known at the end: both are written as zeros first
 // and patched in place. Every line ends with the buffer's one line-end character, so the
-// place of each part-table entry follows from its number.
+// place of each part-table entry follows from its number. A part of no polygons is refused
+// by readers (ours too): a group that writes none (a parent group, say) has no part; its
+// coordinates stay in the table, numbered as before.
 
 namespace {
 
@@ -116,6 +118,22 @@ struct EntryWriter {
     void Piece(const ModelPolygon* piece) { WritePiece(group, piece); }
 };
 
+// Whether the group writes any entry under the export settings (as WriteGroupEntries).
+bool WritesEntries(const ModelGroup* group)
+{
+    const TranslationState* state = CurrentState();
+    if (state->exportVertices && group->info.coordinateCount > 0)
+        return true;
+    const ModelPolygon* polygon = group->polygons;
+    for (int32_t p = 0; p < group->info.polygonCount; ++p, polygon = NextPolygon(polygon)) {
+        const int32_t n = polygon->vertexCount;
+        if ((n >= 3 && (state->exportEdges || state->exportFaces)) ||
+            (n == 1 && state->exportPoints) || (n == 2 && state->exportLines))
+            return true;
+    }
+    return false;
+}
+
 void WriteGroupEntries(const ModelGroup* group, int32_t* stepped)
 {
     if (CurrentState()->exportVertices) {
@@ -138,7 +156,14 @@ int32_t PartEntryOffset(int32_t b)
 void WriteModel()
 {
     TranslationState* state = CurrentState();
-    const int32_t groups = state->groupCount;
+    int32_t groups = 0;
+    for (const ModelGroup* group = gModelMemory.firstGroup; group; group = group->next)
+        groups += WritesEntries(group) ? 1 : 0;
+    if (groups == 0) {
+        ReportMessage(PS("Nothing to write: the model has no polygons that the export settings "
+                         "hand out"));
+        return;
+    }
     if (ShowsProgress()) {
         BeginProgress(PS("Writing Movie.BYU"), PS("Vertex"), 1, state->totalCoordinates);
         RefreshProgress();
@@ -184,9 +209,18 @@ void WriteModel()
     int32_t b = 0;
     int32_t stepped = 0;
     for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
-         group = group->next, ++b) {
+         group = group->next) {
+        if (!WritesEntries(group)) {
+            gWriter.base += group->info.coordinateCount;
+            continue;
+        }
         const int32_t first = gWriter.polygons + 1;
         WriteGroupEntries(group, &stepped);
+        if (gWriter.polygons < first) {
+            // Every polygon of the group cut to nothing: a part the reader would refuse.
+            ReportError(PS("A group came out without polygons, which Movie.BYU cannot hold"), b + 1);
+            return;
+        }
         std::string entry;
         Append(entry, NumToPaddedPStr(first, 8));
         Append(entry, NumToPaddedPStr(gWriter.polygons, 8));
@@ -194,6 +228,7 @@ void WriteModel()
         CToPString(entry.c_str(), text);
         PatchPStr(text, PartEntryOffset(b));
         gWriter.base += group->info.coordinateCount;
+        ++b;
     }
     if (gWriter.inLine > 0)
         Line(gWriter.connectivity);

@@ -36,7 +36,10 @@ int64_t Even(int64_t size)
 
 // The chunks of a form or chunk that ends at `end`: each handler is called with the chunk's
 // id, its data size (cut to the end) and the offset its padded data ends at, and the walk
-// goes on from there whatever the handler read.
+// goes on from there whatever the handler read. A chunk declared to end past the end of the
+// file marks the file as cut short.
+bool gCutShort = false;
+
 template <typename Handle>
 void WalkChunks(int64_t end, Handle handle)
 {
@@ -48,6 +51,8 @@ void WalkChunks(int64_t end, Handle handle)
             return;
         const int32_t size = int32_t(word);
         const int64_t left = InputLeftBefore(end);
+        if (size >= 0 && int64_t(InputPosition()) + size > InputSize())
+            gCutShort = true;
         int64_t data = size < 0 || size > left ? left : size;
         const int64_t chunkEnd = InputPosition() + std::min(Even(data), left);
         if (ProgressUpdateDue())
@@ -609,11 +614,18 @@ bool ImportSculpt3D()
         return false;
     }
     const int64_t declared = size < 4 ? 0 : int64_t(size) - 4;
+    // A missing pad byte at the very end is no cut.
+    gCutShort = InputPosition() + declared > int64_t(InputSize()) + 1;
     const int64_t formEnd = std::min<int64_t>(InputPosition() + declared, InputSize());
     if (version >= 0)
         ReadScene(version, formEnd);
     else
         ReadObjects(formEnd);
+    // What was read before the end stays, with the reader's word for the cut.
+    if (gCutShort && !IsAborted())
+        ReportCutShort(PS("Attempted to read past the end of the file at position"),
+                       InputSize());
+    gCutShort = false;
     CloseInput();
     return FinishImport();
 }

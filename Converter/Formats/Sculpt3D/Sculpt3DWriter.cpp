@@ -43,25 +43,52 @@ void EndChunk(int32_t sizeAt)
         WriteUInt8(0);
 }
 
-int32_t Scaled(double value)
+// Positions are held in 32-bit steps of 1/4064: beyond about +-528,416 a value is held at the
+// edge (and counted, once per coordinate).
+int32_t Scaled(double value, bool* held)
 {
     const double scaled = FiniteOrZero(value * kSculptScale);
-    if (scaled >= 2147483647.0)
+    if (scaled >= 2147483647.0) {
+        *held = true;
         return INT32_MAX;
-    if (scaled <= -2147483647.0)
+    }
+    if (scaled <= -2147483647.0) {
+        *held = true;
         return -INT32_MAX;
+    }
     return RoundToInt(scaled);
+}
+
+struct ScaledCorner {
+    int32_t x, y, z;
+    bool operator==(const ScaledCorner& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+ScaledCorner ScaledCornerOf(const ModelGroup* group, const ModelVertex& vertex)
+{
+    const float* p = vertex.coordinate->position;
+    double x = p[0], y = p[1], z = p[2];
+    if (!IsIdentityMatrix(&group->info.positionMatrix))
+        TransformPoint(&x, &y, &z, &group->info.positionMatrix);
+    bool held = false;
+    return {Scaled(x, &held), Scaled(y, &held), Scaled(z, &held)};
 }
 
 struct TriangleWriter {
     int32_t base;  // coordinates of the groups before this one
     const ModelGroup* group;
+    int32_t* triangles;
 
     void Outline(const ModelPolygon*) {}
     void Piece(const ModelPolygon* piece)
     {
         if (piece->vertexCount != 3)
             return;
+        if (CornersFallTogether(piece, [this](const ModelVertex& vertex) {
+                return ScaledCornerOf(group, vertex);
+            }))
+            NoteLeftOut(LeftOut::kFallenTogether);
+        ++*triangles;
         const ModelVertex* v = PolygonVertices(piece);
         for (int k = 0; k < 3; ++k)
             WriteInt32BE(base + int32_t(group->coordinates - v[k].coordinate - 1));
@@ -84,9 +111,12 @@ void WriteModel()
     int32_t at = BeginChunk(Code("Vert"));
     int32_t written = 0;
     ForEachPlacedPosition([&](double x, double y, double z) {
-        WriteInt32BE(Scaled(x));
-        WriteInt32BE(Scaled(y));
-        WriteInt32BE(Scaled(z));
+        bool held = false;
+        WriteInt32BE(Scaled(x, &held));
+        WriteInt32BE(Scaled(y, &held));
+        WriteInt32BE(Scaled(z, &held));
+        if (held)
+            NoteLeftOut(LeftOut::kBeyondRange);
         if (progress && (++written & 0xFF) == 0 && ProgressUpdateDue())
             StepProgress(written);
     });
@@ -112,9 +142,11 @@ void WriteModel()
 
     at = BeginChunk(Code("LFac"));
     int32_t base = 0;
+    int32_t triangles = 0;
     for (const ModelGroup* group = gModelMemory.firstGroup; group && !IsAborted();
          group = group->next) {
-        TriangleWriter writer{base, group};
+        NoteLeftOut(LeftOut::kLinesAndPoints, ExportedLinesAndPoints(group));
+        TriangleWriter writer{base, group, &triangles};
         ModelPolygon* polygon = group->polygons;
         for (int32_t p = 0; p < group->info.polygonCount && !IsAborted();
              ++p, polygon = NextPolygon(polygon)) {
@@ -130,6 +162,11 @@ void WriteModel()
         base += group->info.coordinateCount;
     }
     EndChunk(at);
+    if (triangles == 0 && LeftOutCount(LeftOut::kLinesAndPoints) > 0) {
+        ReportMessage(PS("Nothing to write: the model has lines and points only, and Sculpt3D "
+                         "files hold triangles only"));
+        return;
+    }
     if (progress)
         StepProgress(state->totalPolygons);
 

@@ -11,6 +11,7 @@
 #include "TranslationReporting.h"
 
 #include <cstring>
+#include <cmath>
 #include <string>
 
 // Every statement line carries its number, a ";" and a tab before the keyword; operands are
@@ -112,6 +113,12 @@ struct DrawingWriter {
     {
         const int32_t n = piece->vertexCount;
         const ModelVertex* v = PolygonVertices(piece);
+        if (CornersFallTogether(piece, [](const ModelVertex& vertex) {
+                const Position p = Place(vertex.coordinate);
+                return Position{std::nearbyint(p.x * 1e5), std::nearbyint(p.y * 1e5),
+                                std::nearbyint(p.z * 1e5)};
+            }))
+            NoteLeftOut(LeftOut::kFallenTogether);
         if (n == 1) {
             PositionStatement("point", Place(v[0].coordinate));
             gWriter.penSet = false;

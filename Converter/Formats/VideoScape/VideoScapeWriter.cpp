@@ -71,6 +71,7 @@ void WritePiece(const ModelGroup* group, const ModelPolygon* piece)
     const int32_t n = piece->vertexCount;
     if (n <= 0)
         return;
+    NoteDecimalPiece(group, piece, 6);
     PolygonLine out;
     out.Begin(n);
     const ModelVertex* v = PolygonVertices(piece);

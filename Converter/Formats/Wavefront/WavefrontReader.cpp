@@ -11,6 +11,7 @@
 #include "TranslationReporting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,7 @@ struct Reader {
     int32_t lineNumber = 0;
     uint64_t polygons = 0;  // of all blocks, and their corners
     uint64_t corners = 0;
+    int32_t notFinite = 0;  // numbers of 'v', 'vn' and 'vt' that are not finite floats
 };
 
 Reader gReader;
@@ -227,7 +229,15 @@ bool ReadNumbers(Tokens& tokens, float* values, int32_t count)
             ReportError(PS("Bad vertex on line number"), gReader.lineNumber);
             return false;
         }
-        values[i] = float(FiniteOrZero(TextToDouble(token, length)));
+        // Not a number, infinite, or beyond a float's range: read as 0, and told.
+        const double value = TextToDouble(token, length);
+        values[i] = float(FiniteOrZero(value));
+        if (!std::isfinite(values[i])) {
+            values[i] = 0.0f;
+            ++gReader.notFinite;
+        } else if (!std::isfinite(value)) {
+            ++gReader.notFinite;
+        }
     }
     return true;
 }
@@ -679,6 +689,8 @@ void ReadWavefrontText()
     BuildGroups();
     if (ModelGroup* built = gModelMemory.firstGroup)
         RelocateGroups(built, int32_t(gReader.start - reinterpret_cast<char*>(built)));
+    if (gReader.notFinite > 0 && !IsAborted())
+        ReportWarning(PS("Numbers that are not finite were read as 0"), gReader.notFinite);
 }
 
 }  // namespace

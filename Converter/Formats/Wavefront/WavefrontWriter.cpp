@@ -176,6 +176,7 @@ void WritePiece(const ModelPolygon* piece, const ModelGroup* group, int64_t base
     };
     if (n <= 0)
         return;
+    NoteDecimalPiece(group, piece, 6);
     if (n == 1) {
         gLine = "p ";
         AppendNumber(gLine, number(v[0]));

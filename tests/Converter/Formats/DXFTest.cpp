@@ -139,20 +139,24 @@ TEST_F(DXFTest, BinaryStringsAndExtendedCodesKeepTheGroupsInStep)
     ASSERT_TRUE(Read(b.Bytes(), "drawing.dxb")) << Shown();
     EXPECT_EQ(Counts(), std::string(31, 'L') + ":1 second:1");
 
-    // Cut inside the second face: what was read stays, without a message.
+    // Cut inside the second face: what was read stays, and the cut is told.
     const std::string bytes = b.Bytes();
-    ASSERT_TRUE(Read(bytes.substr(0, bytes.find("second") + 20), "drawing.dxb")) << Shown();
-    EXPECT_EQ(Shown(), "");
+    const std::string cut = bytes.substr(0, bytes.find("second") + 20);
+    ASSERT_TRUE(Read(cut, "drawing.dxb")) << Shown();
+    EXPECT_EQ(Shown(), "Attempted to read past the end of the file at position: " +
+                           std::to_string(cut.size()) + "\n");
     EXPECT_EQ(ModelGroups().size(), 1u);
 }
 
 TEST_F(DXFTest, DrawingsThatEndEarlyOrHoldNothing)
 {
     const std::string two = Entities(Square(0, G(8, "A")) + Square(1, G(8, "B")));
-    // A text file cut inside the second face keeps the first, without a message.
-    ASSERT_TRUE(Read(two.substr(0, two.rfind(" 20")))) << Shown();
+    // A text file cut inside the second face keeps the first, and the cut is told.
+    const std::string cut = two.substr(0, two.rfind(" 20"));
+    ASSERT_TRUE(Read(cut)) << Shown();
     EXPECT_EQ(Counts(), "A:1");
-    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Shown(), "Attempted to read past the end of the file at position: " +
+                           std::to_string(cut.size()) + "\n");
     // No groups at all, or no entities: the dispatch says that nothing was read.
     for (const std::string& text : {std::string(), std::string("  0\nEOF\n"),
                                     Section("HEADER", G(9, "$ACADVER") + G(1, "AC1009")) + G(0, "EOF")}) {

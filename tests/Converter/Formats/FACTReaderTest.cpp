@@ -431,6 +431,37 @@ TEST_F(FACTReaderTest, GroupsWithoutPolygonsAreDropped)
     EXPECT_EQ(groups[0].name, "Full");
 }
 
+// An empty leaf is dropped, and the groups above it stop counting it: the hierarchy keeps
+// fitting the groups that stay, and a parent left holding nothing goes too.
+TEST_F(FACTReaderTest, DroppedEmptyLeavesLeaveTheHierarchyRight)
+{
+    auto parent = [](const std::string& name, int32_t children, int32_t descendants) {
+        GroupInfo info = Named(name);
+        info.childCount = children;
+        info.descendantCount = descendants;
+        return info;
+    };
+    const std::string file =
+        File(Group(parent("Top", 2, 3), "") + Group(parent("Middle", 1, 1), "") +
+             Group(Named("EmptyLeaf"), Coordinates(kSquarePoints)) +
+             Group(Named("Leaf"), SquareAndTriangle()) + Group(Named("After"), SquareAndTriangle()));
+    ASSERT_TRUE(Import(file)) << Shown();
+    auto name = [](const ModelGroup* g) {
+        return g ? std::string(reinterpret_cast<const char*>(g->info.name + 1), g->info.name[0])
+                 : std::string("-");
+    };
+    std::vector<std::string> seen;
+    for (ModelGroup* g = gModelMemory.firstGroup; g; g = g->next)
+        seen.push_back(name(g) + " parent " + name(g->parent) + " children " +
+                       std::to_string(g->info.childCount) + " descendants " +
+                       std::to_string(g->info.descendantCount));
+    ASSERT_EQ(seen.size(), 3u);
+    // A group that holds others is named in brackets.
+    EXPECT_EQ(seen[0], "(Top) parent - children 1 descendants 1");
+    EXPECT_EQ(seen[1], "Leaf parent (Top) children 0 descendants 0");
+    EXPECT_EQ(seen[2], "After parent - children 0 descendants 0");
+}
+
 TEST_F(FACTReaderTest, AFileWithoutGroupsIsAFailure)
 {
     const std::string whole = File(Group(Named("G"), SquareAndTriangle()));

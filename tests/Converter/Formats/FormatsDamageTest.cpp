@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 using namespace fact;
 
@@ -188,7 +189,7 @@ std::vector<Sample> Samples()
          "# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
          "g one\nf 1/1/1 2/2/1 3/1/1\ng two\nf -4 -2 -1\nl 1 2 3\np 4\n",
          {"Bad vertex on line number: ", "No vertex coordinates found in file", "Vertex out of range: ",
-          "Bad vertex found in file: ", "Out of memory "},
+          "Bad vertex found in file: ", "Out of memory ", "Numbers that are not finite were read as 0: "},
          {{"v 1 1 0", "v 1e39 -1e39 0"}, {"f -4 -2 -1", "f -99999999999 2 3"}}},
         {"binary.obj", kImportWavefront, NObjFile(),
          {"Incorrect ", "Vertex out of range 1: ", "Out of memory ", "No vertex coordinates found in file",
@@ -213,35 +214,42 @@ std::vector<Sample> Samples()
           "Vertex out of range: ", "Read past last line of file: "},
          {{"\n4\n", "\n2000000000\n"}, {"\n4\n", "\n-4\n"}, {"4 0 1 2 3 12", "2000000 0 1 2 3 12"}}},
         {"model.3ds", kImport3DStudio, studio,
-         {"A problem was detected while importing the selected model file.\t", "Out of memory "},
+         {"A problem was detected while importing the selected model file.\t", "Out of memory ",
+          "Attempted to read past the end of the file at position: "},
          {{LE16(4) + LEFloat(0), LE16(0xFFFF) + LEFloat(0)}, {LE16(2) + LE16(0), LE16(0xFFFF) + LE16(0)}}},
         {"model.lwo", kImportLightWave, lwob,
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
-          "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},
+          "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory ",
+          "Attempted to read past the end of the file at position: "},
          {{"PNTS" + BE32(48), "PNTS" + BE32(0x7FFFFFF0)}, {"POLS" + BE32(32), "POLS" + BE32(0xFFFFFFF0)}}},
         {"model.dxf", kImportDXF, DXFDrawing(),
-         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: ",
+          "Attempted to read past the end of the file at position: "},
          {{" 71\n3\n 72\n2\n", " 71\n-3\n 72\n2\n"}, {" 71\n3\n 72\n2\n", " 71\n999999\n 72\n999999\n"},
           {" 70\n3\n 71\n2\n", " 70\n2000000000\n 71\n2000000000\n"},
           {" 71\n1\n 72\n2\n 73\n3\n", " 71\n-2147483648\n 72\n2147483647\n 73\n3\n"}}},
         {"model.dxb", kImportDXF, DXFBinaryDrawing(),
-         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: ",
+          "Attempted to read past the end of the file at position: "},
          {{std::string("F\x03\x00G\x02\x00", 6), std::string("F\xff\x7fG\xff\x7f", 6)},
           {std::string("G\x02\x00H\x02\x00", 6), std::string("G\x00\x80H\x02\x00", 6)},
           {std::string("G\x02\x00H\x02\x00", 6), std::string("G\xff\x7fH\xff\x7f", 6)}}},
         // The drawing the independent library wrote (at build time), in both forms.
         {"ezdxf.dxf", kImportDXF, ReadWholeFile("dxf/drawing.dxf"),
-         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: ",
+          "Attempted to read past the end of the file at position: "},
          {{" 70\n16\n 71\n4\n 72\n5\n", " 70\n16\n 71\n-4\n 72\n5\n"},
           {" 70\n16\n 71\n4\n 72\n5\n", " 70\n16\n 71\n400000\n 72\n500000\n"},
           {" 70\n3\n 71\n2\n", " 70\n300000000\n 71\n200000000\n"}}},
         {"ezdxf.dxb", kImportDXF, ReadWholeFile("dxf/drawing.dxb"),
-         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: "},
+         {"Missing ENDBLK", "Out of memory ", "Too many DXF block instances: ",
+          "Attempted to read past the end of the file at position: "},
          {{std::string("F\x10\x00G\x04\x00H\x05\x00", 9), std::string("F\x10\x00G\xfc\xffH\x05\x00", 9)},
           {std::string("F\x03\x00G\x02\x00", 6), std::string("F\xff\x7fG\xff\x7f", 6)}}},
         {"layers.lwo", kImportLightWave, lwo2,
          {"Not an IFF file: ", "Wrong IFF file type: ", "No PNTS record read before POLS/PCHS record: ",
-          "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory "},
+          "Bad vertex count: ", "Bad vertex in polygon: ", "Out of memory ",
+          "Attempted to read past the end of the file at position: "},
          {{"PNTS" + BE32(48), "PNTS" + BE32(0xFFFFFFF0)}}},
         {"model.det", kImportOhioState, old::OhioState(),
          {"Incorrect header (not a detail file)", "Coordinate count is zero", "Polygon count is zero",
@@ -428,3 +436,38 @@ TEST_F(FormatsDamageTest, EveryReaderEndsWithADumpOrItsReport)
 }
 
 }  // namespace
+
+// A file cut in half, in the formats that declare the counts or sizes of what follows: the
+// reader says that the file ends before them, with its read-past-end message, and keeps what
+// it read (the tool then dumps it) or fails with that one message.
+TEST_F(FormatsDamageTest, AFileCutInHalfSaysItEndsEarly)
+{
+    const char* const binary = "Attempted to read past the end of the file at position: ";
+    const char* const text = "Read past last line of file: ";
+    const std::map<std::string, const char*> expected = {
+        {"model.3ds", binary}, {"model.lwo", binary},  {"layers.lwo", binary},
+        {"scene.sc3", binary}, {"object.iob", binary}, {"model.dxf", binary},
+        {"model.dxb", binary}, {"ezdxf.dxf", binary},  {"ezdxf.dxb", binary},
+        {"model.off", text},   {"model.geo", text},    {"model.3dgf", binary},
+        {"binary.obj", binary},
+    };
+    size_t seen = 0;
+    for (const Sample& sample : Samples()) {
+        const auto found = expected.find(sample.name);
+        if (found == expected.end())
+            continue;
+        ++seen;
+        SCOPED_TRACE(sample.name);
+        WriteWholeFile(sample.name, sample.bytes.substr(0, sample.bytes.size() / 2));
+        const std::string code = std::to_string(sample.code);
+        const RunResult r = RunTool(ToolArguments(sample, code));
+        const std::vector<std::string> messages = ToolMessages(r.err);
+        ASSERT_EQ(messages.size(), 1u) << r.err;
+        EXPECT_EQ(messages[0].rfind(found->second, 0), 0u) << messages[0];
+        if (r.code == kToolSuccess)
+            EXPECT_EQ(r.out.rfind("model\n", 0), 0u);
+        else
+            EXPECT_EQ(r.code, kToolImportFailed);
+    }
+    EXPECT_EQ(seen, expected.size());
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace fact;
 
@@ -130,7 +131,8 @@ TEST_F(LightWaveTest, DamagedFilesEndWithTheirMessages)
         {"no surface names", LWOForm("LWOB", Points(kSquare) + IFFChunk("POLS", Polygon({0, 1, 2}, 1))),
          kMessageNothingRead},
         {"a form and a chunk claiming more than the file holds",
-         "FORM" + BE32(0x7FFFFFF0) + "LWOB" + "PNTS" + BE32(0x7FFFFF00), kMessageNothingRead},
+         "FORM" + BE32(0x7FFFFFF0) + "LWOB" + "PNTS" + BE32(0x7FFFFF00),
+         "Attempted to read past the end of the file at position: 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,6 +150,22 @@ TEST_F(LightWaveTest, DamagedFilesEndWithTheirMessages)
                                            IFFChunk("VMAP", longMap) +
                                            IFFChunk("POLS", "FACE" + Face({0, 1, 2})))))
         << Shown();
+}
+
+// Points that are not finite are read as 0, and the reader says how many numbers were.
+TEST_F(LightWaveTest, NonFinitePointsAreToldAndReadAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Point> points = {{0, 0, 0}, {1, 0, 0}, {nan, 1, -inf}, {0, 1, 0}};
+    ASSERT_TRUE(ImportLWO(LWOForm("LWOB", Points(points) + IFFChunk("SRFS", Names({"A"})) +
+                                              IFFChunk("POLS", Polygon({0, 1, 2}, 1) + Polygon({0, 1, 3}, 1)))))
+        << Shown();
+    EXPECT_EQ(Shown(), "Numbers that are not finite were read as 0: 2\n");
+    const std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 2u);
+    EXPECT_EQ(groups[0].polygons[0].vertices[2], (Point{0, 1, 0}));
 }
 
 TEST_F(LightWaveTest, WrittenLayout)

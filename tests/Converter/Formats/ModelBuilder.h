@@ -24,9 +24,11 @@ struct TestGroup {
     std::string name;
     std::vector<fact::Point> points;
     std::vector<TestPolygon> polygons;
+    int children = 0;  // the groups after it that it holds (one level down, no deeper)
 };
 
 // Builds the groups (closing each, which post-processes it), finishes and compacts the model.
+// A group of no polygons is dropped unless it holds others.
 inline void BuildModel(const std::vector<TestGroup>& groups)
 {
     ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
@@ -55,6 +57,8 @@ inline void BuildModel(const std::vector<TestGroup>& groups)
             gModelMemory.bottom = reinterpret_cast<char*>(NextPolygon(polygon));
             InsertPolygon(&polygon, &polygonCount);
         }
+        group->info.childCount = g.children;
+        group->info.descendantCount = g.children;
         CloseGroup(group, base, coordinateStart, polygonStart, &coordinateCount, &polygonCount,
                    PS(g.name.c_str()));
         DiscardEmptyGroup(&group);

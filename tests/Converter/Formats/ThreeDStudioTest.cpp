@@ -114,7 +114,8 @@ TEST_F(ThreeDStudioTest, DamageIsSteppedOverOrRefused)
         {"a chunk of size 0 first", File3DS(zeroSized + good), false, kMessageNothingRead},
         {"another first chunk", Chunk3DS(0x1234, good), false, kMessageNothingRead},
         {"an empty file", "", false, kMessageNothingRead},
-        {"cut in the middle", File3DS(good + good).substr(0, 60), false, kMessageNothingRead},
+        {"cut in the middle", File3DS(good + good).substr(0, 60), false,
+         "Attempted to read past the end of the file at position: 60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

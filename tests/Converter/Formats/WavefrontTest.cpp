@@ -182,6 +182,28 @@ TEST_F(WavefrontTest, DamagedFilesEndWithTheirMessages)
     }
 }
 
+// Positions at the ends of a float's range are read as they stand; numbers that are not
+// finite (or beyond a float) are read as 0, and the reader says how many there were.
+TEST_F(WavefrontTest, FarAndNonFiniteNumbers)
+{
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 3e38 0 0\nv 3e38 -3e38 0\nv 0 -3e38 0\nf 1 2 3\nf 1 3 4\n"))
+        << Shown();
+    EXPECT_EQ(Shown(), "");
+    std::vector<GroupView> groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 2u);
+    EXPECT_EQ(groups[0].polygons[0].vertices[2], (Point{3e38f, -3e38f, 0}));
+
+    ASSERT_TRUE(ImportOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\nv nan 2 inf\nv 1e39 1 1\n"
+                          "f 1 2 3\nf 2 4 3\nf 1 5 3\n")) << Shown();
+    EXPECT_EQ(Shown(), "Numbers that are not finite were read as 0: 3\n");
+    groups = ModelGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].polygons.size(), 3u);
+    EXPECT_EQ(groups[0].polygons[1].vertices[1], (Point{0, 2, 0}));
+    EXPECT_EQ(groups[0].polygons[2].vertices[1], (Point{0, 1, 1}));
+}
+
 // Lines longer than the input buffer are read whole: a face of 70,000 corners keeps them
 // all, a comment stays a comment whatever its tail says, a long group name is cut to the
 // model's 31 characters.
