@@ -4,6 +4,18 @@
 #include <cstddef>
 #include <cstring>
 
+// The first and the last `width` bytes of a run of `width` to 2 * `width` bytes, both loaded
+// before either is stored.
+template <size_t width>
+inline void CopyEnds(unsigned char* d, const unsigned char* s, size_t count)
+{
+    unsigned char head[width], tail[width];
+    std::memcpy(head, s, width);
+    std::memcpy(tail, s + count - width, width);
+    std::memcpy(d, head, width);
+    std::memcpy(d + count - width, tail, width);
+}
+
 // memmove for the short runs the readers copy once per statement, field or polygon (a
 // polygon's vertex entries, a vertex line's numbers). The C library of this platform handles
 // such a copy in a call of its own with string instructions for the tail, which cost more
@@ -17,29 +29,13 @@ inline void CopyBytes(void* destination, const void* source, size_t count)
     if (count > 64) {
         std::memmove(d, s, count);
     } else if (count >= 32) {
-        unsigned char head[32], tail[32];
-        std::memcpy(head, s, 32);
-        std::memcpy(tail, s + count - 32, 32);
-        std::memcpy(d, head, 32);
-        std::memcpy(d + count - 32, tail, 32);
+        CopyEnds<32>(d, s, count);
     } else if (count >= 16) {
-        unsigned char head[16], tail[16];
-        std::memcpy(head, s, 16);
-        std::memcpy(tail, s + count - 16, 16);
-        std::memcpy(d, head, 16);
-        std::memcpy(d + count - 16, tail, 16);
+        CopyEnds<16>(d, s, count);
     } else if (count >= 8) {
-        unsigned char head[8], tail[8];
-        std::memcpy(head, s, 8);
-        std::memcpy(tail, s + count - 8, 8);
-        std::memcpy(d, head, 8);
-        std::memcpy(d + count - 8, tail, 8);
+        CopyEnds<8>(d, s, count);
     } else if (count >= 4) {
-        unsigned char head[4], tail[4];
-        std::memcpy(head, s, 4);
-        std::memcpy(tail, s + count - 4, 4);
-        std::memcpy(d, head, 4);
-        std::memcpy(d + count - 4, tail, 4);
+        CopyEnds<4>(d, s, count);
     } else if (count > 0) {
         const unsigned char first = s[0], middle = s[count / 2], last = s[count - 1];
         d[0] = first;
