@@ -1,5 +1,6 @@
 #include "InputBuffer.h"
 
+#include "ByteCopy.h"
 #include "ExtendedReal.h"
 #include "PString.h"
 #include "Translation.h"
@@ -339,7 +340,7 @@ int32_t ReadBytes(void* destination, int32_t count)
     int32_t buffered = b->fill - b->readIndex;
     if (buffered > count)
         buffered = count;
-    std::memcpy(out, b->data + b->readIndex, static_cast<size_t>(buffered));
+    CopyBytes(out, b->data + b->readIndex, static_cast<size_t>(buffered));
     b->readIndex += buffered;
     b->position += buffered;
     const int32_t remaining = count - buffered;
@@ -351,7 +352,7 @@ int32_t ReadBytes(void* destination, int32_t count)
             ReadPastEnd(destination, count);
             return 0;
         }
-        std::memcpy(out + buffered, b->data + b->readIndex, static_cast<size_t>(remaining));
+        CopyBytes(out + buffered, b->data + b->readIndex, static_cast<size_t>(remaining));
         b->readIndex += remaining;
         b->position += remaining;
         return count;
@@ -385,7 +386,7 @@ bool ReadRaw(void* destination, int32_t count)
         ReadPastEnd(destination, count);
         return false;
     }
-    std::memcpy(destination, b->data + b->readIndex, static_cast<size_t>(count));
+    CopyBytes(destination, b->data + b->readIndex, static_cast<size_t>(count));
     b->readIndex += count;
     b->position += count;
     return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ByteCopy.h"
 #include "GroupAttributes.h"
 #include "GroupInformation.h"
 #include "ModelGroup.h"
@@ -185,7 +186,7 @@ void RemoveDuplicatePolygons(const GroupArea& area)
             representative->link = reinterpret_cast<uintptr_t>(out) | kCoordinateChainBit;
         }
         if (out != reinterpret_cast<char*>(p))
-            std::memmove(out, p, size);
+            CopyBytes(out, p, size);
         out += size;
         ++kept;
     }

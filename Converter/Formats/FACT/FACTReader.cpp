@@ -12,6 +12,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -320,6 +321,14 @@ void ReadElements(GroupBuild& build, int32_t size)
     uintptr_t element = 1;
 
     const int32_t shortBytes = 2 + 4 + 4 * width;
+    // The records go to fresh pages at the bottom: a triangle's record for each short
+    // element that the chunk (as far as the file holds it) has room for is made resident
+    // first, on a few threads.
+    const int64_t held = std::min<int64_t>(size > 0 ? size : 0, InputLeft());
+    const uint64_t elements = uint64_t(held > 0 ? held : 0) / uint64_t(shortBytes);
+    TouchModelMemory(gModelMemory.bottom,
+                     gModelMemory.bottom + std::min<uint64_t>(elements * PolygonRecordSize(3),
+                                                              uint64_t(FreeModelBytes())));
     while (int64_t(InputPosition()) + 6 <= end && !IsAborted()) {
         StepProgressIfDue();
         // The common case, a short element that lies whole in the input buffer, is taken

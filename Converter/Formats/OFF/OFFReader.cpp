@@ -12,6 +12,7 @@
 
 #include "FWException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -165,6 +166,14 @@ void ReadVertices(Build& build, int32_t count)
     if (!build.table)
         return;
     build.tableBytes = size_t(count) * sizeof(ModelCoordinate*);
+    // Each vertex line makes a coordinate in fresh pages at the top: as many as the count
+    // says, and the text left can hold (a line takes 6 bytes at least), are made resident
+    // first, on a few threads.
+    const uint64_t vertexLines =
+        std::min<uint64_t>(n, uint64_t(std::max(InputSize() - InputPosition(), 0)) / 6);
+    TouchModelMemory(gModelMemory.top - std::min<uint64_t>(vertexLines * kCoordinateRecordSize,
+                                                           uint64_t(FreeModelBytes())),
+                     gModelMemory.top);
 
     constexpr int32_t kBatch = 256;
     float batch[kBatch][3];
@@ -192,6 +201,13 @@ void ReadVertices(Build& build, int32_t count)
 
 void ReadPolygons(Build& build, int32_t count, int32_t base)
 {
+    // The same for the polygon records at the bottom: a triangle's record per polygon line
+    // (8 bytes at least) that the count and the text left allow.
+    const uint64_t textLeft = uint64_t(std::max(InputSize() - InputPosition(), 0));
+    const uint64_t faces = std::min<uint64_t>(uint64_t(count < 0 ? 0 : count), textLeft / 8);
+    TouchModelMemory(gModelMemory.bottom,
+                     gModelMemory.bottom + std::min<uint64_t>(faces * PolygonRecordSize(3),
+                                                              uint64_t(FreeModelBytes())));
     uint32_t lines = 0;
     Line line;
     for (int32_t j = 1; j <= count && !IsAborted(); ++j) {

@@ -1,5 +1,6 @@
 #include "WavefrontFormat.h"
 
+#include "ByteCopy.h"
 #include "GroupBuilding.h"
 #include "GroupInformation.h"
 #include "InputBuffer.h"
@@ -250,7 +251,7 @@ void ReadVertexStatement(Tokens& tokens, int32_t* count, int32_t offset, int32_t
     float* record = NextRecord(*count);
     if (!record)
         return;
-    std::memcpy(record + offset, values, sizeof(float) * size_t(numbers));
+    CopyBytes(record + offset, values, sizeof(float) * size_t(numbers));
     ++*count;
 }
 
@@ -373,7 +374,7 @@ bool AddPolygon(const Element* elements, int32_t n, const char* polygonMessage,
         return false;
     }
     polygon[0] = n;
-    std::memcpy(polygon + 1, elements, sizeof(Element) * size_t(n));
+    CopyBytes(polygon + 1, elements, sizeof(Element) * size_t(n));
     gModelMemory.bottom += bytes;
     ++gReader.block->count;
     ++gReader.polygons;
