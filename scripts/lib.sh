@@ -19,6 +19,8 @@ SUITE_PACKAGES=(
   libassimp-dev
   # Ravlex's compiler bundle builds compiled expressions with the machine's compiler.
   g++
+  # The converter's sanitizer and fuzzing tree: clang with its sanitizer and libFuzzer run times.
+  clang libclang-rt-dev
 )
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -42,6 +44,9 @@ suite_install_packages() {
 suite_tree_options() {
   case "$1" in
     native) ;;
+    # The converter alone, natively, under the sanitizers and with its fuzz target.
+    fuzz) printf '%s\n' -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_CONVERTER_FUZZ=ON \
+            -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
     win64) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
              -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
     # The i686 tree is compiled only (this machine cannot run 32-bit code): its libraries,
@@ -74,6 +79,7 @@ suite_build() {
 
 suite_build_all() {
   suite_build native
+  suite_build fuzz
   # The Windows trees take their build tools (the resource compiler) from the native tree.
   suite_build win64
   suite_build win32

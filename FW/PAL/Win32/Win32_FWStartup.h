@@ -1,9 +1,8 @@
 #ifndef WIN32_FWSTARTUP_H
 #define WIN32_FWSTARTUP_H
 
+#include "Win32_FWUtils.h"
 #include "Win32_Windows.h"
-
-#include <string>
 
 // The framework's window classes, its frame window and their window procedures. The frame
 // window parents every framework window; its client area plays the screen. It stays
@@ -18,10 +17,6 @@ void Win32_UnregisterWindowClasses();
 // in the platform record. False when it cannot be created.
 bool Win32_CreateFrameWindow();
 void Win32_DestroyFrameWindow();
-
-// The application's resource file: the program's path with its extension replaced by
-// ".rsrc". True when it exists (it could be opened for reading).
-bool FWFindApplicationResourceFile(std::string& path);
 
 LRESULT CALLBACK FWFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK FWChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

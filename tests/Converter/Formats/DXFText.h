@@ -6,7 +6,7 @@
 // the length of a test, as the application keeps it open.
 
 #include "FWResourceFile.h"
-#include "Win32_FWStartup.h"
+#include "Win32_FWUtils.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -20,7 +20,7 @@
 #include "FWFilePath.h"
 #include "FWFileStream.h"
 #include "FWResourceFile.h"
-#include "Win32_FWStartup.h"
+#include "Win32_FWUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
