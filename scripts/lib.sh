@@ -44,9 +44,12 @@ suite_install_packages() {
 suite_tree_options() {
   case "$1" in
     native) ;;
-    # The converter alone, natively, under the sanitizers and with its fuzz target.
-    fuzz) printf '%s\n' -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_CONVERTER_FUZZ=ON \
-            -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
+    # The converter alone, natively: under ASan and UBSan with its fuzz target, and under
+    # UBSan alone for its test programs.
+    fuzz|ubsan)
+      printf '%s\n' -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_CONVERTER_FUZZ=ON \
+        -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native"
+      if [ "$1" = ubsan ]; then echo -DSUITE_SANITIZE=undefined; else echo -DSUITE_SANITIZE=address,undefined; fi ;;
     win64) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
              -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
     # The i686 tree is compiled only (this machine cannot run 32-bit code): its libraries,
@@ -80,6 +83,7 @@ suite_build() {
 suite_build_all() {
   suite_build native
   suite_build fuzz
+  suite_build ubsan
   # The Windows trees take their build tools (the resource compiler) from the native tree.
   suite_build win64
   suite_build win32

@@ -17,8 +17,8 @@
 #include "TranslationState.h"
 
 #include "FWFilePath.h"
+#include "FWApplicationResources.h"
 #include "FWResourceFile.h"
-#include "Win32_FWUtils.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +45,9 @@ TranslationState* gState = nullptr;
 int16_t gImportCode = kImportNone;
 std::string gInputPath;
 
-// Small enough that a reader's every allocation is quick, large enough for the seeds.
-constexpr int32_t kFuzzMemorySize = 0x01000000;
+// Small enough that allocating it for every input stays quick under the address sanitizer
+// (its shadow is cleared on each allocation and release), large enough for the seeds.
+constexpr int32_t kFuzzMemorySize = 0x00200000;
 
 [[noreturn]] void Usage(const char* program)
 {

@@ -44,21 +44,17 @@ else
 fi
 
 # One reader: its own corpus folder (new inputs go there; the seeds stay as they are), the
-# files that its seed folder's "references" names (the tree's fixtures, by path from the
-# top of the tree), and its findings beside them.
+# tree's fixtures that seeds/references names for its import code ("<code> <path from the top
+# of the tree>" a line), and its findings beside them.
 run_reader() {
   local folder="$1" code="${1%%-*}"
   local out="$work/$folder"
   rm -rf "$out"
   mkdir -p "$out/corpus"
-  local extra=()
-  if [ -f "$here/seeds/$folder/references" ]; then
-    local path
-    while read -r path; do
-      [ -n "$path" ] && [ "${path:0:1}" != "#" ] && extra+=("$here/../../$path")
-    done < "$here/seeds/$folder/references"
-  fi
-  if [ ${#extra[@]} -gt 0 ]; then cp "${extra[@]}" "$out/corpus/"; fi
+  local refCode path
+  while read -r refCode path; do
+    [ "$refCode" = "$code" ] && [ -n "$path" ] && cp "$here/../../$path" "$out/corpus/"
+  done < <(grep -v '^#' "$here/seeds/references" 2>/dev/null)
   "$fuzzer" -import="$code" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -artifact_prefix="$out/" -print_final_stats=1 \
     "$out/corpus" "$here/seeds/$folder" >"$out/log.txt" 2>&1

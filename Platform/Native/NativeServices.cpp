@@ -2,6 +2,7 @@
 // framework's portable headers, answered from POSIX for the native (sanitizer and fuzzing)
 // build. The Windows build takes them from the framework's Win32 platform layer.
 
+#include "FWApplicationResources.h"
 #include "Win32_Debug.h"
 #include "Win32_FWUtils.h"
 

@@ -1,8 +1,10 @@
 #ifndef WIN32_FWSTARTUP_H
 #define WIN32_FWSTARTUP_H
 
-#include "Win32_FWUtils.h"
+#include "FWApplicationResources.h"
 #include "Win32_Windows.h"
+
+#include <string>
 
 // The framework's window classes, its frame window and their window procedures. The frame
 // window parents every framework window; its client area plays the screen. It stays

@@ -5,7 +5,6 @@
 // is portable (no <windows.h>); the Win32 definitions live beside it.
 
 #include <cstdint>
-#include <string>
 
 class FWString;
 class FWRect;
@@ -108,9 +107,6 @@ int32_t FWGetScreenResolution();
 // Files: true when the system's last error says the disk is full (the two Win32 disk-full
 // codes); the file streams report such a failure as FWDiskFullException.
 bool FWLastErrorIsDiskFull();
-// The application's resource file: the program's path with its extension replaced by
-// ".rsrc". True when it exists (it could be opened for reading).
-bool FWFindApplicationResourceFile(std::string& path);
 
 // Processes: true when a running program's file name, without folder and extension, equals
 // the name exactly (case-sensitive; an extension in the name is not dropped).
