@@ -5,7 +5,7 @@
 #   fuzz.sh [--seconds N] [--jobs N] [--work FOLDER] READER-FUZZ [IMPORT-CODE...]
 #
 # READER-FUZZ is the target of the native converter tree (build/fuzz/Converter/Fuzz/reader-fuzz);
-# without codes every reader that has a seed folder (seeds/<code>-<name>) is run. --seconds is
+# without codes every reader that "readers" lists is run, each from its seeds/<code>-<name>/. --seconds is
 # the time per reader (3 by default, as CI runs it), --jobs how many readers run at once (2).
 # What a run finds, and the inputs it added to the corpus, stay under --work (a folder of the
 # build, by default the current one): <code>-<name>/corpus, and crash-*, timeout-*, oom-*.
@@ -32,16 +32,15 @@ shift
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
 
+# The readers, "<code> <name>" a line; a reader's seeds are in seeds/<code>-<name>/.
 folders=()
-if [ $# -eq 0 ]; then
-  for dir in "$here"/seeds/*-*/; do folders+=("$(basename "$dir")"); done
-else
-  for code in "$@"; do
-    match=("$here"/seeds/"$code"-*/)
-    [ -d "${match[0]}" ] || { echo "fuzz.sh: no seeds for import code $code" >&2; exit 2; }
-    folders+=("$(basename "${match[0]}")")
-  done
-fi
+while read -r code name; do
+  [ -z "$code" ] || [ "${code:0:1}" = "#" ] && continue
+  if [ $# -eq 0 ] || printf '%s\n' "$@" | grep -qx "$code"; then
+    folders+=("$code-$name")
+  fi
+done < "$here/readers"
+[ ${#folders[@]} -gt 0 ] || { echo "fuzz.sh: no reader has the import codes $*" >&2; exit 2; }
 
 # One reader: its own corpus folder (new inputs go there; the seeds stay as they are), the
 # tree's fixtures that seeds/references names for its import code ("<code> <path from the top
@@ -55,9 +54,11 @@ run_reader() {
   while read -r refCode path; do
     [ "$refCode" = "$code" ] && [ -n "$path" ] && cp "$here/../../$path" "$out/corpus/"
   done < <(grep -v '^#' "$here/seeds/references" 2>/dev/null)
+  local seeds=()
+  [ -d "$here/seeds/$folder" ] && seeds=("$here/seeds/$folder")
   "$fuzzer" -import="$code" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -artifact_prefix="$out/" -print_final_stats=1 \
-    "$out/corpus" "$here/seeds/$folder" >"$out/log.txt" 2>&1
+    "$out/corpus" "${seeds[@]}" >"$out/log.txt" 2>&1
   local status=$?
   local runs
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/log.txt" | grep -o '[0-9]*$')"
