@@ -21,6 +21,8 @@ SUITE_PACKAGES=(
   g++
   # The farm's fault tests find and freeze their slave's processes by their program's path.
   procps
+  # The converter's sanitizer and fuzzing tree: clang with its sanitizer and libFuzzer run times.
+  clang libclang-rt-dev
 )
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -44,6 +46,12 @@ suite_install_packages() {
 suite_tree_options() {
   case "$1" in
     native) ;;
+    # The converter alone, natively: under ASan and UBSan with its fuzz target, and under
+    # UBSan alone for its test programs.
+    fuzz|ubsan)
+      printf '%s\n' -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_CONVERTER_FUZZ=ON \
+        -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native"
+      if [ "$1" = ubsan ]; then echo -DSUITE_SANITIZE=undefined; else echo -DSUITE_SANITIZE=address,undefined; fi ;;
     win64) printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-x86_64.cmake" \
              -DSUITE_NATIVE_BUILD="$SUITE_BUILD/native" ;;
     # The i686 tree is compiled only (this machine cannot run 32-bit code): its libraries,
@@ -76,6 +84,8 @@ suite_build() {
 
 suite_build_all() {
   suite_build native
+  suite_build fuzz
+  suite_build ubsan
   # The Windows trees take their build tools (the resource compiler) from the native tree.
   suite_build win64
   suite_build win32

@@ -4,6 +4,7 @@
 
 #include "FWFilePath.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {

@@ -27,7 +27,8 @@ int32_t Now()
 
 void ScheduleNextUpdate()
 {
-    gNextUpdate = Now() + kProgressUpdateTicks;
+    // The tick count wraps round (ProgressUpdateDue compares differences): so does this sum.
+    gNextUpdate = int32_t(uint32_t(Now()) + uint32_t(kProgressUpdateTicks));
 }
 
 } // namespace

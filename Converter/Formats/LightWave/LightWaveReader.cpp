@@ -268,7 +268,8 @@ void ReadNames(int64_t end)
         // A name longer than 255 characters keeps its last 255.
         const size_t keep = text.size() > 255 ? 255 : text.size();
         surface.name[0] = static_cast<unsigned char>(keep);
-        std::memcpy(surface.name + 1, text.data() + text.size() - keep, keep);
+        if (keep > 0)  // an empty name has no bytes to copy (and no buffer to copy from)
+            std::memcpy(surface.name + 1, text.data() + text.size() - keep, keep);
         if (R().surfaces.size() >= 0x7FFF) {
             ReportError(PS("Out of memory reading surface names"), int32_t(R().surfaces.size()));
             return;

@@ -160,10 +160,16 @@ void ReadObject(uint32_t* steps)
                     a = ReadIntToken();
                 const int32_t b = ReadIntToken();
                 ReadNextLine();
+                bool inRange = true;
                 for (int32_t number : {a, b}) {
-                    if (!IsAborted() && (number < 1 || number > object.tableLength))
-                        ReportError(PS("Vertex out of range"), number);
+                    if (number < 1 || number > object.tableLength) {
+                        if (!IsAborted())
+                            ReportError(PS("Vertex out of range"), number);
+                        inRange = false;
+                    }
                 }
+                if (!inRange)
+                    break;
                 object.edges[object.edgeCount++] = {a - 1, b - 1, visible ? 1 : 0};
             }
         }

@@ -152,8 +152,10 @@ void ReadFaces(Scene& s, uint32_t id, int64_t size)
             return;
         }
         Face f{};
+        // Numbered from 0 in the file; the largest number wraps round to the smallest, as
+        // the format's own 32-bit arithmetic has it, and is clamped with the rest below.
         for (int32_t& v : f.vertex)
-            v = (wide ? ReadInt32BE() : int32_t(ReadUInt16BE())) + 1;
+            v = int32_t(uint32_t(wide ? ReadInt32BE() : int32_t(ReadUInt16BE())) + 1u);
         const uint32_t red = ReadUInt8(), green = ReadUInt8(), blue = ReadUInt8();
         ReadUInt8();
         if (recordSize == 20 || recordSize == 14)

@@ -1,6 +1,7 @@
 #ifndef WIN32_FWSTARTUP_H
 #define WIN32_FWSTARTUP_H
 
+#include "FWApplicationResources.h"
 #include "Win32_Windows.h"
 
 #include <string>
@@ -18,10 +19,6 @@ void Win32_UnregisterWindowClasses();
 // in the platform record. False when it cannot be created.
 bool Win32_CreateFrameWindow();
 void Win32_DestroyFrameWindow();
-
-// The application's resource file: the program's path with its extension replaced by
-// ".rsrc". True when it exists (it could be opened for reading).
-bool FWFindApplicationResourceFile(std::string& path);
 
 LRESULT CALLBACK FWFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK FWChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -118,8 +118,10 @@ TEST(ModelMatrixTest, NegateZFlipsColumnTwo)
 
 TEST(ModelMatrixTest, AlignZTakesTheZAxisOntoTheDirection)
 {
-    for (const double* d : {(const double[3]){0.01, 0.0, 1.0}, (const double[3]){1.0, 2.0, 3.0},
-                            (const double[3]){0.0, -1.0, 0.0}, (const double[3]){0.0, 0.0, -2.0}}) {
+    // The directions live for the whole loop (temporaries in the braced list would not).
+    const double directions[][3] = {{0.01, 0.0, 1.0}, {1.0, 2.0, 3.0}, {0.0, -1.0, 0.0},
+                                    {0.0, 0.0, -2.0}};
+    for (const double* d : directions) {
         ModelMatrix m = kIdentityMatrix;
         AlignMatrixZ(&m, d[0], d[1], d[2]);
         double x = 0.0, y = 0.0, z = 1.0;

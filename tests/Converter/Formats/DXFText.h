@@ -5,8 +5,8 @@
 // and the binary form; with the converter's resource file (the DXF colour table) open for
 // the length of a test, as the application keeps it open.
 
+#include "FWApplicationResources.h"
 #include "FWResourceFile.h"
-#include "Win32_FWStartup.h"
 
 #include <cstdint>
 #include <cstdio>

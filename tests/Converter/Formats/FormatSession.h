@@ -19,6 +19,7 @@
 #include "FWFilePath.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,27 @@ inline std::vector<GroupView> ModelGroups()
     return groups;
 }
 
+// With SUITE_READER_SEEDS naming a folder, every file the tests import is kept there as
+// <folder>/<import code>/<hash of its bytes>: the readers' fuzz seeds
+// (Converter/Fuzz/seeds) are chosen from what this collects.
+inline void KeepAsSeed(const std::string& name, int16_t code)
+{
+    const char* folder = std::getenv("SUITE_READER_SEEDS");
+    if (!folder || !*folder)
+        return;
+    const std::string bytes = ReadWholeFile(name);
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    char leaf[64];
+    std::snprintf(leaf, sizeof leaf, "/%d/%016llx", int(code), static_cast<unsigned long long>(hash));
+    const std::string path = std::string(folder) + leaf;
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
 class FormatSession : public TranslationSession {
 protected:
     void SetUp() override
@@ -96,6 +118,7 @@ protected:
 
     bool ImportFile(const std::string& name, int16_t code = kImportFACT)
     {
+        KeepAsSeed(name, code);
         FreeModelMemory();
         ClearAborted();
         sink.messages.clear();

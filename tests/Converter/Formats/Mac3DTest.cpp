@@ -123,6 +123,8 @@ TEST_F(Mac3DTest, DamagedFilesEndWithTheirMessages)
         {"another first line", "Mac2D\n1\n", "Not a Mac3D export file: Mac2D: 0"},
         {"a short first line", "Mac\n", "Not a Mac3D export file: Mac: 0"},
         {"an edge naming a missing vertex", File(std::string(kTriangleVertices) + "1\n1 4\n0\n"), "Vertex out of range: 4"},
+        {"an edge naming the least number", File(std::string(kTriangleVertices) + "1\n-2147483648 1\n0\n"),
+         "Vertex out of range: -2147483648"},
         {"a face naming a missing edge", File(std::string(kTriangleVertices) + "3\n1 2\n2 3\n3 1\n1\n3 1 2 4\n"),
          "Edge out of range: 4"},
         {"a face naming edge 0", File(std::string(kTriangleVertices) + "3\n1 2\n2 3\n3 1\n1\n3 0 1 2\n"),

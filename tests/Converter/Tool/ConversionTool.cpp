@@ -16,11 +16,11 @@
 #include "TranslationState.h"
 #include "TypeDetection.h"
 
+#include "FWApplicationResources.h"
 #include "FWException.h"
 #include "FWFilePath.h"
 #include "FWFileStream.h"
 #include "FWResourceFile.h"
-#include "Win32_FWStartup.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -136,6 +136,16 @@ TEST_F(ConversionTool, DumpsTheImportedModel)
     ExpectMatchesGolden(r.out, "sample-model.txt");
 }
 
+// The tree's sample model at the default settings; the native converter tree's tool must
+// give the same text (its CTest entry ConverterNativeHouseDump).
+TEST_F(ConversionTool, DumpsTheSampleHouse)
+{
+    const RunResult r = RunTool({"--dump", SAMPLE_HOUSE});
+    EXPECT_EQ(r.code, kToolSuccess) << r.err;
+    EXPECT_EQ(r.err, "");
+    ExpectMatchesGolden(r.out, "house.txt");
+}
+
 TEST_F(ConversionTool, UsageErrors)
 {
     const std::vector<std::vector<const char*>> cases = {
