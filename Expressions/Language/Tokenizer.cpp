@@ -316,7 +316,7 @@ char next_char(const char* text, uint32_t offset) {
 
 namespace {
 
-t_operator scanPlain(calcDataRec* data, bool operand) {
+[[gnu::noinline]] t_operator scanPlain(calcDataRec* data, bool operand) {
   if (data->pos >= data->expression_size) {
     data->pos_before_scan = data->pos;
     return operator_END;
@@ -490,17 +490,15 @@ void SetPreparedScanning(bool on) {
   gPrepared.buf = nullptr;
 }
 
-t_operator scan(calcDataRec* data, bool operand) {
+namespace {
+
+// A token not replayed: scanned plainly, and remembered in its slot when it may be replayed.
+// Kept apart so that a replay does not pay for the recording's frame.
+[[gnu::noinline]] t_operator scanRecorded(calcDataRec* data, bool operand, int32_t& slot) {
   PreparedText& p = gPrepared;
-  if (!p.armed || data->buf != p.buf || data->expression_size != p.size || data->pos >= p.size)
-    return scanPlain(data, operand);
-  const uint32_t from = data->pos;
-  int32_t& slot = p.slot[operand ? 1 : 0][from];
-  t_operator token;
-  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) return token;
   PreparedToken recorded;
   gRecording = &recorded;
-  token = scanPlain(data, operand);
+  t_operator token = scanPlain(data, operand);
   gRecording = nullptr;
   // Errors are scanned anew each time (they report, and may link channels); so are names
   // that were not found as written.
@@ -515,4 +513,16 @@ t_operator scan(calcDataRec* data, bool operand) {
     p.tokens.push_back(std::move(recorded));
   }
   return token;
+}
+
+}  // namespace
+
+t_operator scan(calcDataRec* data, bool operand) {
+  PreparedText& p = gPrepared;
+  if (!p.armed || data->buf != p.buf || data->expression_size != p.size || data->pos >= p.size)
+    return scanPlain(data, operand);
+  int32_t& slot = p.slot[operand ? 1 : 0][data->pos];
+  t_operator token;
+  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) return token;
+  return scanRecorded(data, operand, slot);
 }

@@ -164,7 +164,7 @@ void value::setTag(t_value t) {
   member = 0;
 }
 
-void value::assign_douplicate(const value& source, int32_t m) {
+void value::assignDuplicateData(const value& source, int32_t m) {
   // The private block is copied before assigning: the source may share this value's own block
   // (d = d), which assigning frees.
   void* privateBlock = nullptr;

@@ -153,7 +153,15 @@ class value final {
   // freeData, tag t, member 0; the number fields keep their contents.
   void setTag(t_value t);
   // assign_member when m is not 0, else assign; a data result then gets a private block.
-  void assign_douplicate(const value& source, int32_t m);
+  void assign_douplicate(const value& source, int32_t m) {
+    if (source.tag != value_DATA) {  // no block of its own to copy
+      if (m != 0) assign_member(source, m);
+      else assign(source);
+      if (tag == value_DATA) freeData();
+      return;
+    }
+    assignDuplicateData(source, m);
+  }
 
   // Result stores of the built-ins: freeData, the tag, member 0 and the numbers.
   void setVector(const DCoordinate& v);
@@ -162,6 +170,8 @@ class value final {
   void setText(const unsigned char* text);
 
  private:
+  void assignDuplicateData(const value& source, int32_t m);
+
   // Shares the source's data block and copies its text; the caller decides about ownership.
   // A text is copied up to its length only: the bytes behind it stay as they were.
   void copyCommon(const value& source) {
