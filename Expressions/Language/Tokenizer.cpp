@@ -46,13 +46,15 @@ inline unsigned char at(const calcDataRec* data, uint32_t offset) {
   return static_cast<unsigned char>(data->buf[offset]);
 }
 
+[[gnu::noinline]] value* stackOverflow(calcDataRec* data, uint32_t start, uint32_t end) {
+  error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), "value stack overflow", 50);
+  return nullptr;
+}
+
 // The next stack value, reset to a plain operand; null (error 50 reported) when the stack is
-// full.
-value* pushValue(calcDataRec* data, uint32_t start, uint32_t end) {
-  if (data->v_sp >= kValueStackSize) {
-    error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), "value stack overflow", 50);
-    return nullptr;
-  }
+// full. Inlined: replayed tokens push through it.
+inline value* pushValue(calcDataRec* data, uint32_t start, uint32_t end) {
+  if (data->v_sp >= kValueStackSize) return stackOverflow(data, start, end);
   value* v = data->pushSlot();
   v->var = nullptr;
   v->member = 0;
@@ -314,7 +316,7 @@ char next_char(const char* text, uint32_t offset) {
 
 namespace {
 
-t_operator scanPlain(calcDataRec* data, bool operand) {
+[[gnu::noinline]] t_operator scanPlain(calcDataRec* data, bool operand) {
   if (data->pos >= data->expression_size) {
     data->pos_before_scan = data->pos;
     return operator_END;
@@ -488,17 +490,15 @@ void SetPreparedScanning(bool on) {
   gPrepared.buf = nullptr;
 }
 
-t_operator scan(calcDataRec* data, bool operand) {
+namespace {
+
+// A token not replayed: scanned plainly, and remembered in its slot when it may be replayed.
+// Kept apart so that a replay does not pay for the recording's frame.
+[[gnu::noinline]] t_operator scanRecorded(calcDataRec* data, bool operand, int32_t& slot) {
   PreparedText& p = gPrepared;
-  if (!p.armed || data->buf != p.buf || data->expression_size != p.size || data->pos >= p.size)
-    return scanPlain(data, operand);
-  const uint32_t from = data->pos;
-  int32_t& slot = p.slot[operand ? 1 : 0][from];
-  t_operator token;
-  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) return token;
   PreparedToken recorded;
   gRecording = &recorded;
-  token = scanPlain(data, operand);
+  t_operator token = scanPlain(data, operand);
   gRecording = nullptr;
   // Errors are scanned anew each time (they report, and may link channels); so are names
   // that were not found as written.
@@ -513,4 +513,16 @@ t_operator scan(calcDataRec* data, bool operand) {
     p.tokens.push_back(std::move(recorded));
   }
   return token;
+}
+
+}  // namespace
+
+t_operator scan(calcDataRec* data, bool operand) {
+  PreparedText& p = gPrepared;
+  if (!p.armed || data->buf != p.buf || data->expression_size != p.size || data->pos >= p.size)
+    return scanPlain(data, operand);
+  int32_t& slot = p.slot[operand ? 1 : 0][data->pos];
+  t_operator token;
+  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) return token;
+  return scanRecorded(data, operand, slot);
 }
