@@ -125,9 +125,18 @@ TEST_F(SlaveListener, AFloodOfConnectionsIsBounded)
     ASSERT_GT(connected, 16);
     // Sixteen are served; the rest are closed as they come.
     EXPECT_TRUE(WaitFor([] { return Transactions() == 16; }, 3000));
+    // The refused ones end soon, but under a loaded machine not within a fixed few milliseconds:
+    // look again until they have or 5 s have passed (well before the idle time-out of the rest).
+    std::vector<bool> seenEnd(flood.size(), false);
     int32_t ended = 0;
-    for (RawSocket& s : flood)
-        ended += s.IsValid() && s.ReceivesEnd(50);
+    const uint32_t start = Thds_CurrentMilliseconds();
+    while (connected - ended > 16 && Thds_CurrentMilliseconds() - start < 5000) {
+        for (size_t i = 0; i < flood.size(); ++i)
+            if (!seenEnd[i] && flood[i].IsValid() && flood[i].ReceivesEnd(20)) {
+                seenEnd[i] = true;
+                ++ended;
+            }
+    }
     EXPECT_EQ(connected - ended, 16);
     EXPECT_EQ(Transactions(), 16);
     flood.clear();
