@@ -362,8 +362,11 @@ TEST_F(RmControlFarm, FaultsCostTheirSlaveButNoFrame)
                   (std::vector<uint32_t>{0xFF000001u, 0xFF000002u, 0xFF000003u}));
         const std::string failed = std::string(c.failed) == "local" ? "local" : address;
         const std::string other = std::string(c.failed) == "local" ? address : "local";
-        EXPECT_GE(CountStarting(lines, "An error was encountered at slave " + failed + ": "), 1)
-            << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
+        // A packet cut short is sent again on a fresh connection: the transfer may mend it
+        // without costing the slave its frame.
+        if (!c.cut)
+            EXPECT_GE(CountStarting(lines, "An error was encountered at slave " + failed + ": "), 1)
+                << ReadWholeFile(WorkingFolder() + "farm-messages.txt");
         EXPECT_EQ(CountStarting(lines, "Slave " + other + " finished rendering frame") +
                       CountStarting(lines, "Slave " + failed + " finished rendering frame"),
                   3);
