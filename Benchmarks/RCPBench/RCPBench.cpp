@@ -1,14 +1,14 @@
 // Measures a file transfer through the render control protocol against the same bytes over
-// a plain TCP socket pair, both over 127.0.0.1 in one process. The protocol's run is the
-// master's SendFile to a slave dispatcher: the master reads the file and sends it in
-// put-chunk commands, each answered before the next goes, and the slave writes every chunk
-// into its job folder. The plain run sends the bytes from memory and the receiver discards
-// them, so it is the ceiling of what the loopback connection carries. A third run sends
-// them over plain sockets in the protocol's rhythm, one chunk and then a short answer, the
-// ceiling of any exchange that waits for each chunk's answer. A fourth sends the chunks
-// through the transport alone (a request per chunk, answered at once), which tells the
-// transport's share of a chunk's time from the share of the files at either end. Prints
-// every round, then the median of each over the rounds and the ratios.
+// a plain TCP socket pair, both over 127.0.0.1 in one process. The protocol's runs are the
+// master's SendFile and ReceiveFile to and from a slave dispatcher: with the chunks in flight
+// that the master's render threads keep, and one chunk at a time; the slave writes every
+// chunk into its job folder and reads it from there. The plain run sends the bytes from
+// memory and the receiver discards them, so it is the ceiling of what the loopback
+// connection carries. Two more tell where a chunk's time goes: the plain sockets in the
+// protocol's rhythm (one chunk and then a short answer), and the chunks through the transport
+// alone (a request per chunk, answered at once, with the render threads' window). Prints
+// every round, then the median of each over the rounds, their shares of the streaming
+// socket's rate, and last the render thread's share.
 //
 //   RCPBench [MiB] [rounds]
 
@@ -40,8 +40,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -338,79 +338,69 @@ int main(int argc, char** argv)
         const double chunks = double((size + kRCP_ChunkSize - 1) / kRCP_ChunkSize);
         // Microseconds per chunk.
         auto perChunk = [chunks](double seconds) { return seconds * 1e6 / chunks; };
-        // The put-chunk requests that SendFile keeps in flight: 1 is stop-and-wait.
-        const int32_t windows[] = {1, 2, 4, 8};
-        constexpr size_t kWindows = sizeof windows / sizeof windows[0];
-        std::vector<double> windowRates[kWindows];
-        std::vector<double> rcpRates, fetchRates, plainRates, lockStepRates, transportRates;
-        std::vector<double> rcpTimes, lockStepTimes, transportTimes;
+        const int32_t renderWindow = RCP_RenderControl::kRenderWindow;
+        std::vector<double> threadRates, threadFetchRates, stopRates, stopFetchRates, plainRates,
+            lockStepRates, transportRates;
+        std::vector<double> stopTimes, lockStepTimes, transportTimes;
         try {
             Slave slave;
             QuietMaster master(slave.GetAddress());
             master.Acquire("RCPBench20240101000000", "RCPBench");
             FS_Locator job;
             RCP_PrepareJobFolder(job);
-            for (int round = 0; round < rounds; ++round) {
-                // A name of its own each round: a copy the slave holds already is not sent.
-                const std::string remote = "bench_" + std::to_string(round);
-                bool sent = true;
-                for (size_t w = 1; w < kWindows; ++w) {
-                    const std::string name = remote + "_" + std::to_string(windows[w]);
-                    master.SetWindow(windows[w]);
-                    const Clock::time_point windowStart = Clock::now();
-                    master.SendFile(file, name.c_str());
-                    windowRates[w].push_back(MiBPerSecond(size, Seconds(windowStart)));
-                    FS_Locator copy(job);
-                    copy.AppendComponent(name.c_str());
-                    sent = sent && FS_FileExists(copy) && FS_GetFileSize(copy) == size;
-                    if (FS_FileExists(copy))
-                        FS_DeleteFile(copy);
-                }
-                master.SetWindow(1);
+            // Sends the file under the name with the window, fetches it back the same way, and
+            // answers the seconds of each (negative when the copies are not whole).
+            auto sendAndFetch = [&](const std::string& name, int32_t window, double& fetchSeconds) {
+                master.SetWindow(window);
                 const Clock::time_point start = Clock::now();
-                master.SendFile(file, remote.c_str());
-                const double rcpSeconds = Seconds(start);
-                windowRates[0].push_back(MiBPerSecond(size, rcpSeconds));
-
+                master.SendFile(file, name.c_str());
+                const double sendSeconds = Seconds(start);
                 FS_Locator copy(job);
-                copy.AppendComponent(remote.c_str());
-                const bool complete = FS_FileExists(copy) && FS_GetFileSize(copy) == size;
-                // And back again, as a master fetches a rendered frame.
+                copy.AppendComponent(name.c_str());
+                const bool sent = FS_FileExists(copy) && FS_GetFileSize(copy) == size;
                 const Clock::time_point fetchStart = Clock::now();
-                if (complete)
-                    master.ReceiveFile(back, remote.c_str());
-                const double fetchSeconds = Seconds(fetchStart);
-                const bool fetched = complete && FS_GetFileSize(back) == size;
+                if (sent)
+                    master.ReceiveFile(back, name.c_str());
+                fetchSeconds = Seconds(fetchStart);
+                const bool fetched = sent && FS_GetFileSize(back) == size;
                 if (FS_FileExists(copy))
                     FS_DeleteFile(copy);
                 if (FS_FileExists(back))
                     FS_DeleteFile(back);
-                const double transportSeconds = TransportTransfer(bytes);
-                const double transport4 = TransportTransfer(bytes, 4);
-                std::printf("  round %d: transport alone with 4 in flight %6.1f MiB/s\n", round + 1, MiBPerSecond(size, transport4));
+                return fetched ? sendSeconds : -1.0;
+            };
+            for (int round = 0; round < rounds; ++round) {
+                // A name of its own each time: a copy the slave holds already is not sent.
+                const std::string remote = "bench_" + std::to_string(round);
+                double threadFetch = 0, stopFetch = 0;
                 const double plainSeconds = PlainTransfer(bytes, false);
+                const double threadSeconds = sendAndFetch(remote + "_thread", renderWindow, threadFetch);
+                const double stopSeconds = sendAndFetch(remote + "_1", 1, stopFetch);
                 const double lockStepSeconds = PlainTransfer(bytes, true);
-                if (!fetched || !sent || transportSeconds < 0 || plainSeconds < 0 || lockStepSeconds < 0) {
+                const double transportSeconds = TransportTransfer(bytes, renderWindow);
+                if (threadSeconds < 0 || stopSeconds < 0 || transportSeconds < 0 ||
+                    plainSeconds < 0 || lockStepSeconds < 0) {
                     std::fprintf(stderr, "round %d: a transfer failed\n", round + 1);
                     status = 1;
                     break;
                 }
-                rcpRates.push_back(MiBPerSecond(size, rcpSeconds));
-                fetchRates.push_back(MiBPerSecond(size, fetchSeconds));
-                transportRates.push_back(MiBPerSecond(size, transportSeconds));
                 plainRates.push_back(MiBPerSecond(size, plainSeconds));
+                threadRates.push_back(MiBPerSecond(size, threadSeconds));
+                threadFetchRates.push_back(MiBPerSecond(size, threadFetch));
+                stopRates.push_back(MiBPerSecond(size, stopSeconds));
+                stopFetchRates.push_back(MiBPerSecond(size, stopFetch));
                 lockStepRates.push_back(MiBPerSecond(size, lockStepSeconds));
-                rcpTimes.push_back(perChunk(rcpSeconds));
-                transportTimes.push_back(perChunk(transportSeconds));
+                transportRates.push_back(MiBPerSecond(size, transportSeconds));
+                stopTimes.push_back(perChunk(stopSeconds));
                 lockStepTimes.push_back(perChunk(lockStepSeconds));
-                std::printf("  round %d: windows 2, 4, 8: %6.1f %6.1f %6.1f MiB/s\n", round + 1,
-                            windowRates[1].back(), windowRates[2].back(), windowRates[3].back());
-                std::printf("  round %d: RCP %6.1f MiB/s (%5.0f us a chunk), fetched %6.1f MiB/s   "
-                            "transport %6.1f MiB/s (%5.0f us)   plain TCP %7.1f MiB/s   "
-                            "in lock-step %6.1f MiB/s (%5.0f us)\n",
-                            round + 1, rcpRates.back(), rcpTimes.back(), fetchRates.back(),
-                            transportRates.back(), transportTimes.back(), plainRates.back(),
-                            lockStepRates.back(), lockStepTimes.back());
+                transportTimes.push_back(perChunk(transportSeconds));
+                std::printf("  round %d: streaming socket %7.1f MiB/s   render thread (%d in flight) "
+                            "%6.1f MiB/s, fetch %6.1f MiB/s   one chunk at a time %6.1f MiB/s, "
+                            "fetch %6.1f MiB/s   socket in lock-step %6.1f MiB/s   transport alone "
+                            "(%d in flight) %6.1f MiB/s\n",
+                            round + 1, plainRates.back(), int(renderWindow), threadRates.back(),
+                            threadFetchRates.back(), stopRates.back(), stopFetchRates.back(),
+                            lockStepRates.back(), int(renderWindow), transportRates.back());
             }
             master.Release();
             // The job folder's "Temp", the job folder and the master's folder, all empty now.
@@ -426,26 +416,27 @@ int main(int argc, char** argv)
         }
         DeleteFileA(path.c_str());
         if (status == 0) {
-            const double rcp = Median(rcpRates);
             const double plain = Median(plainRates);
+            auto share = [plain](double rate) { return plain > 0 ? 100.0 * rate / plain : 0.0; };
+            const double thread = Median(threadRates);
+            const double stop = Median(stopRates);
             const double lockStep = Median(lockStepRates);
-            std::printf("median: RCP %.1f MiB/s, plain TCP %.1f MiB/s, ratio %.1f %% (fetching back "
-                        "%.1f MiB/s)\n",
-                        rcp, plain, plain > 0 ? 100.0 * rcp / plain : 0.0, Median(fetchRates));
-            std::printf("        plain TCP in lock-step %.1f MiB/s (%.1f %% of plain), RCP against "
-                        "it %.1f %%\n",
-                        lockStep, plain > 0 ? 100.0 * lockStep / plain : 0.0,
-                        lockStep > 0 ? 100.0 * rcp / lockStep : 0.0);
-            std::printf("        streaming socket %.1f MiB/s; sending with chunks in flight:\n", plain);
-            for (size_t w = 0; w < kWindows; ++w) {
-                const double rate = Median(windowRates[w]);
-                std::printf("          window %d: %7.1f MiB/s, %5.1f %% of the streaming socket\n",
-                            int(windows[w]), rate, plain > 0 ? 100.0 * rate / plain : 0.0);
-            }
-            std::printf("        a chunk: RCP %.0f us = transport %.0f us + files at both ends "
-                        "%.0f us; plain lock-step %.0f us\n",
-                        Median(rcpTimes), Median(transportTimes),
-                        Median(rcpTimes) - Median(transportTimes), Median(lockStepTimes));
+            std::printf("median: streaming socket %.1f MiB/s\n", plain);
+            std::printf("        render thread, %d chunks in flight: send %.1f MiB/s (%.1f %%), fetch "
+                        "%.1f MiB/s (%.1f %%)\n",
+                        int(renderWindow), thread, share(thread), Median(threadFetchRates),
+                        share(Median(threadFetchRates)));
+            std::printf("        one chunk at a time: send %.1f MiB/s (%.1f %%), fetch %.1f MiB/s "
+                        "(%.1f %%)\n",
+                        stop, share(stop), Median(stopFetchRates), share(Median(stopFetchRates)));
+            std::printf("        socket in lock-step %.1f MiB/s (%.1f %%); transport alone, %d in "
+                        "flight, %.1f MiB/s (%.1f %%)\n",
+                        lockStep, share(lockStep), int(renderWindow), Median(transportRates),
+                        share(Median(transportRates)));
+            std::printf("        a chunk one at a time: %.0f us; in lock-step over the socket %.0f us; "
+                        "through the transport alone with chunks in flight %.0f us\n",
+                        Median(stopTimes), Median(lockStepTimes), Median(transportTimes));
+            std::printf("render thread: %.0f %% of the streaming socket\n", share(thread));
         }
     }
     RCP_Package::CleanUp();

@@ -138,43 +138,55 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
             std::unique_ptr<Strm_FileStream> opened;
             RCP_LocalFileStep(partial, [&] { opened.reset(new Strm_FileStream(partial, 1, false)); });
             Strm_FileStream& stream = *opened;
-            // Two buffers: a chunk is written to the file from one while the next one is
-            // asked for into the other, so that the writing costs no time of its own.
-            std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRCP_ChunkSize),
-                                               std::vector<uint8_t>(kRCP_ChunkSize)};
-            uint32_t received = 0;  // the length of the chunk not yet written
-            auto writeReceived = [&](int32_t n) {
-                if (received > 0)
-                    RCP_LocalFileStep(partial,
-                                  [&] { stream.Write(buffers[n % 2].data(), received); });
-                Progress(name.CStr(), false, static_cast<int32_t>(stream.GetPosition()), 0);
-            };
-            for (int32_t n = 0;; ++n) {
-                // A slave that never sends a short chunk must not fill the disk.
-                if (n > kLastChunkIndex)
-                    throw RCP_BadResponseX();
-                // The chunk before is written while this one is on its way; its failure
-                // comes out once this exchange is over.
-                std::exception_ptr writeFailure;
-                std::function<void()> writeBefore;
-                if (n > 0) {
-                    writeBefore = [&, n] {
-                        try {
-                            writeReceived(n - 1);
-                        } catch (...) {
-                            writeFailure = std::current_exception();
-                        }
-                    };
-                }
-                uint32_t length = kRCP_ChunkSize;
-                RCP_RequestGetChunk(*fTransport, fHeader, remoteName, type, n,
-                                    buffers[n % 2].data(), length, writeBefore);
-                if (writeFailure)
-                    std::rethrow_exception(writeFailure);
-                received = length;
-                if (length < kRCP_ChunkSize) {
-                    writeReceived(n);
-                    break;
+            if (fWindow > 1) {
+                RCP_FetchChunksWindowed(*fTransport, fHeader, remoteName, type, fWindow,
+                                        kLastChunkIndex, [&](const uint8_t* bytes, uint32_t length) {
+                                            if (length > 0)
+                                                RCP_LocalFileStep(partial, [&] {
+                                                    stream.Write(bytes, length);
+                                                });
+                                            Progress(name.CStr(), false,
+                                                     static_cast<int32_t>(stream.GetPosition()), 0);
+                                        });
+            } else {
+                // Two buffers: a chunk is written to the file from one while the next one is
+                // asked for into the other, so that the writing costs no time of its own.
+                std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRCP_ChunkSize),
+                                                   std::vector<uint8_t>(kRCP_ChunkSize)};
+                uint32_t received = 0;  // the length of the chunk not yet written
+                auto writeReceived = [&](int32_t n) {
+                    if (received > 0)
+                        RCP_LocalFileStep(partial,
+                                      [&] { stream.Write(buffers[n % 2].data(), received); });
+                    Progress(name.CStr(), false, static_cast<int32_t>(stream.GetPosition()), 0);
+                };
+                for (int32_t n = 0;; ++n) {
+                    // A slave that never sends a short chunk must not fill the disk.
+                    if (n > kLastChunkIndex)
+                        throw RCP_BadResponseX();
+                    // The chunk before is written while this one is on its way; its failure
+                    // comes out once this exchange is over.
+                    std::exception_ptr writeFailure;
+                    std::function<void()> writeBefore;
+                    if (n > 0) {
+                        writeBefore = [&, n] {
+                            try {
+                                writeReceived(n - 1);
+                            } catch (...) {
+                                writeFailure = std::current_exception();
+                            }
+                        };
+                    }
+                    uint32_t length = kRCP_ChunkSize;
+                    RCP_RequestGetChunk(*fTransport, fHeader, remoteName, type, n,
+                                        buffers[n % 2].data(), length, writeBefore);
+                    if (writeFailure)
+                        std::rethrow_exception(writeFailure);
+                    received = length;
+                    if (length < kRCP_ChunkSize) {
+                        writeReceived(n);
+                        break;
+                    }
                 }
             }
         }

@@ -37,6 +37,9 @@ public:
     // Lets the slave go; the names are emptied only when the slave agreed.
     void Release();
 
+    // The window of the master's render threads.
+    enum : int32_t { kRenderWindow = 8 };
+
     // Makes sure that the slave holds this file, with its size and date, under the name:
     // nothing is sent when its copy is current. A file goes in chunks of kRCP_ChunkSize and
     // always ends with a shorter one (an empty one when its size is a multiple of the chunk
@@ -50,9 +53,11 @@ public:
     // after each chunk.
     void ReceiveFile(const Quarrix::FS_Locator& local, const char* remoteName);
 
-    // How many put-chunk requests SendFile keeps on their way at once: 1 (the default)
-    // waits for each chunk's answer before the next goes; more let the slave, which answers
-    // in order, write one chunk while the next ones travel (RCP_WindowedSend.h). 1 to 64.
+    // How many chunk requests SendFile and ReceiveFile keep on their way at once: 1 (the
+    // default) waits for each chunk's answer before the next request goes; more let the
+    // slave, which answers in order, work on one chunk while the next ones travel
+    // (RCP_WindowedSend.h). The packets are those of 1, but for a fetch, which does not know
+    // the file's size, asking for up to window - 1 chunks past its end. 1 to 64.
     void SetWindow(int32_t chunks) { fWindow = chunks < 1 ? 1 : chunks > 64 ? 64 : chunks; }
     int32_t GetWindow() const { return fWindow; }
 

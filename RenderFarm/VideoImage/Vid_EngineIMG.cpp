@@ -34,6 +34,23 @@ uint8_t ByteOf(float component)
     return static_cast<uint8_t>(scaled);
 }
 
+// A frame's data from the file, read where the last read ended whatever else moved the
+// stream meanwhile.
+class FrameBytes : public FWImageByteSource {
+public:
+    FrameBytes(Strm_FileStream& stream, uint32_t start) : fStream(stream), fNext(start) {}
+    void Read(uint8_t* bytes, uint32_t count) override
+    {
+        fStream.SetPosition(fNext);
+        fStream.Read(bytes, count);
+        fNext += count;
+    }
+
+private:
+    Strm_FileStream& fStream;
+    uint32_t fNext;
+};
+
 } // namespace
 
 Vid_EngineIMG::Vid_EngineIMG(const Quarrix::FS_Locator& file, int32_t mode)
@@ -164,20 +181,17 @@ void Vid_EngineIMG::SelectFrame(int32_t frameNumber, int32_t width)
     fWidthWanted = width;
     SetBackgroundFromTable(fCurrent);
 
-    fFrameData.resize(static_cast<size_t>(fCurrent.dataSize));
-    if (!fFrameData.empty())
-        fStream->Read(fFrameData.data(), static_cast<uint32_t>(fFrameData.size()));
+    const uint32_t dataStart = fStream->GetPosition();
     try {
         if (fCurrent.type == kFWImageZDepth && fRange.flag == 0.0f) {
             float nearest = 0.0f;
             float farthest = 0.0f;
-            if (FWImageFrameDecoder::MeasureDepths(fCurrent, fFrameData.data(),
-                                                    static_cast<uint32_t>(fFrameData.size()),
-                                                    nearest, farthest))
+            FrameBytes measured(*fStream, dataStart);
+            if (FWImageFrameDecoder::MeasureDepths(fCurrent, measured, nearest, farthest))
                 fRange.SetLimits(nearest, farthest);
         }
-        fDecoder = std::make_unique<FWImageFrameDecoder>(
-            fCurrent, fFrameData.data(), static_cast<uint32_t>(fFrameData.size()));
+        fFrameBytes = std::make_unique<FrameBytes>(*fStream, dataStart);
+        fDecoder = std::make_unique<FWImageFrameDecoder>(fCurrent, *fFrameBytes);
     } catch (const FWImageDataException&) {
         EndFrame();
         throw Vid_ParsingX();
@@ -232,7 +246,7 @@ int32_t Vid_EngineIMG::ReadRowsFloat(float* buffer, int32_t rows, int32_t stride
 void Vid_EngineIMG::EndFrame()
 {
     fDecoder.reset();
-    std::vector<uint8_t>().swap(fFrameData);
+    fFrameBytes.reset();
     std::vector<uint32_t>().swap(fRowPixels);
     std::vector<float>().swap(fRowFloats);
 }

@@ -85,8 +85,9 @@ private:
     float fDuration;
     std::vector<uint32_t> fOffsets;
 
-    // Reading a frame.
-    std::vector<uint8_t> fFrameData;
+    // Reading a frame: its data comes from the file as the rows are decoded, so that a
+    // frame of any size is read in a fixed amount of memory.
+    std::unique_ptr<FWImageByteSource> fFrameBytes;
     std::unique_ptr<FWImageFrameDecoder> fDecoder;
     std::vector<uint32_t> fRowPixels;
     std::vector<float> fRowFloats;

@@ -1,5 +1,6 @@
 #include "FWImageFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -238,7 +239,10 @@ FWImageFrameDecoder::FWImageFrameDecoder(const FWImageFrameHeader& header, const
     : fHeader(header),
       fData(data),
       fSize(size),
+      fWindowStart(0),
+      fWindowLength(size),
       fPosition(0),
+      fSource(nullptr),
       fWidth(header.data.right - header.data.left),
       fHeight(header.data.bottom - header.data.top),
       fRowsDecoded(0),
@@ -265,12 +269,44 @@ FWImageFrameDecoder::FWImageFrameDecoder(const FWImageFrameHeader& header, const
     }
 }
 
+FWImageFrameDecoder::FWImageFrameDecoder(const FWImageFrameHeader& header,
+                                         FWImageByteSource& source)
+    : FWImageFrameDecoder(header, nullptr, header.dataSize > 0 ? uint32_t(header.dataSize) : 0)
+{
+    fSource = &source;
+    fWindowLength = 0;
+}
+
+void FWImageFrameDecoder::Refill()
+{
+    fWindowStart += fWindowLength;
+    fWindowLength = std::min<uint32_t>(kWindowBytes, fSize - fWindowStart);
+    fWindow.resize(fWindowLength);
+    if (fWindowLength > 0)
+        fSource->Read(fWindow.data(), fWindowLength);
+    fData = fWindow.data();
+    fPosition = 0;
+}
+
 void FWImageFrameDecoder::TakeBytes(uint8_t* bytes, uint32_t count)
 {
-    if (count > fSize - fPosition)
+    if (count > fSize - fWindowStart - fPosition)
         throw FWImageDataException();
-    std::memcpy(bytes, fData + fPosition, count);
-    fPosition += count;
+    if (count <= fWindowLength - fPosition) {
+        std::memcpy(bytes, fData + fPosition, count);
+        fPosition += count;
+        return;
+    }
+    // Only a source's window ends before the data does.
+    while (count > 0) {
+        if (fPosition == fWindowLength)
+            Refill();
+        const uint32_t n = std::min(count, fWindowLength - fPosition);
+        std::memcpy(bytes, fData + fPosition, n);
+        fPosition += n;
+        bytes += n;
+        count -= n;
+    }
 }
 
 void FWImageFrameDecoder::ReadUnit(uint8_t* unit)
@@ -429,10 +465,23 @@ bool FWImageFrameDecoder::MeasureDepths(const FWImageFrameHeader& header, const 
                                         uint32_t size, float& nearest, float& farthest)
 {
     FWImageFrameDecoder decoder(header, data, size);
+    return decoder.MeasureDepths(nearest, farthest);
+}
+
+bool FWImageFrameDecoder::MeasureDepths(const FWImageFrameHeader& header,
+                                        FWImageByteSource& source, float& nearest,
+                                        float& farthest)
+{
+    FWImageFrameDecoder decoder(header, source);
+    return decoder.MeasureDepths(nearest, farthest);
+}
+
+bool FWImageFrameDecoder::MeasureDepths(float& nearest, float& farthest)
+{
     bool found = false;
-    while (decoder.NextRow()) {
-        for (int32_t x = 0; x < decoder.fWidth; ++x) {
-            const float z = decoder.Depth(x);
+    while (NextRow()) {
+        for (int32_t x = 0; x < fWidth; ++x) {
+            const float z = Depth(x);
             if (IsPlusInfinity(z))
                 continue;
             if (!found) {

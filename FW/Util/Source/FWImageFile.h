@@ -92,8 +92,17 @@ struct FWImageDepthRange {
     void SetLimits(float nearest, float farthest);
 };
 
-// Decodes one frame's pixel data, row by row, from the bytes of the data (which the caller
-// holds, data size of them). With compression 1 the units of a frame form one run-length
+// Where a decoder takes a frame's pixel data from when the caller does not hold it: the next
+// bytes of the data, in order. Its failures propagate out of the decoder as they are.
+class FWImageByteSource {
+public:
+    virtual ~FWImageByteSource() = default;
+    virtual void Read(uint8_t* bytes, uint32_t count) = 0;
+};
+
+// Decodes one frame's pixel data, row by row, from the bytes of the data: all of them held by
+// the caller, or taken from a source a window at a time, so that a frame of any size is
+// decoded in a fixed amount of memory. With compression 1 the units of a frame form one run-length
 // stream that goes on across row ends: a header h below 128 and one unit for h + 1 copies, a
 // header of 128 or more and h - 127 units as they are. A dynamic frame's rows hold four
 // planes (alpha, red, green, blue), each a byte code of its own that restarts with every
@@ -103,6 +112,8 @@ class FWImageFrameDecoder {
 public:
     // The header must be sound (FWImageFrameHeader::IsSound).
     FWImageFrameDecoder(const FWImageFrameHeader& header, const uint8_t* data, uint32_t size);
+    // The header's data size of bytes, from the source.
+    FWImageFrameDecoder(const FWImageFrameHeader& header, FWImageByteSource& source);
 
     int32_t Width() const { return fWidth; }
     int32_t Height() const { return fHeight; }
@@ -127,11 +138,18 @@ public:
     // when every pixel is +infinity.
     static bool MeasureDepths(const FWImageFrameHeader& header, const uint8_t* data,
                               uint32_t size, float& nearest, float& farthest);
+    static bool MeasureDepths(const FWImageFrameHeader& header, FWImageByteSource& source,
+                              float& nearest, float& farthest);
 
     FWImageFrameDecoder(const FWImageFrameDecoder&) = delete;
     FWImageFrameDecoder& operator=(const FWImageFrameDecoder&) = delete;
 
 private:
+    // Bytes taken from a source at a time.
+    enum : uint32_t { kWindowBytes = 64 * 1024 };
+
+    bool MeasureDepths(float& nearest, float& farthest);
+    void Refill();
     void ReadUnit(uint8_t* unit);
     void TakeBytes(uint8_t* bytes, uint32_t count);
     void DecodePlane(float* plane);
@@ -140,9 +158,15 @@ private:
     float Depth(int32_t x) const;
 
     FWImageFrameHeader fHeader;
+    // The bytes at hand: all of the data, or the source's last window of it, which starts
+    // fWindowStart bytes into the data.
     const uint8_t* fData;
     uint32_t fSize;
-    uint32_t fPosition;
+    uint32_t fWindowStart;
+    uint32_t fWindowLength;
+    uint32_t fPosition;  // within the window
+    FWImageByteSource* fSource;
+    std::vector<uint8_t> fWindow;
     int32_t fWidth;
     int32_t fHeight;
     int32_t fRowsDecoded;

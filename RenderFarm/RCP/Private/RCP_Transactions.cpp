@@ -96,17 +96,26 @@ void RCP_RequestGetChunk(RTP_Connection& connection, const RCP_CommandHeader& he
     const std::unique_ptr<RTP_Response> response =
         connection.Transact(command.GetBuffer(), command.GetSize(), nullptr, 0, meanwhile);
     RCP_ReadResultHeader(response->GetBytes(), response->GetSize(), data);
-    const uint32_t size = response->GetSize();
+    const uint8_t* bytes = nullptr;
+    uint32_t received = 0;
+    RCP_ReadChunkAnswer(response->GetBytes(), response->GetSize(), data, length, bytes, received);
+    if (received > 0)
+        std::memcpy(buffer, bytes, received);
+    length = received;
+}
+
+void RCP_ReadChunkAnswer(const uint8_t* body, uint32_t size, uint32_t data, uint32_t asked,
+                         const uint8_t*& bytes, uint32_t& length)
+{
     if (size < data + 4)
         throw RCP_BadResponseX();
-    const int32_t received = static_cast<int32_t>(LoadBig32(response->GetBytes() + data));
-    // The slave's number decides how much lands in the caller's buffer: more than was asked
+    const int32_t received = static_cast<int32_t>(LoadBig32(body + data));
+    // The slave's number decides how much lands in the caller's file: more than was asked
     // for, or than the answer holds, is a bad answer.
-    if (received < 0 || static_cast<uint32_t>(received) > length ||
+    if (received < 0 || static_cast<uint32_t>(received) > asked ||
         static_cast<uint32_t>(received) > size - data - 4)
         throw RCP_BadResponseX();
-    if (received > 0)
-        std::memcpy(buffer, response->GetBytes() + data + 4, static_cast<size_t>(received));
+    bytes = body + data + 4;
     length = static_cast<uint32_t>(received);
 }
 

@@ -37,6 +37,10 @@ void RCP_RequestPutChunk(RTP_Connection& connection, const RCP_CommandHeader& he
 void RCP_RequestGetChunk(RTP_Connection& connection, const RCP_CommandHeader& header,
                          const char* fileName, uint32_t fileType, int32_t chunkIndex,
                          void* buffer, uint32_t& length, const std::function<void()>& meanwhile);
+// The data of a get-chunk answer whose result code was 0: where its bytes lie in the answer,
+// and how many; a number beyond asked, or than the answer holds, is RCP_BadResponseX.
+void RCP_ReadChunkAnswer(const uint8_t* body, uint32_t size, uint32_t data, uint32_t asked,
+                         const uint8_t*& bytes, uint32_t& length);
 void RCP_RequestStartRendering(RTP_Connection& connection, const RCP_CommandHeader& header);
 void RCP_RequestStatus(RTP_Connection& connection, const RCP_CommandHeader& header,
                        int32_t& rendering, uint16_t& progress);

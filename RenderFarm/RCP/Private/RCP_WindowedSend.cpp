@@ -2,6 +2,8 @@
 
 #include "RCP_Codec.h"
 #include "RCP_Commands.h"
+#include "RCP_ExceptionX.h"
+#include "RCP_Transactions.h"
 
 #include "Net_ExceptionX.h"
 #include "RTP_Connection.h"
@@ -207,4 +209,50 @@ void RCP_SendChunksWindowed(RTP_Connection& transport, const RCP_CommandHeader& 
         requests.DrainQuietly();
         std::rethrow_exception(failure);
     }
+}
+
+void RCP_FetchChunksWindowed(RTP_Connection& transport, const RCP_CommandHeader& header,
+                             const char* fileName, uint32_t fileType, int32_t window,
+                             int32_t lastIndex,
+                             const std::function<void(const uint8_t*, uint32_t)>& received)
+{
+    Window requests(transport, transport.GetTimeOut());
+    Strm_MemoryStream scratch;
+    int32_t next = 0;
+    std::exception_ptr failure;
+    for (bool ended = false; !ended;) {
+        while (next <= lastIndex && requests.Size() < size_t(window)) {
+            Request request;
+            request.index = next;
+            scratch.SetPosition(0);
+            RCP_BuildGetChunkCommand(scratch, header, fileName, fileType, next,
+                                     static_cast<int32_t>(kRCP_ChunkSize));
+            const uint8_t* head = static_cast<const uint8_t*>(scratch.GetBuffer());
+            request.head.assign(head, head + scratch.GetPosition());
+            requests.Send(std::move(request));
+            ++next;
+        }
+        // A slave that never sends a short chunk must not fill the disk.
+        if (requests.IsEmpty())
+            throw RCP_BadResponseX();
+        const std::unique_ptr<RTP_Response> response = requests.Answer();
+        requests.Pop();
+        try {
+            uint32_t data;
+            RCP_ReadResultHeader(response->GetBytes(), response->GetSize(), data);
+            const uint8_t* bytes = nullptr;
+            uint32_t length = 0;
+            RCP_ReadChunkAnswer(response->GetBytes(), response->GetSize(), data, kRCP_ChunkSize,
+                                bytes, length);
+            received(bytes, length);
+            ended = length < kRCP_ChunkSize;
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+    }
+    // The requests past the end, or past the failure.
+    requests.DrainQuietly();
+    if (failure)
+        std::rethrow_exception(failure);
 }

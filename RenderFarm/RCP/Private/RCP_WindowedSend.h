@@ -28,4 +28,19 @@ void RCP_SendChunksWindowed(RTP_Connection& transport, const RCP_CommandHeader& 
                             int32_t size, int32_t window,
                             const std::function<void(int32_t done)>& answered);
 
+// A file's chunks asked for with up to window get-chunk requests on their way at once, each
+// packet what stop-and-wait sends, numbered in sending order; the slave answers them in
+// order. The file's size is not known beforehand, so up to window - 1 requests go past its
+// end: their answers (no bytes, or the end-of-data code) are read and change nothing. Each
+// chunk of the file goes to received as its answer comes, in order, until the first short
+// one; when every chunk up to lastIndex came full, RCP_BadResponseX. A broken connection or a
+// damaged answer is mended as in RCP_SendChunksWindowed. The first failure in the file's
+// order stops the asking: an answer with a code other than 0 (its exception), a bad answer
+// (RCP_BadResponseX) or a failure of received; the answers on their way are read first. An
+// abort ends it at once (Net_AbortedX).
+void RCP_FetchChunksWindowed(RTP_Connection& transport, const RCP_CommandHeader& header,
+                             const char* fileName, uint32_t fileType, int32_t window,
+                             int32_t lastIndex,
+                             const std::function<void(const uint8_t* bytes, uint32_t length)>& received);
+
 #endif

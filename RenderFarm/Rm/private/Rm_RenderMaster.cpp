@@ -112,6 +112,8 @@ std::unique_ptr<Rm_RCP> Rm_RenderMaster::MakeClient()
         fHasMasterId ? std::make_unique<Rm_RCP>(fSlave, fMasterId, fMainQueue, *this)
                      : std::make_unique<Rm_RCP>(fSlave, fMainQueue, *this);
     client->GetTransport().SetTimeOut(fTimeOut);
+    // Chunks in flight: a frame's files move at the connection's pace, not a round trip's.
+    client->SetWindow(RCP_RenderControl::kRenderWindow);
     return client;
 }
 

@@ -266,7 +266,10 @@ TEST_F(RCPOverTheWire, TransfersEndWithAShortChunkAndAreStamped)
         fSlave->ClearCommands();
         const std::string back = fLocal + "back_" + name;
         a->ReceiveFile(LocatorOf(back), name.c_str());
-        EXPECT_EQ(t.size / kChunk + 1, fSlave->CountCommands(kRCP_GetChunkCommand));
+        // A fetch with chunks in flight does not know where the file ends: the window's
+        // other requests went past it.
+        EXPECT_EQ(t.size / kChunk + 1 + size_t(window - 1),
+                  fSlave->CountCommands(kRCP_GetChunkCommand));
         EXPECT_EQ(t.receiveProgress, a->Done());
         for (const auto& call : a->calls) {
             EXPECT_FALSE(call.sending);

@@ -3,6 +3,8 @@
 
 #include "RmTestSupport.h"
 
+#include "AllocationCounter.h"
+
 #include "Rm_Stitcher.h"
 #include "Rm_StitcherEvent.h"
 
@@ -22,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -381,4 +385,112 @@ TEST_F(RmStitcher, AMovieJobBecomesAMovieThatAnotherReaderDecodesAlike)
             ASSERT_EQ(expected[i], got) << "frame " << f << " pixel " << i;
         }
     }
+}
+
+namespace {
+
+// A strip of a tall picture as the renderer may leave it: 8-bit indices stored plainly, so
+// that its data is as large as its pixels; the index runs across 256 pixels of a row, so the
+// stitched frame is small.
+void WriteIndexedStrip(const std::string& path, int32_t width, int32_t height, int32_t top)
+{
+    FWImageFrameHeader header;
+    header.bounds.Set(0, 0, int16_t(width), int16_t(height));
+    header.data = header.bounds;
+    header.depth = 8;
+    header.type = kFWImageIndexedColor;
+    header.compression = 0;
+    header.colorCount = kFWImageMaxColors;
+    header.backgroundIndex = 0;
+    header.dataSize = width * height;
+    std::string bytes(kFWImageFileHeaderSize + kFWImageFrameHeaderSize, '\0');
+    FWImageFileHeader file;
+    file.frameCount = 1;
+    file.Encode(reinterpret_cast<uint8_t*>(&bytes[0]));
+    header.Encode(reinterpret_cast<uint8_t*>(&bytes[kFWImageFileHeaderSize]));
+    for (int32_t i = 0; i < kFWImageMaxColors; ++i)
+        bytes += std::string{char(i), char(255 - i), char(i * 7)};
+    std::string row(size_t(width), '\0');
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(out != nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            row[size_t(x)] = char((x / 256 + (top + y) / 64) & 0xFF);
+        std::fwrite(row.data(), 1, row.size(), out);
+    }
+    ASSERT_EQ(0, std::fclose(out));
+}
+
+// The stitch of the strips as it is when each strip's data lies in memory whole: decoded
+// there, and written row by row in the stitcher's order of calls.
+void WritePlainStitch(const std::string& path, const std::vector<std::string>& strips)
+{
+    Vid_SetRawDepth(false);
+    Vid_EngineIMG writer(LocatorOf(path, kImageType), Vid_Engine::kWrite);
+    bool begun = false;
+    for (const std::string& strip : strips) {
+        const std::string bytes = ReadWholeFile(strip);
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(bytes.data());
+        FWImageFrameHeader header;
+        header.Decode(b + kFWImageFileHeaderSize);
+        uint32_t table[kFWImageMaxColors] = {};
+        const uint8_t* colors = b + kFWImageFileHeaderSize + kFWImageFrameHeaderSize;
+        FWImageDecodeColors(colors, header.colorCount, table);
+        const uint8_t background[4] = {uint8_t(table[0]), uint8_t(table[0] >> 8),
+                                       uint8_t(table[0] >> 16), 0};
+        const int32_t width = header.bounds.Width();
+        if (!begun) {
+            writer.BeginWrite(width, header.bounds.Height() * int32_t(strips.size()), 32, 0);
+            writer.SetBackgroundPixel(background);
+            begun = true;
+        }
+        FWImageFrameDecoder decoder(header, colors + header.ColorBlockSize(),
+                                    uint32_t(header.dataSize));
+        std::vector<uint32_t> row(static_cast<size_t>(width));
+        while (decoder.NextRow()) {
+            decoder.RowPixels(row.data(), table, FWImageDepthRange(), false);
+            writer.WriteRows(row.data(), 1, 4 * width);
+        }
+    }
+    writer.EndWrite();
+}
+
+} // namespace
+
+TEST_F(RmStitcher, StripsOfATallFrameAreStitchedInAFixedAmountOfMemory)
+{
+    // 8,192 x 8,192 pixels in four strips, each with 16 MiB of pixel data.
+    const int32_t width = 8192;
+    const int32_t stripHeight = 2048;
+    const int32_t strips = 4;
+    std::vector<std::pair<int32_t, Picture>> frames;
+    for (int32_t i = 1; i <= strips; ++i)
+        frames.push_back({i, Pic(i, 2, 2)});
+    const std::string job = MakeJob("Tall", frames, Output("tall.img"), 1.0f, true);
+    std::vector<std::string> paths;
+    for (int32_t i = 1; i <= strips; ++i) {
+        FS_Locator file;
+        Jf_GetOutputFrameFile(job.c_str(), int32_t(job.size()), i, file);
+        FWDynamicString path;
+        FS_LocatorToPath(file, path, false);
+        paths.push_back(path.CStr());
+        WriteIndexedStrip(paths.back(), width, stripHeight, (i - 1) * stripHeight);
+    }
+
+    const size_t before = AllocationCounter::Current();
+    AllocationCounter::ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ((std::vector<std::string>{"stitching 0 " + job, "stitching 1000 " + job}), SubframeStitch(job));
+    const size_t held = AllocationCounter::Peak() - before;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("stitched %d x %d pixels in %.1f s, holding at most %.2f MiB\n", width,
+                stripHeight * strips, seconds, double(held) / (1024 * 1024));
+    // The copy buffer, the buffers of the two files open at a time (2 MB each) and a few
+    // rows: less than one strip's data, let alone the frame's 256 MiB.
+    EXPECT_LT(held, size_t(Rm_Stitcher::kBufferSize) + 6 * 1024 * 1024);
+
+    WritePlainStitch(fOut + "plain.img", paths);
+    EXPECT_TRUE(ReadWholeFile(fOut + "tall.img") == ReadWholeFile(fOut + "plain.img"));
 }
