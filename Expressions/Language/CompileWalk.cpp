@@ -19,29 +19,6 @@ const char* const kNotCompilableText = "cannot be compiled: ";
 
 namespace {
 
-// Names that C++ gives a meaning of its own: its keywords with the alternative spellings of
-// operators, and those of later standards, which a later compiler would take.
-const char* const kCppKeywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
-    "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class", "co_await",
-    "co_return", "co_yield", "compl", "concept", "const", "consteval", "constexpr",
-    "constinit", "const_cast", "continue", "decltype", "default", "delete", "do", "double",
-    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
-    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-    "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
-    "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local",
-    "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
-    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
-
-// Identifiers that C++ keeps for itself or its implementation.
-bool reservedByCpp(const std::string& name) {
-  for (const char* k : kCppKeywords)
-    if (name == k) return true;
-  if (name.find("__") != std::string::npos) return true;
-  return name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z';
-}
-
 bool isIdentifier(const std::string& part, size_t longest) {
   if (part.empty() || part.size() > longest) return false;
   if (!(isLetter(static_cast<unsigned char>(part[0])) || part[0] == '_')) return false;
@@ -97,7 +74,7 @@ bool orderDependent(const std::string& name) {
   return name == "random" || name == "rand" || name == "seed" || name == "console";
 }
 
-enum NameKind { nUnknown, nVariable, nSource, nConstant, nKeywordConstant, nFunction };
+enum NameKind { nUnknown, nVariable, nSource, nConstant, nFunction };
 
 class Walker {
  public:
@@ -159,7 +136,7 @@ class Walker {
       while (good) {
         size_t dot = name.find('.', from);
         std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
-        good = isIdentifier(part, kLongestSourcePart) && !reservedByCpp(part);
+        good = isIdentifier(part, kLongestSourcePart);
         // The object becomes a variable beside the language's own names.
         if (good && firstPart) good = KnownToLanguage(part) == nUnknown;
         firstPart = false;
@@ -367,7 +344,7 @@ class Walker {
     if (isSystemVariable(name.c_str())) return nVariable;
     if (const symbol* s = symbol::findSystem(name.c_str())) {
       if (s->tag != symbol_VARIABLE) return nFunction;
-      return name == "true" || name == "false" ? nKeywordConstant : nConstant;
+      return nConstant;
     }
     return nUnknown;
   }
@@ -483,8 +460,8 @@ class Walker {
     const Token& name = Peek();
     if (name.type != tName) return Refuse(name);
     std::string n = TextOf(name);
-    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || reservedByCpp(n) ||
-        Resolve(n) != nUnknown || objects_.count(n) != 0)
+    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || Resolve(n) != nUnknown ||
+        objects_.count(n) != 0)
       return Refuse(name);
     Next();
     if (IsOp(Peek(), opSet)) {
@@ -753,7 +730,6 @@ class Walker {
         break;
       case nSource: out->assignable = true; out->source = !member; break;
       case nConstant: break;
-      case nKeywordConstant: out->kind = kWhole; out->literal = true; break;
       default: return Refuse(t);  // a built-in without "(", or no name the text may use
     }
     if (member) {

@@ -19,8 +19,9 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 //   comment or string, any token the tokenizer reports as an error;
 // - names that would reach more than the language's own: a name before "(" that is no
 //   built-in of the compiled form, a name that is no built-in, constant, system variable,
-//   source or variable the text declared before, a declared name that C++ reserves or that
-//   the language already knows, a second declaration of one name;
+//   source or variable the text declared before, a declared name that the language already
+//   knows, a second declaration of one name (the translation spells every name of the text
+//   with a prefix of its own, so that no name of C++ is met);
 // - what C++ would compute otherwise: arithmetic on literals alone where C++'s integers or
 //   its own operators differ, a power operator that C++'s precedence would bind otherwise, a
 //   condition of literals that C++ would judge otherwise (a loop's must be of values: the
@@ -30,8 +31,8 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without
-// a one-letter member); each must be C++ identifiers of at most 99 characters joined by
-// points (refused with an empty range at the start).
+// a one-letter member); each must be identifiers of at most 99 characters joined by points
+// (refused with an empty range at the start).
 bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount);
 
 #endif

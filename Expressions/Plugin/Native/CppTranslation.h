@@ -66,7 +66,18 @@ std::string CppVariableName(const std::string& variablename);
 void CreateCppObjects(const std::vector<CppSource>& sources, CppStream& stream);
 void WriteVariablesLoad(CppStream& stream, const std::vector<CppSource>& sources);
 void WriteVariablesSave(CppStream& stream, const std::vector<CppSource>& sources);
-// Byte for byte, the language's vector brackets << and >> becoming vec( and ).
+// Every name of the language's text (its variables, sources, built-ins, constants, system
+// variables and type keywords) is spelled with this prefix in the C++, which no name, macro or
+// keyword of C++ or of the headers the bundle includes begins with: nothing a user can type
+// meets a name of C++. Scene objects' types take the second one.
+constexpr const char* kCppNamePrefix = "Rv_";
+constexpr const char* kCppTypePrefix = "RvT_";
+// A name of the text (parts joined by points, a vector member last perhaps) as the C++ spells
+// it: cube.position.X becomes Rv_cube.Rv_position.X.
+std::string CppSpelling(const std::string& name);
+// The text with its names spelled for C++ (the language's statement words if, else, while and
+// for stay C++'s), strings, numbers and comments as they are, the vector brackets << and >>
+// becoming Rv_vec( and ).
 void CopyText(CppStream& stream, const char* text, long length);
 
 // The whole prefix header and the whole C++ file; text is the expression with CR LF line

@@ -108,9 +108,6 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"float y = x + 1;", "x"},                // never declared
       {"x = 1; float x;", "x"},                 // declared after its use
       {"float x = x + 1;", "x"},                // C++ would read it unset
-      {"float class = 1;", "class"},            // C++ keywords, reserved names
-      {"float __x = 1;", "__x"},
-      {"float _Tx = 1;", "_Tx"},
       {"float sin = 1;", "sin"},                // the language's own names
       {"float frame = 1;", "frame"},
       {"float cube = 1;", "cube"},              // a source's object
@@ -196,15 +193,25 @@ TEST(CompileWalk, RefusesStatementsOutsideTheSharedForm) {
   }
 }
 
+TEST(CompileWalk, NamesOfCppAreNamesOfTheText) {
+  for (const char* text : {"float class = 1; float __x = class; float _Tx = __x;",
+                           "float INT32_MAX = 1; vec NULL = vec(INT32_MAX, 2, 3); float assert = NULL.X;",
+                           "if (true) { float return = false; }"}) {
+    Walked w = Walk(text);
+    EXPECT_TRUE(w.ok) << text << ": " << w.message;
+  }
+}
+
 TEST(CompileWalk, SourceNamesMustBeIdentifiersJoinedByPoints) {
   const std::string longest(99, 'a'), tooLong(100, 'a');
   EXPECT_TRUE(Walk("", {"cube.position", "a.b.c", "_x.y"}).ok);
+  // The names of C++ and of its headers are the user's: the translation spells them apart.
+  EXPECT_TRUE(Walk("", {"class.position", "cube.__x", "INT32_MAX.SIZE_MAX"}).ok);
   EXPECT_TRUE(Walk("", {(longest + "." + longest).c_str()}).ok);
   for (const std::string& bad :
        {tooLong + ".x", std::string("cube#.position"), std::string("cube..position"),
         std::string("cube.position."), std::string("1cube.position"), std::string("cube.pos ition"),
-        std::string("cube.pos;system"), std::string("class.position"), std::string("sin.x"),
-        std::string("cube.__x"), std::string("")}) {
+        std::string("cube.pos;system"), std::string("sin.x"), std::string("")}) {
     Walked w = Walk("", {bad.c_str()});
     EXPECT_FALSE(w.ok) << bad;
     EXPECT_EQ("cannot be compiled: " + bad, w.message);
