@@ -2,6 +2,7 @@
 #define COMPILEWALK_H
 
 #include <cstdint>
+#include <vector>
 
 struct calcDataRec;
 
@@ -33,6 +34,25 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // sources are the instance's source channels as the text names them (variable names without
 // a one-letter member); each must be identifiers of at most 99 characters joined by points
 // (refused with an empty range at the start).
-bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount);
+// What the interpreter evaluates with stacks of its own (a statement's expression or the
+// value of a declaration, a condition, a part of a for statement), [start, end) of the text,
+// with the range of its statement, which a runtime error of the compiled form reports. Where
+// the interpreter stops there with an error that C++ would not give (an increment of what is
+// no number, an expression deeper than the interpreter's stacks, a typed built-in called with
+// another count of arguments), code is that error's (else 0), with its words and range: the
+// compiled form gives the same error at the same point of the run.
+struct CompileUnit {
+  uint32_t start, end;
+  uint32_t statementStart, statementEnd;
+  int32_t code;
+  const char* text;
+  uint32_t errorStart, errorEnd;
+};
+// sourceKinds, when given, are the number classes of the sources' channels (1 a number, 2 a
+// vec, 3 a vec4, 0 one whose value the language does not read), by which the walk knows the
+// types C++ will see.
+bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount,
+                     std::vector<CompileUnit>* units = nullptr,
+                     const int32_t* sourceKinds = nullptr);
 
 #endif

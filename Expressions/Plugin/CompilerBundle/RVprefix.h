@@ -25,6 +25,20 @@
 #include "SceneBuiltins.h"
 #include "VectorFunctions.h"
 
+// ---- errors ----
+
+// What stands where the interpreter stops with an error that C++ would not give: the error is
+// reported as the interpreter reports it and the frame ends, wherever a value of any type
+// stood.
+struct _RVnever {
+  template <typename T>
+  operator T() const { _RVstop(); }
+};
+inline _RVnever _RVfail(int32_t code, const char* text, int32_t start, int32_t end) {
+  _RVreport(code, text, start, end);
+  _RVstop();
+}
+
 // ---- numbers ----
 
 struct _RVnumber {
@@ -130,13 +144,21 @@ inline _RVnumber& _RVnumber::operator^=(const _RVnumber& r) { return *this = *th
 #define _RV_MAKER(name, function, form) _RV_MAKER_##form(name, function)
 RV_BUILTINS(_RV_MAKER)
 
+struct vec;
+struct vec4;
+inline double _RVasDouble(const _RVnumber& n);
+inline double _RVasDouble(const vec& v);
+inline double _RVasDouble(const vec4& v);
+
 struct vec {
   union { _RVnumber X; _RVnumber R; _RVnumber H; };
   union { _RVnumber Y; _RVnumber G; _RVnumber S; };
   union { _RVnumber Z; _RVnumber B; _RVnumber V; };
   vec() : X(0), Y(0), Z(0) {}
-  vec(const _RVnumber& x, const _RVnumber& y, const _RVnumber& z)
-      : vec(_RVmake_vec(x.v, y.v, z.v)) {}
+  // vec(x, y, z) takes the numbers of its arguments, a vector's X for a vector.
+  template <typename A, typename B, typename C>
+  vec(const A& x, const B& y, const C& z)
+      : vec(_RVmake_vec(_RVasDouble(x), _RVasDouble(y), _RVasDouble(z))) {}
   vec(const DCoordinate& d) : X(d.x), Y(d.y), Z(d.z) {}
   DCoordinate d() const { return DCoordinate{X.v, Y.v, Z.v}; }
   vec& operator+=(const vec& r) { return *this = vec(d() + r.d()); }
@@ -153,8 +175,9 @@ struct vec4 {
   union { _RVnumber Z; _RVnumber B; _RVnumber V; };
   _RVnumber A;
   vec4() : X(0), Y(0), Z(0), A(0) {}
-  vec4(const _RVnumber& x, const _RVnumber& y, const _RVnumber& z, const _RVnumber& a)
-      : vec4(_RVmake_vec4(x.v, y.v, z.v, a.v)) {}
+  template <typename A, typename B, typename C, typename D>
+  vec4(const A& x, const B& y, const C& z, const D& a)
+      : vec4(_RVmake_vec4(_RVasDouble(x), _RVasDouble(y), _RVasDouble(z), _RVasDouble(a))) {}
   vec4(const DCoordinate4& d) : X(d.x), Y(d.y), Z(d.z), A(d.a) {}
   DCoordinate4 d() const { return DCoordinate4{X.v, Y.v, Z.v, A.v}; }
   vec4& operator+=(const vec4& r) { return *this = vec4(d() + r.d()); }
@@ -367,8 +390,10 @@ inline DCoordinate _RVasVector(const vec4& v) { return DCoordinate{v.X.v, v.Y.v,
 
 template <typename F, F f>
 struct _RVtyped;
+// f() hands over one void argument, which reads as 0.
 template <double (*f)(double)>
 struct _RVtyped<double (*)(double), f> {
+  _RVnumber operator()() const { return f(0.0); }
   template <typename A>
   _RVnumber operator()(const A& a) const { return f(_RVasDouble(a)); }
 };
@@ -386,6 +411,7 @@ struct _RVtyped<double (*)(double, double, double), f> {
 };
 template <DCoordinate (*f)(DCoordinate)>
 struct _RVtyped<DCoordinate (*)(DCoordinate), f> {
+  vec operator()() const { return f(DCoordinate{0, 0, 0}); }
   template <typename A>
   vec operator()(const A& a) const { return f(_RVasVector(a)); }
 };
@@ -396,6 +422,7 @@ struct _RVtyped<DCoordinate (*)(DCoordinate, DCoordinate), f> {
 };
 template <double (*f)(DCoordinate)>
 struct _RVtyped<double (*)(DCoordinate), f> {
+  _RVnumber operator()() const { return f(DCoordinate{0, 0, 0}); }
   template <typename A>
   _RVnumber operator()(const A& a) const { return f(_RVasVector(a)); }
 };

@@ -164,19 +164,61 @@ bool statementWord(const std::string& name) {
 
 }  // namespace
 
-void CopyText(CppStream& stream, const char* text, long length) {
+void CopyText(CppStream& stream, const char* text, long length, const std::vector<CppFault>& faults) {
+  size_t next = 0;
   long i = 0;
-  while (i < length) {
+  // The parts whose closing bracket is still to come, innermost last.
+  std::vector<uint32_t> closes;
+  // A line end of the text, of any of the three kinds, is written CR LF.
+  auto lineEnd = [&](long* at) {
+    char c = text[*at];
+    if (c != '\r' && c != '\n') return false;
+    if (*at + 1 < length && (text[*at + 1] == '\r' || text[*at + 1] == '\n') && text[*at + 1] != c) ++*at;
+    ++*at;
+    WriteStream(stream, "\r\n");
+    return true;
+  };
+  while (i < length || !closes.empty()) {
+    if (!closes.empty() && closes.back() <= uint32_t(i)) {
+      WriteStream(stream, ")");
+      closes.pop_back();
+      continue;
+    }
+    if (i >= length) continue;
+    while (next < faults.size() && faults[next].start < uint32_t(i)) ++next;
+    if (next < faults.size() && faults[next].start == uint32_t(i)) {
+      const CppFault& f = faults[next++];
+      char call[200];
+      if (f.code == 0) {
+        std::snprintf(call, sizeof call, "(_RVat(%u, %u), ", unsigned(f.statementStart),
+                      unsigned(f.statementEnd));
+        WriteStream(stream, call);
+        closes.push_back(f.end);
+        continue;
+      }
+      std::snprintf(call, sizeof call, "_RVfail(%d, \"%s\", %u, %u)", int(f.code), f.text.c_str(),
+                    unsigned(f.errorStart), unsigned(f.errorEnd));
+      WriteStream(stream, call);
+      i = long(f.end) > i ? long(f.end) : i + 1;
+      continue;
+    }
     char c = text[i];
     long from = i;
+    if (lineEnd(&i)) continue;
     if (c == '/' && i + 1 < length && (text[i + 1] == '/' || text[i + 1] == '*')) {
       bool line = text[i + 1] == '/';
       i += 2;
-      while (i < length && !(line ? (text[i] == '\r' || text[i] == '\n')
-                                  : (text[i] == '*' && i + 1 < length && text[i + 1] == '/')))
-        ++i;
-      if (!line && i < length) i += 2;
-      write(stream, text + from, size_t(i - from));
+      write(stream, text + from, 2);
+      for (;;) {
+        if (i >= length) break;
+        if (line && (text[i] == '\r' || text[i] == '\n')) break;
+        if (!line && text[i] == '*' && i + 1 < length && text[i + 1] == '/') {
+          write(stream, "*/", 2);
+          i += 2;
+          break;
+        }
+        if (!lineEnd(&i)) write(stream, text + i++, 1);
+      }
     } else if (c == '"') {
       ++i;
       while (i < length && text[i] != '"') ++i;
@@ -226,9 +268,9 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
 }
 
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
-                  const std::vector<CppSource>& sources) {
+                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults) {
   gWriteFailed = false;
-  CopyText(stream, text, long(length));
+  CopyText(stream, text, long(length), faults);
   WriteStream(stream, "\r");
   writeBanner(stream, " *          expression ends here");
   WriteVariablesSave(stream, sources);
