@@ -305,7 +305,23 @@ bool CompileDLL(PluginDataRec* theData, const char* folder, const char* name) {
   CToPString("CompilerTimeOut", label);
   int32_t timeout = Prefs_GetLong(theData, label, 30);
   CallCompilerProc call = reinterpret_cast<CallCompilerProc>(theData->callCompiler);
-  if (call(kCompilerBuildMode, arguments, script.c_str(), timeout) != 0) {
+  int32_t answer = call(kCompilerBuildMode, arguments, script.c_str(), timeout);
+  if (answer == kCompilerTimedOut) {
+    // The compiler said nothing: the file the editor shows names the cause itself, after
+    // whatever the compiler wrote before it was stopped.
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "the build was stopped after %d s, the time-out of the preferences' CompilerTimeOut",
+                  int(timeout));
+    std::string output = BuildOutputFolder(folder, name) + "/compiler_output.txt";
+    if (FILE* file = std::fopen(output.c_str(), "a")) {
+      std::fprintf(file, "%s\n", message);
+      std::fclose(file);
+    }
+    SetFrameError(theData, kCompileTimeOutError, message);
+    theData->lastCalculatorError.frame = -1;
+  }
+  if (answer != 0) {
     DebugOutput("RV: CompileDLL: error while compiling");
     return false;
   }

@@ -16,6 +16,7 @@
 
 #include "BuildFolder.h"
 #include "CompileWalk.h"
+#include "CompilerInterface.h"
 #include "FrameFixture.h"
 #include "NativeFixture.h"
 #include "Generation.h"
@@ -399,7 +400,7 @@ TEST_F(NativePath, WithoutTheBundleNothingIsEverLoaded) {
 
 TEST_F(NativePath, ABuildPastTheTimeOutIsKilledAndFails) {
   std::ofstream(preferences + "/Ravlex.preferences") << "CompilerTimeOut 1\n";
-  InstallBundleWithScript("echo $$ > '" + scratch + "/build.pid'\nexec sleep 60");
+  InstallBundleWithScript("mkdir -p \"$1$2.bundle\"\necho $$ > '" + scratch + "/build.pid'\nexec sleep 60");
   MakeHost(Scene(kTable[0]));
   StandInHost::Instance* rv = Start("rv");
   auto started = std::chrono::steady_clock::now();
@@ -416,6 +417,14 @@ TEST_F(NativePath, ABuildPastTheTimeOutIsKilledAndFails) {
   EXPECT_FALSE(LibraryLoaded(Data(rv)));
   // The folder of the failed build is named, for the editor to show its output.
   EXPECT_EQ(0u, std::string(Data(rv)->compiled_DLL_path).find(preferences + "/Ravlex Builds/Ravlexion_#"));
+  // The cause is said, as the last error and in the compiler's output that the editor shows.
+  const char* cause = "the build was stopped after 1 s, the time-out of the preferences' CompilerTimeOut";
+  EXPECT_EQ(kCompileTimeOutError, Data(rv)->lastCalculatorError.ID);
+  EXPECT_STREQ(cause, Data(rv)->lastCalculatorError.explanationString);
+  std::ifstream output(std::string(Data(rv)->compiled_DLL_path) + ".bundle/compiler_output.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(output, line));
+  EXPECT_EQ(cause, line);
 }
 
 TEST_F(NativePath, SaveCppCodeAsWritesWhereTheUserChoseOrNothingWhenCancelled) {
