@@ -535,6 +535,7 @@ int main(int argc, char** argv) {
   }
 
   bool agree = true;
+  std::vector<std::pair<std::string, double>> compiledRatios;
   for (bool withNoise : {true, false}) {
     gFailed = false;
     const Measure interpreted = RunInterpreter(frames, fps, withNoise);
@@ -558,8 +559,9 @@ int main(int argc, char** argv) {
     std::printf("  plain C++    %9.3f s  %8.2f us/frame  checksum %.12g\n", plain.seconds,
                 plain.seconds / frames * 1e6, plain.checksum);
     std::printf("  interpreter / Lua  %7.2f x   (goal: within 10 x)\n", interpreted.seconds / lua54.seconds);
-    std::printf("  compiled / C++     %7.2f x   (goal: within 1.5 x, beyond that 1.1 x)\n",
+    std::printf("  compiled / C++     %7.2f x   (goal: within 1.1 x)\n",
                 compiled.seconds / plain.seconds);
+    compiledRatios.emplace_back(withNoise ? "with-noise" : "without-noise", compiled.seconds / plain.seconds);
     std::printf("  interpreter / C++  %7.2f x\n", interpreted.seconds / plain.seconds);
     std::printf("  Lua / C++          %7.2f x\n", lua54.seconds / plain.seconds);
     if (!Agree(interpreted.checksum, plain.checksum) || !Agree(compiled.checksum, plain.checksum) ||
@@ -568,6 +570,8 @@ int main(int argc, char** argv) {
       agree = false;
     }
   }
+  for (const auto& r : compiledRatios)
+    std::printf("compiled/C++ WORKLOAD RATIO %s %.3f\n", r.first.c_str(), r.second);
   if (!agree) return 1;
   return 0;
 }
