@@ -6,7 +6,12 @@
 // noise natively while Lua computes it in Lua, so the first round says more about noise than
 // about interpreting.
 //
-//   ExpressionBench [frames] [lua interpreter]
+// Then three small workloads (three scalar statements, a 100-pass loop, a loop with if and %)
+// evaluated again and again beside the same arithmetic in Lua; the interpreter runs every
+// workload without and with the display's keys (when DISPLAY names one). The last lines give
+// the worse interpreter/Lua ratio of each workload.
+//
+//   ExpressionBench [frames] [lua interpreter] [plain]
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +26,7 @@
 #include <utility>
 
 #include <dlfcn.h>
+#include <time.h>
 
 #include <vector>
 
@@ -31,8 +37,11 @@
 #include "CompilerInterface.h"
 #include "CppTranslation.h"
 #include "ExpressionErrorRec.h"
+#include "ExprInput.h"
 #include "ExpressionLibrary.h"
+#include "Evaluator.h"
 #include "Interpreter.h"
+#include "KeyState.h"
 #include "MD5.h"
 #include "NativePaths.h"
 #include "NoiseFunctions.h"
@@ -283,6 +292,14 @@ void ReportError(PluginDataRec*, ExpressionErrorRec* rec) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The processor time of this process, as Lua's os.clock counts its own: the interpreter is
+// timed as its peer is, whatever else the machine runs meanwhile.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The compiled and the plain C++ columns take a fraction of a second: the median of a few
 // runs keeps the machine's other work out of their ratio.
 constexpr int kShortRuns = 5;
@@ -345,16 +362,17 @@ void PrepareContext(CalculatorDataRec* calcData, std::string* text, Output* out,
   calcData->ErrorCallback = ReportError;
 }
 
-Measure RunInterpreter(int32_t frames, double fps, bool withNoise) {
+Measure RunInterpreter(int32_t frames, double fps, bool withNoise, ExprInput* input) {
   Measure m;
   initSystemVars();
   initUserVars();
+  ExprSetInput(input);
   std::string text = ExpressionText(withNoise);
   Output out;
   std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
   PrepareContext(calcData.get(), &text, &out, frames, fps);
 
-  const Clock::time_point started = Clock::now();
+  const double started = CpuSeconds();
   for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
     // Every frame starts without the previous frame's variables, as in the plug-in.
     freeUserVars();
@@ -367,8 +385,9 @@ Measure RunInterpreter(int32_t frames, double fps, bool withNoise) {
     if (!calc(data.get())) gFailed = true;
     m.checksum += out.rec.value[0];
   }
-  m.seconds = Seconds(Clock::now() - started);
+  m.seconds = CpuSeconds() - started;
   m.ok = !gFailed;
+  ExprSetInput(nullptr);
   freeUserVars();
   freeSystemVars();
   return m;
@@ -486,22 +505,21 @@ Measure RunPlain(int32_t frames, double fps, bool withNoise) {
   return m;
 }
 
-Measure RunLua(int32_t frames, bool withNoise, const std::string& interpreter,
-               double* processSeconds) {
+// Runs a Lua program that times its own loop and prints its seconds and checksum.
+Measure RunLua(const std::string& program, const std::string& arguments,
+               const std::string& interpreter, double* processSeconds) {
   Measure m;
   const std::filesystem::path script =
       std::filesystem::temp_directory_path() / "ExpressionBench.lua";
   {
     std::ofstream out(script, std::ios::binary);
-    out << kLuaProgram;
+    out << program;
     if (!out) {
       std::fprintf(stderr, "cannot write %s\n", script.string().c_str());
       return m;
     }
   }
-  const std::string command =
-      interpreter + " '" + script.string() + "' " + std::to_string(frames) +
-      (withNoise ? " noise" : " plain");
+  const std::string command = interpreter + " '" + script.string() + "' " + arguments;
   const Clock::time_point started = Clock::now();
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -521,25 +539,152 @@ Measure RunLua(int32_t frames, bool withNoise, const std::string& interpreter,
   return m;
 }
 
+Measure RunLua(int32_t frames, bool withNoise, const std::string& interpreter,
+               double* processSeconds) {
+  return RunLua(kLuaProgram, std::to_string(frames) + (withNoise ? " noise" : " plain"), interpreter,
+                processSeconds);
+}
+
 bool Agree(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fmax(1, std::fabs(b)); }
+
+// ---- small workloads, interpreter against Lua ----
+
+// The same arithmetic as the language's text and as a Lua loop body (locals, as a Lua user
+// writes them). The interpreter evaluates its unchanged text again and again, as the plug-in
+// does frame after frame, with the variables kept; the Lua program runs its body as often
+// and times its own loop.
+struct Workload {
+  const char* name;
+  const char* text;
+  const char* luaBody;  // runs with locals a, b, c, s declared; the checksum is checksum()
+  const char* luaChecksum;
+  const char* checksumVariable;
+  int32_t runs;
+};
+
+constexpr int kWorkloadRounds = 3;
+
+const Workload kWorkloads[] = {
+    {"scalar", "a = a * 0.5 + 1; b = a * a - 3; c = b / (a + 2);",
+     "a = a * 0.5 + 1; b = a * a - 3; c = b / (a + 2)", "c", "c", 500000},
+    {"loop", "s = 0; for (i = 0; i < 100; i++) s = s + i * 0.5;",
+     "s = 0; for i = 0, 99 do s = s + i * 0.5 end", "s", "s", 10000},
+    {"if-mod", "s = 0; for (i = 0; i < 100; i++) { if (i % 3 == 0) s = s + i; else s = s - 1; }",
+     "s = 0; for i = 0, 99 do if i % 3 == 0 then s = s + i else s = s - 1 end end", "s", "s", 5000},
+};
+
+std::string WorkloadLuaProgram(const Workload& w) {
+  return std::string("local runs = tonumber(arg[1])\n"
+                     "local a, b, c, s = 0, 0, 0, 0\n"
+                     "local started = os.clock()\n"
+                     "for _ = 1, runs do ") +
+         w.luaBody +
+         " end\n"
+         "print(string.format(\"%.6f %.17g\", os.clock() - started, " +
+         w.luaChecksum + "))\n";
+}
+
+// The workload's text evaluated runs times in one evaluation state, with the given key
+// input (the display's, or none).
+Measure RunWorkload(const Workload& w, ExprInput* input) {
+  Measure m;
+  initSystemVars();
+  initUserVars();
+  ExprSetInput(input);
+  std::string text = w.text;
+  Output out;
+  std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
+  PrepareContext(calcData.get(), &text, &out, 1, 25);
+  calcData->strictSyntax = 0;
+  for (const char* name : {"a", "b", "c", "s"}) symbol::addUser(symbol_VARIABLE, name)->GetValue()->setFloat(0);
+  std::unique_ptr<calcDataRec> data(new calcDataRec);
+  data->CalcData = calcData.get();
+  data->expression_size = calcData->expression_size;
+  gFailed = false;
+  const double started = CpuSeconds();
+  for (int32_t run = 0; run < w.runs && !gFailed; ++run)
+    if (!evaluate(data.get(), calcData->expression, false)) gFailed = true;
+  m.seconds = CpuSeconds() - started;
+  symbol* result = symbol::findUser(w.checksumVariable);
+  m.checksum = result != nullptr ? result->val.getFloat() : 0;
+  m.ok = !gFailed;
+  ExprSetInput(nullptr);
+  freeUserVars();
+  freeSystemVars();
+  return m;
+}
+
+// Interpreter against Lua on each workload, without and with the display's keys (the
+// display of DISPLAY; without one that column is left out). Answers false when a run failed
+// or the two disagree.
+bool RunWorkloads(const std::string& lua, std::vector<std::pair<std::string, double>>* worst) {
+  const bool display = std::getenv("DISPLAY") != nullptr;
+  bool ok = true;
+  for (const Workload& w : kWorkloads) {
+    // The best of a few rounds, taken in turn: the machine's other work comes and goes.
+    Measure lua54, bare, keys;
+    for (int round = 0; round < kWorkloadRounds; ++round) {
+      double luaProcess = 0;
+      const Measure l = RunLua(WorkloadLuaProgram(w), std::to_string(w.runs), lua, &luaProcess);
+      const Measure b = RunWorkload(w, nullptr);
+      const Measure k = display ? RunWorkload(w, GetKeyStateInput()) : Measure();
+      if (!l.ok || !b.ok || (display && !k.ok)) return false;
+      if (round == 0 || l.seconds < lua54.seconds) lua54 = l;
+      if (round == 0 || b.seconds < bare.seconds) bare = b;
+      if (display && (round == 0 || k.seconds < keys.seconds)) keys = k;
+    }
+    std::printf("%d runs of the %s workload: %s\n", w.runs, w.name, w.text);
+    std::printf("  interpreter              %8.3f s  %9.1f ns/run  checksum %.12g\n", bare.seconds,
+                bare.seconds / w.runs * 1e9, bare.checksum);
+    if (display)
+      std::printf("  interpreter, display     %8.3f s  %9.1f ns/run  checksum %.12g\n", keys.seconds,
+                  keys.seconds / w.runs * 1e9, keys.checksum);
+    else
+      std::printf("  interpreter, display     (no DISPLAY: not measured)\n");
+    std::printf("  Lua 5.4                  %8.3f s  %9.1f ns/run  checksum %.12g\n", lua54.seconds,
+                lua54.seconds / w.runs * 1e9, lua54.checksum);
+    double ratio = bare.seconds / lua54.seconds;
+    std::printf("  interpreter / Lua        %8.2f x\n", ratio);
+    if (display) {
+      std::printf("  interpreter, display / Lua %6.2f x\n", keys.seconds / lua54.seconds);
+      ratio = std::max(ratio, keys.seconds / lua54.seconds);
+    }
+    worst->emplace_back(w.name, ratio);
+    if (!Agree(bare.checksum, lua54.checksum) || (display && !Agree(keys.checksum, lua54.checksum))) {
+      std::printf("  the checksums differ: the programs do not compute the same\n");
+      ok = false;
+    }
+  }
+  return ok;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int32_t frames = argc > 1 ? std::atoi(argv[1]) : 100000;
   const std::string lua = argc > 2 ? argv[2] : "lua5.4";
+  // "plain": the interpreter reads its text at every evaluation, as before it was prepared.
+  const bool plainPath = argc > 3 && std::strcmp(argv[3], "plain") == 0;
+  if (plainPath) SetPreparedEvaluation(false);
   const double fps = 25;
   if (frames < 1) {
-    std::fprintf(stderr, "usage: ExpressionBench [frames] [lua interpreter]\n");
+    std::fprintf(stderr, "usage: ExpressionBench [frames] [lua interpreter] [plain]\n");
     return 2;
   }
 
   bool agree = true;
   std::vector<std::pair<std::string, double>> compiledRatios;
+  // The display's keys as the plug-in reads them, when there is a display (DISPLAY).
+  ExprInput* const displayKeys = std::getenv("DISPLAY") != nullptr ? GetKeyStateInput() : nullptr;
+  std::vector<std::pair<std::string, double>> worst;
   for (bool withNoise : {true, false}) {
     gFailed = false;
-    const Measure interpreted = RunInterpreter(frames, fps, withNoise);
+    const Measure interpreted = RunInterpreter(frames, fps, withNoise, nullptr);
     if (!interpreted.ok) return 1;
+    gFailed = false;
+    const Measure withDisplay =
+        displayKeys != nullptr ? RunInterpreter(frames, fps, withNoise, displayKeys) : Measure();
+    if (displayKeys != nullptr && !withDisplay.ok) return 1;
     double buildSeconds = 0;
     const Measure compiled = RunCompiled(frames, fps, withNoise, &buildSeconds);
     if (!compiled.ok) return 1;
@@ -552,6 +697,11 @@ int main(int argc, char** argv) {
                 withNoise ? "with noise" : "without noise (sin and unit stand in for it)");
     std::printf("  interpreter  %9.3f s  %8.2f us/frame  checksum %.12g\n", interpreted.seconds,
                 interpreted.seconds / frames * 1e6, interpreted.checksum);
+    if (displayKeys != nullptr)
+      std::printf("  interpreter, display %5.3f s  %8.2f us/frame  checksum %.12g\n", withDisplay.seconds,
+                  withDisplay.seconds / frames * 1e6, withDisplay.checksum);
+    else
+      std::printf("  interpreter, display  (no DISPLAY: not measured)\n");
     std::printf("  compiled     %9.3f s  %8.2f us/frame  checksum %.12g  (build %.2f s)\n",
                 compiled.seconds, compiled.seconds / frames * 1e6, compiled.checksum, buildSeconds);
     std::printf("  Lua 5.4      %9.3f s  %8.2f us/frame  checksum %.12g  (process %.3f s)\n",
@@ -559,17 +709,27 @@ int main(int argc, char** argv) {
     std::printf("  plain C++    %9.3f s  %8.2f us/frame  checksum %.12g\n", plain.seconds,
                 plain.seconds / frames * 1e6, plain.checksum);
     std::printf("  interpreter / Lua  %7.2f x   (goal: within 10 x)\n", interpreted.seconds / lua54.seconds);
+    double ratio = interpreted.seconds / lua54.seconds;
+    if (displayKeys != nullptr) {
+      std::printf("  interpreter, display / Lua %5.2f x\n", withDisplay.seconds / lua54.seconds);
+      ratio = std::max(ratio, withDisplay.seconds / lua54.seconds);
+    }
+    worst.emplace_back(withNoise ? "frame-noise" : "frame", ratio);
     std::printf("  compiled / C++     %7.2f x   (goal: within 1.1 x)\n",
                 compiled.seconds / plain.seconds);
     compiledRatios.emplace_back(withNoise ? "with-noise" : "without-noise", compiled.seconds / plain.seconds);
     std::printf("  interpreter / C++  %7.2f x\n", interpreted.seconds / plain.seconds);
     std::printf("  Lua / C++          %7.2f x\n", lua54.seconds / plain.seconds);
     if (!Agree(interpreted.checksum, plain.checksum) || !Agree(compiled.checksum, plain.checksum) ||
+        (displayKeys != nullptr && !Agree(withDisplay.checksum, plain.checksum)) ||
         !Agree(lua54.checksum, plain.checksum)) {
       std::printf("  the checksums differ: the four programs do not compute the same\n");
       agree = false;
     }
   }
+  if (!RunWorkloads(lua, &worst)) agree = false;
+  // One line per workload for scripts: the worse of with and without the display.
+  for (const auto& w : worst) std::printf("interpreter/Lua %s %.2f\n", w.first.c_str(), w.second);
   for (const auto& r : compiledRatios)
     std::printf("compiled/C++ WORKLOAD RATIO %s %.3f\n", r.first.c_str(), r.second);
   if (!agree) return 1;

@@ -75,6 +75,7 @@ bool _alias(value* stack, int32_t argcount, calcDataRec* data) {
   if (argcount == 2 && stack[1].var != nullptr && stack[2].var != nullptr &&
       IsPlainVariable(stack[1].var)) {
     stack[1].var->real_symbol = stack[2].var;
+    ++symbol::epoch;
     return true;
   }
   error(data, stack[0].pos, stack[argcount].posEnd, "alias works only with 2 symbols", -1);

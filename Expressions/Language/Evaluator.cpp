@@ -227,10 +227,7 @@ bool selectMember(calcDataRec* data, t_operator op) {
 
 bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end) {
   if (global_IsPixlor) return false;
-  ExprInput* input = ExprGetInput();
-  bool shift = input->ShiftPressed();
-  bool escape = input->EscapePressed();
-  if (!(shift && escape)) return false;
+  if (!ExprStopKeysDown()) return false;
   error(data, start, end, "calculation interrupted by user", 1001);
   return true;
 }
@@ -258,11 +255,35 @@ bool writeVariable(calcDataRec* data, value* v) {
   return true;
 }
 
+namespace {
+
+int gEvaluationDepth = 0;
+
+// The outermost evaluation of a text scans it prepared; the tokens stay with the text and are
+// used only while an evaluation runs, so that nothing outside sees them.
+class EvaluationScope {
+ public:
+  EvaluationScope(const calcDataRec* data, bool fromStart) {
+    if (gEvaluationDepth++ == 0 && fromStart) BeginPreparedText(data->buf, data->expression_size);
+  }
+  ~EvaluationScope() {
+    if (--gEvaluationDepth == 0) EndPreparedText();
+  }
+};
+
+}  // namespace
+
+void SetPreparedEvaluation(bool on) {
+  SetPreparedScanning(on);
+  SetStatementStatesKept(on);
+}
+
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   if (expression != nullptr) {
     data->buf = expression;
     data->pos = 0;
   }
+  EvaluationScope scope(data, expression != nullptr);
   resetStacks(data);
   bool operand = true;
   int32_t parens = 0, brackets = 0, braces = 0;
@@ -270,7 +291,8 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   for (;;) {
     t_operator token = scan(data, operand);
 
-    if (evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos))) return false;
+    if (ExprTimeToLook() && evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos)))
+      return false;
 
     switch (token) {
       case operator_ERROR: return false;
@@ -342,7 +364,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
           errorToken(data, "value stack overflow", 50);
           return false;
         }
-        value* v = &data->v_stack[data->v_sp++];
+        value* v = data->pushSlot();
         v->setTag(value_NONE);
         v->floatval = DCoordinate{0.0, 0.0, 0.0};  // the empty argument reads as 0
         v->floatval_a = 0.0;

@@ -13,6 +13,11 @@ struct calcDataRec;
 // is left in data->result. False: an error was reported.
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
 
+// On (the default), a text evaluated again is not read again: its tokens are replayed and
+// statements keep their states in place between runs, with every result, error and side
+// effect as before. Off, the plain path (for comparison).
+void SetPreparedEvaluation(bool on);
+
 // Stores a changed stack value back into its variable (assignment, ++, --, declarations):
 // error 5 "variable expected" without a variable; the variable takes the value (only the
 // selected member when one is), is marked changed, and during the setup phase a source channel
@@ -24,7 +29,8 @@ bool writeVariable(calcDataRec* data, value* v);
 bool indexFrame(calcDataRec* data, const value& index, int32_t* frame);
 
 // Shift with Escape stops an evaluation (not in the renderer): true after error 1001
-// "calculation interrupted by user" was reported over start..end.
+// "calculation interrupted by user" was reported over start..end. A costly input is asked at
+// most once per its interval (see ExprStopKeysDown).
 bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end);
 
 #endif

@@ -1,6 +1,8 @@
 #include "Statements.h"
 
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "CalculatorDataRec.h"
 #include "Evaluator.h"
@@ -17,9 +19,50 @@ namespace {
 int gNesting = 0;
 
 // The statement functions' private copy of the caller's state. It lives on the heap: the
-// record is far too large to be copied onto the stack once per nesting level.
-std::unique_ptr<calcDataRec> copyState(const calcDataRec* data, uint32_t position) {
-  std::unique_ptr<calcDataRec> copy(new calcDataRec(*data));
+// record is far too large to be copied onto the stack once per nesting level. Kept in place,
+// one state per nesting level lives on between statements: it takes the caller's text,
+// position, result, bottom stack value (an empty statement's value) and script name at once,
+// and each other stack value when first pushed (a pushed value keeps some fields of what the
+// slot held), so that it reads as the copy would.
+bool gKeepStates = true;
+std::unique_ptr<calcDataRec> gStates[kMaxStatementNesting + 1];
+
+void copyValue(value& to, const value& from) {
+  if (&to == &from) return;
+  to.~value();
+  new (&to) value(from);
+}
+
+struct StatementState {
+  calcDataRec* state = nullptr;
+  std::unique_ptr<calcDataRec> owned;
+  calcDataRec* get() const { return state; }
+  calcDataRec* operator->() const { return state; }
+  explicit operator bool() const { return state != nullptr; }
+};
+
+StatementState copyState(const calcDataRec* data, uint32_t position) {
+  StatementState copy;
+  if (gKeepStates && gNesting >= 1 && gNesting <= kMaxStatementNesting) {
+    std::unique_ptr<calcDataRec>& kept = gStates[gNesting];
+    if (!kept) kept.reset(new calcDataRec);
+    calcDataRec* c = kept.get();
+    copyValue(c->result, data->result);
+    copyValue(c->v_stack[0], data->v_stack[0]);
+    c->syncedSlots = 1;
+    c->snapshotOf = const_cast<calcDataRec*>(data);
+    c->buf = data->buf;
+    c->expression_size = data->expression_size;
+    c->pos_before_scan = data->pos_before_scan;
+    c->CalcData = data->CalcData;
+    size_t name = strnlen(data->scriptname, sizeof data->scriptname - 1);
+    std::memcpy(c->scriptname, data->scriptname, name);
+    c->scriptname[name] = 0;
+    copy.state = c;
+  } else {
+    copy.owned.reset(new calcDataRec(*data));
+    copy.state = copy.owned.get();
+  }
   copy->pos = position;
   copy->v_sp = 0;
   copy->o_sp = 0;
@@ -69,10 +112,10 @@ bool conditionHolds(const calcDataRec* copy) { return copy->result.getFloat() >=
 
 // The caller's state copied for a statement's text, scanned past the statement's opening
 // bracket; null after an error (reported already).
-std::unique_ptr<calcDataRec> openStatement(char* text, uint32_t position, calcDataRec* data) {
-  std::unique_ptr<calcDataRec> copy = copyState(data, position);
+StatementState openStatement(char* text, uint32_t position, calcDataRec* data) {
+  StatementState copy = copyState(data, position);
   copy->buf = text;
-  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return nullptr;
+  if (!expect(copy.get(), true, operator_LPAR, "( expected", 1)) return StatementState();
   return copy;
 }
 
@@ -128,6 +171,11 @@ bool skipBracketsAndBody(calcDataRec* data) {
 }
 
 }  // namespace
+
+void SetStatementStatesKept(bool on) {
+  gKeepStates = on;
+  for (auto& state : gStates) state.reset();
+}
 
 bool EnterStatement(calcDataRec* data, int32_t start, int32_t end) {
   if (gNesting >= kMaxStatementNesting) {
@@ -204,7 +252,7 @@ bool skipexpression(calcDataRec* data, bool elseStatement) {
 bool _if(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
-  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  StatementState copy = openStatement(text, *position, data);
   if (!copy) return false;
   if (!evaluate(copy.get(), nullptr, true)) return false;
   if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
@@ -238,7 +286,7 @@ bool _else(char*, uint32_t* position, calcDataRec* data) {
 bool _for(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
-  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  StatementState copy = openStatement(text, *position, data);
   if (!copy) return false;
   if (!evaluate(copy.get(), nullptr, true)) return false;
   return runLoop(copy.get(), position, true);
@@ -247,7 +295,7 @@ bool _for(char* text, uint32_t* position, calcDataRec* data) {
 bool _while(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
-  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  StatementState copy = openStatement(text, *position, data);
   if (!copy) return false;
   return runLoop(copy.get(), position, false);
 }
@@ -261,7 +309,7 @@ bool _setup(char* text, uint32_t* position, calcDataRec* data) {
     SetupPhase() { global_setup_phase = true; }
     ~SetupPhase() { global_setup_phase = false; }
   } phase;
-  std::unique_ptr<calcDataRec> copy = openStatement(text, *position, data);
+  StatementState copy = openStatement(text, *position, data);
   if (!copy) return false;
   if (!expect(copy.get(), true, operator_RPAR, ") expected", 2)) return false;
   if (data->CalcData == nullptr || data->CalcData->frame != 0) {

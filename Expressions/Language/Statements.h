@@ -31,6 +31,10 @@ extern const char* const kStatementNestingText;  // "statements nested too deepl
 
 // Every statement function (also setup) brackets its work with these: EnterStatement answers
 // false (error reported over start..end) when the nesting limit is reached.
+// On (the default), each nesting level keeps one state between statements instead of copying
+// the whole record per statement; off, the plain copy.
+void SetStatementStatesKept(bool on);
+
 bool EnterStatement(calcDataRec* data, int32_t start, int32_t end);
 void LeaveStatement();
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "CalculatorDataRec.h"
 #include "ChannelRec.h"
@@ -21,6 +23,25 @@ namespace {
 constexpr size_t kScanNameSize = (kLongestName + 2) + 2 * 256 + 8;
 char scanname[kScanNameSize];
 
+// What a scan leaves to be replayed at the same place of the same text: the token and its
+// extent, and what it pushed: a number, a literal text or a name to look up again (the
+// symbol it found is trusted while the symbol tables stay as they were).
+enum class Pushed : uint8_t { nothing, number, text, name };
+
+struct PreparedToken {
+  t_operator token = operator_ERROR;
+  Pushed pushed = Pushed::nothing;
+  uint32_t start = 0, end = 0;
+  double number = 0;
+  uint32_t hash = 0;
+  uint32_t epoch = 0;
+  symbol* sym = nullptr;
+  std::string text;  // a literal's length-prefixed bytes, or a name
+};
+
+// The scan being recorded (null: none); the scanners say what they pushed.
+PreparedToken* gRecording = nullptr;
+
 inline unsigned char at(const calcDataRec* data, uint32_t offset) {
   return static_cast<unsigned char>(data->buf[offset]);
 }
@@ -32,7 +53,7 @@ value* pushValue(calcDataRec* data, uint32_t start, uint32_t end) {
     error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), "value stack overflow", 50);
     return nullptr;
   }
-  value* v = &data->v_stack[data->v_sp++];
+  value* v = data->pushSlot();
   v->var = nullptr;
   v->member = 0;
   v->rawstring = false;
@@ -59,6 +80,10 @@ t_operator scanNumber(calcDataRec* data) {
   if (v == nullptr) return operator_ERROR;
   v->setFloat(integerWins ? asInteger : asDouble);
   data->pos = end;
+  if (gRecording != nullptr) {
+    gRecording->pushed = Pushed::number;
+    gRecording->number = integerWins ? asInteger : asDouble;
+  }
   return operator_OPERAND;
 }
 
@@ -75,6 +100,10 @@ t_operator scanString(calcDataRec* data) {
   if (v == nullptr) return operator_ERROR;
   v->setText(text);
   v->rawstring = true;
+  if (gRecording != nullptr) {
+    gRecording->pushed = Pushed::text;
+    gRecording->text.assign(reinterpret_cast<const char*>(text), size_t(text[0]) + 1);
+  }
   return operator_OPERAND;
 }
 
@@ -181,8 +210,10 @@ t_operator scanName(calcDataRec* data) {
   size_t segStart = 0;
   bool firstSegment = true;
   bool hasDot = false;
+  bool substituted = false;  // the name read a text variable ($name): not to be remembered
   while (length <= static_cast<size_t>(kLongestName + 1) && isNameChar(at(data, data->pos))) {
     unsigned char c = at(data, data->pos++);
+    if (c == '$') substituted = true;
     if (c == '.') {
       substituteAlias(segStart, &length, firstSegment);
       firstSegment = false;
@@ -217,6 +248,7 @@ t_operator scanName(calcDataRec* data) {
     return keyword;
 
   symbol* s = symbol::find(scanname);
+  const bool foundAsWritten = s != nullptr;
   if (s == nullptr && hasDot) {
     char* lastDot = std::strrchr(scanname, '.');
     if (lastDot != nullptr && std::strlen(lastDot + 1) == 1) {
@@ -258,6 +290,13 @@ t_operator scanName(calcDataRec* data) {
   v->ownsData = false;
   v->rawstring = false;
   v->var = s;
+  if (gRecording != nullptr && foundAsWritten && !substituted) {
+    gRecording->pushed = Pushed::name;
+    gRecording->text = scanname;
+    gRecording->hash = string_hash_function(scanname);
+    gRecording->sym = s;
+    gRecording->epoch = symbol::epoch;
+  }
   switch (s->tag) {
     case symbol_VARIABLE:
     case symbol_INDEXEDVARIABLE:
@@ -273,7 +312,9 @@ char next_char(const char* text, uint32_t offset) {
   return text[offset];
 }
 
-t_operator scan(calcDataRec* data, bool operand) {
+namespace {
+
+t_operator scanPlain(calcDataRec* data, bool operand) {
   if (data->pos >= data->expression_size) {
     data->pos_before_scan = data->pos;
     return operator_END;
@@ -358,4 +399,118 @@ t_operator scan(calcDataRec* data, bool operand) {
         return scanName(data);
     }
   }
+}
+
+// The prepared text: its tokens by the place and the operand flag they were scanned with.
+// Kept while the text is unchanged, and used only while an evaluation of it runs.
+struct PreparedText {
+  std::string copy;
+  const char* buf = nullptr;
+  uint32_t size = 0;
+  bool armed = false;
+  std::vector<int32_t> slot[2];
+  std::vector<PreparedToken> tokens;
+
+  void reset(const char* text, uint32_t length) {
+    copy.assign(text, length);
+    buf = text;
+    size = length;
+    for (auto& s : slot) s.assign(size_t(length) + 1, -1);
+    tokens.clear();
+  }
+};
+
+PreparedText gPrepared;
+bool gPreparedScanning = true;
+
+// Replays a remembered token: false when it cannot be replayed as the scan would go now
+// (the value stack full, its name no longer found), and the caller scans plainly.
+bool replay(calcDataRec* data, PreparedToken& t, t_operator* token) {
+  if (t.pushed == Pushed::nothing) {
+    data->pos_before_scan = t.start;
+    data->pos = t.end;
+    *token = t.token;
+    return true;
+  }
+  if (data->v_sp >= kValueStackSize) return false;
+  symbol* s = nullptr;
+  if (t.pushed == Pushed::name) {
+    if (t.epoch != symbol::epoch) {
+      s = symbol::findHashed(t.text.c_str(), t.hash);
+      if (s == nullptr) return false;
+      t.sym = s;
+      t.epoch = symbol::epoch;
+    }
+    s = t.sym;
+  }
+  data->pos_before_scan = t.start;
+  data->pos = t.end;
+  value* v = pushValue(data, t.start, t.end);
+  switch (t.pushed) {
+    case Pushed::number: v->setFloat(t.number); break;
+    case Pushed::text:
+      v->setText(reinterpret_cast<const unsigned char*>(t.text.data()));
+      v->rawstring = true;
+      break;
+    default:
+      v->assign(s->val);
+      v->ownsData = false;
+      v->rawstring = false;
+      v->var = s;
+      switch (s->tag) {
+        case symbol_VARIABLE:
+        case symbol_INDEXEDVARIABLE:
+        case symbol_STRUCT: *token = operator_OPERAND; return true;
+        default: *token = operator_FUNC; return true;
+      }
+  }
+  *token = t.token;
+  return true;
+}
+
+}  // namespace
+
+void BeginPreparedText(const char* text, uint32_t size) {
+  if (!gPreparedScanning || text == nullptr) return;
+  // The tokens belong to the characters, wherever they are kept now.
+  if (gPrepared.size != size || std::memcmp(gPrepared.copy.data(), text, size) != 0)
+    gPrepared.reset(text, size);
+  gPrepared.buf = text;
+  gPrepared.armed = true;
+}
+
+void EndPreparedText() { gPrepared.armed = false; }
+
+void SetPreparedScanning(bool on) {
+  gPreparedScanning = on;
+  gPrepared.armed = false;
+  gPrepared.reset("", 0);
+  gPrepared.buf = nullptr;
+}
+
+t_operator scan(calcDataRec* data, bool operand) {
+  PreparedText& p = gPrepared;
+  if (!p.armed || data->buf != p.buf || data->expression_size != p.size || data->pos >= p.size)
+    return scanPlain(data, operand);
+  const uint32_t from = data->pos;
+  int32_t& slot = p.slot[operand ? 1 : 0][from];
+  t_operator token;
+  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) return token;
+  PreparedToken recorded;
+  gRecording = &recorded;
+  token = scanPlain(data, operand);
+  gRecording = nullptr;
+  // Errors are scanned anew each time (they report, and may link channels); so are names
+  // that were not found as written.
+  bool remember = token != operator_ERROR &&
+                  (recorded.pushed != Pushed::nothing ||
+                   (token != operator_OPERAND && token != operator_FUNC));
+  if (remember && slot < 0) {
+    recorded.token = token;
+    recorded.start = data->pos_before_scan;
+    recorded.end = data->pos;
+    slot = int32_t(p.tokens.size());
+    p.tokens.push_back(std::move(recorded));
+  }
+  return token;
 }

@@ -15,6 +15,16 @@ struct calcDataRec;
 // error() and give operator_ERROR. Not reentrant (one shared name buffer).
 t_operator scan(calcDataRec* data, bool operand);
 
+// A text evaluated again and again is scanned once: between BeginPreparedText and
+// EndPreparedText, scan replays what it read at the same place before (the same tokens,
+// values, names looked up again when the symbol tables changed); what cannot be replayed
+// exactly (errors, names not found or read through a text variable) is scanned as before.
+// The tokens are kept while the text is unchanged and dropped when it changes.
+void BeginPreparedText(const char* text, uint32_t size);
+void EndPreparedText();
+// Off, every scan reads the text (the plain path, for comparison).
+void SetPreparedScanning(bool on);
+
 // The first non-blank character at or after offset (NUL at the end), not consumed.
 char next_char(const char* text, uint32_t offset);
 

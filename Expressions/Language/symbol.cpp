@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+uint32_t symbol::epoch = 0;
 symbol* symbol::hash_tableUser[kSymbolBuckets];
 symbol* symbol::hash_tableSystem[kSymbolBuckets];
 
@@ -39,14 +40,19 @@ static void copyName(char* dst, const char* src) {
   dst[n] = 0;
 }
 
-static symbol* findIn(symbol* const* table, const char* name) {
-  for (symbol* s = table[string_hash_function(name) % kSymbolBuckets]; s != nullptr; s = s->next)
+static symbol* findIn(symbol* const* table, const char* name, uint32_t hash) {
+  for (symbol* s = table[hash % kSymbolBuckets]; s != nullptr; s = s->next)
     if (std::strcmp(s->name, name) == 0) return s;
   return nullptr;
 }
 
+static symbol* findIn(symbol* const* table, const char* name) {
+  return findIn(table, name, string_hash_function(name));
+}
+
 static symbol* addTo(symbol** table, t_symbol kind, const char* name) {
   symbol* s = new symbol;
+  ++symbol::epoch;
   s->tag = kind;
   s->changed = false;
   copyName(s->name, name);
@@ -123,11 +129,19 @@ symbol* symbol::find(const char* name) {
   return s != nullptr ? s->real_symbol : nullptr;
 }
 
+symbol* symbol::findHashed(const char* name, uint32_t hash) {
+  symbol* s = findIn(hash_tableUser, name, hash);
+  if (s == nullptr) s = findIn(hash_tableSystem, name, hash);
+  return s != nullptr ? s->real_symbol : nullptr;
+}
+
 static void clearTable(symbol** table) {
+  ++symbol::epoch;
   for (int i = 0; i < kSymbolBuckets; ++i) table[i] = nullptr;
 }
 
 static void deleteTable(symbol** table) {
+  ++symbol::epoch;
   for (int i = 0; i < kSymbolBuckets; ++i) {
     symbol* s = table[i];
     while (s != nullptr) {

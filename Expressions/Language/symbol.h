@@ -66,6 +66,9 @@ class symbol {
   void SetChanged(bool c) { changed = c; }
   bool isSTRUCT() const { return tag == symbol_STRUCT; }
 
+  // Grows whenever a lookup by name could answer differently (a symbol added, the tables
+  // emptied, an alias made): what remembers a lookup checks it before trusting it.
+  static uint32_t epoch;
   static symbol* hash_tableUser[kSymbolBuckets];
   static symbol* hash_tableSystem[kSymbolBuckets];
 
@@ -97,6 +100,8 @@ class symbol {
   static symbol* findSystem(const char* name);
   // User table, then system table; answers the found symbol's real_symbol, or null.
   static symbol* find(const char* name);
+  // find, for a name whose string_hash_function is known.
+  static symbol* findHashed(const char* name, uint32_t hash);
 
   static void init_hash_tableUser();
   static void init_hash_tableSystem();

@@ -421,8 +421,7 @@ int32_t DoGenerate_(PluginDataRec* theData, int32_t first, int32_t last, bool al
       }
     }
     if (!renderer) {
-      ExprInput* input = ExprGetInput();
-      if (input->ShiftPressed() && input->EscapePressed()) {
+      if (ExprStopKeysDown()) {
         result = kResultInterrupted;
         SetFrameError(theData, kResultInterrupted, "calculation interrupted by user");
       }

@@ -16,11 +16,13 @@ struct XLibrary {
   typedef unsigned char (*KeysymToKeycode)(void*, unsigned long);
   typedef int (*Bell)(void*, int);
   typedef int (*Flush)(void*);
+  typedef unsigned long (*NextRequest)(void*);
   OpenDisplay openDisplay = nullptr;
   QueryKeymap queryKeymap = nullptr;
   KeysymToKeycode keysymToKeycode = nullptr;
   Bell bell = nullptr;
   Flush flush = nullptr;
+  NextRequest nextRequest = nullptr;
   void* display = nullptr;
   bool tried = false;
 
@@ -35,8 +37,9 @@ struct XLibrary {
     keysymToKeycode = reinterpret_cast<KeysymToKeycode>(dlsym(lib, "XKeysymToKeycode"));
     bell = reinterpret_cast<Bell>(dlsym(lib, "XBell"));
     flush = reinterpret_cast<Flush>(dlsym(lib, "XFlush"));
+    nextRequest = reinterpret_cast<NextRequest>(dlsym(lib, "XNextRequest"));
     if (openDisplay == nullptr || queryKeymap == nullptr || keysymToKeycode == nullptr ||
-        bell == nullptr || flush == nullptr)
+        bell == nullptr || flush == nullptr || nextRequest == nullptr)
       return nullptr;
     display = openDisplay(nullptr);
     return display;
@@ -59,10 +62,15 @@ XLibrary& X() {
 
 constexpr unsigned long kShiftL = 0xffe1, kShiftR = 0xffe2, kEscape = 0xff1b;
 
+// Each look is three round trips to the display: a few milliseconds between looks keep an
+// evaluation's speed and still stop it long before a user waits.
+constexpr int32_t kMillisecondsBetweenLooks = 5;
+
 class DisplayKeys : public ExprInput {
  public:
   bool ShiftPressed() override { return X().KeyDown(kShiftL) || X().KeyDown(kShiftR); }
   bool EscapePressed() override { return X().KeyDown(kEscape); }
+  int32_t MillisecondsBetweenQueries() const override { return kMillisecondsBetweenLooks; }
 };
 
 DisplayKeys gKeys;
@@ -71,6 +79,11 @@ BeepHook gBeepHook = nullptr;
 }  // namespace
 
 ExprInput* GetKeyStateInput() { return &gKeys; }
+
+unsigned long DisplayRequestsSent() {
+  void* d = X().Display();
+  return d != nullptr ? X().nextRequest(d) - 1 : 0;
+}
 
 void RingDisplayBell() {
   void* d = X().Display();

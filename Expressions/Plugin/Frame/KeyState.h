@@ -8,6 +8,8 @@ class ExprInput;
 // (Shift with Escape) and the beep.
 ExprInput* GetKeyStateInput();
 void RingDisplayBell();
+// The requests sent to that display so far (0 without one): what the keys cost a host.
+unsigned long DisplayRequestsSent();
 
 // Tests count beeps instead of ringing; null rings again.
 typedef void (*BeepHook)();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ExprDriver.h"
 #include "ExprError.h"
@@ -142,6 +145,78 @@ TEST(EvaluatorInterrupt, TheRendererIsNotInterrupted) {
   EXPECT_EQ(0u, interrupted.errors()[0].start);
   EXPECT_EQ(1u, interrupted.errors()[0].end);
   ExprSetInput(nullptr);
+}
+
+// Keys whose query is costly: pressed when told, counting the queries.
+class CostlyKeys : public ExprInput {
+ public:
+  explicit CostlyKeys(int32_t interval) : interval_(interval) {}
+  bool ShiftPressed() override {
+    ++queries;
+    return down;
+  }
+  bool EscapePressed() override { return down; }
+  int32_t MillisecondsBetweenQueries() const override { return interval_; }
+  std::atomic<int64_t> queries{0};
+  std::atomic<bool> down{false};
+
+ private:
+  int32_t interval_;
+};
+
+std::string LongText() {
+  std::string text = "x = 0;";
+  for (int i = 0; i < 500; ++i) text += " x = x + 1;";  // 3,004 tokens
+  return text;
+}
+
+TEST(EvaluatorInterrupt, AFreeInputIsAskedAtEveryTokenACostlyOneOncePerInterval) {
+  CostlyKeys free(0);
+  ExprSetInput(&free);
+  DirectState freely(LongText());
+  EXPECT_TRUE(freely.evaluate(false));
+  EXPECT_EQ(3005, free.queries);  // the end of the text is a token too
+
+  // A minute's interval: the first token asks, as a new input is asked at once; no other does.
+  CostlyKeys costly(60000);
+  ExprSetInput(&costly);
+  DirectState once(LongText());
+  EXPECT_TRUE(once.evaluate(false));
+  EXPECT_EQ(1, costly.queries);
+  EXPECT_EQ(500.0, DirectState::Number("x"));
+
+  // Keys pressed inside the interval wait for its end; a new input is asked at once.
+  costly.down = true;
+  DirectState waiting("x = 1 + 2");
+  EXPECT_TRUE(waiting.evaluate(false));
+  ExprSetInput(&costly);
+  DirectState stopped("x = 1 + 2");
+  EXPECT_FALSE(stopped.evaluate(false));
+  ASSERT_EQ(1u, stopped.errors().size());
+  EXPECT_EQ(1001, stopped.errors()[0].code);
+  ExprSetInput(nullptr);
+}
+
+TEST(EvaluatorInterrupt, ACostlyInputStopsARunawayLoopSoonAfterTheKeysGoDown) {
+  CostlyKeys costly(5);
+  ExprSetInput(&costly);
+  DirectState loop("x = 0; while (1) x++;");
+  std::chrono::steady_clock::time_point pressed;
+  std::thread user([&costly, &pressed] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pressed = std::chrono::steady_clock::now();
+    costly.down = true;
+  });
+  bool ok = loop.evaluate(false);
+  const auto stopped = std::chrono::steady_clock::now();
+  user.join();
+  ExprSetInput(nullptr);
+  EXPECT_FALSE(ok);
+  ASSERT_FALSE(loop.errors().empty());
+  EXPECT_EQ(1001, loop.errors().back().code);
+  EXPECT_LT(std::chrono::duration<double>(stopped - pressed).count(), 0.5);
+  // Asked about every 5 ms, not at every token.
+  EXPECT_LT(double(costly.queries), DirectState::Number("x") / 100);
 }
 
 // Built-ins of every class, registered under names of their own.
