@@ -19,6 +19,8 @@ SUITE_PACKAGES=(
   libassimp-dev
   # Ravlex's compiler bundle builds compiled expressions with the machine's compiler.
   g++
+  # The farm's fault tests find and freeze their slave's processes by their program's path.
+  procps
 )
 
 log() { printf '== %s\n' "$*" >&2; }

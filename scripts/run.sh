@@ -36,6 +36,15 @@ start_ravlex() {
   fi
   local tree="$SUITE_BUILD/native" work="$SUITE_BUILD/ravlex-run"
   mkdir -p "$work/preferences" "$work/temporary"
+  # The manual's pages, where the plug-in looks for them under this host: the documents
+  # folder in the temporary folder.
+  ln -sfn "$tree/StandIns/Host/HV Docs" "$work/temporary/HV Docs"
+  # Without a keyboard to stop a runaway expression, an evaluation ends after 10 s as with
+  # Shift+Escape; with the editor the user has one (and the host does not time the editor).
+  local limit=(--time-limit 10) a
+  for a in "$@"; do
+    case "$a" in --editor|--time-limit) limit=() ;; esac
+  done
   local host=(
     "$tree/StandIns/Host/ravlex-host"
     --plugin "$tree/Programs/Ravlex/Ravlex.so"
@@ -44,6 +53,7 @@ start_ravlex() {
     --temporary "$work/temporary"
     --scene "$SUITE_ROOT/StandIns/Host/scenes/demo.scene"
     --frames 1-10
+    "${limit[@]}"
   )
   if [ "$show" -eq 1 ]; then
     "${host[@]}" >"$work/demo.txt" 2>"$work/demo.log"

@@ -246,6 +246,7 @@ MyFrame::MyFrame(wxWindow* parent, int id, const wxString& title, const wxPoint&
 
   std::string text = withoutOptions(std::string(theData->expressionText, theData->expressionTextSize));
   g->text_expression->SetText(ToWx(text));
+  StyleSourceNames(g->text_expression);  // in their colour from the first drawing
   g->text_expression->EmptyUndoBuffer();
   g->text_expression->GotoPos(0);
   restorefolds(theData);

@@ -22,6 +22,13 @@ void WxToP(const wxString& text, unsigned char* p, size_t max = 255);
 int CharToPos(wxStyledTextCtrl* stc, long offset);
 long PosToChar(wxStyledTextCtrl* stc, int position);
 
+// Linked channel names in their style (16) wherever the text names them, one word or dotted:
+// the lexer of the styled text ends its words at a dot, so the names are put on after it.
+// SetSourceNames takes the names (blank-separated, as keyword list 1 holds them) and styles
+// the text at once; the control keeps them so on every later change of its text.
+void SetSourceNames(wxStyledTextCtrl* stc, const std::string& names);
+void StyleSourceNames(wxStyledTextCtrl* stc);
+
 // The gadgets of an instance whose window is filled, or null.
 inline wxGadgetPointersRec* Gadgets(PluginDataRec* theData) {
   return theData != nullptr ? theData->wxGadgets : nullptr;

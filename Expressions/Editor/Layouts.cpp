@@ -36,6 +36,13 @@ wxStaticBoxSizer* framed(wxWindow* parent, const char* label) {
 
 const wxSize kSpacer(20, 20);
 
+// Labels that share a column: each as wide as the layout asks, or as the widest of their texts
+// needs in this toolkit's font, alike for all so that what follows them lines up.
+void fitColumn(std::initializer_list<wxStaticText*> labels, int width) {
+  for (wxStaticText* l : labels) width = std::max(width, l->GetBestSize().x);
+  for (wxStaticText* l : labels) l->SetMinSize(wxSize(width, -1));
+}
+
 }  // namespace
 
 wxSizer* MyDialogMain(wxWindow* parent, bool call_fit, bool set_sizer) {
@@ -65,9 +72,9 @@ wxSizer* MyDialogMain(wxWindow* parent, bool call_fit, bool set_sizer) {
 
   wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
   wxBoxSizer* filter = new wxBoxSizer(wxHORIZONTAL);
-  filter->Add(new wxStaticText(parent, ID_ACTIVE_CHANNELS_LABEL, "Active Channels:", wxDefaultPosition,
-                               wxSize(100, -1)),
-              0, wxALIGN_CENTRE | wxALL, 5);
+  wxStaticText* active = new wxStaticText(parent, ID_ACTIVE_CHANNELS_LABEL, "Active Channels:");
+  fitColumn({active}, 100);
+  filter->Add(active, 0, wxALIGN_CENTRE | wxALL, 5);
   filter->Add(new wxChoice(parent, ID_SOURCES_TYPEFILTER, wxDefaultPosition, wxSize(140, -1),
                            strings({"Display All", "Display X-Form", "Display Specific", "Display Texture",
                                     "Display Deformation", "Display Morph", "Display Constraint",
@@ -99,10 +106,15 @@ wxSizer* MyDialogEditor(wxWindow* parent, bool call_fit, bool set_sizer) {
   wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxCheckBox(parent, ID_STRICT_SYNTAX, "Compiler Mode"), 0, wxALIGN_CENTRE | wxALL, 5);
   row->Add(kSpacer.x, kSpacer.y, 1, wxALIGN_CENTRE | wxALL, 5);
-  row->Add(new wxButton(parent, ID_CHECK_SYNTAX, "Check Syntax", wxDefaultPosition, wxSize(100, 18)), 0,
-           wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxButton(parent, ID_UPDATE_PROJECT, "Update Project", wxDefaultPosition, wxSize(100, 18)), 0,
-           wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  // 100 wide; as high as the toolkit's buttons need (this toolkit's are taller than 18 pixels,
+  // and a button given less height than its frame and label need has less than nothing left
+  // for its label).
+  for (auto b : {std::make_pair(int(ID_CHECK_SYNTAX), "Check Syntax"),
+                 std::make_pair(int(ID_UPDATE_PROJECT), "Update Project")}) {
+    wxButton* button = new wxButton(parent, b.first, b.second, wxDefaultPosition, wxSize(100, -1));
+    button->SetMinSize(wxSize(std::max(100, button->GetBestSize().x), -1));
+    row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  }
   row->Add(new wxStaticBitmap(parent, ID_STATUS_PICTURE, MyStatusBitmapsFunc(1)), 0,
            wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
   item0->Add(row, 0, wxGROW, 5);
@@ -126,7 +138,11 @@ wxSizer* MyDialogChannels(wxWindow* parent, bool call_fit, bool set_sizer) {
                                         "Display Bones", "Display Smokers"})),
                   0, wxALIGN_CENTRE | wxLEFT, 5);
   objects->Add(objectsTop, 0, wxALL, 5);
-  objects->Add(new wxListBox(parent, ID_OBJECTS, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_EXTENDED),
+  // The lists of this page are laid out while the page is hidden, when the notebook has not
+  // had its size yet: without a least size of their own they were given less room than their
+  // scroll bars need (which the toolkit reports as a negative size).
+  const wxSize listRoom(150, 100);
+  objects->Add(new wxListBox(parent, ID_OBJECTS, wxDefaultPosition, listRoom, 0, nullptr, wxLB_EXTENDED),
                1, wxGROW | wxLEFT | wxRIGHT | wxTOP, 5);
   wxBoxSizer* objectsFilter = new wxBoxSizer(wxHORIZONTAL);
   objectsFilter->Add(new wxStaticText(parent, ID_LABEL, "Textfilter"), 0, wxALIGN_CENTRE | wxALL, 0);
@@ -144,7 +160,7 @@ wxSizer* MyDialogChannels(wxWindow* parent, bool call_fit, bool set_sizer) {
                                          "Display Viduror"})),
                    0, wxALIGN_CENTRE | wxLEFT, 5);
   channels->Add(channelsTop, 0, wxALIGN_RIGHT | wxALL, 5);
-  channels->Add(new wxListBox(parent, ID_CHANNELS, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE),
+  channels->Add(new wxListBox(parent, ID_CHANNELS, wxDefaultPosition, listRoom, 0, nullptr, wxLB_SINGLE),
                 1, wxGROW | wxLEFT | wxRIGHT | wxTOP, 5);
   channels->Add(new wxCheckBox(parent, ID_ANIMATABLE_ONLY, "Display Animatable Only"), 0,
                 wxALL, 5);
@@ -240,15 +256,16 @@ wxSizer* MyDialogTextbrowser(wxWindow* parent, bool call_fit, bool set_sizer) {
 wxSizer* MyDialogAddSocket(wxWindow* parent, bool call_fit, bool set_sizer) {
   wxBoxSizer* item0 = new wxBoxSizer(wxVERTICAL);
   wxBoxSizer* type = new wxBoxSizer(wxHORIZONTAL);
-  type->Add(new wxStaticText(parent, ID_LABEL, "Type:", wxDefaultPosition, wxSize(40, -1)), 0,
-            wxALIGN_CENTRE | wxALL, 5);
+  wxStaticText* typeLabel = new wxStaticText(parent, ID_LABEL, "Type:");
+  wxStaticText* nameLabel = new wxStaticText(parent, ID_LABEL, "Name:");
+  fitColumn({typeLabel, nameLabel}, 40);
+  type->Add(typeLabel, 0, wxALIGN_CENTRE | wxALL, 5);
   type->Add(new wxChoice(parent, ID_SOCKET_TYPE, wxDefaultPosition, wxSize(130, -1),
                          strings({"Float Point", "Vector", "RGB", "RGBA"})),
             0, wxALIGN_CENTRE | wxALL, 5);
   item0->Add(type, 0, wxGROW | wxALL, 5);
   wxBoxSizer* name = new wxBoxSizer(wxHORIZONTAL);
-  name->Add(new wxStaticText(parent, ID_LABEL, "Name:", wxDefaultPosition, wxSize(40, -1)), 0,
-            wxALIGN_CENTRE | wxALL, 5);
+  name->Add(nameLabel, 0, wxALIGN_CENTRE | wxALL, 5);
   name->Add(new wxTextCtrl(parent, ID_SOCKET_NAME, "", wxDefaultPosition, wxSize(250, -1), wxTE_PROCESS_ENTER), 1,
             wxALIGN_CENTRE | wxALL, 5);
   item0->Add(name, 0, wxGROW | wxALL, 5);

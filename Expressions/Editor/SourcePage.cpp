@@ -119,7 +119,7 @@ bool wxFillObjectList(PluginDataRec* theData) {
 void wxFillEditSourceList(PluginDataRec* theData) {
   wxGadgetPointersRec* g = Gadgets(theData);
   setRows(g->listbox_sources, SourceListRows(theData));
-  g->text_expression->SetKeyWords(1, ToWx(SourceKeywords(theData)));
+  SetSourceNames(g->text_expression, SourceKeywords(theData));
 }
 
 void wxFillChannelList(PluginDataRec* theData) {

@@ -8,8 +8,14 @@
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "EditorLists.h"
 #include "EditorText.h"
 #include "MyFrame.h"
 #include "PString.h"
@@ -74,7 +80,69 @@ bool nameCharacter(int c) {
          c == '.' || c == '_';
 }
 
+constexpr int kSourceStyle = 16;  // keyword list 1 of the lexer
+constexpr int kIdentifierStyle = 11;
+
+// What the control keeps of its source names: longest first, so that "a.b.X" wins over "a.b".
+class SourceNames : public wxClientData {
+ public:
+  std::vector<std::string> names;  // as the control's bytes (UTF-8)
+  bool stale = true;
+};
+
+SourceNames* namesOf(wxStyledTextCtrl* stc) { return static_cast<SourceNames*>(stc->GetClientObject()); }
+
+bool wordCharacter(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '#' ||
+         c == '$';
+}
+
 }  // namespace
+
+void SetSourceNames(wxStyledTextCtrl* stc, const std::string& names) {
+  SourceNames* kept = namesOf(stc);
+  if (kept == nullptr) {
+    kept = new SourceNames;
+    stc->SetClientObject(kept);
+  }
+  kept->names.clear();
+  std::istringstream words(names);
+  std::string w;
+  while (words >> w) kept->names.push_back(std::string(ToWx(w).utf8_str().data()));
+  std::sort(kept->names.begin(), kept->names.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  stc->SetKeyWords(1, ToWx(names));
+  StyleSourceNames(stc);
+}
+
+void StyleSourceNames(wxStyledTextCtrl* stc) {
+  SourceNames* kept = namesOf(stc);
+  if (kept == nullptr) return;
+  kept->stale = false;
+  stc->Colourise(0, -1);
+  const int length = stc->GetLength();
+  if (!kept->names.empty()) {
+    wxCharBuffer raw = stc->GetTextRaw();
+    const char* text = raw.data();
+    for (int at = 0; at < length; ++at) {
+      if (at > 0 && (wordCharacter(text[at - 1]) || text[at - 1] == '.')) continue;
+      int style = stc->GetStyleAt(at);
+      // Not inside comments, texts and numbers.
+      if (style != kIdentifierStyle && style != kSourceStyle) continue;
+      for (const std::string& name : kept->names) {
+        size_t n = name.size();
+        if (size_t(length - at) < n || std::memcmp(text + at, name.data(), n) != 0) continue;
+        if (at + int(n) < length && wordCharacter(text[at + n])) continue;
+        stc->StartStyling(at);
+        stc->SetStyling(int(n), kSourceStyle);
+        at += int(n) - 1;
+        break;
+      }
+    }
+  }
+  // All of the text counts as styled: the lexer starts again only where the text changes.
+  stc->StartStyling(length);
+}
 
 void translate_rvFontID_to_wxFontID(long rvID, wxFont* fnt) {
   const char* faces[] = {"Arial", "Courier New", "Helvetica", "Microsoft Sans Serif", "Times New Roman"};
@@ -91,6 +159,18 @@ void MyFrame::SetupStyledText() {
   wxStyledTextCtrl* stc = g->text_expression;
   stc->StyleClearAll();
   stc->SetLexer(kLexerCpp);
+  // Choosing the lexer drops the keyword lists given before; the source names go on again.
+  SetSourceNames(stc, SourceKeywords(theData));
+  // The lexer styles a changed line again when it is drawn; the names are put on after it.
+  stc->Bind(wxEVT_STC_MODIFIED, [stc](wxStyledTextEvent& event) {
+    event.Skip();
+    if (SourceNames* kept = namesOf(stc)) kept->stale = true;
+  });
+  stc->Bind(wxEVT_STC_PAINTED, [stc](wxStyledTextEvent& event) {
+    event.Skip();
+    SourceNames* kept = namesOf(stc);
+    if (kept != nullptr && kept->stale) StyleSourceNames(stc);
+  });
   // Only typing and other changes of the text itself mark the expression changed: the fold
   // levels that the lexer sets while the window paints would count as changes too, and a
   // compiled expression would be dropped each time the window is drawn.
@@ -250,11 +330,14 @@ void MyFrame::OnRedo(wxCommandEvent&) {
   else if (wxStyledTextCtrl* s = GetFocusedStyledText()) s->Redo();
 }
 
-void MyFrame::OnCut(wxCommandEvent& event) {
+// Cut and Paste end here: the menu event goes no further (the Functions menu's handler takes
+// every other id). The change is announced with an event of its own.
+void MyFrame::OnCut(wxCommandEvent&) {
   if (wxTextCtrl* t = GetFocusedText()) t->Cut();
   else if (wxStyledTextCtrl* s = GetFocusedStyledText()) s->Cut();
   else return;
-  OnTextChanged(event);
+  wxCommandEvent changed(wxEVT_TEXT);
+  OnTextChanged(changed);
 }
 
 void MyFrame::OnCopy(wxCommandEvent&) {
@@ -262,11 +345,12 @@ void MyFrame::OnCopy(wxCommandEvent&) {
   else if (wxStyledTextCtrl* s = GetFocusedStyledText()) s->Copy();
 }
 
-void MyFrame::OnPaste(wxCommandEvent& event) {
+void MyFrame::OnPaste(wxCommandEvent&) {
   if (wxTextCtrl* t = GetFocusedText()) t->Paste();
   else if (wxStyledTextCtrl* s = GetFocusedStyledText()) s->Paste();
   else return;
-  OnTextChanged(event);
+  wxCommandEvent changed(wxEVT_TEXT);
+  OnTextChanged(changed);
 }
 
 void MyFrame::OnSelectAll(wxCommandEvent&) {

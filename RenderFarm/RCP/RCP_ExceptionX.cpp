@@ -10,3 +10,4 @@ const char* RCP_PixlorNotFoundX::GetName() const { return "RCP_PixlorNotFoundX";
 const char* RCP_CantLaunchPixlorX::GetName() const { return "RCP_CantLaunchPixlorX"; }
 const char* RCP_PixlorErrorX::GetName() const { return "RCP_PixlorErrorX"; }
 const char* RCP_PixlorWasAbortedX::GetName() const { return "RCP_PixlorWasAbortedX"; }
+const char* RCP_LocalFileX::GetName() const { return "RCP_LocalFileX"; }

@@ -8,6 +8,7 @@
 #include "FWStr.h"
 
 #include <cstdint>
+#include <string>
 
 // Result code 1, codes 14 and above, and a damaged control-file section.
 class RCP_ExceptionX : public Quarrix::Env_ExceptionX {
@@ -74,6 +75,25 @@ public:
 class RCP_PixlorWasAbortedX : public RCP_ExceptionX {
 public:
     const char* GetName() const override;
+};
+
+// A file operation on the master's own disk failed while a file came from the slave: the
+// master's fault, not the slave's, whatever file-system failure it was (the same failures
+// stand for the slave's result codes 4 to 9). Says in which folder and why.
+class RCP_LocalFileX : public Quarrix::Env_ExceptionX {
+public:
+    RCP_LocalFileX(const std::string& folder, const std::string& reason)
+        : fFolder(folder), fReason(reason)
+    {
+    }
+    const char* GetName() const override;
+
+    const std::string& GetFolder() const { return fFolder; }
+    const std::string& GetReason() const { return fReason; }
+
+private:
+    std::string fFolder;
+    std::string fReason;
 };
 
 #endif

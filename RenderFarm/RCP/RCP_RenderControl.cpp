@@ -2,6 +2,7 @@
 
 #include "RCP_Codec.h"
 #include "RCP_ExceptionX.h"
+#include "RCP_LocalFile.h"
 #include "RCP_Transactions.h"
 #include "RCP_WindowedSend.h"
 
@@ -28,19 +29,6 @@ FWDynamicString ProgressName(const FS_Locator& file)
 {
     return file.GetComponentCount() > 0 ? FWDynamicString(file.GetLastComponent())
                                         : FWDynamicString();
-}
-
-// Where a fetched file waits until it is complete: beside the target, untyped, so that
-// no scan of the folder takes it for the file itself.
-FS_Locator PartialFile(const FS_Locator& target)
-{
-    FS_Locator partial(target);
-    FWDynamicString leaf(ProgressName(target));
-    leaf.Append(".part");
-    partial.RemoveLastComponent();
-    partial.AppendComponent(leaf);
-    partial.SetFileType(0);
-    return partial;
 }
 
 void DeleteQuietly(const FS_Locator& file)
@@ -144,10 +132,12 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
 {
     const uint32_t type = local.GetFileType();
     const FWDynamicString name = ProgressName(local);
-    const FS_Locator partial = PartialFile(local);
+    const FS_Locator partial = RCP_PartialFileFor(local);
     try {
         {
-            Strm_FileStream stream(partial, 1, false);
+            std::unique_ptr<Strm_FileStream> opened;
+            RCP_LocalFileStep(partial, [&] { opened.reset(new Strm_FileStream(partial, 1, false)); });
+            Strm_FileStream& stream = *opened;
             // Two buffers: a chunk is written to the file from one while the next one is
             // asked for into the other, so that the writing costs no time of its own.
             std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRCP_ChunkSize),
@@ -155,7 +145,8 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
             uint32_t received = 0;  // the length of the chunk not yet written
             auto writeReceived = [&](int32_t n) {
                 if (received > 0)
-                    stream.Write(buffers[n % 2].data(), received);
+                    RCP_LocalFileStep(partial,
+                                  [&] { stream.Write(buffers[n % 2].data(), received); });
                 Progress(name.CStr(), false, static_cast<int32_t>(stream.GetPosition()), 0);
             };
             for (int32_t n = 0;; ++n) {
@@ -187,7 +178,7 @@ void RCP_RenderControl::ReceiveFile(const FS_Locator& local, const char* remoteN
                 }
             }
         }
-        FS_ReplaceFile(partial, local);
+        RCP_LocalFileStep(local, [&] { FS_ReplaceFile(partial, local); });
     } catch (...) {
         DeleteQuietly(partial);
         throw;

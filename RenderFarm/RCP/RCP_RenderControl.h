@@ -44,8 +44,10 @@ public:
     // called before the first chunk and after each.
     void SendFile(const Quarrix::FS_Locator& local, const char* remoteName);
     // Copies the slave's file into the local file. The bytes go to a temporary file beside
-    // it, which replaces the local file only when the whole file has arrived: a failed fetch
-    // leaves the local file as it was. Progress is called after each chunk.
+    // it, named for this fetch alone, which replaces the local file only when the whole file
+    // has arrived: a failed fetch leaves the local file as it was. A failure of the local
+    // disk (opening, writing or replacing the file) is RCP_LocalFileX. Progress is called
+    // after each chunk.
     void ReceiveFile(const Quarrix::FS_Locator& local, const char* remoteName);
 
     // How many put-chunk requests SendFile keeps on their way at once: 1 (the default)

@@ -193,12 +193,33 @@ void Rm_DrovemarkControl::ReapRetiredThreads()
             ++i;
         }
     }
+    if (fStitchAfterRetired && fRetired.empty()) {
+        fStitchAfterRetired = false;
+        StitchFinishedJobs();
+        Refresh();
+    }
+}
+
+bool Rm_DrovemarkControl::IsJobHeld(const std::string& folder) const
+{
+    return std::any_of(fHeldJobs.begin(), fHeldJobs.end(),
+                       [&](const std::pair<std::string, uint32_t>& held) {
+                           return held.first == folder;
+                       });
 }
 
 void Rm_DrovemarkControl::WakeRetriedSlaves()
 {
     uint32_t now = fClock();
     bool changed = false;
+    for (size_t i = 0; i < fHeldJobs.size();) {
+        if (now - fHeldJobs[i].second < kMasterRetryDelay) {
+            ++i;
+            continue;
+        }
+        fHeldJobs.erase(fHeldJobs.begin() + i);
+        changed = true;
+    }
     for (size_t i = 0; i < fBusySince.size();) {
         if (now - fBusySince[i].second < kRetryDelay) {
             ++i;
@@ -281,7 +302,7 @@ void Rm_DrovemarkControl::Dispatch()
             }
             if (job.State() != Rm_Job::kWaiting && job.State() != Rm_Job::kRendering)
                 continue;
-            if (job.WaitingCount() > 0) {
+            if (job.WaitingCount() > 0 && !IsJobHeld(job.FolderName())) {
                 chosen = static_cast<int32_t>(j);
                 break;
             }
@@ -336,10 +357,15 @@ void Rm_DrovemarkControl::StitchFinishedJobs()
 {
     for (size_t j = 0; j < fJobs.size(); ++j) {
         const Rm_Job& job = fJobs[j];
-        // A job without frames has nothing to stitch.
-        if (job.State() != Rm_Job::kWaiting || job.FrameCount() == 0 ||
-            job.DoneCount() != uint32_t(job.FrameCount()))
+        // A job without frames has nothing to stitch; one whose stitch failed is stitched
+        // again.
+        if ((job.State() != Rm_Job::kWaiting && job.State() != Rm_Job::kError) ||
+            job.FrameCount() == 0 || job.DoneCount() != uint32_t(job.FrameCount()))
             continue;
+        if (!fRetired.empty()) {
+            fStitchAfterRetired = true;
+            continue;
+        }
         try {
             PostStitch(static_cast<int32_t>(j));
         } catch (...) {
@@ -463,7 +489,12 @@ void Rm_DrovemarkControl::HandleRendering(Rm_MainEventRendering& event)
         Rm_Job& job = fJobs[jobIndex];
         int32_t frameNumber = job.FrameNumber(slave.FrameIndex());
         job.SetFrameState(slave.FrameIndex(), Rm_FrameEntry::kDone);
-        if (job.DoneCount() == uint32_t(job.FrameCount())) {
+        if (job.DoneCount() == uint32_t(job.FrameCount()) && !fRetired.empty()) {
+            // A removed slave's thread may still be at one of this job's frames.
+            job.SetState(Rm_Job::kWaiting);
+            ShowJobRow(jobIndex);
+            fStitchAfterRetired = true;
+        } else if (job.DoneCount() == uint32_t(job.FrameCount())) {
             try {
                 PostStitch(jobIndex);
             } catch (...) {
@@ -532,11 +563,55 @@ void Rm_DrovemarkControl::HandleFolderStitching(Rm_MainEventFolderStitching& eve
     Refresh();
 }
 
+void Rm_DrovemarkControl::HandleStitchError(Rm_MainEventError& event)
+{
+    const std::string& folder = event.GetJobFolderName();
+    for (size_t j = 0; j < fJobs.size(); ++j) {
+        Rm_Job& job = fJobs[j];
+        if (job.FolderName() != folder || job.State() != Rm_Job::kStitching)
+            continue;
+        // Shown as failed, with its frames kept: Go stitches it again.
+        job.SetState(Rm_Job::kError);
+        ShowJobRow(int32_t(j));
+        fModel->AddMessage("An error was encountered while stitching job " + job.DisplayName() +
+                           ": " + event.GetMessage() + "; press Go to stitch it again");
+        return;
+    }
+    fModel->AddMessage("An error was encountered: " + event.GetMessage());
+}
+
+void Rm_DrovemarkControl::HandleMasterFault(int32_t index, Rm_MainEventError& event)
+{
+    Rm_Slave& slave = fSlaves[index];
+    std::string frame;
+    if (slave.JobIndex() >= 0) {
+        const Rm_Job& job = fJobs[slave.JobIndex()];
+        frame = "frame " + std::to_string(job.FrameNumber(slave.FrameIndex())) + " of job " +
+                job.DisplayName();
+        if (!IsJobHeld(job.FolderName()))
+            fHeldJobs.emplace_back(job.FolderName(), fClock());
+    }
+    ReturnFrame(index);
+    // The slave did its part: it stays enabled and takes the next frame.
+    slave.SetState(Rm_Slave::kIdle);
+    ShowSlaveRow(index);
+    fModel->AddMessage("An error was encountered on the master: " + event.GetMessage() +
+                       (frame.empty() ? std::string() : "; " + frame) +
+                       " will be tried again in " + std::to_string(kMasterRetryDelay / 1000) +
+                       " s");
+    if (fRendering)
+        Dispatch();
+}
+
 void Rm_DrovemarkControl::HandleError(Rm_MainEventError& event)
 {
     int32_t index = FindSlaveByThread(event.GetSender());
-    if (index < 0) {
+    if (index < 0 && !event.GetJobFolderName().empty()) {
+        HandleStitchError(event);
+    } else if (index < 0) {
         fModel->AddMessage("An error was encountered: " + event.GetMessage());
+    } else if (event.GetFault() == Rm_MainEventError::kMasterFault) {
+        HandleMasterFault(index, event);
     } else {
         Rm_Slave& slave = fSlaves[index];
         ReturnFrame(index);
@@ -624,6 +699,9 @@ void Rm_DrovemarkControl::RemoveSlave(int32_t index)
     if (index < 0 || index >= SlaveCount())
         return;
     Rm_Slave& slave = fSlaves[index];
+    // The thread ends at once, its exchange with the slave cut: it neither finishes the frame
+    // nor writes it while another slave's copy comes in.
+    slave.Thread()->RequestTerminate();
     slave.Thread()->PostEvent(new Rm_RenderEventAbort());
     // Whatever it was doing, a frame it holds is given out again.
     ReturnFrame(index);

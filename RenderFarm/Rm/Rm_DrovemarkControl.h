@@ -48,7 +48,14 @@ public:
 // names the job it was given.
 class Rm_DrovemarkControl : public Rm_MainEventHandler, public Fwg_SlaveList {
 public:
-    enum : uint32_t { kDrainPeriod = 50, kScanPeriod = 5000, kRetryDelay = 3000 };
+    // kMasterRetryDelay: how long a job's frames wait after the master itself failed to keep
+    // one (its output folder full or read-only) before they go out again.
+    enum : uint32_t {
+        kDrainPeriod = 50,
+        kScanPeriod = 5000,
+        kRetryDelay = 3000,
+        kMasterRetryDelay = 5000
+    };
 
     // Scans the jobs (checking their output files), adds the local slave and sets "Go". The
     // factory is the control's from here on; none means the real threads.
@@ -114,6 +121,9 @@ private:
     void ReturnFrame(int32_t slave);
     void WakeRetriedSlaves();
     void ReapRetiredThreads();
+    bool IsJobHeld(const std::string& folder) const;
+    void HandleStitchError(Rm_MainEventError& event);
+    void HandleMasterFault(int32_t slave, Rm_MainEventError& event);
 
     Rm_ControlWindow* fWindow;
     Fwg_WindowModel* fModel;
@@ -128,7 +138,12 @@ private:
     // When each slave was left Busy without a frame (its frame went to another slave), by
     // thread; it is Idle again once the retry delay has passed.
     std::vector<std::pair<Comm_QueueThread*, uint32_t>> fBusySince;
+    // Threads of removed slaves, told to stop; a finished job is stitched only once none is
+    // left, so that no old thread writes a frame file while the stitch reads it.
     std::vector<Comm_QueueThread*> fRetired;
+    bool fStitchAfterRetired = false;
+    // Jobs whose frames wait after a failure of the master's own, by folder: since when.
+    std::vector<std::pair<std::string, uint32_t>> fHeldJobs;
     std::set<std::string> fReportedFolders;
     std::function<uint32_t()> fClock;
 };

@@ -77,15 +77,26 @@ private:
     bool fToSlave;
 };
 
+// A failed frame or stitch. Whose fault it was decides what the control does with the slave:
+// the slave's own failure disables it until the user enables it again; a failure of the
+// master's (its own disk) leaves the slave as it was and holds the job's frames back for a
+// while. A stitch's failure names the job.
 class Rm_MainEventError : public Rm_MainEvent {
 public:
-    Rm_MainEventError(Comm_QueueThread* sender, const std::string& message)
-        : Rm_MainEvent(sender), fMessage(message) {}
+    enum Fault : int32_t { kSlaveFault = 0, kMasterFault = 1 };
+
+    Rm_MainEventError(Comm_QueueThread* sender, const std::string& message,
+                      Fault fault = kSlaveFault, const std::string& jobFolderName = std::string())
+        : Rm_MainEvent(sender), fMessage(message), fFault(fault), fJobFolderName(jobFolderName) {}
     void Dispatch(Comm_EventHandler& handler) override;
     const std::string& GetMessage() const { return fMessage; }
+    Fault GetFault() const { return fFault; }
+    const std::string& GetJobFolderName() const { return fJobFolderName; }
 
 private:
     std::string fMessage;
+    Fault fFault;
+    std::string fJobFolderName;
 };
 
 // A line of a folder's stitch into a movie.

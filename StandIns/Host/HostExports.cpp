@@ -445,6 +445,10 @@ void HV_SetCursor(HV_Cursor* iCursor) {
   if (id != nullptr && host() != nullptr) host()->cursorsSet.push_back(std::to_string(*id));
 }
 
+// The keys the host holds down for the plug-in: none from a keyboard (the host has none), and
+// Shift with Escape once a call has run into the time limit.
+int HostKeysDown() { return host() != nullptr ? host()->KeysDown() : 0; }
+
 }  // extern "C"
 
 // The number of handles the plug-in holds (tests check that it gave every one back).

@@ -99,7 +99,59 @@ bool knownType(const std::string& t) {
   return false;
 }
 
+// Words of the file in a message.
+std::string quoted(const std::string& w) { return "\"" + Printable(unquote(w), 40) + "\""; }
+
+struct OptionForm {
+  const char* name;
+  int32_t low, high;  // whole numbers from low to high; a flag is 0 or 1 (or on, off)
+  bool flag;
+};
+
+const OptionForm kOptions[] = {
+    {"startFrame", 0, 65535, false},      {"endFrame", 0, 65535, false},
+    {"nthFrame", 1, 65535, false},        {"updateMode", 0, 1, false},
+    {"expressionStatus", 0, 2, false},    {"setKeyframes", 0, 1, true},
+    {"strictSyntax", 0, 1, true},         {"renderInPixlor", 0, 1, true},
+    {"useVirtualChannels", 0, 1, true},   {"compileExpression", 0, 1, true},
+    {"updateAllFrames", 0, 1, true},
+};
+
 }  // namespace
+
+std::string Printable(const std::string& text, size_t limit) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == limit) return out + "...";
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += char(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c));
+      out += hex;
+    }
+  }
+  return out;
+}
+
+bool CheckPluginOption(const std::string& name, const std::string& value, std::string* fault) {
+  for (const OptionForm& o : kOptions) {
+    if (name != o.name) continue;
+    if (o.flag && (value == "on" || value == "off")) return true;
+    int32_t v;
+    if (integer(value, &v) && v >= o.low && v <= o.high) return true;
+    *fault = "option " + name + (o.flag ? " is 0 or 1 (or off or on)"
+                                        : " takes a whole number from " + std::to_string(o.low) + " to " +
+                                              std::to_string(o.high)) +
+             ", not " + quoted(value);
+    return false;
+  }
+  std::string known;
+  for (const OptionForm& o : kOptions) known += std::string(known.empty() ? "" : ", ") + o.name;
+  *fault = "unknown option " + quoted(name) + " (the options are " + known + ")";
+  return false;
+}
 
 uint32_t FourCCOf(const std::string& t) {
   if (t.size() != 4) return 0;
@@ -160,7 +212,7 @@ std::string FormatRawValue(uint32_t type, const RawValue& raw) {
     return "(" + std::to_string(getU16(raw, 1) >> 8) + ", " + std::to_string(getU16(raw, 2) >> 8) +
            ", " + std::to_string(getU16(raw, 3) >> 8) + ", " + std::to_string(getU16(raw, 0) >> 8) +
            ")";
-  if (t == "PSTR") return "\"" + std::string(reinterpret_cast<const char*>(&raw[1]), raw[0]) + "\"";
+  if (t == "PSTR") return "\"" + Printable(std::string(reinterpret_cast<const char*>(&raw[1]), raw[0])) + "\"";
   return "(" + t + ")";
 }
 
@@ -286,9 +338,11 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
                                      : "plugin takes a name and optionally parent NAME");
       HostObject o;
       o.name = unquote(w[1]);
-      if (o.name.empty() || o.name.size() > 255) return fault("an object's name has 1 to 255 characters");
+      if (o.name.empty() || o.name.size() > kLongestObjectName)
+        return fault("an object's name has 1 to 63 characters (the plug-in finds no longer one): " +
+                     quoted(w[1]));
       if (key == "object") {
-        if (w[2].size() != 4) return fault("an object type has four characters: \"" + w[2] + "\"");
+        if (w[2].size() != 4) return fault("an object type has four characters: " + quoted(w[2]));
         o.type = FourCCOf(w[2]);
       } else {
         o.type = FourCCOf("PLUG");
@@ -296,7 +350,7 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
       }
       if (w.size() == at + 2) {
         o.parent = Find(unquote(w[at + 1]));
-        if (o.parent < 0) return fault("no object \"" + unquote(w[at + 1]) + "\" to be the parent");
+        if (o.parent < 0) return fault("no object " + quoted(w[at + 1]) + " to be the parent");
       }
       objects.push_back(o);
       object = &objects.back();
@@ -308,7 +362,7 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
       HostChannel c;
       if (!integer(w[1], &c.number) || c.number < 1 || c.number > 10000000)
         return fault("a channel number is a whole number from 1 to 10000000");
-      if (!knownType(w[2])) return fault("unknown channel type \"" + w[2] + "\"");
+      if (!knownType(w[2])) return fault("unknown channel type " + quoted(w[2]));
       c.type = FourCCOf(w[2]);
       c.name = unquote(w[3]);
       if (c.name.size() > 255) return fault("a channel's name has at most 255 characters");
@@ -331,10 +385,10 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
             double d;
             if (w[i].front() == '"') textValue = unquote(w[i]);
             else if (number(w[i], &d)) values.push_back(d);
-            else return fault("\"" + w[i] + "\" is not a number");
+            else return fault(quoted(w[i]) + " is not a number");
           }
         } else {
-          return fault("unexpected \"" + w[i] + "\" in a channel line");
+          return fault("unexpected " + quoted(w[i]) + " in a channel line");
         }
       }
       c.base = zero();
@@ -355,7 +409,7 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
         double d;
         if (w[i].front() == '"') textValue = unquote(w[i]);
         else if (number(w[i], &d)) values.push_back(d);
-        else return fault("\"" + w[i] + "\" is not a number");
+        else return fault(quoted(w[i]) + " is not a number");
       }
       RawValue raw;
       if (!MakeRawValue(channel->type, values, textValue, &raw))
@@ -367,6 +421,8 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
       HostPlugin& p = object->plugin;
       if (key == "option") {
         if (w.size() != 3) return fault("option takes a name and a value");
+        std::string why;
+        if (!CheckPluginOption(w[1], w[2], &why)) return fault(why);
         p.options[w[1]] = w[2];
       } else if (key == "source") {
         HostPlugin::Source s;
@@ -374,6 +430,11 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
           return fault("source takes a variable name, an object name and a channel number");
         s.variable = unquote(w[1]);
         s.object = unquote(w[2]);
+        if (s.object.empty() || s.object.size() > kLongestObjectName)
+          return fault("a source's object name has 1 to 63 characters (the plug-in finds no longer one): " +
+                       quoted(w[2]));
+        if (s.variable.empty() || s.variable.size() > 127)
+          return fault("a source's variable name has 1 to 127 characters: " + quoted(w[1]));
         p.sources.push_back(s);
       } else {
         // The lines up to "end" are the expression.
@@ -391,7 +452,7 @@ bool HostScene::Parse(const std::string& text, const std::string& name, std::str
         if (!ended) return fault("the expression has no \"end\" line");
       }
     } else {
-      return fault("unknown keyword \"" + key + "\"");
+      return fault("unknown keyword " + quoted(key));
     }
   }
   return true;

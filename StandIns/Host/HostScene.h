@@ -67,7 +67,16 @@ struct HostScene {
   Matrix4 WorldTransform(int32_t object, int32_t frame) const;
 };
 
+// The longest object name the plug-in can find: its saved data keeps 63 characters of one.
+constexpr size_t kLongestObjectName = 63;
+
 uint32_t FourCCOf(const std::string& text);
+// Text of a scene or of the plug-in as the host prints it: printable ASCII as it stands, every
+// other byte as \xNN, and at most limit bytes of it (then "...").
+std::string Printable(const std::string& text, size_t limit = 255);
+// Checks an option of a plugin object: its name and the form of its value; the fault in the
+// host's words when it has none of the forms.
+bool CheckPluginOption(const std::string& name, const std::string& value, std::string* fault);
 std::string FourCCText(uint32_t code);
 // A raw value of that type from numbers as the language sees them (colours 0-255).
 bool MakeRawValue(uint32_t type, const std::vector<double>& numbers, const std::string& text,

@@ -169,10 +169,33 @@ PluginInfoRec StandInHost::InfoFor(Instance* i) {
   return info;
 }
 
+int32_t StandInHost::CallMain(uint32_t selector, int32_t size, PluginInfoRec* record) {
+  if (main_ == nullptr) return kPluginUnsupported;
+  if (callDepth_++ == 0) {
+    timing_ = options.timeLimit > 0 && selector != code("INTF");
+    overdue_ = false;
+    callStart_ = std::chrono::steady_clock::now();
+  }
+  int32_t r = main_(selector, size, record);
+  if (--callDepth_ == 0) timing_ = false;
+  return r;
+}
+
+int StandInHost::KeysDown() {
+  if (!timing_) return 0;
+  if (!overdue_) {
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - callStart_;
+    if (spent.count() < options.timeLimit) return 0;
+    overdue_ = true;
+    timeLimitFrames.push_back(currentFrame + 1);
+  }
+  return 3;  // Shift and Escape
+}
+
 int32_t StandInHost::Call(uint32_t selector, Instance* instance, PluginInfoRec* record, int32_t size) {
   if (main_ == nullptr) return kPluginUnsupported;
   if (instance != nullptr) *record = InfoFor(instance);
-  return main_(selector, size, record);
+  return CallMain(selector, size, record);
 }
 
 int32_t StandInHost::Init(Instance* i) {
@@ -194,7 +217,7 @@ int32_t StandInHost::LoadChannels(Instance* i) {
   rec.theStartTime = scene.startTime;
   rec.theFrameTime = scene.fps;
   rec.theFrame = currentFrame;
-  return main_ != nullptr ? main_(code("LCHN"), sizeof rec, &rec.theInfo) : kPluginUnsupported;
+  return CallMain(code("LCHN"), sizeof rec, &rec.theInfo);
 }
 
 int32_t StandInHost::ProjectInfo(Instance* i, int32_t frame, int32_t round,
@@ -212,7 +235,7 @@ int32_t StandInHost::ProjectInfo(Instance* i, int32_t frame, int32_t round,
   rec.theAction = copy.empty() ? nullptr : copy.data();
   rec.theUserList = userList;
   currentFrame = frame - 1;
-  int32_t r = main_ != nullptr ? main_(code("PINF"), sizeof rec, &rec.theInfo) : kPluginUnsupported;
+  int32_t r = CallMain(code("PINF"), sizeof rec, &rec.theInfo);
   userList = rec.theUserList;
   return r;
 }
@@ -231,7 +254,7 @@ std::string StandInHost::Describe(Instance* i, int32_t error) {
   PluginDescribeRec rec{};
   rec.theInfo = i != nullptr ? InfoFor(i) : PluginInfoRec{};
   rec.theResult = error;
-  if (main_ == nullptr || main_(code("DESC"), sizeof rec, &rec.theInfo) != 0) return "";
+  if (CallMain(code("DESC"), sizeof rec, &rec.theInfo) != 0) return "";
   return pstr(rec.theDescription);
 }
 
@@ -254,11 +277,22 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
     out << "The scene has no plugin object: there is nothing to evaluate.\n";
     return 1;
   }
+  // The plug-in reads text channels and never writes them: an expression that assigns one
+  // changes nothing, which the plug-in does not say.
+  for (auto& i : instances)
+    for (const HostPlugin::Source& s : scene.objects[size_t(i->object)].plugin.sources) {
+      int32_t object = scene.Find(s.object);
+      const HostChannel* c = object >= 0 ? scene.objects[size_t(object)].Channel(s.channel) : nullptr;
+      if (c != nullptr && FourCCText(c->type) == "PSTR")
+        out << "note: " << Printable(scene.objects[size_t(i->object)].name) << "'s source "
+            << Printable(s.variable) << " is a text channel (PSTR): the plug-in reads it, and what the "
+            << "expression assigns to it is not written to the scene\n";
+    }
   for (auto& i : instances) {
     int32_t r = Init(i.get());
     if (r != 0) {
-      out << "The plug-in refused to start for " << scene.objects[size_t(i->object)].name << ": "
-          << Describe(nullptr, r) << "\n";
+      out << "The plug-in refused to start for " << Printable(scene.objects[size_t(i->object)].name) << ": "
+          << Printable(Describe(nullptr, r)) << "\n";
       return 1;
     }
   }
@@ -266,14 +300,14 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
   for (auto& i : instances) LoadChannels(i.get());
   if (options.openEditor) {
     int32_t r = Interface(instances.front().get());
-    if (r != 0) out << "The plug-in's editor did not open: " << Describe(nullptr, r) << "\n";
+    if (r != 0) out << "The plug-in's editor did not open: " << Printable(Describe(nullptr, r)) << "\n";
   }
   for (int32_t frame = first; frame <= last; ++frame) {
     size_t writesBefore = writes.size(), dialogsBefore = dialogs.size();
     RunRounds(frame);
     std::vector<std::pair<std::string, std::string>> shown;
     for (size_t w = writesBefore; w < writes.size(); ++w) {
-      std::string name = writes[w].object + "." + writes[w].channel;
+      std::string name = Printable(writes[w].object) + "." + Printable(writes[w].channel);
       bool replaced = false;
       for (auto& s : shown)
         if (s.first == name) s.second = writes[w].value, replaced = true;
@@ -284,12 +318,19 @@ int StandInHost::Run(int32_t first, int32_t last, std::ostream& out) {
     for (size_t s = 0; s < shown.size(); ++s)
       out << (s == 0 ? " " : ", ") << shown[s].first << " = " << shown[s].second;
     out << "\n";
+    for (int32_t overdue : timeLimitFrames)
+      if (overdue == frame) {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", options.timeLimit);
+        out << "frame " << frame << ": the evaluation ran past the time limit of " << limit
+            << " s; the host stopped it with Shift+Escape\n";
+      }
     // A failed evaluation shows its dialog with the instance as the dialog's data.
     for (size_t d = dialogsBefore; d < dialogs.size(); ++d)
       for (auto& i : instances)
         if (i->cell != nullptr && *static_cast<void**>(i->cell) == dialogs[d].extraData)
-          out << "frame " << frame << ": " << scene.objects[size_t(i->object)].name
-              << " stopped: " << Describe(i.get(), 1000) << "\n";
+          out << "frame " << frame << ": " << Printable(scene.objects[size_t(i->object)].name)
+              << " stopped: " << Printable(Describe(i.get(), 1000)) << "\n";
   }
   for (auto& i : instances) Finish(i.get());
   return 0;

@@ -1,6 +1,7 @@
 #ifndef STANDINHOST_H
 #define STANDINHOST_H
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,10 @@ struct HostOptions {
   int32_t projectInfoMode = 0;
   bool trace = false;           // print every request to standard error
   bool openEditor = false;      // 'INTF' to the first instance before the frames run
+  // Seconds one call of the plug-in may evaluate before the host holds Shift and Escape down
+  // for it, as a user stops a runaway expression; 0 never. The editor's calls are the user's
+  // and are not timed.
+  double timeLimit = 0;
 };
 
 struct HostDialogShown {
@@ -91,6 +96,10 @@ class StandInHost {
 
   // The host callback.
   static int32_t HostProc(uint32_t request, int32_t size, void* record);
+  // The keys the host holds down now (see KeysDown in StandInHost.cpp).
+  int KeysDown();
+  // The calls that ran into the time limit, by frame (1-based; 0 outside the frames).
+  std::vector<int32_t> timeLimitFrames;
 
   HostScene scene;
   HostOptions options;
@@ -123,8 +132,14 @@ class StandInHost {
   void Log(uint32_t request, const std::string& detail);
   HostChannel* ChannelOf(void* owner, int32_t reference, int32_t* object);
 
+  // Every call of the plug-in's Main goes through here, timed against the time limit.
+  int32_t CallMain(uint32_t selector, int32_t size, PluginInfoRec* record);
+
   void* library_ = nullptr;
   PluginMainProc main_ = nullptr;
+  int callDepth_ = 0;
+  bool timing_ = false, overdue_ = false;
+  std::chrono::steady_clock::time_point callStart_;
 };
 
 // The handles of the HV_ functions that the plug-in holds now.

@@ -2,6 +2,7 @@
 // scene, runs the plug-in's project-info rounds for a range of frames and prints what the
 // plug-in wrote. See StandIns/README.md.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ const char kUsage[] =
     "usage: ravlex-host --plugin LIBRARY --scene FILE --home FOLDER [--preferences FOLDER]\n"
     "                   [--temporary FOLDER] [--frames FIRST-LAST] [--renderer]\n"
     "                   [--version RELEASE.REVISION] [--dialog-answer N] [--file-answer PATH]...\n"
-    "                   [--mode N] [--trace] [--editor]\n";
+    "                   [--mode N] [--trace] [--editor] [--time-limit SECONDS]\n";
 
 bool range(const std::string& text, int32_t* first, int32_t* last) {
   char* end = nullptr;
@@ -28,6 +29,32 @@ bool range(const std::string& text, int32_t* first, int32_t* last) {
   if (end == second || *end != 0 || a < 1 || b < a || b > 100000) return false;
   *first = int32_t(a);
   *last = int32_t(b);
+  return true;
+}
+
+// A whole number from low to high, the whole of the text.
+bool whole(const std::string& text, long low, long high, int32_t* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || end == text.c_str() || *end != 0 || errno != 0 || v < low || v > high) return false;
+  *out = int32_t(v);
+  return true;
+}
+
+// "RELEASE.REVISION", two whole numbers.
+bool version(const std::string& text, int32_t* release, int32_t* revision) {
+  size_t dot = text.find('.');
+  return dot != std::string::npos && whole(text.substr(0, dot), 0, 9999, release) &&
+         whole(text.substr(dot + 1), 0, 9999, revision);
+}
+
+// 0 (no limit) or a number of seconds up to a day.
+bool seconds(const std::string& text, double* out) {
+  char* end = nullptr;
+  double d = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != 0 || !(d >= 0 && d <= 86400)) return false;
+  *out = d;
   return true;
 }
 
@@ -46,38 +73,50 @@ int main(int argc, char** argv) {
     };
     std::string v;
     bool ok = true;
+    const char* form = nullptr;  // what the value must be, when it is not
     if (a == "--plugin") ok = value(&plugin);
     else if (a == "--scene") ok = value(&scenePath);
     else if (a == "--home") ok = value(&options.home);
     else if (a == "--preferences") ok = value(&options.preferences);
     else if (a == "--temporary") ok = value(&options.temporary);
-    else if (a == "--frames") ok = value(&v) && range(v, &first, &last);
+    else if (a == "--frames") {
+      form = "FIRST-LAST, whole numbers from 1 to 100000 with FIRST not above LAST";
+      ok = value(&v) && range(v, &first, &last);
+    }
     else if (a == "--renderer") options.renderer = true;
     else if (a == "--trace") options.trace = true;
     else if (a == "--editor") options.openEditor = true;
     else if (a == "--version") {
-      int r = 0, s = 0;
-      ok = value(&v) && std::sscanf(v.c_str(), "%d.%d", &r, &s) == 2;
-      options.versionRelease = r;
-      options.versionRevision = s;
+      form = "RELEASE.REVISION, two whole numbers";
+      ok = value(&v) && version(v, &options.versionRelease, &options.versionRevision);
     } else if (a == "--dialog-answer") {
-      ok = value(&v);
-      options.dialogAnswer = std::atoi(v.c_str());
+      form = "a whole number from -32768 to 32767";
+      ok = value(&v) && whole(v, -32768, 32767, &options.dialogAnswer);
     } else if (a == "--file-answer") {
       ok = value(&v);
       options.fileAnswers.push_back(v);
     } else if (a == "--mode") {
-      ok = value(&v);
-      options.projectInfoMode = std::atoi(v.c_str());
+      form = "0 or 1";
+      ok = value(&v) && whole(v, 0, 1, &options.projectInfoMode);
+    } else if (a == "--time-limit") {
+      form = "a number of seconds from 0 (no limit) to 86400";
+      ok = value(&v) && seconds(v, &options.timeLimit);
     } else if (a == "-h" || a == "--help") {
       std::cout << kUsage;
       return 0;
     } else {
-      std::cerr << "ravlex-host: unknown argument \"" << a << "\"\n" << kUsage;
+      std::cerr << "ravlex-host: unknown argument \"" << Printable(a, 40) << "\"\n" << kUsage;
       return 2;
     }
     if (!ok) {
-      std::cerr << "ravlex-host: " << a << " needs a value of its form\n" << kUsage;
+      if (i + 1 >= argc && v.empty() && form == nullptr)
+        std::cerr << "ravlex-host: " << a << " needs a value\n" << kUsage;
+      else if (form != nullptr && !v.empty())
+        std::cerr << "ravlex-host: " << a << " takes " << form << ", not \"" << Printable(v, 40) << "\"\n"
+                  << kUsage;
+      else
+        std::cerr << "ravlex-host: " << a << " needs a value" << (form != nullptr ? std::string(": ") + form : "")
+                  << "\n" << kUsage;
       return 2;
     }
   }

@@ -62,4 +62,21 @@ inline int32_t RunUnixCommand(const std::string& command, std::string& output,
     return result;
 }
 
+// Sends a signal ("STOP", "CONT") to the Unix processes of one Windows program file, found by
+// its whole path, which no other test's process shares; the path's separators match either
+// form, "Z:\\a\\b" or "/a/b".
+inline void SignalProgram(const std::string& windowsProgram, const char* signal)
+{
+    std::string pattern;
+    for (char c : UnixPath(windowsProgram))
+        pattern += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-'
+                       ? std::string(1, c)
+                       : std::string(".");
+    std::string output;
+    RunUnixCommand(std::string("for p in $(pgrep -if -- '") + pattern + "'); do kill -" + signal +
+                       " $p; done",
+                   output, 20000);
+}
+
 #endif

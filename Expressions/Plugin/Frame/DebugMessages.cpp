@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +15,18 @@
 
 const char* const kDebugBlockName = "nifty_sharedmemory_for_debugmessages";
 
+namespace {
+
+uint32_t gOpens = 0;
+
+}  // namespace
+
+uint32_t DebugBlockOpens() { return gOpens; }
+
 nifty_sharedmemorydata* nifty_findsharedmemory(int32_t size, const char* name, int32_t) {
   if (size <= 0 || name == nullptr) return nullptr;
   std::string posixName = std::string("/") + name;
+  ++gOpens;
   int fd = shm_open(posixName.c_str(), O_RDWR, 0);
   if (fd < 0) return nullptr;
   nifty_sharedmemorydata* rec =
@@ -57,20 +67,49 @@ void nifty_destroysharedmemory(nifty_sharedmemorydata* rec, bool) {
   std::free(rec);
 }
 
-void nifty_debugmessage_to(const char* blockName, const char* text) {
-  nifty_sharedmemorydata* probe = nifty_findsharedmemory(4, blockName, 0);
-  if (probe == nullptr) return;
-  uint32_t size = 0;
-  if (void* head = nifty_mapsharedmemory(probe)) {
-    if (probe->mapped >= 4) std::memcpy(&size, head, 4);
-    nifty_unmapsharedmemory(probe, head);
-  }
-  nifty_destroysharedmemory(probe, false);
-  if (size < kDebugBlockHeader) return;
+namespace {
 
-  nifty_sharedmemorydata* rec = nifty_findsharedmemory(int32_t(size > 0x7FFFFFFF ? 0x7FFFFFFF : size),
-                                                      blockName, 0);
+// Without a viewer every message would try to open its block in vain: a block found missing
+// is not looked for again for this long, and a viewer that starts meanwhile gets the messages
+// from then on.
+constexpr auto kAbsentFor = std::chrono::milliseconds(1000);
+
+struct Absence {
+  std::string name;
+  std::chrono::steady_clock::time_point since;
+};
+
+Absence gAbsent;
+
+bool knownAbsent(const char* name, std::chrono::steady_clock::time_point now) {
+  return !gAbsent.name.empty() && gAbsent.name == name && now - gAbsent.since < kAbsentFor;
+}
+
+void setAbsent(const char* name, bool absent, std::chrono::steady_clock::time_point now) {
+  if (absent) gAbsent = Absence{name, now};
+  else if (gAbsent.name == name) gAbsent.name.clear();
+}
+
+}  // namespace
+
+void nifty_debugmessage_to(const char* blockName, const char* text) {
+  if (blockName == nullptr || text == nullptr) return;
+  auto now = std::chrono::steady_clock::now();
+  if (knownAbsent(blockName, now)) return;
+  nifty_sharedmemorydata* rec = nifty_findsharedmemory(4, blockName, 0);
+  setAbsent(blockName, rec == nullptr, now);
   if (rec == nullptr) return;
+  // The header's size first, then the whole block through the same descriptor.
+  uint32_t size = 0;
+  if (void* head = nifty_mapsharedmemory(rec)) {
+    if (rec->mapped >= 4) std::memcpy(&size, head, 4);
+    nifty_unmapsharedmemory(rec, head);
+  }
+  if (size < kDebugBlockHeader) {
+    nifty_destroysharedmemory(rec, false);
+    return;
+  }
+  rec->size = size > 0x7FFFFFFF ? 0x7FFFFFFF : size;
   unsigned char* block = static_cast<unsigned char*>(nifty_mapsharedmemory(rec));
   if (block != nullptr && rec->mapped >= kDebugBlockHeader) {
     _debugmsgs_data_ head;

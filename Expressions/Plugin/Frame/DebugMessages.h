@@ -37,6 +37,8 @@ void nifty_unmapsharedmemory(nifty_sharedmemorydata* rec, void* address);
 void nifty_destroysharedmemory(nifty_sharedmemorydata* rec, bool force);
 
 void nifty_debugmessage(const char* text);
+// How often a block was looked for (opened or found missing) in this process.
+uint32_t DebugBlockOpens();
 // The same into the block of that name (the viewer's block, or a test's).
 void nifty_debugmessage_to(const char* blockName, const char* text);
 

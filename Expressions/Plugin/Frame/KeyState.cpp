@@ -66,10 +66,26 @@ constexpr unsigned long kShiftL = 0xffe1, kShiftR = 0xffe2, kEscape = 0xff1b;
 // evaluation's speed and still stop it long before a user waits.
 constexpr int32_t kMillisecondsBetweenLooks = 5;
 
+// A host program without a keyboard of its own (one that runs without a display) may hold the
+// keys itself: it exports HostKeysDown, which answers kHostShift and kHostEscape for the keys
+// it holds down now. Looked up once: a program's exports do not change while it runs.
+constexpr int kHostShift = 1, kHostEscape = 2;
+
+int HostKeys() {
+  typedef int (*HostKeysDown)();
+  static HostKeysDown proc = [] {
+    void* program = dlopen(nullptr, RTLD_NOW);
+    return program != nullptr ? reinterpret_cast<HostKeysDown>(dlsym(program, "HostKeysDown")) : nullptr;
+  }();
+  return proc != nullptr ? proc() : 0;
+}
+
 class DisplayKeys : public ExprInput {
  public:
-  bool ShiftPressed() override { return X().KeyDown(kShiftL) || X().KeyDown(kShiftR); }
-  bool EscapePressed() override { return X().KeyDown(kEscape); }
+  bool ShiftPressed() override {
+    return (HostKeys() & kHostShift) != 0 || X().KeyDown(kShiftL) || X().KeyDown(kShiftR);
+  }
+  bool EscapePressed() override { return (HostKeys() & kHostEscape) != 0 || X().KeyDown(kEscape); }
   int32_t MillisecondsBetweenQueries() const override { return kMillisecondsBetweenLooks; }
 };
 

@@ -9,6 +9,7 @@
 #include "IPC_Process.h"
 #include "RCP_ControlFile.h"
 #include "RCP_ExceptionX.h"
+#include "RCP_LocalFile.h"
 #include "RCP_SlaveFiles.h"
 #include "Rs_ControlBlock.h"
 #include "Rs_RenderPoll.h"
@@ -39,6 +40,10 @@ void DeleteQuietly(const FS_Locator& file)
 struct FrameError {
     std::string text;
 };
+
+// The renderer still holds an earlier frame's control file (a master before this one left it
+// at work): the frame is to be tried again later, which is no failure of this machine.
+struct RendererHeld {};
 
 } // namespace
 
@@ -108,6 +113,13 @@ void Rm_RenderLocal::Render(Rm_RenderEventRender& event)
     } catch (const RCP_CantLaunchPixlorX&) {
         fMainQueue.Post(new Rm_MainEventError(
             this, "The Pixlor application couldn't be launched on the local machine"));
+    } catch (const RendererHeld&) {
+        fMainQueue.Post(new Rm_MainEventSlaveBusy(this, 0, std::string()));
+    } catch (const RCP_LocalFileX& local) {
+        fMainQueue.Post(new Rm_MainEventError(this,
+                                              "Couldn't write the frame into the folder " +
+                                                  local.GetFolder() + ": " + local.GetReason(),
+                                              Rm_MainEventError::kMasterFault));
     } catch (const FS_Exception&) {
         fMainQueue.Post(new Rm_MainEventError(this, "File system error"));
     } catch (const Thds_TerminateThreadX&) {
@@ -119,13 +131,36 @@ void Rm_RenderLocal::Render(Rm_RenderEventRender& event)
     }
 }
 
+void Rm_RenderLocal::PlaceControlFile(const FS_Locator& control, const FS_Locator& copy)
+{
+    const uint32_t start = Thds_CurrentMilliseconds();
+    for (bool asked = false;;) {
+        try {
+            if (FS_FileExists(copy))
+                FS_DeleteFile(copy);
+            FS_CopyFile(control, copy);
+            return;
+        } catch (const FS_Exception&) {
+            if (!fBlock.IsPixlorRunning())
+                throw;
+        }
+        // The renderer is at an earlier frame and holds its control file: that frame is
+        // stopped, and this one waits a little for the renderer to let go.
+        if (!asked) {
+            fBlock.SetAbortRequest(true);
+            asked = true;
+        }
+        if (Thds_CurrentMilliseconds() - start >= kLetGoLimit)
+            throw RendererHeld();
+        Pause(100);
+    }
+}
+
 void Rm_RenderLocal::RenderFrame(Rm_RenderEventRender& event)
 {
     FS_Locator copy;
     RCP_GetRendererControlFile(copy);
-    if (FS_FileExists(copy))
-        FS_DeleteFile(copy);
-    FS_CopyFile(event.GetControlFile(), copy);
+    PlaceControlFile(event.GetControlFile(), copy);
 
     FS_Locator renderer;
     RCP_GetRendererProgram(renderer);
@@ -174,8 +209,19 @@ void Rm_RenderLocal::RenderFrame(Rm_RenderEventRender& event)
         break;
     }
 
-    DeleteQuietly(event.GetOutputFile());
-    FS_CopyFile(fRendererOutput, event.GetOutputFile());
+    // The frame's file appears whole or not at all: a full or read-only output folder is
+    // the master's failure and leaves no empty or partial frame behind.
+    if (!FS_FileExists(fRendererOutput))
+        throw FS_FileNotFoundX();
+    const FS_Locator& output = event.GetOutputFile();
+    const FS_Locator partial = RCP_PartialFileFor(output);
+    try {
+        RCP_LocalFileStep(partial, [&] { FS_CopyFile(fRendererOutput, partial); });
+        RCP_LocalFileStep(output, [&] { FS_ReplaceFile(partial, output); });
+    } catch (...) {
+        DeleteQuietly(partial);
+        throw;
+    }
     fMainQueue.Post(new Rm_MainEventRendering(this, 1000));
     fMainQueue.Post(new Rm_MainEventIdle(this));
 }

@@ -17,7 +17,14 @@ class Rs_ControlBlock;
 // once a second until the frame is finished, failed or the renderer is gone.
 class Rm_RenderLocal : public Comm_QueueThread, public Rm_RenderEventHandler {
 public:
-    enum : int32_t { kExitCode = 14, kPollInterval = 1000, kAttachTimeOut = 60000 };
+    // kLetGoLimit: how long, in milliseconds, a renderer still at an earlier frame may take
+    // to let go of its control file before the frame is handed back as busy.
+    enum : int32_t {
+        kExitCode = 14,
+        kPollInterval = 1000,
+        kAttachTimeOut = 60000,
+        kLetGoLimit = 5000
+    };
 
     // The block stays the application's.
     Rm_RenderLocal(Comm_EventQueue& mainQueue, Rs_ControlBlock& block);
@@ -39,6 +46,7 @@ public:
 
 private:
     void RenderFrame(Rm_RenderEventRender& event);
+    void PlaceControlFile(const Quarrix::FS_Locator& control, const Quarrix::FS_Locator& copy);
     void Pause(uint32_t milliseconds);
 
     Comm_EventQueue& fMainQueue;

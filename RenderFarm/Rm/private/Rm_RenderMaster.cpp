@@ -11,6 +11,7 @@
 #include "RCP_ControlFile.h"
 #include "RCP_ExceptionX.h"
 #include "RTP_Connection.h"
+#include "RTP_ExceptionX.h"
 #include "RTP_Packet.h"
 #include "Strm_FileStream.h"
 #include "Thds_ExceptionX.h"
@@ -170,7 +171,7 @@ void Rm_RenderMaster::Render(Rm_RenderEventRender& event)
             Pause(kPollInterval);
             int32_t rendering = 0;
             uint16_t progress = 0;
-            client->GetStatus(rendering, progress);
+            PollStatus(*client, rendering, progress);
             if (progress >= 1000)
                 break;
             Post(new Rm_MainEventRendering(this, progress));
@@ -184,20 +185,51 @@ void Rm_RenderMaster::Render(Rm_RenderEventRender& event)
     } catch (const Thds_TerminateThreadX&) {
         ReleaseOnStop(*client);
         throw;
-    } catch (const RCP_ExceptionX& failure) {
-        if (IsTerminateRequested()) {
-            ReleaseOnStop(*client);
-            throw Thds_TerminateThreadX();
-        }
-        Post(new Rm_MainEventError(this, Rm_RCPErrorText(failure.GetName())));
     } catch (...) {
         if (IsTerminateRequested()) {
             ReleaseOnStop(*client);
             throw Thds_TerminateThreadX();
         }
-        Post(new Rm_MainEventError(this, "Unknown error"));
+        PostFailure();
     }
     ReleaseAfterFailure(*client);
+}
+
+void Rm_RenderMaster::PollStatus(Rm_RCP& client, int32_t& rendering, uint16_t& progress)
+{
+    RTP_Connection& transport = client.GetTransport();
+    transport.SetTimeOut(std::min<int32_t>(fTimeOut, kHeartbeat));
+    try {
+        client.GetStatus(rendering, progress);
+    } catch (const RTP_TimeOutX&) {
+        transport.SetTimeOut(fTimeOut);
+        throw SilentSlave();
+    }
+    transport.SetTimeOut(fTimeOut);
+}
+
+void Rm_RenderMaster::PostFailure()
+{
+    try {
+        throw;
+    } catch (const RCP_SlaveIsBusyX& busy) {
+        // The slave's renderer has not yet let go of an earlier frame: try again later.
+        Post(new Rm_MainEventSlaveBusy(this, busy.GetOwnerId(), busy.GetOwnerName().CStr()));
+    } catch (const RCP_LocalFileX& local) {
+        Post(new Rm_MainEventError(this,
+                                   "Couldn't write the frame into the folder " +
+                                       local.GetFolder() + ": " + local.GetReason(),
+                                   Rm_MainEventError::kMasterFault));
+    } catch (const SilentSlave&) {
+        char text[96];
+        std::snprintf(text, sizeof text, "The slave stopped answering (no status within %d s)",
+                      int(std::min<int32_t>(fTimeOut, kHeartbeat)));
+        Post(new Rm_MainEventError(this, text));
+    } catch (const RCP_ExceptionX& failure) {
+        Post(new Rm_MainEventError(this, Rm_RCPErrorText(failure.GetName())));
+    } catch (...) {
+        Post(new Rm_MainEventError(this, "Unknown error"));
+    }
 }
 
 void Rm_RenderMaster::SendJobFiles(Rm_RCP& client, const FS_Locator& controlFile)

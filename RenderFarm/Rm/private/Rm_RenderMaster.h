@@ -21,10 +21,21 @@ class FS_Locator;
 // The render thread of one remote slave: for each frame a connection of its own, the slave
 // claimed for the job, the frame's files sent under names unique on the slave, the renderer
 // started there and polled every 500 ms, the frame fetched and the slave let go; every step
-// reported to the control's queue. A frame is never tried again here: the control decides.
+// reported to the control's queue. A frame is never tried again here: the control decides,
+// told whose fault a failure was (a busy answer is no failure, the master's disk is the
+// master's).
 class Rm_RenderMaster : public Comm_QueueThread, public Rm_RenderEventHandler {
 public:
-    enum : int32_t { kExitCode = 13, kPollInterval = 500, kTimeOut = 300, kReleaseLimit = 10 };
+    // kHeartbeat: the seconds a status poll may wait for its answer. The poll every 500 ms is
+    // how the master sees that a slave still lives: a slave that stops answering (frozen,
+    // or cut off) costs its frame within seconds, not after the whole time-out.
+    enum : int32_t {
+        kExitCode = 13,
+        kPollInterval = 500,
+        kTimeOut = 300,
+        kReleaseLimit = 10,
+        kHeartbeat = 5
+    };
 
     // The master id is this machine's address.
     Rm_RenderMaster(Comm_EventQueue& mainQueue, const Net_Address& slave);
@@ -56,6 +67,11 @@ private:
     // answering must not hold the thread for the whole time-out again.
     void ReleaseAfterFailure(Rm_RCP& client);
     void ReleaseOnStop(Rm_RCP& client);
+    // One status poll within the heartbeat's time; no answer in time is SilentSlave.
+    void PollStatus(Rm_RCP& client, int32_t& rendering, uint16_t& progress);
+    // Inside a catch block: reports the failure being handled, as whose fault it was.
+    void PostFailure();
+    struct SilentSlave {};
     std::unique_ptr<Rm_RCP> MakeClient();
 
     Comm_EventQueue& fMainQueue;

@@ -240,27 +240,30 @@ void Rm_Stitcher::PostStitchProgress(int32_t index, int32_t count, const std::st
 }
 
 template <typename Work>
-void Rm_Stitcher::Guarded(Work work)
+void Rm_Stitcher::Guarded(const std::string& job, Work work)
 {
     try {
         work();
     } catch (const SubFrameStitcherError& error) {
-        Post(new Rm_MainEventError(this, error.GetText()));
+        Post(new Rm_MainEventError(this, error.GetText(), Rm_MainEventError::kMasterFault, job));
     } catch (const Thds_TerminateThreadX&) {
         throw;
     } catch (const FS_Exception&) {
-        Post(new Rm_MainEventError(this, "Stitching error: file system error"));
+        Post(new Rm_MainEventError(this, "Stitching error: file system error",
+                                   Rm_MainEventError::kMasterFault, job));
     } catch (const std::bad_alloc&) {
-        Post(new Rm_MainEventError(this, "not enough memory to stitch"));
+        Post(new Rm_MainEventError(this, "not enough memory to stitch",
+                                   Rm_MainEventError::kMasterFault, job));
     } catch (...) {
-        Post(new Rm_MainEventError(this, "Unknown stitching error"));
+        Post(new Rm_MainEventError(this, "Unknown stitching error",
+                                   Rm_MainEventError::kMasterFault, job));
     }
 }
 
 void Rm_Stitcher::Stitch(Rm_StitcherEventStitch& event)
 {
     const std::string job = event.GetJobFolderName();
-    Guarded([&] {
+    Guarded(job, [&] {
         std::vector<uint8_t> buffer = MakeBuffer();
         const StitchJob stitch = ReadStitchJob(job);
         const std::vector<Jf_FrameRecord>& frames = stitch.frames;
@@ -284,7 +287,7 @@ void Rm_Stitcher::Stitch(Rm_StitcherEventStitch& event)
 void Rm_Stitcher::SubframeStitch(Rm_StitcherEventSubframeStitch& event)
 {
     const std::string job = event.GetJobFolderName();
-    Guarded([&] {
+    Guarded(job, [&] {
         std::vector<uint8_t> buffer = MakeBuffer();
         const StitchJob stitch = ReadStitchJob(job);
         const std::vector<Jf_FrameRecord>& frames = stitch.frames;
@@ -341,7 +344,7 @@ void Rm_Stitcher::SubframeStitch(Rm_StitcherEventSubframeStitch& event)
 
 void Rm_Stitcher::FolderStitch(Rm_StitcherEventFolderStitch& event)
 {
-    Guarded([&] {
+    Guarded(std::string(), [&] {
         std::vector<uint8_t> buffer = MakeBuffer();
         if (event.GetFramesPerSecond() < 1)
             throw SubFrameStitcherError(kRateError);

@@ -39,9 +39,10 @@ public:
 
 private:
     void Post(Comm_Event* event);
-    // Runs the work and turns its failure into the error event of its kind.
+    // Runs the work and turns its failure into the error event of its kind, naming the job
+    // (none for a folder's stitch).
     template <typename Work>
-    void Guarded(Work work);
+    void Guarded(const std::string& job, Work work);
 
     Comm_EventQueue& fMainQueue;
 };

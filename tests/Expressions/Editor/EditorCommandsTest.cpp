@@ -510,6 +510,82 @@ TEST_F(Commands, StyledTextKeysFoldsAndFind) {
   }));
 }
 
+const char kSourcesScene[] = R"(frames 12
+fps 25
+object ball CRSS
+channel 101 CORD position = 1 2 3
+channel 200 REAL amount = 1
+plugin rv
+source ball.position ball 101
+source amount ball 200
+expression
+ball.position = vec(amount, 0, 0); // ball.position amount
+end
+)";
+
+// The control's lexer ends a word at a dot and loses keyword lists given before it was chosen:
+// the linked names are coloured over its styles, from the first drawing and after changes,
+// one word or dotted, but not in comments nor inside longer names.
+TEST_F(Commands, LinkedSourceNamesAreColouredFromTheFirstDrawingDottedOrNot) {
+  MakeHost(kSourcesScene);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    wxStyledTextCtrl* t = d->wxGadgets->text_expression;
+    const std::string text = t->GetText().ToStdString();
+    ASSERT_EQ("ball.position = vec(amount, 0, 0); // ball.position amount\r", text);
+    const struct {
+      size_t at;
+      int style;
+    } first[] = {{0, 16}, {5, 16}, {12, 16}, {13, 0}, {16, 5}, {20, 16}, {25, 16}, {38, 2}, {52, 2}};
+    for (const auto& c : first) EXPECT_EQ(c.style, t->GetStyleAt(int(c.at))) << "at " << c.at;
+    EXPECT_EQ(wxColour(0, 70, 0), t->StyleGetForeground(16));
+
+    // A change: the new line is lexed as it is drawn, and the names go on again.
+    t->SetFocus();
+    t->GotoPos(t->GetLength());
+    t->AddText("\rx = amount + ball.positions + xamount;");
+    t->Refresh();
+    t->Update();
+    Pump(200);
+    int line = int(text.size()) + 1;  // after the '\r' added
+    const struct {
+      int at;
+      int style;
+    } changed[] = {{line + 4, 16}, {line + 9, 16}, {line + 13, 11}, {line + 22, 11}, {line + 33, 11}};
+    for (const auto& c : changed) EXPECT_EQ(c.style, t->GetStyleAt(c.at)) << "at " << c.at - line;
+    Shoot(f, "EditorCommands_SourceNamesColoured");
+  }));
+}
+
+// Cut and Paste are handled by their own commands, once: the Functions menu's handler, which
+// takes every other menu id, does not hear of them.
+TEST_F(Commands, CutAndPasteEndInTheirOwnCommands) {
+  MakeHost(kScene);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    wxStyledTextCtrl* t = d->wxGadgets->text_expression;
+    t->SetText("abc def");
+    t->SetFocus();
+    Pump();
+    d->expressionStatus = 2;
+    std::string said = StandardErrorOf([&] {
+      t->SetSelection(0, 4);
+      wxCommandEvent cut(wxEVT_MENU, wxID_CUT);
+      f->GetEventHandler()->ProcessEvent(cut);
+      EXPECT_EQ("def", t->GetText());
+      t->SetSelection(3, 3);
+      wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
+      f->GetEventHandler()->ProcessEvent(paste);
+      Pump();
+    });
+    EXPECT_EQ("defabc ", t->GetText());
+    EXPECT_EQ(kExpressionChanged, d->expressionStatus);
+    EXPECT_EQ(std::string::npos, said.find("OnFunctionsMenuSelect")) << said;
+  }));
+}
+
 TEST_F(Commands, FilesAreOpenedSavedInPlaceAndHandedToTheExternalEditor) {
   MakeHost(kScene);
   StandInHost::Instance* rv = Start("rv");

@@ -48,6 +48,30 @@ int32_t EditorTest::OpenEditor(StandInHost::Instance* instance, const std::funct
   return answer;
 }
 
+std::string StandardErrorOf(const std::function<void()>& action) {
+  std::fflush(stderr);
+  char path[] = "/tmp/ravlex-stderr-XXXXXX";
+  int file = mkstemp(path);
+  if (file < 0) {
+    action();
+    return std::string();
+  }
+  int saved = dup(2);
+  dup2(file, 2);
+  action();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string said;
+  lseek(file, 0, SEEK_SET);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(file, buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+  close(file);
+  unlink(path);
+  return said;
+}
+
 void Pump(int milliseconds) {
   wxStopWatch watch;
   while (watch.Time() < milliseconds) {

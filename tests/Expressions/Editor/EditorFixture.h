@@ -34,6 +34,9 @@ template <typename T>
 T* find(wxWindow* parent, int id) {
   return wxDynamicCast(parent->FindWindow(id), T);
 }
+// What the process writes to its standard error while the action runs (the toolkit's
+// complaints and the plug-in's debugger output).
+std::string StandardErrorOf(const std::function<void()>& action);
 // Presses a key (with modifiers) on the display.
 void PressKey(int key, int modifiers = 0);
 

@@ -220,7 +220,19 @@ TEST_F(Lists, CustomChannelsAreAddedThroughTheDialogAndOnlyTheLastOnesRemoved) {
         EXPECT_EQ("Add Custom Channel", socket->GetTitle());
         EXPECT_EQ(4u, socket->ctrl_choice_type->GetCount());
         *proposed = socket->ctrl_text_name->GetValue().ToStdString();
-        if (std::string(name) == "custom_channel1") Shoot(dialog, "EditorLists_AddCustomChannel");
+        if (std::string(name) == "custom_channel1") {
+          // "Type:" and "Name:" show whole, in one column.
+          std::vector<wxStaticText*> labels;
+          for (wxWindow* w : dialog->GetChildren())
+            if (wxStaticText* l = wxDynamicCast(w, wxStaticText)) labels.push_back(l);
+          ASSERT_EQ(2u, labels.size());
+          EXPECT_EQ("Type:", labels[0]->GetLabel());
+          EXPECT_EQ("Name:", labels[1]->GetLabel());
+          for (wxStaticText* l : labels)
+            EXPECT_LE(l->GetTextExtent(l->GetLabel()).x, l->GetSize().x) << l->GetLabel();
+          EXPECT_EQ(labels[0]->GetSize().x, labels[1]->GetSize().x);
+          Shoot(dialog, "EditorLists_AddCustomChannel");
+        }
         socket->ctrl_text_name->SetValue(name);
         socket->ctrl_choice_type->SetSelection(type);
         wxCommandEvent press(wxEVT_BUTTON, ID_SOCKET_ADD);

@@ -6,6 +6,8 @@
 #include <wx/stc/stc.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "EditorFixture.h"
 #include "EditorIds.h"
@@ -109,6 +111,38 @@ TEST_F(Window, OpensFilledFromTheInstanceWithOneControlPerIdAndOKCopiesBack) {
   EXPECT_EQ(0, d->DoInterface);
   EXPECT_EQ(nullptr, d->wxGadgets);
   EXPECT_EQ(1, d->saved_numlines);
+}
+
+bool Fits(wxStaticText* label) {
+  return label != nullptr && label->GetTextExtent(label->GetLabel()).x <= label->GetSize().x;
+}
+
+// No control is given less room than it needs (the toolkit would complain of a negative size
+// as the window opens), and the labels show their whole texts in the toolkit's font.
+TEST_F(Window, OpensWithoutComplaintsOfTheToolkitAndWithWholeLabels) {
+  MakeHost(kScene);
+  StandInHost::Instance* rv = Start("rv");
+  PluginDataRec* d = Data(rv);
+  std::string said = StandardErrorOf([&] {
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    Pump(200);
+    wxStaticText* active = find<wxStaticText>(f, ID_ACTIVE_CHANNELS_LABEL);
+    ASSERT_NE(nullptr, active);
+    EXPECT_EQ("Active Channels:", active->GetLabel());
+    EXPECT_TRUE(Fits(active)) << active->GetSize().x;
+    EXPECT_GE(active->GetSize().x, 100);
+    for (int id : {int(ID_CHECK_SYNTAX), int(ID_UPDATE_PROJECT)}) {
+      wxButton* b = find<wxButton>(f, id);
+      ASSERT_NE(nullptr, b);
+      EXPECT_GE(b->GetSize().y, b->GetBestSize().y) << id;
+      EXPECT_GE(b->GetSize().x, 100) << id;
+    }
+    Shoot(f, "EditorWindow_WholeLabels");
+    (void)d;
+  }));
+  });
+  EXPECT_EQ(std::string::npos, said.find("Gtk-CRITICAL")) << said;
+  EXPECT_EQ(std::string::npos, said.find("gtk_box_gadget_distribute")) << said;
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ std::string ProgramFolder()
     return path.CStr();
 }
 
+int32_t PartialFilesBeside(const std::string& file)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((file + ".*.part").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int32_t count = 0;
+    do {
+        ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
 bool PathIsFile(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());

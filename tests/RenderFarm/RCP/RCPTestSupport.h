@@ -25,6 +25,8 @@ std::string Bytes(const void* data, size_t size);
 std::string ProgramFolder();
 bool PathIsFile(const std::string& path);
 bool PathIsFolder(const std::string& path);
+// The fetches' partial files ("<file>.<this fetch>.part") left beside a file.
+int32_t PartialFilesBeside(const std::string& file);
 void MakeFolder(const std::string& path);
 // A file's size, -1 when it does not exist.
 int64_t FileSize(const std::string& path);

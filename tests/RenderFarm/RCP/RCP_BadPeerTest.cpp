@@ -358,7 +358,7 @@ TEST(RCPBadSlave, AFetchThatFailsHalfWayLeavesNoTrace)
         EXPECT_EQ("FS_ReadErrorX", Thrown([&] { master.ReceiveFile(LocatorOf(local), "frame"); }));
         EXPECT_EQ(existed ? "the old frame" : "", ReadWholeFile(local));
         EXPECT_EQ(existed, PathIsFile(local));
-        EXPECT_FALSE(PathIsFile(local + ".part"));
+        EXPECT_EQ(0, PartialFilesBeside(local));
         DeleteFileA(local.c_str());
     }
 }
@@ -380,15 +380,16 @@ TEST(RCPBadSlave, ACompleteFetchReplacesTheOldCopyOrKeepsIt)
     master.ReceiveFile(LocatorOf(local), "frame");
     EXPECT_EQ("new frame", ReadWholeFile(local));
     EXPECT_FALSE(PathIsFile(aside));
-    EXPECT_FALSE(PathIsFile(local + ".part"));
+    EXPECT_EQ(0, PartialFilesBeside(local));
 
     // When the old copy cannot be moved aside, the fetch fails and the old copy stays.
     WriteWholeFile(local, "the old frame");
     ASSERT_TRUE(CreateDirectoryA(aside.c_str(), nullptr));
     WriteWholeFile(aside + "\\inside", "x");
-    EXPECT_THROW(master.ReceiveFile(LocatorOf(local), "frame"), Quarrix::FS_Exception);
+    // The master's own disk refused: its failure, not the slave's.
+    EXPECT_EQ("RCP_LocalFileX", Thrown([&] { master.ReceiveFile(LocatorOf(local), "frame"); }));
     EXPECT_EQ("the old frame", ReadWholeFile(local));
-    EXPECT_FALSE(PathIsFile(local + ".part"));
+    EXPECT_EQ(0, PartialFilesBeside(local));
     DeleteFileA((aside + "\\inside").c_str());
     RemoveDirectoryA(aside.c_str());
     DeleteFileA(local.c_str());
@@ -441,7 +442,7 @@ TEST(RCPBadSlave, AbortEndsATransferWhoseSlaveStopsAnswering)
         EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
         // A fetch cut short leaves the local file as it was.
         EXPECT_EQ(PatternBytes(3 * kRCP_ChunkSize, 4), ReadWholeFile(local));
-        EXPECT_FALSE(PathIsFile(local + ".part"));
+        EXPECT_EQ(0, PartialFilesBeside(local));
     }
     DeleteFileA(local.c_str());
 }

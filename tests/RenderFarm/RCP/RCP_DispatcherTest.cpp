@@ -399,10 +399,10 @@ TEST_F(RCPOverTheWire, FetchingAMissingFileLeavesTheLocalFileAlone)
     WriteWholeFile(fLocal + "frame", "the old frame");
     EXPECT_EQ("FS_FileNotFoundX", Thrown([&] { a->ReceiveFile(LocatorOf(fLocal + "frame"), "missing"); }));
     EXPECT_EQ("the old frame", ReadWholeFile(fLocal + "frame"));
-    EXPECT_FALSE(PathIsFile(fLocal + "frame.part"));
+    EXPECT_EQ(0, PartialFilesBeside(fLocal + "frame"));
     EXPECT_EQ("FS_FileNotFoundX", Thrown([&] { a->ReceiveFile(LocatorOf(fLocal + "new"), "missing"); }));
     EXPECT_FALSE(PathIsFile(fLocal + "new"));
-    EXPECT_FALSE(PathIsFile(fLocal + "new.part"));
+    EXPECT_EQ(0, PartialFilesBeside(fLocal + "new"));
 }
 
 TEST_F(RCPOverTheWire, PutChunkTakesOnlyWhatAMasterSends)

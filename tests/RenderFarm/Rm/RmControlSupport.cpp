@@ -21,7 +21,8 @@ int32_t FakeThread::Run()
 {
     // Bounded by the control's own stop request, which every test's end makes.
     for (;;) {
-        CheckTerminate();
+        if (!lingers)
+            CheckTerminate();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

@@ -9,6 +9,7 @@
 #include "Rm_DrovemarkControl.h"
 #include "Rs_ControlBlock.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // "render <frame number> <delay>", "abort", "stitch <folder>", "substitch <folder>",
     // "folderstitch <rate>", "stitcherabort"; taken off the queue.
     std::vector<std::string> Take();
+    // While set, a stop request does not end the thread: one still busy with its last frame.
+    std::atomic<bool> lingers{false};
 };
 
 class FakeFactory : public Rm_ThreadFactory {

@@ -214,6 +214,91 @@ TEST_F(RmControl, ErrorsDisableTheSlaveAndGiveItsFrameToAnother)
     EXPECT_TRUE(HasLine("An error was encountered: Disk full"));
 }
 
+// A failure of the master's own disk: no slave is disabled, no slave gets the frame until
+// the delay has passed, then it goes out again (and again, for as long as the disk refuses).
+TEST_F(RmControl, TheMastersOwnFailureDisablesNoSlaveAndHoldsTheFrameBackAWhile)
+{
+    WriteJob("full", {1, 2});
+    ControlRig& r = RigWithSlaves(2);
+    r.control->ToggleRendering();
+    ASSERT_EQ(r.Slave(1)->Take(), std::vector<std::string>{"render 1 0"});
+    ASSERT_EQ(r.Slave(2)->Take(), std::vector<std::string>{"render 2 0"});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        r.Post(new Rm_MainEventError(r.Slave(1), "Couldn't write the frame into the folder X: the disk is full",
+                                     Rm_MainEventError::kMasterFault));
+        r.Drain();
+        EXPECT_TRUE(HasLine("An error was encountered on the master: Couldn't write the frame "
+                            "into the folder X: the disk is full; frame 1 of job full will be "
+                            "tried again in 5 s"));
+        EXPECT_TRUE(r.model.SlaveEnabled(1));
+        EXPECT_EQ(r.SlaveRow(1), "127.0.0.2:1616|No Frame|Idle");
+        EXPECT_EQ(r.control->Job(0).WaitingCount(), 1u);
+        EXPECT_TRUE(r.Slave(1)->Take().empty());
+        r.now += Rm_DrovemarkControl::kMasterRetryDelay - 1;
+        r.Drain();
+        EXPECT_TRUE(r.Slave(1)->Take().empty());
+        r.now += 1;
+        r.Drain();
+        EXPECT_EQ(r.Slave(1)->Take(), std::vector<std::string>{"render 1 0"});
+    }
+    // The slave's own failure still disables it.
+    r.Post(new Rm_MainEventError(r.Slave(2), "An error occurred while rendering"));
+    r.Drain();
+    EXPECT_FALSE(r.model.SlaveEnabled(2));
+}
+
+// A stitch that fails shows its failure in the job's row, and Go stitches it again.
+TEST_F(RmControl, AFailedStitchShowsInTheJobRowAndGoStitchesAgain)
+{
+    ControlRig& r = RigWithSlaves(0);
+    std::string folder = WriteJob("seam", {1}, {1});
+    r.control->ScanJobs();
+    r.control->ToggleRendering();
+    ASSERT_EQ(r.stitcher->Take(), std::vector<std::string>{"stitch " + folder});
+    EXPECT_EQ(r.JobRow(0), "seam|Stitching|0.00 %");
+    r.Post(new Rm_MainEventError(r.stitcher, "Stitching error: file system error",
+                                 Rm_MainEventError::kMasterFault, folder));
+    r.Drain();
+    EXPECT_EQ(r.JobRow(0), "seam|Error|100.00 %");
+    EXPECT_TRUE(HasLine("An error was encountered while stitching job seam: Stitching error: "
+                        "file system error; press Go to stitch it again"));
+    r.control->ToggleRendering();
+    r.control->ToggleRendering();
+    EXPECT_EQ(r.stitcher->Take(), std::vector<std::string>{"stitch " + folder});
+    EXPECT_EQ(r.JobRow(0), "seam|Stitching|0.00 %");
+}
+
+// A removed slave's thread is told to stop at once, and the job it had a frame of is
+// stitched only once that thread has ended.
+TEST_F(RmControl, ARemovedSlavesThreadStopsAndTheStitchWaitsForItsEnd)
+{
+    std::string folder = WriteJob("gone", {1});
+    ControlRig& r = RigWithSlaves(2);
+    r.control->ToggleRendering();
+    ASSERT_EQ(r.Slave(1)->Take(), std::vector<std::string>{"render 1 0"});
+    FakeThread* removed = r.Slave(1);
+    removed->lingers = true;
+    r.control->RemoveSlave(1);
+    EXPECT_TRUE(removed->IsTerminateRequested());
+    EXPECT_EQ(r.Slave(2)->Take(), std::vector<std::string>{"render 1 0"});
+    // The retired thread's late report counts for nothing.
+    r.Post(new Rm_MainEventRendering(removed, 1000));
+    r.Post(new Rm_MainEventRendering(r.Slave(2), 1000));
+    r.Drain();
+    EXPECT_TRUE(HasLine("Slave 127.0.0.3:1616 finished rendering frame 1 of job gone"));
+    EXPECT_EQ(r.JobRow(0), "gone|Waiting|100.00 %");
+    EXPECT_TRUE(r.stitcher->Take().empty()) << "no stitch while an old thread may still write";
+    EXPECT_EQ(r.control->RetiredThreadCount(), 1);
+    removed->lingers = false;
+    for (int i = 0; i < 200 && r.control->RetiredThreadCount() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        r.Drain();
+    }
+    EXPECT_EQ(r.control->RetiredThreadCount(), 0);
+    EXPECT_EQ(r.stitcher->Take(), std::vector<std::string>{"stitch " + folder});
+}
+
 TEST_F(RmControl, FileAndProgressReportsShowInTheSlaveRow)
 {
     WriteJob("files", {4});

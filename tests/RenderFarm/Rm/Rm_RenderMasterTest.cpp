@@ -294,7 +294,9 @@ TEST_F(RmRemote, ASlaveThatFallsSilentCostsOneShortReleaseAndTheThreadGoesOn)
     const uint32_t start = Thds_CurrentMilliseconds();
     fThread->PostEvent(RenderEvent());
     ASSERT_TRUE(fLog.WaitForEvent("error"));
-    EXPECT_EQ("error Unknown error", fLog.Descriptions().back());
+    // The status poll is the heartbeat: no answer within its time is the slave's failure.
+    EXPECT_EQ("error The slave stopped answering (no status within 3 s)",
+              fLog.Descriptions().back());
     // The next frame is taken once the one short release has failed: a slave that answers
     // nothing holds the thread for the exchange's limit and one more, not for minutes.
     fSlave->SetFault(nullptr);

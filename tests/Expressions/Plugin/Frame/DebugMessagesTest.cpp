@@ -5,8 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "DebugMessages.h"
 #include "FrameFixture.h"
@@ -80,6 +83,45 @@ TEST(DebugMessages, AHeaderThatPromisesMoreThanTheBlockHoldsWritesNothingOutside
 TEST(DebugMessages, WithoutAViewerNothingHappens) {
   nifty_debugmessage_to("ravlex_test_no_viewer_here", "nothing");
   nifty_debugmessage("nothing either");
+}
+
+// Without a viewer the block is looked for once, not once per message; a viewer that starts
+// later gets the messages within about a second.
+TEST(DebugMessages, AMissingBlockIsLookedForOnceUntilTheViewerAppears) {
+  const std::string name = "ravlex_test_late_viewer_" + std::to_string(getpid());
+  shm_unlink(("/" + name).c_str());
+  uint32_t before = DebugBlockOpens();
+  for (int i = 0; i < 1000; ++i) nifty_debugmessage_to(name.c_str(), "nobody reads this");
+  EXPECT_EQ(before + 1, DebugBlockOpens());
+
+  int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, ftruncate(fd, 4096));
+  auto* block = static_cast<unsigned char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+  close(fd);
+  _debugmsgs_data_ head{4096, 1, 0, 0, 0, 0, {0}};
+  std::memcpy(block, &head, kDebugBlockHeader);
+  auto used = [&] {
+    uint32_t u;
+    std::memcpy(&u, block + offsetof(_debugmsgs_data_, used), 4);
+    return u;
+  };
+  int sent = 0;
+  for (auto start = std::chrono::steady_clock::now();
+       used() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++sent) {
+    nifty_debugmessage_to(name.c_str(), "late");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(5u, used());  // "late" and its zero
+  EXPECT_STREQ("late", reinterpret_cast<const char*>(block + kDebugBlockHeader));
+  EXPECT_LE(DebugBlockOpens() - before, 3u) << sent << " messages";
+  // With the viewer there, a message opens its block once.
+  uint32_t opens = DebugBlockOpens();
+  nifty_debugmessage_to(name.c_str(), "again");
+  EXPECT_EQ(opens + 1, DebugBlockOpens());
+  EXPECT_EQ(11u, used());
+  munmap(block, 4096);
+  shm_unlink(("/" + name).c_str());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "FrameFixture.h"
 #include "HostFunctions.h"
 #include "Manual.h"
+#include "ManualTables.h"
 #include "PString.h"
 #include "PluginUtils.h"
 #include "Preferences.h"
@@ -83,6 +84,37 @@ TEST_F(Preferences, ErrorPagesOpenInTheManualBesideTheSuitesFolder) {
   EXPECT_EQ(scratch + "/HV Docs/Ravlex_Manual/rv_syntax/errors/error_-1.html", gOpened[1]);
   EXPECT_EQ(scratch + "/HV Docs/Ravlex_Manual/rv_syntax/index.html", gOpened[2]);
   EXPECT_TRUE(std::filesystem::is_directory(scratch + "/HV Docs"));
+}
+
+// The pages as the build wrote them, installed in the documents folder as the main command
+// does: the manual (F10) and every error's page (Explain) open pages that are there, each
+// with its error's text.
+TEST_F(Preferences, TheManualAndEveryErrorPageOpenPagesThatExist) {
+  MakeHost("plugin rv\n");
+  Start("rv");
+  std::filesystem::create_directories(scratch + "/HV Docs");
+  std::filesystem::create_directory_symlink(RAVLEX_MANUAL_DIR, scratch + "/HV Docs/Ravlex_Manual");
+  gOpened.clear();
+  SetLaunchHook(&Record);
+  ShowHTMLManualPage("ravlex.html");
+  size_t count = 0;
+  const ErrorHelp* errors = ErrorHelpTable(&count);
+  ASSERT_GT(count, 40u);
+  for (size_t i = 0; i < count; ++i) ShowHTMLErrorPage(errors[i].code);
+  ASSERT_EQ(count + 1, gOpened.size());
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  EXPECT_NE(std::string::npos, read(gOpened[0]).find("<title>Ravlex expressions</title>")) << gOpened[0];
+  for (size_t i = 0; i < count; ++i) {
+    std::string page = read(gOpened[i + 1]);
+    std::string title = "<title>Error " + std::to_string(errors[i].code) + ": ";
+    EXPECT_NE(std::string::npos, page.find(title)) << gOpened[i + 1];
+  }
+  SetLaunchHook(nullptr);
 }
 
 TEST_F(Preferences, WithoutTheSuitesFolderTheDocumentsAreInTheTemporaryFolder) {
