@@ -46,13 +46,15 @@ inline unsigned char at(const calcDataRec* data, uint32_t offset) {
   return static_cast<unsigned char>(data->buf[offset]);
 }
 
+[[gnu::noinline]] value* stackOverflow(calcDataRec* data, uint32_t start, uint32_t end) {
+  error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), "value stack overflow", 50);
+  return nullptr;
+}
+
 // The next stack value, reset to a plain operand; null (error 50 reported) when the stack is
-// full.
-value* pushValue(calcDataRec* data, uint32_t start, uint32_t end) {
-  if (data->v_sp >= kValueStackSize) {
-    error(data, static_cast<int32_t>(start), static_cast<int32_t>(end), "value stack overflow", 50);
-    return nullptr;
-  }
+// full. Inlined: replayed tokens push through it.
+inline value* pushValue(calcDataRec* data, uint32_t start, uint32_t end) {
+  if (data->v_sp >= kValueStackSize) return stackOverflow(data, start, end);
   value* v = data->pushSlot();
   v->var = nullptr;
   v->member = 0;

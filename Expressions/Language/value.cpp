@@ -127,35 +127,6 @@ void value::assign_now() {
     ExprGetHost()->Beep();
 }
 
-void value::freeData() {
-  if (ownsData && dataPtr != nullptr) std::free(dataPtr);
-  dataPtr = nullptr;
-  ownsData = false;
-  tag = value_NONE;
-}
-
-// Shares the source's data block and copies its text; the caller decides about ownership.
-static void copyCommon(value& target, const value& source) {
-  std::memcpy(target.string, source.string, static_cast<size_t>(source.string[0]) + 1);
-  target.ownsData = false;
-  target.dataPtr = source.dataPtr;
-  target.dataSize = source.dataSize;
-  target.dataTag = source.dataTag;
-  target.memSize = source.memSize;
-}
-
-void value::assign(const value& source) {
-  freeData();
-  if (source.member == 0) {
-    tag = source.tag;
-    floatval = source.floatval;
-    floatval_a = source.floatval_a;
-    member = 0;
-  } else {
-    setFloat(source.getFloat());
-  }
-  copyCommon(*this, source);
-}
 
 void value::assign_member(const value& source, int32_t m) {
   if (m == 0) {
@@ -184,25 +155,7 @@ void value::assign_member(const value& source, int32_t m) {
     // The block is shared below; a block this value owned must not leak.
     if (ownsData && dataPtr != nullptr && dataPtr != source.dataPtr) std::free(dataPtr);
   }
-  copyCommon(*this, source);
-}
-
-void value::setFloat(double d) {
-  switch (member) {
-    case member_A: floatval_a = d; break;
-    case member_X: floatval.x = d; break;
-    case member_Y: floatval.y = d; break;
-    case member_Z: floatval.z = d; break;
-    default:
-      freeData();
-      tag = value_FLOAT;
-      member = 0;
-      floatval.x = d;
-      floatval.y = 0.0;
-      floatval.z = 0.0;
-      floatval_a = 0.0;
-      break;
-  }
+  copyCommon(source);
 }
 
 void value::setTag(t_value t) {

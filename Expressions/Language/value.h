@@ -2,6 +2,8 @@
 #define VALUE_H
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "DCoordinateArithmetic.h"
@@ -108,13 +110,46 @@ class value final {
   virtual int32_t sizeofArray() const { return static_cast<int32_t>(arrayvalue.size()); }
   // Writes a source variable to the host at once (the setup phase).
   virtual void assign_now();
-  virtual void freeData();
-  virtual void assign(const value& source);
+  // These run for nearly every token: kept here so the evaluator's calls are inlined.
+  virtual void freeData() {
+    if (ownsData && dataPtr != nullptr) std::free(dataPtr);
+    dataPtr = nullptr;
+    ownsData = false;
+    tag = value_NONE;
+  }
+  virtual void assign(const value& source) {
+    freeData();
+    if (source.member == 0) {
+      tag = source.tag;
+      floatval = source.floatval;
+      floatval_a = source.floatval_a;
+      member = 0;
+    } else {
+      setFloat(source.getFloat());
+    }
+    copyCommon(source);
+  }
   virtual void assign_member(const value& source, int32_t m);
 
   // With member 0: freeData, becomes the float d (y, z, a cleared); with a member selected
   // only that component is stored.
-  void setFloat(double d);
+  void setFloat(double d) {
+    switch (member) {
+      case member_A: floatval_a = d; break;
+      case member_X: floatval.x = d; break;
+      case member_Y: floatval.y = d; break;
+      case member_Z: floatval.z = d; break;
+      default:
+        freeData();
+        tag = value_FLOAT;
+        member = 0;
+        floatval.x = d;
+        floatval.y = 0.0;
+        floatval.z = 0.0;
+        floatval_a = 0.0;
+        break;
+    }
+  }
   // freeData, tag t, member 0; the number fields keep their contents.
   void setTag(t_value t);
   // assign_member when m is not 0, else assign; a data result then gets a private block.
@@ -125,6 +160,19 @@ class value final {
   void setVector4(const DCoordinate4& v);
   // freeData, a text value (member 0, rawstring false); the text is length-prefixed.
   void setText(const unsigned char* text);
+
+ private:
+  // Shares the source's data block and copies its text; the caller decides about ownership.
+  // A text is copied up to its length only: the bytes behind it stay as they were.
+  void copyCommon(const value& source) {
+    if (source.string[0] == 0) string[0] = 0;
+    else std::memcpy(string, source.string, static_cast<size_t>(source.string[0]) + 1);
+    ownsData = false;
+    dataPtr = source.dataPtr;
+    dataSize = source.dataSize;
+    dataTag = source.dataTag;
+    memSize = source.memSize;
+  }
 };
 
 #endif
