@@ -673,6 +673,7 @@ int main(int argc, char** argv) {
   }
 
   bool agree = true;
+  std::vector<std::pair<std::string, double>> compiledRatios;
   // The display's keys as the plug-in reads them, when there is a display (DISPLAY).
   ExprInput* const displayKeys = std::getenv("DISPLAY") != nullptr ? GetKeyStateInput() : nullptr;
   std::vector<std::pair<std::string, double>> worst;
@@ -714,8 +715,9 @@ int main(int argc, char** argv) {
       ratio = std::max(ratio, withDisplay.seconds / lua54.seconds);
     }
     worst.emplace_back(withNoise ? "frame-noise" : "frame", ratio);
-    std::printf("  compiled / C++     %7.2f x   (goal: within 1.5 x, beyond that 1.1 x)\n",
+    std::printf("  compiled / C++     %7.2f x   (goal: within 1.1 x)\n",
                 compiled.seconds / plain.seconds);
+    compiledRatios.emplace_back(withNoise ? "with-noise" : "without-noise", compiled.seconds / plain.seconds);
     std::printf("  interpreter / C++  %7.2f x\n", interpreted.seconds / plain.seconds);
     std::printf("  Lua / C++          %7.2f x\n", lua54.seconds / plain.seconds);
     if (!Agree(interpreted.checksum, plain.checksum) || !Agree(compiled.checksum, plain.checksum) ||
@@ -728,6 +730,8 @@ int main(int argc, char** argv) {
   if (!RunWorkloads(lua, &worst)) agree = false;
   // One line per workload for scripts: the worse of with and without the display.
   for (const auto& w : worst) std::printf("interpreter/Lua %s %.2f\n", w.first.c_str(), w.second);
+  for (const auto& r : compiledRatios)
+    std::printf("compiled/C++ WORKLOAD RATIO %s %.3f\n", r.first.c_str(), r.second);
   if (!agree) return 1;
   return 0;
 }

@@ -128,6 +128,8 @@ void compile(MyFrame* frame, PluginDataRec* theData, bool chooseFile) {
   }
   std::unique_ptr<wxWindowDisabler> disabled(new wxWindowDisabler(true));
   std::unique_ptr<wxBusyInfo> busy(new wxBusyInfo("Please wait, compiling ..."));
+  // The build blocks the event loop: the window is drawn before it starts, or never.
+  for (int i = 0; i < 3; ++i) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
   wxCopyInterfaceToControl(theData);
   bool compiled = translateToCpp(theData, chooseFile, kTranslateForUser);
   if (!chooseFile) {
@@ -138,8 +140,10 @@ void compile(MyFrame* frame, PluginDataRec* theData, bool chooseFile) {
     std::string bundle = std::string(theData->compiled_DLL_path) + ".bundle/";
     if (wxDisplayFile(frame, (bundle + "compiler_output.txt").c_str()) == nullptr)
       wxDisplayFile(frame, (bundle + "linker_output.txt").c_str());
-    std::snprintf(theData->lastCalculatorError.explanationString,
-                  sizeof theData->lastCalculatorError.explanationString, "(see compiler_output.txt)");
+    // A build stopped by its time-out has its cause as the last error already.
+    if (theData->lastCalculatorError.ID == 0)
+      std::snprintf(theData->lastCalculatorError.explanationString,
+                    sizeof theData->lastCalculatorError.explanationString, "(see compiler_output.txt)");
     wxDisplayLastError(theData, "Compile Error");
   } else if (!compiled && theData->lastCalculatorError.ID != 0) {
     // The translation refused the text before any build: its reason is the last error.

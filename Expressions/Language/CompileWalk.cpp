@@ -19,29 +19,6 @@ const char* const kNotCompilableText = "cannot be compiled: ";
 
 namespace {
 
-// Names that C++ gives a meaning of its own: its keywords with the alternative spellings of
-// operators, and those of later standards, which a later compiler would take.
-const char* const kCppKeywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
-    "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class", "co_await",
-    "co_return", "co_yield", "compl", "concept", "const", "consteval", "constexpr",
-    "constinit", "const_cast", "continue", "decltype", "default", "delete", "do", "double",
-    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
-    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-    "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
-    "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local",
-    "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
-    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
-
-// Identifiers that C++ keeps for itself or its implementation.
-bool reservedByCpp(const std::string& name) {
-  for (const char* k : kCppKeywords)
-    if (name == k) return true;
-  if (name.find("__") != std::string::npos) return true;
-  return name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z';
-}
-
 bool isIdentifier(const std::string& part, size_t longest) {
   if (part.empty() || part.size() > longest) return false;
   if (!(isLetter(static_cast<unsigned char>(part[0])) || part[0] == '_')) return false;
@@ -72,7 +49,11 @@ struct Token {
   t_operator keyword;  // tType
   uint32_t start, end;
   bool integral;       // tNumber: the integer reading won
+  bool memberSuffix = false;  // tName: a variable or source with ".X" behind it
 };
+
+// The language's values as far as the walk can tell them apart.
+enum VType { vAny, vNumber, vVector, vVector4, vText };
 
 // What C++ makes of an operand: a value of the compiled types (which compute as the language
 // does), or one of its own, from literals alone: a whole number, a real number or a text.
@@ -88,7 +69,40 @@ struct Operand {
   bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
   bool text = false;        // a text: a string variable, a literal, a text built-in's result
   size_t first = 0;         // its first token
+  VType type = vAny;
+  bool component = false;   // a member selected, not enclosed in brackets since
+  VType baseType = vAny;    // component: the value the member is selected of
+  uint32_t start = 0, end = 0;          // the range the interpreter gives the value
+  uint32_t baseStart = 0, baseEnd = 0;  // component: that of the value before the member
 };
+
+// An error the interpreter stops with where C++ would give none: found by the token that
+// triggers it, so that the first in the order of the run is the one reported.
+struct FaultCandidate {
+  size_t trigger;
+  int32_t code;
+  const char* text;
+  uint32_t start, end;
+};
+
+// What the interpreter evaluates with stacks of their own: a statement's expression or
+// declaration, a condition, a part of a for statement. [first, last) are its tokens; an
+// error replaces the tokens from replaceFirst on.
+struct Unit {
+  size_t first, last, replaceFirst;
+  std::vector<FaultCandidate> candidates;
+};
+
+// The words the interpreter's evaluator gives a typed built-in called with another count.
+const char* const kWantedArguments[5] = {
+    nullptr, "function should take one argument", "function should take two arguments",
+    "function should take three arguments", "function should take four arguments"};
+
+// The interpreter's priorities of an operator on its stack (left) and coming in (right).
+struct Priority {
+  int left, right;
+};
+Priority binaryPriority(int op);
 
 // Built-ins whose calls depend on the order they run in: the random numbers share one
 // generator, the console prints. The language runs operands from left to right, C++ in an
@@ -97,21 +111,28 @@ bool orderDependent(const std::string& name) {
   return name == "random" || name == "rand" || name == "seed" || name == "console";
 }
 
-enum NameKind { nUnknown, nVariable, nSource, nConstant, nKeywordConstant, nFunction };
+enum NameKind { nUnknown, nVariable, nSource, nConstant, nFunction };
 
 class Walker {
  public:
-  Walker(calcDataRec* data, const char* const* sources, int32_t count) : data_(data) {
+  Walker(calcDataRec* data, const char* const* sources, int32_t count, const int32_t* kinds)
+      : data_(data) {
     text_ = reinterpret_cast<const unsigned char*>(data->buf);
     size_ = data->expression_size;
-    for (int32_t i = 0; i < count; ++i) sources_.push_back(sources[i] != nullptr ? sources[i] : "");
+    for (int32_t i = 0; i < count; ++i) {
+      sources_.push_back(sources[i] != nullptr ? sources[i] : "");
+      int32_t k = kinds != nullptr ? kinds[i] : 0;
+      sourceTypes_.push_back(k == 1 ? vNumber : k == 2 ? vVector : k == 3 ? vVector4 : vAny);
+    }
+    haveKinds_ = kinds != nullptr;
   }
 
-  bool Run() {
+  bool Run(std::vector<CompileUnit>* faults) {
     if (!CheckSources() || !Lex()) return false;
     at_ = 0;
     while (Peek().type != tEnd)
       if (!Statement(0)) return false;
+    if (faults != nullptr) Faults(faults);
     return true;
   }
 
@@ -159,7 +180,7 @@ class Walker {
       while (good) {
         size_t dot = name.find('.', from);
         std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
-        good = isIdentifier(part, kLongestSourcePart) && !reservedByCpp(part);
+        good = isIdentifier(part, kLongestSourcePart);
         // The object becomes a variable beside the language's own names.
         if (good && firstPart) good = KnownToLanguage(part) == nUnknown;
         firstPart = false;
@@ -367,7 +388,7 @@ class Walker {
     if (isSystemVariable(name.c_str())) return nVariable;
     if (const symbol* s = symbol::findSystem(name.c_str())) {
       if (s->tag != symbol_VARIABLE) return nFunction;
-      return name == "true" || name == "false" ? nKeywordConstant : nConstant;
+      return nConstant;
     }
     return nUnknown;
   }
@@ -426,7 +447,7 @@ class Walker {
     }
     if (IsWord(t, "if")) {
       Next();
-      if (!Expect(opLParen) || !Condition(depth) || !Expect(opRParen) || !Body(depth))
+      if (!Expect(opLParen) || !UnitCondition(depth, false) || !Expect(opRParen) || !Body(depth))
         return false;
       if (IsWord(Peek(), "else")) {
         Next();
@@ -436,26 +457,141 @@ class Walker {
     }
     if (IsWord(t, "while")) {
       Next();
-      return Expect(opLParen) && Condition(depth, true) && Expect(opRParen) && Body(depth);
+      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && Body(depth);
     }
     if (IsWord(t, "for")) {
       Next();
       Scope header(this);
       if (!Expect(opLParen)) return false;
-      if (!IsOp(Peek(), opSemicolon) && !DeclarationOrExpression(depth)) return false;
+      if (!IsOp(Peek(), opSemicolon) && !UnitStatement(depth)) return false;
       if (!Expect(opSemicolon)) return false;
       // The language's empty condition is whatever its stack last held.
       if (IsOp(Peek(), opSemicolon)) return Refuse(Peek());
-      if (!Condition(depth, true) || !Expect(opSemicolon)) return false;
+      if (!UnitCondition(depth, true) || !Expect(opSemicolon)) return false;
       if (!IsOp(Peek(), opRParen)) {
         Operand step;
         orderedCalls_ = 0;
+        BeginUnit();
         if (!Expression(&step, depth, true)) return false;
+        EndUnit();
       }
       return Expect(opRParen) && Body(depth);
     }
-    if (!DeclarationOrExpression(depth)) return false;
+    if (!UnitStatement(depth)) return false;
     return Expect(opSemicolon);
+  }
+
+  // ---- units and their errors ----
+
+  void BeginUnit() {
+    units_.push_back(Unit{at_, at_, at_, {}});
+    unit_ = units_.size() - 1;
+  }
+  void EndUnit() { units_[unit_].last = at_; }
+  bool UnitStatement(int depth) {
+    BeginUnit();
+    if (!DeclarationOrExpression(depth)) return false;
+    EndUnit();
+    return true;
+  }
+  bool UnitCondition(int depth, bool loop) {
+    BeginUnit();
+    if (!Condition(depth, loop)) return false;
+    EndUnit();
+    return true;
+  }
+  void Candidate(size_t trigger, int32_t code, const char* text, uint32_t start, uint32_t end) {
+    units_[unit_].candidates.push_back(FaultCandidate{trigger, code, text, start, end});
+  }
+
+  // The interpreter's operator stack over a unit's tokens, as its evaluator fills and empties
+  // it: where a push finds it full, the run stops with error 53.
+  void SimulateStack(Unit* unit) const {
+    constexpr int kFunc = -1, kParen = -2, kIndex = -3;
+    struct Entry {
+      int left, kind;
+    };
+    std::vector<Entry> stack{{2, 0}};
+    bool operand = true;
+    auto reduce = [&](int right) {
+      while (stack.back().kind >= 0 && stack.back().left >= right) stack.pop_back();
+    };
+    for (size_t i = unit->first; i < unit->last; ++i) {
+      const Token& t = tokens_[i];
+      auto push = [&](int left, int kind) {
+        if (stack.size() >= size_t(kOperatorStackSize)) {
+          unit->candidates.push_back(FaultCandidate{i, 53, "operator stack overflow", t.end - 1, t.end});
+          return false;
+        }
+        stack.push_back(Entry{left, kind});
+        return true;
+      };
+      bool ok = true;
+      switch (t.type) {
+        case tNumber: case tString: operand = false; break;
+        case tType: ok = push(98, 0); break;
+        case tName:
+          if (i + 1 < unit->last && IsOp(tokens_[i + 1], opLParen)) {
+            ok = push(5, kFunc);
+          } else {
+            operand = false;
+            if (t.memberSuffix) ok = push(98, 0);
+          }
+          break;
+        case tMember: operand = false; ok = push(98, 0); break;
+        case tOperator:
+          switch (t.op) {
+            case opLParen: ok = push(4, kParen); operand = true; break;
+            case opLBracket: ok = push(4, kIndex); operand = true; break;
+            case opRParen: case opRBracket: {
+              int open = t.op == opRParen ? kParen : kIndex;
+              while (stack.size() > 1 && stack.back().kind != open) stack.pop_back();
+              if (stack.size() > 1) stack.pop_back();
+              if (open == kParen && stack.back().kind == kFunc) stack.pop_back();
+              operand = false;
+              break;
+            }
+            case opInc: case opDec:
+              ok = push(98, 0);
+              break;
+            case opMinus: case opPlus: case opNot:
+              if (operand) {
+                ok = push(98, 0);
+                break;
+              }
+              [[fallthrough]];
+            default: {
+              Priority p = binaryPriority(t.op);
+              reduce(p.right);
+              ok = push(p.left, 0);
+              operand = true;
+              break;
+            }
+          }
+          break;
+        default: break;
+      }
+      if (!ok) return;
+    }
+  }
+
+  void Faults(std::vector<CompileUnit>* out) {
+    for (Unit& unit : units_) {
+      if (unit.last <= unit.replaceFirst) continue;
+      SimulateStack(&unit);
+      const FaultCandidate* first = nullptr;
+      for (const FaultCandidate& c : unit.candidates)
+        if (first == nullptr || c.trigger < first->trigger) first = &c;
+      CompileUnit u{tokens_[unit.replaceFirst].start, tokens_[unit.last - 1].end,
+                    tokens_[unit.first].start, tokens_[unit.last - 1].end, 0, nullptr, 0, 0};
+      if (first != nullptr) {
+        u.code = first->code;
+        u.text = first->text;
+        u.errorStart = first->start;
+        u.errorEnd = first->end;
+      }
+      out->push_back(u);
+    }
   }
 
   // A C++ block scope for as long as it lives: braces, a for statement, and the body of a
@@ -479,18 +615,22 @@ class Walker {
   }
 
   bool Declaration(int depth) {
+    // Without a value a declaration is nothing the interpreter can stop in.
+    units_[unit_].replaceFirst = SIZE_MAX;
     t_operator type = Next().keyword;
     const Token& name = Peek();
     if (name.type != tName) return Refuse(name);
     std::string n = TextOf(name);
-    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || reservedByCpp(n) ||
-        Resolve(n) != nUnknown || objects_.count(n) != 0)
+    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || Resolve(n) != nUnknown ||
+        objects_.count(n) != 0)
       return Refuse(name);
     Next();
     if (IsOp(Peek(), opSet)) {
-      Next();
+      const Token& set = Next();
+      units_[unit_].replaceFirst = at_;
       Operand value;
       if (!Assignment(&value, depth, true)) return false;
+      if (!SameTypes(TypeOfKeyword(type), value.type)) return Refuse(set);
     }
     // Known from here on: C++ would let the initializer read the variable before it is set.
     scopes_.back()[n] = type;
@@ -505,6 +645,8 @@ class Walker {
     orderedCalls_ = 0;
     if (!Expression(&o, depth, false)) return false;
     if (o.effect) return Refuse(tokens_[first]);
+    // Only a number is true or false to the compiled types.
+    if (o.type != vNumber && o.type != vAny) return Refuse(tokens_[first]);
     if (o.kind == kValue) return true;
     // C++ judges its own numbers by being non-zero, the language by reaching 0.5.
     if (!loop && (o.comparison || (o.literal && o.kind == kWhole))) return true;
@@ -526,6 +668,21 @@ class Walker {
     }
   }
 
+  static VType TypeOfKeyword(t_operator keyword) {
+    switch (keyword) {
+      case operator_VEC: return vVector;
+      case operator_VEC4: return vVector4;
+      case operator_STRING: return vText;
+      default: return vNumber;
+    }
+  }
+
+  // Whether C++ stores a value of type right where one of type left is kept, as the language
+  // does without an error: the same types (a text literal or text for a text).
+  static bool SameTypes(VType left, VType right) {
+    return left == vAny || right == vAny || left == right;
+  }
+
   bool Assignment(Operand* out, int depth, bool top) {
     if (depth > kDeepest) return Refuse(Peek());
     if (!Or(out, depth)) return false;
@@ -535,9 +692,30 @@ class Walker {
     Operand right;
     // a = b = c: each assignment takes the one to its right, in C++ as in the language.
     if (!Assignment(&right, depth + 1, true)) return false;
+    VType left = out->type;
+    if (op.op == opSet) {
+      if (!SameTypes(left, right.type)) return Refuse(op);
+    } else if (left != vAny && right.type != vAny) {
+      // The compound assignments C++ has for the compiled types: a number with numbers, a
+      // vector adding or taking vectors or numbers, scaled or divided by numbers, a text
+      // adding texts.
+      bool fits = false;
+      switch (op.op) {
+        case opSetAdd: case opSetSub:
+          fits = left == right.type || ((left == vVector || left == vVector4) && right.type == vNumber);
+          if (left == vText) fits = op.op == opSetAdd && right.type == vText;
+          break;
+        case opSetMul: case opSetDiv:
+          fits = left != vText && right.type == vNumber;
+          break;
+        default: fits = left == vNumber && right.type == vNumber; break;
+      }
+      if (!fits) return Refuse(op);
+    }
     Operand result;
     result.first = out->first;
     result.effect = true;
+    result.type = left;
     *out = result;
     return true;
   }
@@ -570,8 +748,56 @@ class Walker {
       }
     }
     result.text = op.op == opPlus && (left->text || right.text);
+    if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);
+    result.start = left->start;
+    result.end = right.end;
     *left = result;
     return true;
+  }
+
+  // The type of l op r where the compiled types have that operator, as the language computes
+  // it; false where they have none (the interpreter stops there with an error of its own).
+  static bool BinaryType(const Token& op, const Operand& l, const Operand& r, VType* type) {
+    VType a = l.type, b = r.type;
+    bool vector = a == vVector || a == vVector4;
+    *type = vNumber;
+    if (a == vAny || b == vAny) {
+      *type = vAny;
+      return true;
+    }
+    // A literal text is C++'s own pointer: only the compiled texts take it.
+    bool literalText = (l.kind == kText && b != vText) || (r.kind == kText && a != vText);
+    switch (op.op) {
+      case opPlus:
+        if (a == vText || b == vText) {
+          *type = vText;
+          return !literalText;
+        }
+        [[fallthrough]];
+      case opMinus:
+        if (a == vNumber && b == vNumber) return true;
+        *type = a;
+        return vector && (b == a || b == vNumber);
+      case opMul:
+        if (a == vNumber && b == vNumber) return true;
+        if (vector && b == a) return true;  // the dot product
+        if (vector && b == vNumber) { *type = a; return true; }
+        if (a == vNumber && (b == vVector || b == vVector4)) { *type = b; return true; }
+        return false;
+      case opDiv:
+        *type = a;
+        return (a == vNumber || vector) && b == vNumber;
+      case opEq: case opNe:
+        if (a == vText || b == vText) return a == b;
+        if (a == vVector4 || b == vVector4) return a == b;
+        return true;
+      case opLt: case opLe: case opGt: case opGe:
+        if (a == vText || b == vText) return false;
+        if (a == vVector4 || b == vVector4) return a == b;
+        return true;
+      default:  // % ^ && ||
+        return a == vNumber && b == vNumber;
+    }
   }
 
   // C++ binds ^ below every operator but && and ||: a power must not be an operand of them.
@@ -630,6 +856,14 @@ class Walker {
     return true;
   }
 
+  // ++ or -- on a value that is no number: the interpreter's error 58, where it reduces the
+  // operator (at the token behind it).
+  void IncrementOf(VType type, uint32_t start, uint32_t end, size_t trigger) {
+    // A value of a source whose channel type the walk was not told can be anything.
+    if (type == vNumber || type == vAny) return;
+    Candidate(trigger, 58, "++ only defined for doubles", start, end);
+  }
+
   bool Unary(Operand* out, int depth) {
     if (depth > kDeepest) return Refuse(Peek());
     const Token& t = Peek();
@@ -637,17 +871,24 @@ class Walker {
       size_t first = at_;
       Next();
       if (!Unary(out, depth + 1) || !NoEffect(*out)) return false;
+      if (out->type == vText) return Refuse(t);
       out->assignable = out->source = out->literal = out->comparison = false;
+      out->component = false;
       out->first = first;
+      out->start = t.start;
       return true;
     }
     if (IsOp(t, opNot)) {
       size_t first = at_;
       Next();
       if (!Unary(out, depth + 1) || !NoEffect(*out)) return false;
-      if (out->kind != kValue) return Refuse(t);
+      if (out->kind != kValue || (out->type != vNumber && out->type != vAny)) return Refuse(t);
+      uint32_t end = out->end;
       *out = Operand();
       out->first = first;
+      out->type = vNumber;
+      out->start = t.start;
+      out->end = end;
       return true;
     }
     if (IsOp(t, opInc) || IsOp(t, opDec)) {
@@ -655,9 +896,15 @@ class Walker {
       Next();
       if (!Unary(out, depth + 1)) return false;
       if (!out->assignable) return Refuse(t);
+      // The member is selected before the increment: ++v.X counts up a number.
+      IncrementOf(out->type, out->start, out->end, at_);
+      uint32_t end = out->end;
       *out = Operand();
       out->first = first;
       out->effect = true;
+      out->type = vNumber;
+      out->start = t.start;
+      out->end = end;
       return true;
     }
     return Postfix(out, depth);
@@ -665,11 +912,23 @@ class Walker {
 
   bool Member(Operand* out, const Token& member) {
     if (out->kind != kValue) return Refuse(member);
+    if (out->type != vVector && out->type != vVector4 && out->type != vAny) return Refuse(member);
+    // A is the fourth number of a vec4 only.
+    if (text_[member.start + 1] == 'A' && out->type != vVector4 && out->type != vAny)
+      return Refuse(member);
     bool assignable = out->assignable;
     size_t first = out->first;
+    Operand base = *out;
     *out = Operand();
     out->assignable = assignable;
     out->first = first;
+    out->type = vNumber;
+    out->component = true;
+    out->baseType = base.type;
+    out->start = base.start;
+    out->end = member.end;
+    out->baseStart = base.start;
+    out->baseEnd = base.end;
     return true;
   }
 
@@ -686,21 +945,56 @@ class Walker {
         Next();
         Operand index;
         if (!Expression(&index, depth + 1) || !NoEffect(index)) return false;
-        if (index.kind == kText) return Refuse(t);
+        if (index.kind == kText || index.type == vText) return Refuse(t);
         if (!Expect(opRBracket)) return false;
         size_t first = out->first;
+        VType type = out->type;
+        uint32_t start = out->start;
         *out = Operand();
         out->first = first;
+        out->type = type;
+        out->start = start;
+        out->end = tokens_[at_ - 1].end;
       } else if (IsOp(t, opInc) || IsOp(t, opDec)) {
         Next();
         if (!out->assignable) return Refuse(t);
+        // v.X++: the interpreter increments v before it selects the member.
+        if (out->component) IncrementOf(out->baseType, out->baseStart, out->baseEnd, at_);
+        else IncrementOf(out->type, out->start, out->end, at_);
         size_t first = out->first;
+        uint32_t start = out->start;
         *out = Operand();
         out->first = first;
         out->effect = true;
+        out->type = vNumber;
+        out->start = start;
+        out->end = t.end;
       } else {
         return true;
       }
+    }
+  }
+
+  // The number of arguments a typed built-in takes, and whether they are vectors.
+  static int32_t TypedArguments(const symbol* s, bool* vectors) {
+    *vectors = false;
+    switch (s->tag) {
+      case symbol_FFUNC1: return 1;
+      case symbol_FFUNC2: return 2;
+      case symbol_FFUNC3: case symbol_VFFUNC3: return 3;
+      case symbol_V4FFUNC4: return 4;
+      case symbol_VVFUNC1: case symbol_FVFUNC1: *vectors = true; return 1;
+      case symbol_VVFUNC2: case symbol_FVFUNC2: *vectors = true; return 2;
+      case symbol_FVFUNC3: *vectors = true; return 3;
+      default: return 0;
+    }
+  }
+
+  static VType TypedResult(const symbol* s) {
+    switch (s->tag) {
+      case symbol_VVFUNC1: case symbol_VVFUNC2: case symbol_VFFUNC3: return vVector;
+      case symbol_V4FFUNC4: return vVector4;
+      default: return vNumber;
     }
   }
 
@@ -710,22 +1004,53 @@ class Walker {
     if (form == builtin_NONE || form == builtin_STATEMENT || form == builtin_INTERPRETED)
       return Refuse(name);
     if (orderDependent(n) && ++orderedCalls_ > 1) return Refuse(name);
+    const symbol* sym = symbol::findSystem(n.c_str());
+    bool vectors = false;
+    bool typed = form == builtin_TYPED || (form == builtin_TYPE && n != "string");
+    int32_t wanted = typed && sym != nullptr ? TypedArguments(sym, &vectors) : 0;
     Next();  // (
-    bool first = true;
+    std::vector<Operand> arguments;
     if (!IsOp(Peek(), opRParen)) {
       for (;;) {
         Operand argument;
         if (!Assignment(&argument, depth + 1, false) || !NoEffect(argument)) return false;
-        // string(a text) copies it in C++; the language writes the number the text holds.
-        if (first && argument.text && form == builtin_TYPE && n == "string") return Refuse(name);
-        first = false;
+        // The typed built-ins take numbers and vectors; a text would be read as some number.
+        if (typed && argument.type == vText) return Refuse(name);
+        // A selected member hands the interpreter's typed built-ins the whole vector.
+        if (typed && vectors && argument.component) return Refuse(name);
+        arguments.push_back(argument);
         if (!IsOp(Peek(), opComma)) break;
         Next();
       }
     }
+    const Token& close = Peek();
     if (!Expect(opRParen)) return false;
+    // f() passes one void argument, which reads as 0.
+    int32_t count = arguments.empty() ? 1 : int32_t(arguments.size());
+    if (typed && count != wanted && wanted >= 1 && wanted <= 4)
+      Candidate(at_ - 1, 19, kWantedArguments[wanted], name.start, name.end);
+    // string(a number) is the language's number text; of anything else C++ has no string.
+    if (form == builtin_TYPE && n == "string" &&
+        (arguments.size() != 1 || (arguments[0].type != vNumber && arguments[0].type != vAny)))
+      return Refuse(name);
+    VType first = arguments.empty() ? vNumber : arguments[0].type;
     *out = Operand();
     out->text = form == builtin_TEXT || (form == builtin_TYPE && n == "string");
+    switch (form) {
+      case builtin_TYPED: out->type = sym != nullptr ? TypedResult(sym) : vAny; break;
+      case builtin_TYPE:
+        out->type = n == "vec" ? vVector : n == "vec4" ? vVector4 : vText;
+        break;
+      case builtin_NUMBER: out->type = vNumber; break;
+      case builtin_VEC: out->type = vVector; break;
+      case builtin_VEC4: out->type = vVector4; break;
+      case builtin_TEXT: out->type = vText; break;
+      default:  // the type of the first argument: a vector's, else a number
+        out->type = first == vVector || first == vVector4 || first == vAny ? first : vNumber;
+        break;
+    }
+    out->start = name.start;
+    out->end = close.end;
     return true;
   }
 
@@ -733,6 +1058,7 @@ class Walker {
     std::string n = TextOf(t);
     NameKind kind = Resolve(n);
     bool member = false;
+    std::string base = n;
     if (kind == nUnknown) {
       // x.Y is x with its member Y, when x.Y is no name itself.
       size_t dot = n.rfind('.');
@@ -742,6 +1068,7 @@ class Walker {
         if ((k == nVariable || k == nSource) && MemberLetter(static_cast<unsigned char>(n[dot + 1]))) {
           kind = k;
           member = true;
+          base = shorter;
         }
       }
     }
@@ -749,18 +1076,44 @@ class Walker {
     switch (kind) {
       case nVariable:
         out->assignable = true;
-        out->text = !member && DeclaredAs(n) == operator_STRING;
+        out->type = TypeOfVariable(base);
+        out->text = !member && out->type == vText;
         break;
-      case nSource: out->assignable = true; out->source = !member; break;
-      case nConstant: break;
-      case nKeywordConstant: out->kind = kWhole; out->literal = true; break;
+      case nSource:
+        out->assignable = true;
+        out->source = !member;
+        out->type = SourceType(base);
+        // A channel the language reads no value of has no value in C++ either.
+        if (out->type == vAny && haveKinds_) return Refuse(t);
+        break;
+      case nConstant: out->type = vNumber; break;
       default: return Refuse(t);  // a built-in without "(", or no name the text may use
     }
+    out->start = t.start;
+    out->end = t.end;
     if (member) {
-      out->source = false;
-      out->assignable = true;
+      tokens_[size_t(&t - tokens_.data())].memberSuffix = true;
+      Operand whole = *out;
+      whole.end = t.start + uint32_t(base.size());
+      Token letter = t;
+      letter.start = t.end - 2;
+      if (!Member(&whole, letter)) return false;
+      whole.source = false;
+      whole.assignable = true;
+      *out = whole;
     }
     return true;
+  }
+
+  VType TypeOfVariable(const std::string& name) const {
+    if (isSystemVariable(name.c_str())) return vNumber;
+    return TypeOfKeyword(DeclaredAs(name));
+  }
+
+  VType SourceType(const std::string& name) const {
+    for (size_t i = 0; i < sources_.size(); ++i)
+      if (sources_[i] == name) return sourceTypes_[i];
+    return vAny;
   }
 
   bool Primary(Operand* out, int depth) {
@@ -772,6 +1125,9 @@ class Walker {
         *out = Operand();
         out->kind = t.integral ? kWhole : kReal;
         out->literal = true;
+        out->type = vNumber;
+        out->start = t.start;
+        out->end = t.end;
         break;
       case tString:
         Next();
@@ -779,6 +1135,9 @@ class Walker {
         out->kind = kText;
         out->literal = true;
         out->text = true;
+        out->type = vText;
+        out->start = t.start;
+        out->end = t.end;
         break;
       case tName:
         Next();
@@ -795,6 +1154,8 @@ class Walker {
           if (!Expect(opRParen)) return false;
           out->power = -1;
           out->literal = false;
+          // The brackets end what a member selected: (v.X)++ counts up the number.
+          out->component = false;
           break;
         }
         return Refuse(t);
@@ -809,18 +1170,37 @@ class Walker {
   const unsigned char* text_;
   uint32_t size_;
   std::vector<std::string> sources_;
+  std::vector<VType> sourceTypes_;
+  bool haveKinds_ = false;
   std::set<std::string> objects_;
   // The variables declared so far, by the C++ block they live in, with their type keywords.
   std::vector<std::map<std::string, t_operator>> scopes_{1};
   std::vector<Token> tokens_;
   size_t at_ = 0;
   int orderedCalls_ = 0;  // calls of order-dependent built-ins in the expression so far
+  std::vector<Unit> units_;
+  size_t unit_ = 0;
 };
+
+Priority binaryPriority(int op) {
+  switch (op) {
+    case opPow: return {90, 95};
+    case opMul: case opDiv: case opMod: return {80, 80};
+    case opPlus: case opMinus: return {70, 70};
+    case opLt: case opLe: case opGt: case opGe: return {50, 50};
+    case opEq: case opNe: return {40, 40};
+    case opAnd: return {37, 37};
+    case opOr: return {33, 33};
+    case opComma: return {10, 15};
+    default: return {20, 25};  // the assignments
+  }
+}
 
 }  // namespace
 
-bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount) {
+bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount,
+                     std::vector<CompileUnit>* faults, const int32_t* sourceKinds) {
   if (data->buf == nullptr) return true;
-  Walker walker(data, sources, sourceCount);
-  return walker.Run();
+  Walker walker(data, sources, sourceCount, sourceKinds);
+  return walker.Run(faults);
 }

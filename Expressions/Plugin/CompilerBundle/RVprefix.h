@@ -11,7 +11,7 @@
 // computes more than C++ would (remainders, powers, its truth of && || !, texts), the
 // language's own code runs and reports. Built-ins and constants are the language's own, bound
 // by its list (BuiltinList.h); declarations with the language's number keywords make numbers.
-// Names of our own begin with _RV, which no expression can name.
+// Names of our own begin with _RV; the expression's own begin with Rv_.
 
 #include "BuiltinList.h"
 #include "CalculatorDataRec.h"
@@ -24,6 +24,20 @@
 #include "RVruntime.h"
 #include "SceneBuiltins.h"
 #include "VectorFunctions.h"
+
+// ---- errors ----
+
+// What stands where the interpreter stops with an error that C++ would not give: the error is
+// reported as the interpreter reports it and the frame ends, wherever a value of any type
+// stood.
+struct _RVnever {
+  template <typename T>
+  operator T() const { _RVstop(); }
+};
+inline _RVnever _RVfail(int32_t code, const char* text, int32_t start, int32_t end) {
+  _RVreport(code, text, start, end);
+  _RVstop();
+}
 
 // ---- numbers ----
 
@@ -130,13 +144,21 @@ inline _RVnumber& _RVnumber::operator^=(const _RVnumber& r) { return *this = *th
 #define _RV_MAKER(name, function, form) _RV_MAKER_##form(name, function)
 RV_BUILTINS(_RV_MAKER)
 
+struct vec;
+struct vec4;
+inline double _RVasDouble(const _RVnumber& n);
+inline double _RVasDouble(const vec& v);
+inline double _RVasDouble(const vec4& v);
+
 struct vec {
   union { _RVnumber X; _RVnumber R; _RVnumber H; };
   union { _RVnumber Y; _RVnumber G; _RVnumber S; };
   union { _RVnumber Z; _RVnumber B; _RVnumber V; };
   vec() : X(0), Y(0), Z(0) {}
-  vec(const _RVnumber& x, const _RVnumber& y, const _RVnumber& z)
-      : vec(_RVmake_vec(x.v, y.v, z.v)) {}
+  // vec(x, y, z) takes the numbers of its arguments, a vector's X for a vector.
+  template <typename A, typename B, typename C>
+  vec(const A& x, const B& y, const C& z)
+      : vec(_RVmake_vec(_RVasDouble(x), _RVasDouble(y), _RVasDouble(z))) {}
   vec(const DCoordinate& d) : X(d.x), Y(d.y), Z(d.z) {}
   DCoordinate d() const { return DCoordinate{X.v, Y.v, Z.v}; }
   vec& operator+=(const vec& r) { return *this = vec(d() + r.d()); }
@@ -153,8 +175,9 @@ struct vec4 {
   union { _RVnumber Z; _RVnumber B; _RVnumber V; };
   _RVnumber A;
   vec4() : X(0), Y(0), Z(0), A(0) {}
-  vec4(const _RVnumber& x, const _RVnumber& y, const _RVnumber& z, const _RVnumber& a)
-      : vec4(_RVmake_vec4(x.v, y.v, z.v, a.v)) {}
+  template <typename A, typename B, typename C, typename D>
+  vec4(const A& x, const B& y, const C& z, const D& a)
+      : vec4(_RVmake_vec4(_RVasDouble(x), _RVasDouble(y), _RVasDouble(z), _RVasDouble(a))) {}
   vec4(const DCoordinate4& d) : X(d.x), Y(d.y), Z(d.z), A(d.a) {}
   DCoordinate4 d() const { return DCoordinate4{X.v, Y.v, Z.v, A.v}; }
   vec4& operator+=(const vec4& r) { return *this = vec4(d() + r.d()); }
@@ -355,42 +378,64 @@ _RVarg _RVargOf(const _RVindexed<Value, kind, count>& s) {
 
 // ---- built-ins ----
 
+// A typed built-in takes the language's values as the interpreter hands them over: a number
+// argument is the value's number (a vector's X), a vector argument its vector (a number n is
+// the vector n, 0, 0; a vec4 its X, Y, Z).
+inline double _RVasDouble(const _RVnumber& n) { return n.v; }
+inline double _RVasDouble(const vec& v) { return v.X.v; }
+inline double _RVasDouble(const vec4& v) { return v.X.v; }
+inline DCoordinate _RVasVector(const _RVnumber& n) { return DCoordinate{n.v, 0, 0}; }
+inline DCoordinate _RVasVector(const vec& v) { return v.d(); }
+inline DCoordinate _RVasVector(const vec4& v) { return DCoordinate{v.X.v, v.Y.v, v.Z.v}; }
+
 template <typename F, F f>
 struct _RVtyped;
+// f() hands over one void argument, which reads as 0.
 template <double (*f)(double)>
 struct _RVtyped<double (*)(double), f> {
-  _RVnumber operator()(const _RVnumber& a) const { return f(a.v); }
+  _RVnumber operator()() const { return f(0.0); }
+  template <typename A>
+  _RVnumber operator()(const A& a) const { return f(_RVasDouble(a)); }
 };
 template <double (*f)(double, double)>
 struct _RVtyped<double (*)(double, double), f> {
-  _RVnumber operator()(const _RVnumber& a, const _RVnumber& b) const { return f(a.v, b.v); }
+  template <typename A, typename B>
+  _RVnumber operator()(const A& a, const B& b) const { return f(_RVasDouble(a), _RVasDouble(b)); }
 };
 template <double (*f)(double, double, double)>
 struct _RVtyped<double (*)(double, double, double), f> {
-  _RVnumber operator()(const _RVnumber& a, const _RVnumber& b, const _RVnumber& c) const {
-    return f(a.v, b.v, c.v);
+  template <typename A, typename B, typename C>
+  _RVnumber operator()(const A& a, const B& b, const C& c) const {
+    return f(_RVasDouble(a), _RVasDouble(b), _RVasDouble(c));
   }
 };
 template <DCoordinate (*f)(DCoordinate)>
 struct _RVtyped<DCoordinate (*)(DCoordinate), f> {
-  vec operator()(const vec& a) const { return f(a.d()); }
+  vec operator()() const { return f(DCoordinate{0, 0, 0}); }
+  template <typename A>
+  vec operator()(const A& a) const { return f(_RVasVector(a)); }
 };
 template <DCoordinate (*f)(DCoordinate, DCoordinate)>
 struct _RVtyped<DCoordinate (*)(DCoordinate, DCoordinate), f> {
-  vec operator()(const vec& a, const vec& b) const { return f(a.d(), b.d()); }
+  template <typename A, typename B>
+  vec operator()(const A& a, const B& b) const { return f(_RVasVector(a), _RVasVector(b)); }
 };
 template <double (*f)(DCoordinate)>
 struct _RVtyped<double (*)(DCoordinate), f> {
-  _RVnumber operator()(const vec& a) const { return f(a.d()); }
+  _RVnumber operator()() const { return f(DCoordinate{0, 0, 0}); }
+  template <typename A>
+  _RVnumber operator()(const A& a) const { return f(_RVasVector(a)); }
 };
 template <double (*f)(DCoordinate, DCoordinate)>
 struct _RVtyped<double (*)(DCoordinate, DCoordinate), f> {
-  _RVnumber operator()(const vec& a, const vec& b) const { return f(a.d(), b.d()); }
+  template <typename A, typename B>
+  _RVnumber operator()(const A& a, const B& b) const { return f(_RVasVector(a), _RVasVector(b)); }
 };
 template <double (*f)(DCoordinate, DCoordinate, DCoordinate)>
 struct _RVtyped<double (*)(DCoordinate, DCoordinate, DCoordinate), f> {
-  _RVnumber operator()(const vec& a, const vec& b, const vec& c) const {
-    return f(a.d(), b.d(), c.d());
+  template <typename A, typename B, typename C>
+  _RVnumber operator()(const A& a, const B& b, const C& c) const {
+    return f(_RVasVector(a), _RVasVector(b), _RVasVector(c));
   }
 };
 
@@ -484,41 +529,39 @@ inline string::string(const _RVnumber& n) {
   *this = string(result);
 }
 
-namespace _RVb {
-#define _RV_BUILTIN_TYPED(name, function) constexpr _RVtyped<decltype(&::function), &::function> name{};
-#define _RV_BUILTIN_FIRST(name, function) constexpr _RVfirst<&::function> name{};
-#define _RV_BUILTIN_NUMBER(name, function) constexpr _RVgeneric<&::function, _RVnumber> name{};
-#define _RV_BUILTIN_VEC(name, function) constexpr _RVgeneric<&::function, vec> name{};
-#define _RV_BUILTIN_VEC4(name, function) constexpr _RVgeneric<&::function, vec4> name{};
-#define _RV_BUILTIN_TEXT(name, function) constexpr _RVgeneric<&::function, string> name{};
-#define _RV_BUILTIN_SOURCE(name, function) constexpr _RVchannel<&::function> name{};
-#define _RV_BUILTIN_COORD(name, function) constexpr _RVchannel<&::function> name{};
+// Every name of an expression's text reaches C++ with the prefix Rv_, which no name, macro
+// or keyword of C++ or of these headers begins with: the built-ins, constants, system
+// variables and type keywords of the language are declared here under that spelling, and a
+// user's name can meet none of C++'s.
+#define _RV_BUILTIN_TYPED(name, function) constexpr _RVtyped<decltype(&::function), &::function> Rv_##name{};
+#define _RV_BUILTIN_FIRST(name, function) constexpr _RVfirst<&::function> Rv_##name{};
+#define _RV_BUILTIN_NUMBER(name, function) constexpr _RVgeneric<&::function, _RVnumber> Rv_##name{};
+#define _RV_BUILTIN_VEC(name, function) constexpr _RVgeneric<&::function, vec> Rv_##name{};
+#define _RV_BUILTIN_VEC4(name, function) constexpr _RVgeneric<&::function, vec4> Rv_##name{};
+#define _RV_BUILTIN_TEXT(name, function) constexpr _RVgeneric<&::function, string> Rv_##name{};
+#define _RV_BUILTIN_SOURCE(name, function) constexpr _RVchannel<&::function> Rv_##name{};
+#define _RV_BUILTIN_COORD(name, function) constexpr _RVchannel<&::function> Rv_##name{};
 #define _RV_BUILTIN_TYPE(name, function)
 #define _RV_BUILTIN_STATEMENT(name, function)
 #define _RV_BUILTIN_INTERPRETED(name, function)
 #define _RV_BUILTIN(name, function, form) _RV_BUILTIN_##form(name, function)
 RV_BUILTINS(_RV_BUILTIN)
-}  // namespace _RVb
+#undef _RV_BUILTIN
 
-// Inside the entry: each built-in a local name that hides whatever else bears it, each
-// constant and system variable a local number.
-#define _RV_LOCAL_BOUND(name) [[maybe_unused]] const auto& name = _RVb::name;
-#define _RV_LOCAL_TYPED(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_FIRST(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_NUMBER(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_VEC(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_VEC4(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_TEXT(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_SOURCE(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_COORD(name) _RV_LOCAL_BOUND(name)
-#define _RV_LOCAL_TYPE(name)
-#define _RV_LOCAL_STATEMENT(name)
-#define _RV_LOCAL_INTERPRETED(name)
-#define _RV_LOCAL(name, function, form) _RV_LOCAL_##form(name)
-#define _RV_CONSTANT_NAME(name, number) [[maybe_unused]] constexpr _RVnumber name = number;
-#define _RV_CONSTANT_KEYWORD(name, number)
-#define _RV_CONSTANT(name, number, spelling) _RV_CONSTANT_##spelling(name, number)
-#define _RV_SYSTEM_VARIABLE(name, number) [[maybe_unused]] _RVnumber name = number;
+#define _RV_CONSTANT(name, number, spelling) [[maybe_unused]] constexpr _RVnumber Rv_##name = number;
+RV_CONSTANTS(_RV_CONSTANT)
+#undef _RV_CONSTANT
+#define _RV_SYSTEM_VARIABLE(name, number) [[maybe_unused]] _RVnumber Rv_##name = number;
+
+// The language's type keywords: all its number keywords declare numbers.
+typedef _RVnumber Rv_float;
+typedef _RVnumber Rv_double;
+typedef _RVnumber Rv_int;
+typedef _RVnumber Rv_long;
+typedef _RVnumber Rv_bool;
+typedef vec Rv_vec;
+typedef vec4 Rv_vec4;
+typedef string Rv_string;
 
 // The generated loading and saving code reaches the channel records as
 // ravlexion_data->sourceValues[i]; an index the frame does not have ends the frame.
@@ -542,13 +585,5 @@ extern "C" void ravlexion(CalculatorDataRec* _RVcalcData) {
 #define RV_CALC (*_RVcalcData)
     RV_SYSTEM_VARIABLES(_RV_SYSTEM_VARIABLE)
 #undef RV_CALC
-    RV_BUILTINS(_RV_LOCAL)
-    RV_CONSTANTS(_RV_CONSTANT)
-// The language's number keywords all declare numbers.
-#define float _RVnumber
-#define double _RVnumber
-#define int _RVnumber
-#define long _RVnumber
-#define bool _RVnumber
 
 #endif

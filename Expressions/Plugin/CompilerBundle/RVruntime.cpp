@@ -55,12 +55,14 @@ calcDataRec* state() {
   return gState.get();
 }
 
-// A plain operand again, as the tokenizer pushes one; the value itself is set after.
+// A plain operand again, as the tokenizer pushes one; the value itself is set after. Its
+// range is the statement's: an error over it shows the line it stands in.
 inline void plain(value* v) {
   v->var = nullptr;
   v->member = 0;
   v->rawstring = false;
-  v->pos = v->posEnd = 0;
+  v->pos = _RVstatementStart;
+  v->posEnd = _RVstatementEnd;
 }
 
 // What setFloat does for a value without a member, without its calls: numbers are what
@@ -135,8 +137,11 @@ void fromValue(const value& v, _RVresult* r) {
 
 }  // namespace
 
+int32_t _RVstatementStart = 0, _RVstatementEnd = 0;
+
 void _RVbegin(CalculatorDataRec* calcData) {
   gCalcData = calcData;
+  _RVat(0, 0);
   if (!gState) {
     gState.reset(new calcDataRec);
     ExprSetHost(&gHost);
@@ -156,7 +161,7 @@ void _RVbegin(CalculatorDataRec* calcData) {
 void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVresult* result) {
   calcDataRec* s = state();
   if (count < 0 || count + 1 > kValueStackSize) {
-    error(s, 0, 0, "value stack overflow", 50);
+    error(s, _RVstatementStart, _RVstatementEnd, "value stack overflow", 50);
     _RVstop();
   }
   value* stack = s->v_stack;
@@ -185,6 +190,10 @@ void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVr
   fromValue(stack[0], result);
 }
 
+void _RVreport(int32_t code, const char* text, int32_t start, int32_t end) {
+  error(state(), start, end, text, code);
+}
+
 void _RVoperate(t_operator op, const _RVarg& left, const _RVarg* right, _RVresult* result) {
   calcDataRec* s = state();
   toValue(left, &s->v_stack[0]);
@@ -204,7 +213,8 @@ void _RVindex(ChannelRec* source, double index, double out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0;
   value i;
   i.setFloat(index);
-  i.pos = i.posEnd = 0;
+  i.pos = _RVstatementStart;
+  i.posEnd = _RVstatementEnd;
   int32_t frame = 0;
   if (!indexFrame(s, i, &frame)) _RVstop();
   IndexedVariableDLLProc read = reinterpret_cast<IndexedVariableDLLProc>(gCalcData->IndexedVariableDLL);
@@ -220,5 +230,5 @@ void _RVinterruption() {
   int64_t now = milliseconds();
   if (now - gLastLook < kMillisecondsBetweenLooks) return;
   gLastLook = now;
-  if (evaluationInterrupted(state(), 0, 0)) _RVstop();
+  if (evaluationInterrupted(state(), _RVstatementStart, _RVstatementEnd)) _RVstop();
 }

@@ -45,6 +45,14 @@ void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVr
 void _RVoperate(t_operator op, const _RVarg& left, const _RVarg* right, _RVresult* result);
 // source[index]: the channel's value at that frame, in as many numbers as its kind has.
 void _RVindex(ChannelRec* source, double index, double out[4]);
+// The range of the statement running now, which the language's errors at run time report.
+extern int32_t _RVstatementStart, _RVstatementEnd;
+inline void _RVat(int32_t start, int32_t end) {
+  _RVstatementStart = start;
+  _RVstatementEnd = end;
+}
+// Reports the language's error of that code, words and range, as the interpreter would.
+void _RVreport(int32_t code, const char* text, int32_t start, int32_t end);
 // Ends the frame after an error (reported or not).
 [[noreturn]] void _RVstop();
 

@@ -2,11 +2,6 @@
 // of the source channels. The frame ran when it gets here: result 0. An error of the
 // language's (reported already) or any other failure leaves result at -1, and no exception
 // leaves the entry.
-#undef float
-#undef double
-#undef int
-#undef long
-#undef bool
     _RVcalcData->result = 0;
   } catch (...) {
   }

@@ -80,7 +80,7 @@ extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t m
       kill(-child, SIGKILL);
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-      return 2;
+      return kCompilerTimedOut;
     }
     timespec pause{0, 10 * 1000 * 1000};
     nanosleep(&pause, nullptr);

@@ -86,14 +86,19 @@ void refuse(PluginDataRec* theData, const std::string& what) {
 }
 
 // The language's walk over the whole stored text, and the channel types the header names.
-bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources) {
+bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
+                std::vector<CppFault>* faults) {
   std::vector<std::string> names;
+  std::vector<int32_t> kinds;
   for (const CppSource& s : sources) {
-    if (CppTypeWord(s.channelType).empty()) {
+    std::string word = CppTypeWord(s.channelType);
+    if (word.empty()) {
       refuse(theData, s.variablename);
       return false;
     }
     names.push_back(CppVariableName(s.variablename));
+    // The number classes the compiled types read the channel as.
+    kinds.push_back(word == "indexed_double " ? 1 : word == "indexed_vec " ? 2 : word == "indexed_vec4 " ? 3 : 0);
   }
   std::vector<const char*> pointers;
   for (const std::string& n : names) pointers.push_back(n.c_str());
@@ -112,7 +117,13 @@ bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources) {
   state->buf = theData->expressionText;
   state->expression_size = theData->expressionTextSize;
   ClearExpressionError(theData);
-  if (walkForCompiler(state.get(), pointers.data(), int32_t(pointers.size()))) return true;
+  std::vector<CompileUnit> found;
+  if (walkForCompiler(state.get(), pointers.data(), int32_t(pointers.size()), &found, kinds.data())) {
+    for (const CompileUnit& f : found)
+      faults->push_back(CppFault{f.start, f.end, f.statementStart, f.statementEnd, f.code,
+                                 f.text != nullptr ? f.text : "", f.errorStart, f.errorEnd});
+    return true;
+  }
   DebugOutput("RV: translateToCpp: %s", theData->lastCalculatorError.explanationString);
   return false;
 }
@@ -294,7 +305,23 @@ bool CompileDLL(PluginDataRec* theData, const char* folder, const char* name) {
   CToPString("CompilerTimeOut", label);
   int32_t timeout = Prefs_GetLong(theData, label, 30);
   CallCompilerProc call = reinterpret_cast<CallCompilerProc>(theData->callCompiler);
-  if (call(kCompilerBuildMode, arguments, script.c_str(), timeout) != 0) {
+  int32_t answer = call(kCompilerBuildMode, arguments, script.c_str(), timeout);
+  if (answer == kCompilerTimedOut) {
+    // The compiler said nothing: the file the editor shows names the cause itself, after
+    // whatever the compiler wrote before it was stopped.
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "the build was stopped after %d s, the time-out of the preferences' CompilerTimeOut",
+                  int(timeout));
+    std::string output = BuildOutputFolder(folder, name) + "/compiler_output.txt";
+    if (FILE* file = std::fopen(output.c_str(), "a")) {
+      std::fprintf(file, "%s\n", message);
+      std::fclose(file);
+    }
+    SetFrameError(theData, kCompileTimeOutError, message);
+    theData->lastCalculatorError.frame = -1;
+  }
+  if (answer != 0) {
     DebugOutput("RV: CompileDLL: error while compiling");
     return false;
   }
@@ -361,7 +388,8 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   }
 
   std::vector<CppSource> sources = sourcesOf(theData);
-  if (!compilable(theData, sources)) return false;
+  std::vector<CppFault> faults;
+  if (!compilable(theData, sources, &faults)) return false;
   // The digest of the text translated now, whoever asks.
   md5(theData->expressionText, theData->expressionTextSize, theData->expression_md5);
 
@@ -389,15 +417,9 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   }
   if (Globals().isPixlor) DebugOutput("RV: translateToCpp: Compiling expression in Pixlor.");
 
-  uint32_t size = theData->expressionTextSize;
-  std::unique_ptr<char, void (*)(void*)> copy(PCLineBreaks(theData->expressionText, &size), &std::free);
-  if (!copy) {
-    DebugOutput("RV: translateToCpp: no memory for the expression's copy");
-    return false;
-  }
   StringCppStream prefix, cpp;
   if (!WritePrefixHeader(prefix, theData->expression_md5, sources) ||
-      !WriteCppFile(cpp, copy.get(), size, sources))
+      !WriteCppFile(cpp, theData->expressionText, theData->expressionTextSize, sources, faults))
     return false;
 
   std::string name;

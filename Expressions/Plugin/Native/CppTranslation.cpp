@@ -34,7 +34,7 @@ void writeSourceLines(CppStream& stream, const std::vector<CppSource>& sources, 
   for (size_t i = 0; i < sources.size(); ++i) {
     char line[400];
     std::snprintf(line, sizeof line, "%s.%s(&(ravlexion_data->sourceValues[%li]));\r",
-                  CppVariableName(sources[i].variablename).c_str(), call, long(i));
+                  CppSpelling(CppVariableName(sources[i].variablename)).c_str(), call, long(i));
     WriteStream(stream, line);
   }
 }
@@ -58,18 +58,19 @@ _object* _object::Child(const std::string& part, uint32_t childType) {
 void _object::print(CppStream& stream, int depth, bool) const {
   if (type == kGroup) {
     WriteStreamTabs(stream, depth);
-    WriteStream(stream, ("typedef struct " + name + "_type\r").c_str());
+    const std::string typeName = kCppTypePrefix + name;
+    WriteStream(stream, ("typedef struct " + typeName + "\r").c_str());
     WriteStreamTabs(stream, depth);
     WriteStream(stream, "{\r");
     for (const _object* child : children) child->print(stream, depth + 1);
     WriteStreamTabs(stream, depth);
-    WriteStream(stream, ("} " + name + "_type;\r").c_str());
+    WriteStream(stream, ("} " + typeName + ";\r").c_str());
     WriteStreamTabs(stream, depth);
-    WriteStream(stream, (name + "_type " + name + ";\r\r").c_str());
+    WriteStream(stream, (typeName + " " + kCppNamePrefix + name + ";\r\r").c_str());
     return;
   }
   WriteStreamTabs(stream, depth);
-  WriteStream(stream, (CppTypeWord(type) + name + ";\r").c_str());
+  WriteStream(stream, (CppTypeWord(type) + kCppNamePrefix + name + ";\r").c_str());
 }
 
 void WriteStream(CppStream& stream, const char* text) { write(stream, text, std::strlen(text)); }
@@ -133,17 +134,118 @@ void WriteVariablesSave(CppStream& stream, const std::vector<CppSource>& sources
   writeSourceLines(stream, sources, "save_value");
 }
 
-void CopyText(CppStream& stream, const char* text, long length) {
-  long from = 0;
-  for (long i = 0; i < length; ++i) {
-    bool open = text[i] == '<' && i + 1 < length && text[i + 1] == '<';
-    bool close = text[i] == '>' && i + 1 < length && text[i + 1] == '>';
-    if (!open && !close) continue;
-    write(stream, text + from, size_t(i - from));
-    WriteStream(stream, open ? "vec(" : ")");
-    from = ++i + 1;
+std::string CppSpelling(const std::string& name) {
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    size_t dot = name.find('.', from);
+    std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+    // A last part of one member letter is the vector's member, which C++ names as it is.
+    bool member = from > 0 && dot == std::string::npos && part.size() == 1 &&
+                  std::strchr("XYZARGBHSV", part[0]) != nullptr;
+    out += member ? part : kCppNamePrefix + part;
+    if (dot == std::string::npos) return out;
+    out += '.';
+    from = dot + 1;
   }
-  write(stream, text + from, size_t(length - from));
+}
+
+namespace {
+
+bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool nameChar(char c) {
+  return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '#' || c == '$';
+}
+
+// The language's own statement words, which C++ reads as its own.
+bool statementWord(const std::string& name) {
+  return name == "if" || name == "else" || name == "while" || name == "for";
+}
+
+}  // namespace
+
+void CopyText(CppStream& stream, const char* text, long length, const std::vector<CppFault>& faults) {
+  size_t next = 0;
+  long i = 0;
+  // The parts whose closing bracket is still to come, innermost last.
+  std::vector<uint32_t> closes;
+  // A line end of the text, of any of the three kinds, is written CR LF.
+  auto lineEnd = [&](long* at) {
+    char c = text[*at];
+    if (c != '\r' && c != '\n') return false;
+    if (*at + 1 < length && (text[*at + 1] == '\r' || text[*at + 1] == '\n') && text[*at + 1] != c) ++*at;
+    ++*at;
+    WriteStream(stream, "\r\n");
+    return true;
+  };
+  while (i < length || !closes.empty()) {
+    if (!closes.empty() && closes.back() <= uint32_t(i)) {
+      WriteStream(stream, ")");
+      closes.pop_back();
+      continue;
+    }
+    if (i >= length) continue;
+    while (next < faults.size() && faults[next].start < uint32_t(i)) ++next;
+    if (next < faults.size() && faults[next].start == uint32_t(i)) {
+      const CppFault& f = faults[next++];
+      char call[200];
+      if (f.code == 0) {
+        std::snprintf(call, sizeof call, "(_RVat(%u, %u), ", unsigned(f.statementStart),
+                      unsigned(f.statementEnd));
+        WriteStream(stream, call);
+        closes.push_back(f.end);
+        continue;
+      }
+      std::snprintf(call, sizeof call, "_RVfail(%d, \"%s\", %u, %u)", int(f.code), f.text.c_str(),
+                    unsigned(f.errorStart), unsigned(f.errorEnd));
+      WriteStream(stream, call);
+      i = long(f.end) > i ? long(f.end) : i + 1;
+      continue;
+    }
+    char c = text[i];
+    long from = i;
+    if (lineEnd(&i)) continue;
+    if (c == '/' && i + 1 < length && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      bool line = text[i + 1] == '/';
+      i += 2;
+      write(stream, text + from, 2);
+      for (;;) {
+        if (i >= length) break;
+        if (line && (text[i] == '\r' || text[i] == '\n')) break;
+        if (!line && text[i] == '*' && i + 1 < length && text[i + 1] == '/') {
+          write(stream, "*/", 2);
+          i += 2;
+          break;
+        }
+        if (!lineEnd(&i)) write(stream, text + i++, 1);
+      }
+    } else if (c == '"') {
+      ++i;
+      while (i < length && text[i] != '"') ++i;
+      if (i < length) ++i;
+      write(stream, text + from, size_t(i - from));
+    } else if (c >= '0' && c <= '9') {
+      // A number with its exponent's letter: copied as it stands.
+      while (i < length && nameChar(text[i])) ++i;
+      write(stream, text + from, size_t(i - from));
+    } else if (nameStart(c)) {
+      while (i < length && nameChar(text[i])) ++i;
+      std::string name(text + from, size_t(i - from));
+      std::string spelled = statementWord(name) ? name : CppSpelling(name);
+      write(stream, spelled.data(), spelled.size());
+    } else if ((c == '<' || c == '>') && i + 1 < length && text[i + 1] == c) {
+      WriteStream(stream, c == '<' ? "Rv_vec(" : ")");
+      i += 2;
+    } else if (c == '.') {
+      // A member after a bracket (".X") is C++'s member.
+      ++i;
+      while (i < length && nameChar(text[i])) ++i;
+      write(stream, text + from, size_t(i - from));
+    } else {
+      write(stream, text + from, 1);
+      ++i;
+    }
+  }
 }
 
 bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
@@ -166,9 +268,9 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
 }
 
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
-                  const std::vector<CppSource>& sources) {
+                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults) {
   gWriteFailed = false;
-  CopyText(stream, text, long(length));
+  CopyText(stream, text, long(length), faults);
   WriteStream(stream, "\r");
   writeBanner(stream, " *          expression ends here");
   WriteVariablesSave(stream, sources);

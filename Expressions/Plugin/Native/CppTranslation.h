@@ -9,7 +9,7 @@
 // The two C++ files of a compiled expression: the prefix header (the digest of the text, the
 // scene objects of the source channels and the code that loads their values) and the C++ file
 // (the expression text itself, then the code that saves the channels). Every line written ends
-// with a single carriage return; the expression text keeps its CR LF line ends. The compiler
+// with a single carriage return; the expression text's line ends become CR LF. The compiler
 // bundle's "RVprefix.h" and "RVsuffix.h" make the rest valid C++.
 
 // Where the generated text goes.
@@ -66,14 +66,39 @@ std::string CppVariableName(const std::string& variablename);
 void CreateCppObjects(const std::vector<CppSource>& sources, CppStream& stream);
 void WriteVariablesLoad(CppStream& stream, const std::vector<CppSource>& sources);
 void WriteVariablesSave(CppStream& stream, const std::vector<CppSource>& sources);
-// Byte for byte, the language's vector brackets << and >> becoming vec( and ).
-void CopyText(CppStream& stream, const char* text, long length);
+// Every name of the language's text (its variables, sources, built-ins, constants, system
+// variables and type keywords) is spelled with this prefix in the C++, which no name, macro or
+// keyword of C++ or of the headers the bundle includes begins with: nothing a user can type
+// meets a name of C++. Scene objects' types take the second one.
+constexpr const char* kCppNamePrefix = "Rv_";
+constexpr const char* kCppTypePrefix = "RvT_";
+// A name of the text (parts joined by points, a vector member last perhaps) as the C++ spells
+// it: cube.position.X becomes Rv_cube.Rv_position.X.
+std::string CppSpelling(const std::string& name);
+// A part of the text, [start, end), that the interpreter evaluates apart, with the range of
+// its statement, which errors at run time report. Where the interpreter stops there with an
+// error that C++ would not give (code not 0), the compiled form stops with that error (code,
+// words, range) in its place.
+struct CppFault {
+  uint32_t start, end;
+  uint32_t statementStart, statementEnd;
+  int32_t code;
+  std::string text;  // the language's own words, without quotes or backslashes
+  uint32_t errorStart, errorEnd;
+};
 
-// The whole prefix header and the whole C++ file; text is the expression with CR LF line
-// ends. False when a write failed.
+// The text with its names spelled for C++ (the language's statement words if, else, while and
+// for stay C++'s), strings, numbers and comments as they are, the vector brackets << and >>
+// becoming Rv_vec( and ), its line ends CR LF; each part (in the order of the text) tells the
+// runtime its statement's range first, or, with a fault, is that fault.
+void CopyText(CppStream& stream, const char* text, long length,
+              const std::vector<CppFault>& faults = {});
+
+// The whole prefix header and the whole C++ file; text is the expression as it is stored.
+// False when a write failed.
 bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
                        const std::vector<CppSource>& sources);
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
-                  const std::vector<CppSource>& sources);
+                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults = {});
 
 #endif

@@ -108,9 +108,6 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"float y = x + 1;", "x"},                // never declared
       {"x = 1; float x;", "x"},                 // declared after its use
       {"float x = x + 1;", "x"},                // C++ would read it unset
-      {"float class = 1;", "class"},            // C++ keywords, reserved names
-      {"float __x = 1;", "__x"},
-      {"float _Tx = 1;", "_Tx"},
       {"float sin = 1;", "sin"},                // the language's own names
       {"float frame = 1;", "frame"},
       {"float cube = 1;", "cube"},              // a source's object
@@ -196,15 +193,115 @@ TEST(CompileWalk, RefusesStatementsOutsideTheSharedForm) {
   }
 }
 
+TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoOperatorFor) {
+  struct Case {
+    const char* text;
+    const char* token;
+  } cases[] = {
+      {"float x = vec(1, 2, 3);", "="},
+      {"vec v = 1;", "="},
+      {"vec v = vec(1, 2, 3); v = 2;", "="},
+      {"float x = 1; x += vec(1, 2, 3);", "+="},
+      {"vec v = vec(1, 2, 3); v *= v;", "*="},
+      {"float x = 1 + vec(1, 2, 3);", "+"},
+      {"float x = vec(1, 2, 3) / vec(1, 2, 3);", "/"},
+      {"string s = \"a\"; float x = s - 1;", "-"},
+      {"float x = \"a\" + 1;", "+"},
+      {"float x = vec(1, 2, 3) && 1;", "&&"},
+      {"float x = vec4(1, 2, 3, 4) < 1;", "<"},
+      {"if (vec(1, 2, 3)) ;", "vec"},
+      {"float x = sin(\"a\");", "sin"},
+      {"vec v = vec(1, 2, 3); float l = length(v.Y);", "length"},
+      {"string s = string(vec(1, 2, 3));", "string"},
+      {"float x = 1; float y = x.X;", ".X"},
+      {"vec v = vec(1, 2, 3); float y = v.A;", ".A"},
+      {"float x = -\"a\";", "-"},
+  };
+  for (const Case& c : cases) {
+    Walked w = Walk(c.text);
+    EXPECT_FALSE(w.ok) << c.text;
+    EXPECT_EQ(std::string("cannot be compiled: ") + c.token, w.message) << c.text;
+  }
+}
+
+// The units of a text the walk takes that hold an error of the interpreter's.
+std::vector<CompileUnit> Faults(DirectState& state) {
+  std::vector<CompileUnit> units, faults;
+  const char* none[] = {nullptr};
+  EXPECT_TRUE(walkForCompiler(state.data(), none, 0, &units));
+  for (const CompileUnit& u : units)
+    if (u.code != 0) faults.push_back(u);
+  return faults;
+}
+
+TEST(CompileWalk, TheUnitsAreTheStatementsTheInterpreterEvaluatesApart) {
+  DirectState state("float x = 1;\nif (x > 0) { x = x + 1; }\nfor (x = 0; x < 2; x++) ;\nfloat y;");
+  std::vector<CompileUnit> units;
+  const char* none[] = {nullptr};
+  ASSERT_TRUE(walkForCompiler(state.data(), none, 0, &units));
+  std::vector<std::string> seen;
+  for (const CompileUnit& u : units)
+    seen.push_back(std::to_string(u.start) + ".." + std::to_string(u.end) + " of " +
+                   std::to_string(u.statementStart) + ".." + std::to_string(u.statementEnd));
+  EXPECT_EQ((std::vector<std::string>{"10..11 of 0..11", "17..22 of 17..22", "26..35 of 26..35",
+                                      "44..49 of 44..49", "51..56 of 51..56", "58..61 of 58..61"}),
+            seen);
+}
+
+TEST(CompileWalk, NamesWhereTheInterpreterStopsWithAnErrorOfItsOwn) {
+  // A call of 62 arguments after an assignment fills the operator stack at its 61st comma.
+  std::string call = "float x = max(1";
+  for (int i = 1; i < 62; ++i) call += ",1";
+  call += ");";
+  const uint32_t comma61 = 14 + 1 + 2 * 60;
+  struct Case {
+    std::string text;
+    int32_t code;
+    uint32_t start, end, errorStart, errorEnd;
+  } cases[] = {
+      {"vec v = vec(1, 2, 3); v.X++;", 58, 22, 27, 22, 23},
+      {"vec v = vec(1, 2, 3); float x = 1; x = (v).Y--;", 58, 35, 46, 40, 41},
+      {"string s = \"a\"; ++s;", 58, 16, 19, 18, 19},
+      {"float x = pow(2);", 19, 10, 16, 10, 13},
+      {"float x = 1; if (sin()) x = sin(1, 2);", 19, 24, 37, 28, 31},
+      {call, 53, 10, uint32_t(call.size() - 1), comma61, comma61 + 1},
+  };
+  for (const Case& c : cases) {
+    DirectState state(c.text);
+    std::vector<CompileUnit> faults = Faults(state);
+    ASSERT_EQ(1u, faults.size()) << c.text;
+    EXPECT_EQ(c.code, faults[0].code) << c.text;
+    EXPECT_EQ(c.start, faults[0].start) << c.text;
+    EXPECT_EQ(c.end, faults[0].end) << c.text;
+    EXPECT_EQ(c.errorStart, faults[0].errorStart) << c.text;
+    EXPECT_EQ(c.errorEnd, faults[0].errorEnd) << c.text;
+  }
+  // Nothing where the interpreter runs on.
+  for (const char* text : {"vec v = vec(1, 2, 3); ++v.X; (v.Y)++; float x = sin();", "float x = 1; x++;"}) {
+    DirectState state(text);
+    EXPECT_TRUE(Faults(state).empty()) << text;
+  }
+}
+
+TEST(CompileWalk, NamesOfCppAreNamesOfTheText) {
+  for (const char* text : {"float class = 1; float __x = class; float _Tx = __x;",
+                           "float INT32_MAX = 1; vec NULL = vec(INT32_MAX, 2, 3); float assert = NULL.X;",
+                           "if (true) { float return = false; }"}) {
+    Walked w = Walk(text);
+    EXPECT_TRUE(w.ok) << text << ": " << w.message;
+  }
+}
+
 TEST(CompileWalk, SourceNamesMustBeIdentifiersJoinedByPoints) {
   const std::string longest(99, 'a'), tooLong(100, 'a');
   EXPECT_TRUE(Walk("", {"cube.position", "a.b.c", "_x.y"}).ok);
+  // The names of C++ and of its headers are the user's: the translation spells them apart.
+  EXPECT_TRUE(Walk("", {"class.position", "cube.__x", "INT32_MAX.SIZE_MAX"}).ok);
   EXPECT_TRUE(Walk("", {(longest + "." + longest).c_str()}).ok);
   for (const std::string& bad :
        {tooLong + ".x", std::string("cube#.position"), std::string("cube..position"),
         std::string("cube.position."), std::string("1cube.position"), std::string("cube.pos ition"),
-        std::string("cube.pos;system"), std::string("class.position"), std::string("sin.x"),
-        std::string("cube.__x"), std::string("")}) {
+        std::string("cube.pos;system"), std::string("sin.x"), std::string("")}) {
     Walked w = Walk("", {bad.c_str()});
     EXPECT_FALSE(w.ok) << bad;
     EXPECT_EQ("cannot be compiled: " + bad, w.message);

@@ -16,7 +16,9 @@
 
 #include "BuildFolder.h"
 #include "CompileWalk.h"
+#include "CompilerInterface.h"
 #include "FrameFixture.h"
+#include "NativeFixture.h"
 #include "Generation.h"
 #include "MD5.h"
 #include "NativeLibraries.h"
@@ -27,23 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kObjects =
-    "frames 12\nfps 25\n"
-    "object cube CRSS\nchannel 101 CORD position = 0 0 0\nkey 4 = 1 2 3\n"
-    "channel 200 REAL amount = 0.25\nkey 6 = 3.5\n"
-    "object light LITE\nchannel 300 CRGB color = 10 20 30\nchannel 301 ARGB tint = 1 2 3 4\n"
-    "object other CRSS\nchannel 101 CORD position = 0 0 0\nchannel 201 REAL weight = 0\n"
-    "channel 202 REAL count = 0\n";
-
-const char* const kSources =
-    "source cube.position cube 101\nsource cube.amount cube 200\nsource light.color light 300\n"
-    "source light.tint light 301\nsource other.position other 101\nsource other.weight other 201\n"
-    "source other.count other 202\n";
-
-std::string Scene(const std::string& expression, const std::string& options = "") {
-  return std::string(kObjects) + "plugin rv\noption strictSyntax 1\n" + options + kSources +
-         "expression\n" + expression + "\nend\n";
-}
+using namespace native_test;
 
 // Expressions inside what both forms can do.
 const char* const kTable[] = {
@@ -91,52 +77,6 @@ const char* const kTable[] = {
     " + distance(a, b) + angle(a, b);",
 };
 
-class NativePath : public FrameTest {
- protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    builds = preferences + "/Ravlex Builds/";
-  }
-
-  // What the editor's Compile does: a check of the syntax when the text has not run, then the
-  // translation for the user.
-  bool CompileAsTheUser(StandInHost::Instance* i, bool askUser = false) {
-    PluginDataRec* d = Data(i);
-    if (d->expressionStatus != kExpressionOK) {
-      d->writeProtect = 1;
-      DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
-      d->writeProtect = 0;
-      d->lastexecutedframe = -2;
-    }
-    return translateToCpp(d, askUser, kTranslateForUser);
-  }
-
-  // A new host of the expression, its instance compiled by the user.
-  StandInHost::Instance* StartCompiled(const std::string& expression) {
-    MakeHost(Scene(expression));
-    StandInHost::Instance* rv = Start("rv");
-    EXPECT_TRUE(CompileAsTheUser(rv)) << Data(rv)->lastCalculatorError.explanationString;
-    return rv;
-  }
-
-  int Builds() const {
-    int n = 0;
-    if (fs::exists(builds))
-      for (const auto& e : fs::directory_iterator(builds)) n += e.path().extension() == ".record";
-    return n;
-  }
-
-  // The writes of an interpreted run, which must not fail.
-  std::vector<std::string> Interpreted(const std::string& scene) {
-    MakeHost(scene);
-    StandInHost::Instance* rv = Start("rv");
-    RunFrames(1, 12);
-    EXPECT_EQ(kExpressionOK, Data(rv)->expressionStatus) << Data(rv)->lastCalculatorError.explanationString;
-    return Writes();
-  }
-
-  std::string builds;
-};
 
 TEST_F(NativePath, CompiledExpressionsWriteWhatTheInterpreterWrites) {
   InstallBundle();
@@ -424,7 +364,7 @@ TEST_F(NativePath, WithoutTheBundleNothingIsEverLoaded) {
 
 TEST_F(NativePath, ABuildPastTheTimeOutIsKilledAndFails) {
   std::ofstream(preferences + "/Ravlex.preferences") << "CompilerTimeOut 1\n";
-  InstallBundleWithScript("echo $$ > '" + scratch + "/build.pid'\nexec sleep 60");
+  InstallBundleWithScript("mkdir -p \"$1$2.bundle\"\necho $$ > '" + scratch + "/build.pid'\nexec sleep 60");
   MakeHost(Scene(kTable[0]));
   StandInHost::Instance* rv = Start("rv");
   auto started = std::chrono::steady_clock::now();
@@ -441,6 +381,14 @@ TEST_F(NativePath, ABuildPastTheTimeOutIsKilledAndFails) {
   EXPECT_FALSE(LibraryLoaded(Data(rv)));
   // The folder of the failed build is named, for the editor to show its output.
   EXPECT_EQ(0u, std::string(Data(rv)->compiled_DLL_path).find(preferences + "/Ravlex Builds/Ravlexion_#"));
+  // The cause is said, as the last error and in the compiler's output that the editor shows.
+  const char* cause = "the build was stopped after 1 s, the time-out of the preferences' CompilerTimeOut";
+  EXPECT_EQ(kCompileTimeOutError, Data(rv)->lastCalculatorError.ID);
+  EXPECT_STREQ(cause, Data(rv)->lastCalculatorError.explanationString);
+  std::ifstream output(std::string(Data(rv)->compiled_DLL_path) + ".bundle/compiler_output.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(output, line));
+  EXPECT_EQ(cause, line);
 }
 
 TEST_F(NativePath, SaveCppCodeAsWritesWhereTheUserChoseOrNothingWhenCancelled) {

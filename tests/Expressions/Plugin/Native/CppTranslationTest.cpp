@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,13 @@ TEST(CppTranslation, ThePrefixHeaderDeclaresTheSceneObjectsAndLoadsTheChannels) 
       "extern \"C\" unsigned char ravlexion_md5[17];\r"
       "#include \"RVprefix.h\"\r\r"
       "\r/*\r * Sceneobjects defined here\r */\r\r"
-      "typedef struct cube_type\r{\r     indexed_vec position;\r     indexed_vec rotation;\r"
-      "} cube_type;\rcube_type cube;\r\r"
-      "typedef struct light_type\r{\r     indexed_vec color;\r} light_type;\rlight_type light;\r\r"
+      "typedef struct RvT_cube\r{\r     indexed_vec Rv_position;\r     indexed_vec Rv_rotation;\r"
+      "} RvT_cube;\rRvT_cube Rv_cube;\r\r"
+      "typedef struct RvT_light\r{\r     indexed_vec Rv_color;\r} RvT_light;\rRvT_light Rv_light;\r\r"
       "\r/*\r * Loading Channelvalues\r */\r\r"
-      "cube.position.load_value(&(ravlexion_data->sourceValues[0]));\r"
-      "cube.rotation.load_value(&(ravlexion_data->sourceValues[1]));\r"
-      "light.color.load_value(&(ravlexion_data->sourceValues[2]));\r"
+      "Rv_cube.Rv_position.load_value(&(ravlexion_data->sourceValues[0]));\r"
+      "Rv_cube.Rv_rotation.load_value(&(ravlexion_data->sourceValues[1]));\r"
+      "Rv_light.Rv_color.load_value(&(ravlexion_data->sourceValues[2]));\r"
       "\r" + kBanner + " *\r *          expression starts here\r *\r" + kBannerEnd,
       out.text);
 }
@@ -47,9 +48,9 @@ TEST(CppTranslation, TheCppFileCarriesTheTextThenSavesTheChannels) {
   const std::string text = "cube.position = vec(1, 2, 3);\r\n// done";
   StringCppStream out;
   ASSERT_TRUE(WriteCppFile(out, text.data(), uint32_t(text.size()), sources));
-  EXPECT_EQ(text + "\r" + kBanner + " *\r *          expression ends here\r *\r" + kBannerEnd +
+  EXPECT_EQ("Rv_cube.Rv_position = Rv_vec(1, 2, 3);\r\n// done\r" + kBanner + " *\r *          expression ends here\r *\r" + kBannerEnd +
                 "\r\r/*\r * Saving Channelvalues\r */\r\r"
-                "cube.position.save_value(&(ravlexion_data->sourceValues[0]));\r"
+                "Rv_cube.Rv_position.save_value(&(ravlexion_data->sourceValues[0]));\r"
                 "\r#include \"RVsuffix.h\"\r",
             out.text);
 }
@@ -71,14 +72,32 @@ TEST(CppTranslation, TypeWordsByChannelType) {
   for (const Case& c : cases) EXPECT_EQ(c.word, CppTypeWord(c.type)) << std::hex << c.type;
   StringCppStream out;
   CreateCppObjects({{"title.text", Type("PSTR")}}, out);
-  EXPECT_NE(std::string::npos, out.text.find("     indexed_PSTR text;\r"));
+  EXPECT_NE(std::string::npos, out.text.find("     indexed_PSTR Rv_text;\r"));
 }
 
-TEST(CppTranslation, VectorBracketsBecomeVecCalls) {
-  StringCppStream out;
-  const std::string text = "a << 1, 2, 3 >>";
-  CopyText(out, text.data(), long(text.size()));
-  EXPECT_EQ("a vec( 1, 2, 3 )", out.text);
+TEST(CppTranslation, EveryNameOfTheTextIsSpelledWithThePrefix) {
+  struct Case {
+    const char* text;
+    const char* cpp;
+  } cases[] = {
+      {"a << 1, 2, 3 >>", "Rv_a Rv_vec( 1, 2, 3 )"},
+      // Macros and keywords of C++ are names like any other.
+      {"float UINT8_MAX = frame; class.new = INT32_MAX * sin(pi);",
+       "Rv_float Rv_UINT8_MAX = Rv_frame; Rv_class.Rv_new = Rv_INT32_MAX * Rv_sin(Rv_pi);"},
+      // The statement words stay C++'s; members stay members, after a name or a bracket.
+      {"if (v.X > 1) w.A = 2; else while (a) for (;;) ;",
+       "if (Rv_v.X > 1) Rv_w.A = 2; else while (Rv_a) for (;;) ;"},
+      {"vec(1,2,3).Y + cube.rotation.Z + o.X.p", "Rv_vec(1,2,3).Y + Rv_cube.Rv_rotation.Z + Rv_o.Rv_X.Rv_p"},
+      // Numbers, strings and comments as they stand.
+      {"x = 1.5e-3 + 0x1F + 2E5; // sin x\r\n/* int\r\n */ s = \"if NULL\";",
+       "Rv_x = 1.5e-3 + 0x1F + 2E5; // sin x\r\n/* int\r\n */ Rv_s = \"if NULL\";"},
+      {"_a = __b_;", "Rv__a = Rv___b_;"},
+  };
+  for (const Case& c : cases) {
+    StringCppStream out;
+    CopyText(out, c.text, long(std::strlen(c.text)));
+    EXPECT_EQ(c.cpp, out.text) << c.text;
+  }
 }
 
 TEST(CppTranslation, GroupsNestByThePartsOfTheNames) {
@@ -87,10 +106,10 @@ TEST(CppTranslation, GroupsNestByThePartsOfTheNames) {
                     {"cube.size", Type("CORD")}},
                    out);
   EXPECT_NE(std::string::npos,
-            out.text.find("typedef struct cube_type\r{\r     typedef struct material_type\r     {\r"
-                          "          indexed_vec color;\r          indexed_double shine;\r"
-                          "     } material_type;\r     material_type material;\r\r"
-                          "     indexed_vec size;\r} cube_type;\rcube_type cube;\r"))
+            out.text.find("typedef struct RvT_cube\r{\r     typedef struct RvT_material\r     {\r"
+                          "          indexed_vec Rv_color;\r          indexed_double Rv_shine;\r"
+                          "     } RvT_material;\r     RvT_material Rv_material;\r\r"
+                          "     indexed_vec Rv_size;\r} RvT_cube;\rRvT_cube Rv_cube;\r"))
       << out.text;
 }
 

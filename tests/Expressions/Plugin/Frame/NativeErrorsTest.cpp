@@ -1,0 +1,141 @@
+// Compiled expressions against the interpreter where the run stops: the interpreter's errors
+// that C++ would not give, at the same frame with the same code, words and range, and the
+// range of an error at run time.
+
+#include <string>
+#include <vector>
+
+#include "NativeFixture.h"
+
+namespace {
+
+using namespace native_test;
+
+// What a run of frames 1 to 8 leaves: the writes, and the error that stopped it.
+struct Outcome {
+  std::vector<std::string> writes;
+  int32_t code = 0;
+  std::string text;
+  uint32_t start = 0, end = 0;
+  int32_t frame = 0;
+};
+
+std::string Describe(const Outcome& o) {
+  return std::to_string(o.code) + " \"" + o.text + "\" " + std::to_string(o.start) + ".." +
+         std::to_string(o.end) + " at frame " + std::to_string(o.frame) + ", " +
+         std::to_string(o.writes.size()) + " writes";
+}
+
+class CompiledErrors : public NativePath {
+ protected:
+  Outcome Run(StandInHost::Instance* rv) {
+    RunFrames(1, 8);
+    Outcome o;
+    o.writes = Writes();
+    const ExpressionErrorRec& e = Data(rv)->lastCalculatorError;
+    o.code = e.ID;
+    o.text = e.explanationString;
+    o.start = e.textStartOfs;
+    o.end = e.textEndOfs;
+    o.frame = e.frame;
+    return o;
+  }
+  Outcome Interpreted8(const std::string& expression) {
+    MakeHost(Scene(expression));
+    return Run(Start("rv"));
+  }
+  Outcome Compiled8(const std::string& expression, bool* built) {
+    MakeHost(Scene(expression));
+    StandInHost::Instance* rv = Start("rv");
+    *built = CompileAsTheUser(rv);
+    EXPECT_TRUE(*built) << expression << "\n" << Data(rv)->lastCalculatorError.explanationString;
+    return Run(rv);
+  }
+};
+
+std::string Repeat(const std::string& s, int n, const char* between = "") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i > 0 ? between : "") + s;
+  return out;
+}
+
+TEST_F(CompiledErrors, TheCompiledFormStopsWithTheInterpretersErrorAtTheSameFrame) {
+  InstallBundle();
+  const std::string calls62 = "max(" + Repeat("1", 62, ",") + ")";
+  const std::string calls63 = "max(" + Repeat("1", 63, ",") + ")";
+  const std::string deep70 = Repeat("(", 70) + "frame" + Repeat(")", 70);
+  const std::string deep64 = Repeat("(", 64) + "frame" + Repeat(")", 64);
+  const std::string sin62 = Repeat("(", 62) + "sin(frame)" + Repeat(")", 62);
+  const char* const before =
+      "vec v = vec(1, 2, 3);\nvec4 q = vec4(1, 2, 3, 4);\nstring s = \"a\";\nfloat x = 0;\n"
+      "other.weight = frame;\n";
+  const std::string cases[] = {
+      // An increment of what is no number.
+      "if (frame > 3) v.X++;",
+      "if (frame > 3) { v.Y--; }",
+      "if (frame > 3) v++;",
+      "if (frame > 3) --q;",
+      "if (frame > 3) s++;",
+      "if (frame > 3) x = v.Z++;",
+      "if (frame > 3) (v).X++;",
+      "if (frame > 3) cube.position++;",
+      "if (frame > 3) light.tint--;",
+      "if (frame > 3) ++light.color;",
+      // Deeper than the interpreter's stacks.
+      "if (frame > 3) x = " + calls62 + ";",
+      "if (frame > 3) " + calls63 + ";",
+      "if (frame > 3) x = " + deep70 + ";",
+      "if (frame > 3) { float y = " + deep70 + "; }",
+      "if (frame > 3) { if (" + deep64 + ") x = 1; }",
+      "if (frame > 3) { while (" + deep64 + ") x = 1; }",
+      "if (frame > 3) x = " + sin62 + ";",
+      "for (float i = 0; i < frame; i = i + " + deep64 + ") other.count = i;",
+      // Typed built-ins called with another count of arguments.
+      "if (frame > 3) x = pow(2);",
+      "if (frame > 3) x = sin(1, 2);",
+      "if (frame > 3) v = vec(1, 2);",
+      "if (frame > 3) v = vec();",
+      "if (frame > 3) x = length(v, v) + 1;",
+      "if (frame > 3) v = cross(v);",
+  };
+  for (const std::string& c : cases) {
+    const std::string expression = before + c + "\nother.count = x + frame;";
+    Outcome interpreted = Interpreted8(expression);
+    ASSERT_NE(0, interpreted.code) << c << ": the interpreter's run should stop";
+    bool built = false;
+    Outcome compiled = Compiled8(expression, &built);
+    if (!built) continue;
+    EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c;
+    EXPECT_EQ(interpreted.writes, compiled.writes) << c;
+  }
+}
+
+TEST_F(CompiledErrors, AnErrorAtRunTimeReportsItsStatementsRangeAndLine) {
+  InstallBundle();
+  struct Case {
+    std::string text;
+    uint32_t start, end;  // the statement's
+  } cases[] = {
+      {"float y = 2;\nother.weight = y + 1 / (frame - 3);", 13, 47},
+      {"float y = 2;\n\nif (frame > 1) {\n  y = 5 % (frame - 1) + cube.position[3 - frame].X;\n}", 33, 81},
+      {"float y = 2;\n\nif (frame > 1) {\n  y = 5 + 1 / (frame - 4);\n}", 33, 56},
+      {"vec v = vec(1, 2, 3);\nfloat w = 0;\nwhile (w < 10 / (4 - frame)) w += 1;", 42, 62},
+  };
+  for (const Case& c : cases) {
+    Outcome interpreted = Interpreted8(c.text);
+    ASSERT_NE(0, interpreted.code) << c.text;
+    const uint32_t line = Data(host->instances.back().get())->lastCalculatorError.textLineNum;
+    bool built = false;
+    Outcome compiled = Compiled8(c.text, &built);
+    if (!built) continue;
+    EXPECT_EQ(interpreted.code, compiled.code) << c.text;
+    EXPECT_EQ(interpreted.text, compiled.text) << c.text;
+    EXPECT_EQ(interpreted.frame, compiled.frame) << c.text;
+    EXPECT_EQ(interpreted.writes, compiled.writes) << c.text;
+    EXPECT_EQ(c.start, compiled.start) << c.text;
+    EXPECT_EQ(c.end, compiled.end) << c.text;
+    EXPECT_EQ(line, Data(host->instances.back().get())->lastCalculatorError.textLineNum) << c.text;
+  }
+}
+
+}  // namespace
