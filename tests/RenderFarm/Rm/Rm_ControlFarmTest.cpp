@@ -177,8 +177,14 @@ protected:
         MakeFolders(fOut);
         ASSERT_TRUE(CopyFileA((ProgramFolder() + "SlaveTestHost.exe").c_str(),
                               (fFarm + "SlaveTestHost.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA((ProgramFolder() + "Pixlor.exe").c_str(),
-                              (fFarm + "Pixlor.exe").c_str(), FALSE));
+        // The previous case's renderer may still be letting go of its copy: try again a while.
+        bool copied = false;
+        for (int i = 0; i < 100 && !copied; ++i) {
+            copied = CopyFileA((ProgramFolder() + "Pixlor.exe").c_str(), (fFarm + "Pixlor.exe").c_str(), FALSE);
+            if (!copied)
+                Thds_Sleep(100);
+        }
+        ASSERT_TRUE(copied);
         Net_Connection probe;
         probe.Listen(Net_Address(0u, uint16_t(0)));
         fPort = probe.GetBoundPort();
