@@ -51,12 +51,14 @@ function(suite_add_test name)
   else()
     set(screenshots "${buildRoot}/screenshots")
   endif()
-  target_compile_definitions(${name} PRIVATE SUITE_SCREENSHOT_DIR="${screenshots}")
   suite_target_defaults(${name})
   suite_test_compile_settings(${name})
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+  # Given at run time, not compiled in, so that a test's objects are the same in every
+  # checkout and the compiler cache serves them all.
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "SUITE_SCREENSHOT_DIR=${screenshots}")
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   if(T_GUI)
     # The windows of every Wine process share one desktop: a window of another test could

@@ -7,6 +7,7 @@
 // (uncompressed) deflate blocks.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -99,10 +100,13 @@ inline bool WritePng(const std::string& path, int32_t width, int32_t height,
     return static_cast<bool>(out);
 }
 
-// build/screenshots/<name>.png; the folder is made when missing.
+// build/screenshots/<name>.png; the folder is made when missing. The test command names the
+// folder in SUITE_SCREENSHOT_DIR (inherited by the programs a test starts); a test run by
+// hand without it keeps its pictures in screenshots/ of its working folder.
 inline std::string PathFor(const std::string& name)
 {
-    const std::string folder = SUITE_SCREENSHOT_DIR;
+    const char* named = std::getenv("SUITE_SCREENSHOT_DIR");
+    const std::string folder = named != nullptr && *named != '\0' ? named : "screenshots";
 #ifdef _WIN32
     _mkdir(folder.c_str());
 #else
