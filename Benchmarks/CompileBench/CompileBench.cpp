@@ -57,13 +57,17 @@ double Build(const std::string& text, const std::string& folder, const std::stri
   state->expression_size = uint32_t(text.size());
   const char* sourceNames[] = {"bench.out"};
   const int32_t kinds[] = {1};
-  std::vector<CompileUnit> units;
-  if (!walkForCompiler(state.get(), sourceNames, 1, &units, kinds)) {
+  CompileForm form;
+  if (!walkForCompiler(state.get(), sourceNames, 1, &form, kinds)) {
     std::fprintf(stderr, "the walk refuses the text\n");
     return -1;
   }
   std::vector<CppFault> parts;
-  for (const CompileUnit& u : units)
+  std::vector<CppEdit> edits;
+  std::vector<CppVariable> variables;
+  for (const CompileEdit& e : form.edits) edits.push_back(CppEdit{e.start, e.end, e.text, e.after});
+  for (const CompileVariable& v : form.variables) variables.push_back(CppVariable{v.name, v.kind, v.flagged});
+  for (const CompileUnit& u : form.units)
     parts.push_back(CppFault{u.start, u.end, u.statementStart, u.statementEnd, u.code,
                              u.text != nullptr ? u.text : "", u.errorStart, u.errorEnd});
   const std::vector<CppSource> sources = {{"bench.out", kREAL}};
@@ -71,8 +75,8 @@ double Build(const std::string& text, const std::string& folder, const std::stri
   md5(text.data(), text.size(), digest);
   std::string error, name;
   StringCppStream prefix, cpp;
-  if (!ReserveBuildName(folder, &name, &error) || !WritePrefixHeader(prefix, digest, sources) ||
-      !WriteCppFile(cpp, text.data(), uint32_t(text.size()), sources, parts) ||
+  if (!ReserveBuildName(folder, &name, &error) || !WritePrefixHeader(prefix, digest, sources, variables) ||
+      !WriteCppFile(cpp, text.data(), uint32_t(text.size()), sources, parts, edits) ||
       !WriteBuildFile(folder + name + "_prefix.h", prefix.text, &error) ||
       !WriteBuildFile(folder + name + ".cpp", cpp.text, &error)) {
     std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());

@@ -74,10 +74,15 @@ inline void setNumber(value* v, double d) {
   v->floatval_a = 0;
 }
 
+// The void argument of f(), which reads as 0 as the interpreter's does (not as whatever the
+// slot held in the call before).
 inline void reset(value* v) {
   plain(v);
   if (v->ownsData) v->freeData();
   v->tag = value_NONE;
+  v->floatval = DCoordinate{0, 0, 0};
+  v->floatval_a = 0;
+  v->string[0] = 0;
 }
 
 void toValue(const _RVarg& a, value* v) {

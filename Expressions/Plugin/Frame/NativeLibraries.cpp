@@ -85,9 +85,15 @@ void refuse(PluginDataRec* theData, const std::string& what) {
   DebugOutput("RV: translateToCpp: %s", message.c_str());
 }
 
+// What the translation writes besides the text, as the language's walk found it.
+struct Translation {
+  std::vector<CppFault> faults;
+  std::vector<CppEdit> edits;
+  std::vector<CppVariable> variables;
+};
+
 // The language's walk over the whole stored text, and the channel types the header names.
-bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
-                std::vector<CppFault>* faults) {
+bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources, Translation* out) {
   std::vector<std::string> names;
   std::vector<int32_t> kinds;
   for (const CppSource& s : sources) {
@@ -117,11 +123,14 @@ bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
   state->buf = theData->expressionText;
   state->expression_size = theData->expressionTextSize;
   ClearExpressionError(theData);
-  std::vector<CompileUnit> found;
+  CompileForm found;
   if (walkForCompiler(state.get(), pointers.data(), int32_t(pointers.size()), &found, kinds.data())) {
-    for (const CompileUnit& f : found)
-      faults->push_back(CppFault{f.start, f.end, f.statementStart, f.statementEnd, f.code,
-                                 f.text != nullptr ? f.text : "", f.errorStart, f.errorEnd});
+    for (const CompileUnit& f : found.units)
+      out->faults.push_back(CppFault{f.start, f.end, f.statementStart, f.statementEnd, f.code,
+                                     f.text != nullptr ? f.text : "", f.errorStart, f.errorEnd});
+    for (const CompileEdit& e : found.edits) out->edits.push_back(CppEdit{e.start, e.end, e.text, e.after});
+    for (const CompileVariable& v : found.variables)
+      out->variables.push_back(CppVariable{v.name, v.kind, v.flagged});
     return true;
   }
   DebugOutput("RV: translateToCpp: %s", theData->lastCalculatorError.explanationString);
@@ -388,8 +397,8 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   }
 
   std::vector<CppSource> sources = sourcesOf(theData);
-  std::vector<CppFault> faults;
-  if (!compilable(theData, sources, &faults)) return false;
+  Translation translation;
+  if (!compilable(theData, sources, &translation)) return false;
   // The digest of the text translated now, whoever asks.
   md5(theData->expressionText, theData->expressionTextSize, theData->expression_md5);
 
@@ -418,8 +427,9 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   if (Globals().isPixlor) DebugOutput("RV: translateToCpp: Compiling expression in Pixlor.");
 
   StringCppStream prefix, cpp;
-  if (!WritePrefixHeader(prefix, theData->expression_md5, sources) ||
-      !WriteCppFile(cpp, theData->expressionText, theData->expressionTextSize, sources, faults))
+  if (!WritePrefixHeader(prefix, theData->expression_md5, sources, translation.variables) ||
+      !WriteCppFile(cpp, theData->expressionText, theData->expressionTextSize, sources,
+                    translation.faults, translation.edits))
     return false;
 
   std::string name;

@@ -2,6 +2,7 @@
 // that are C++'s keywords or macros of the bundle's headers, as variables and as sources.
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,6 +125,64 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
                    "other.position = unit(-frame) + cross(2, v) + vec(v, frame, cube.position);\n"
                    "other.count = xcomp(cube.amount) + vec4(v, 1, 2, light.tint).A + dnoise(frame * 0.1).Y;"),
              "implicit conversions");
+}
+
+// What C++ alone would compute otherwise: each text compiled and interpreted, frames 1 to 12.
+TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
+  InstallBundle();
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"literal arithmetic",
+       "other.weight = 1 / 2 + 7 % -3 * 10 + (2 ^ 3) * 100 + 3000000000 / 7 + 089 + 1e999 * 0;\n"
+       "other.count = (0.5 && 1) + !0.5 * 2 + (257 && 1) * 4 + (1 < 2) * 8 + frame / 3 + 2 * 3 / 4;\n"
+       "cube.amount = -7 % 3 + 5.5 % 2 + (256 || 0) + 1.0 / 3 * 3 - 0.1 * 3;"},
+      {"conditions of literals",
+       "float n = 0;\nif (0.4) n += 1;\nif (0.5) n += 2;\nif (-1) n += 4;\nwhile (0.3) n += 100;\n"
+       "if (1 == 1.0) n += 8;\nif (!0.4) n += 16;\nother.weight = n + frame;"},
+      {"powers",
+       "float a = frame;\n"
+       "other.weight = a ^ 2 * 3 + 3 * a ^ 2 - 2 ^ 3 ^ 2 + (a ^ 0.5 > 1) + -a ^ 2 + 2 ^ -a ^ 2;\n"
+       "float b = a;\nb ^= 2 ^ 0.5;\nother.count = b + (a ^ 2 == 4) * 1000 + (a ^ 2 && a ^ 0);\n"
+       "other.position = vec(b, a ^ 2 ^ 0.5, a ^ 2 % 5);"},
+      {"assignments and increments inside expressions",
+       "float x = frame;\nfloat y = x++ + x;\nfloat z = (x = 2) + x * 3;\nfloat w = x;\nw += (w = 5);\n"
+       "float u = 1;\nu = u++ + ++u * 10 + u--;\nfloat t = 2;\nt *= t++ + t;\n"
+       "other.weight = y * 1000 + z + w;\nother.count = u + t * 1000;\n"
+       "other.position = vec(x++, x, ++x);\ncube.amount = max(x--, x, (x = 7) + x, x);"},
+      {"calls that share the random numbers",
+       "float r = random(1) + random(2) * 10;\nfloat q = max(rand(1, 9), seed(frame) + rand(1, 9));\n"
+       "vec v = random(vec(1, 2, 3)) + random(vec(3, 2, 1));\n"
+       "other.weight = r + q * 100;\nother.position = v;\nother.count = rand(0, 100) - rand(0, 100) * 2;"},
+      {"string() of anything",
+       "string s = \"ab\";\nstring t = string(s) + string(vec(1.25, 2, 3)) + string(4, 5) + string() + string(frame);\n"
+       "float n = 0;\nif (t == \"01.25401\") n = 1;\nif (t == \"01.25402\") n = 2;\nif (t == \"01.25403\") n = 3;\n"
+       "if (string(textstring(s) + s) == \"0\") n += 10;\nother.weight = n;"},
+      {"variables known from their declaration on",
+       "float i = 0;\nwhile (i <= frame) { float k = i * 2; i++; }\nother.weight = k;\n"
+       "{ float m = frame; }\nother.count = m;\n"
+       "for (float j = 0; j < 3; j++) { }\nfloat x = 5;\nfloat x = x + 1;\n"
+       "if (frame > 2) { vec p = vec(1, 2, 3); } else { vec p = vec(3, 2, 1); }\n"
+       "other.position = p + vec(j, i, x);\n"
+       "float c = 0;\nwhile (c < 3) { float d; d = d + c; c++; cube.amount = d; }"},
+  };
+  for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
+TEST_F(CompiledSameness, Scratch) {
+  const char* text = std::getenv("RVX_SCRATCH");
+  if (text == nullptr) return;
+  InstallBundle();
+  std::vector<std::string> interpreted = Interpreted(Scene(text));
+  MakeHost(Scene(text));
+  StandInHost::Instance* rv = Start("rv");
+  ASSERT_TRUE(CompileAsTheUser(rv)) << Data(rv)->lastCalculatorError.explanationString;
+  RunFrames(1, 12);
+  std::vector<std::string> compiled = Writes();
+  for (auto& w : interpreted) std::printf("I %s\n", w.c_str());
+  for (auto& w : compiled) std::printf("C %s\n", w.c_str());
+  std::printf("error %d %s\n", int(Data(rv)->lastCalculatorError.ID), Data(rv)->lastCalculatorError.explanationString);
 }
 
 }  // namespace
