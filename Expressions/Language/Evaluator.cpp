@@ -1,6 +1,9 @@
 #include "Evaluator.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "CalculatorDataRec.h"
 #include "ExprError.h"
@@ -278,6 +281,312 @@ void SetPreparedEvaluation(bool on) {
   SetStatementStatesKept(on);
 }
 
+namespace {
+
+// A statement evaluated again and again is walked once. The walk records, token by token, what
+// the plain loop did to the state: where the token stood, what it pushed, which reductions it
+// set off (with the operator stack's height at each) and which operator it left on the stack.
+// Running the record does the same pushes and calls the same reduction functions in the same
+// order, at the same positions, so values, errors with their ranges, and side effects come out
+// as the plain loop gives them; only the scanning and the priority walk are not done again.
+// What is recorded: operands, operators, brackets and calls of the built-ins whose shape takes
+// numbers or vectors. Anything else (statements, braces, indexing, built-ins that see the
+// state, errors) leaves the statement to the plain loop.
+enum class Act : uint8_t { reduce, member, call, end };
+
+struct Action {
+  Act kind;
+  t_operator op;
+  int32_t argcount;
+  int32_t oSp;  // the operator stack's height when the reduction runs
+};
+
+enum class Push : uint8_t { nothing, number, text, name, empty };
+
+struct Step {
+  Push push = Push::nothing;
+  bool pushOp = false;
+  t_operator token = operator_ERROR;
+  t_symbol tag = symbol_NONE;
+  uint32_t start = 0, end = 0, reducePos = 0;
+  int32_t oSpAfter = 0;
+  uint32_t firstAction = 0, actionCount = 0;
+  double number = 0;
+  uint32_t hash = 0;
+  symbol* sym = nullptr;
+  std::string text;
+};
+
+struct PreparedStatement {
+  std::vector<Step> steps;
+  std::vector<Action> actions;
+  std::vector<uint32_t> names;  // steps that push a name
+  uint32_t epoch = 0;
+  bool endsEvaluation = false;  // its last token reads as the end (not ';')
+};
+
+bool pureFunction(t_symbol tag) {
+  switch (tag) {
+    case symbol_FFUNC1: case symbol_FFUNC2: case symbol_FFUNC3: case symbol_FVFUNC1:
+    case symbol_FVFUNC2: case symbol_FVFUNC3: case symbol_VVFUNC1: case symbol_VVFUNC2:
+    case symbol_VFFUNC3: case symbol_V4FFUNC4:
+      return true;
+    default: return false;
+  }
+}
+
+// The statements of the prepared text, by where they start and whether one statement was
+// asked for; dropped with the text's tokens.
+struct StatementSlot {
+  int32_t index = -1;
+  uint8_t failures = 0;
+};
+constexpr uint8_t kRecordingAttempts = 4;
+
+struct PreparedStatements {
+  uint32_t identity = 0;
+  std::vector<StatementSlot> at[2];
+  std::vector<std::unique_ptr<PreparedStatement>> statements;
+};
+PreparedStatements gStatements;
+
+StatementSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
+  uint32_t identity = PreparedTextIdentity(data);
+  if (identity == 0 || global_setup_phase) return nullptr;
+  PreparedStatements& p = gStatements;
+  if (p.identity != identity) {
+    p.identity = identity;
+    for (auto& a : p.at) a.assign(size_t(data->expression_size) + 1, StatementSlot());
+    p.statements.clear();
+  }
+  if (data->pos > data->expression_size) return nullptr;
+  return &p.at[evaluate1 ? 1 : 0][data->pos];
+}
+
+// The slot again, unless the statements were dropped meanwhile.
+StatementSlot* slotAgain(uint32_t identity, bool evaluate1, uint32_t pos) {
+  PreparedStatements& p = gStatements;
+  if (p.identity != identity || pos >= p.at[evaluate1 ? 1 : 0].size()) return nullptr;
+  return &p.at[evaluate1 ? 1 : 0][pos];
+}
+
+// The plain loop's walk of one statement, written down as it goes; abandoned at the first
+// thing it does not record.
+class StatementRecorder {
+ public:
+  StatementRecorder(bool evaluate1, uint32_t pos)
+      : identity_(gStatements.identity), evaluate1_(evaluate1), pos_(pos),
+        statement_(new PreparedStatement) {
+    statement_->epoch = symbol::epoch;
+  }
+  ~StatementRecorder() {
+    StatementSlot* slot = kept_ ? nullptr : slotAgain(identity_, evaluate1_, pos_);
+    if (slot != nullptr && slot->failures < 255) ++slot->failures;
+  }
+  bool active() const { return statement_ != nullptr; }
+  void abandon() { statement_.reset(); }
+
+  // A token as scan left it, before the key check.
+  void scanned(const calcDataRec* data, t_operator token) {
+    if (!statement_) return;
+    Step step;
+    step.token = token;
+    step.start = data->pos_before_scan;
+    step.end = data->pos;
+    switch (token) {
+      case operator_ERROR: case operator_LDEEPAR: case operator_RDEEPAR: case operator_IDXLPAR:
+      case operator_IDXRPAR:
+        abandon();
+        return;
+      case operator_OPERAND: case operator_FUNC: {
+        const PreparedToken* t = LastScanPrepared();
+        if (t == nullptr) return abandon();
+        switch (t->pushed) {
+          case PreparedPush::number: step.push = Push::number; step.number = t->number; break;
+          case PreparedPush::text: step.push = Push::text; step.text = t->text; break;
+          case PreparedPush::name: {
+            step.push = Push::name;
+            step.sym = data->v_stack[data->v_sp - 1].var;
+            if (step.sym == nullptr || step.sym != t->sym) return abandon();
+            step.tag = step.sym->tag;
+            if (token == operator_FUNC && !pureFunction(step.tag)) return abandon();
+            step.text = t->text;
+            step.hash = t->hash;
+            statement_->names.push_back(uint32_t(statement_->steps.size()));
+            break;
+          }
+          default: return abandon();
+        }
+        break;
+      }
+      default: break;
+    }
+    step.firstAction = uint32_t(statement_->actions.size());
+    statement_->steps.push_back(std::move(step));
+  }
+  void reducing(const calcDataRec* data) {
+    if (statement_) statement_->steps.back().reducePos = data->pos;
+  }
+  void pushedEmpty() {
+    if (statement_) statement_->steps.back().push = Push::empty;
+  }
+  void action(Act kind, t_operator op, int32_t argcount, int32_t oSp) {
+    if (!statement_) return;
+    statement_->actions.push_back(Action{kind, op, argcount, oSp});
+    ++statement_->steps.back().actionCount;
+  }
+  void pushedOperator() {
+    if (statement_) statement_->steps.back().pushOp = true;
+  }
+  void stepDone(const calcDataRec* data) {
+    if (statement_) statement_->steps.back().oSpAfter = data->o_sp;
+  }
+  // The statement has been walked to its end: it is kept for its place.
+  void finished(bool endsEvaluation) {
+    if (!statement_) return;
+    StatementSlot* slot = slotAgain(identity_, evaluate1_, pos_);
+    if (statement_->epoch != symbol::epoch || slot == nullptr) return abandon();
+    statement_->endsEvaluation = endsEvaluation;
+    slot->index = int32_t(gStatements.statements.size());
+    gStatements.statements.push_back(std::move(statement_));
+    kept_ = true;
+  }
+
+ private:
+  bool kept_ = false;
+  uint32_t identity_;
+  bool evaluate1_;
+  uint32_t pos_;
+  std::unique_ptr<PreparedStatement> statement_;
+};
+
+// Whether the names read as they did when the statement was walked: each finds a symbol of the
+// same kind (after the tables changed, the one it finds now, as a replayed token would).
+bool namesHold(PreparedStatement& st) {
+  if (st.epoch != symbol::epoch) {
+    for (uint32_t i : st.names) {
+      Step& s = st.steps[i];
+      symbol* found = symbol::findHashed(s.text.c_str(), s.hash);
+      if (found == nullptr || found->tag != s.tag) return false;
+      s.sym = found;
+    }
+    st.epoch = symbol::epoch;
+    return true;
+  }
+  for (uint32_t i : st.names) {
+    const Step& s = st.steps[i];
+    if (s.sym->tag != s.tag) return false;
+  }
+  return true;
+}
+
+enum class Ran : uint8_t { failed, ended, goesOn };
+
+// A binary operator between two plain numbers, as reduceOperator does it (it takes the
+// number-with-number branch of each operator); false when the operands are anything else or
+// the operation would fail, and reduceOperator is to run.
+inline bool numbersReduced(calcDataRec* data, t_operator op) {
+  value& l = data->v_stack[data->v_sp - 2];
+  const value& r = data->v_stack[data->v_sp - 1];
+  if (l.tag != value_FLOAT || r.tag != value_FLOAT || l.member != 0 || r.member != 0) return false;
+  const double a = l.floatval.x, b = r.floatval.x;
+  double x;
+  switch (op) {
+    case operator_ADD: x = a + b; break;
+    case operator_SUB: x = a - b; break;
+    case operator_MUL: x = a * b; break;
+    case operator_DIV:
+      if (b == 0.0) return false;
+      x = a / b;
+      break;
+    case operator_MOD: {
+      int64_t i = l.getInteger(), j = r.getInteger();
+      if (j == 0) return false;
+      int64_t m = i % j;
+      if (m < 0) m += j < 0 ? -j : j;
+      x = static_cast<double>(m);
+      break;
+    }
+    case operator_LT: x = a < b ? 1.0 : 0.0; break;
+    case operator_LE: x = a <= b ? 1.0 : 0.0; break;
+    case operator_GT: x = a > b ? 1.0 : 0.0; break;
+    case operator_GE: x = a >= b ? 1.0 : 0.0; break;
+    case operator_EQ: x = a == b ? 1.0 : 0.0; break;
+    case operator_NE: x = a != b ? 1.0 : 0.0; break;
+    default: return false;
+  }
+  const int32_t end = r.posEnd;
+  l.setFloat(x);
+  l.posEnd = end;
+  l.var = nullptr;
+  --data->v_sp;
+  return true;
+}
+
+Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
+  const Action* actions = st.actions.data();
+  for (const Step& s : st.steps) {
+    data->pos_before_scan = s.start;
+    data->pos = s.end;
+    if (s.push != Push::nothing && s.push != Push::empty) {
+      value* v = data->pushSlot();
+      v->var = nullptr;
+      v->member = 0;
+      v->rawstring = false;
+      v->pos = at(s.start);
+      v->posEnd = at(s.end);
+      switch (s.push) {
+        case Push::number: v->setFloat(s.number); break;
+        case Push::text:
+          v->setText(reinterpret_cast<const unsigned char*>(s.text.data()));
+          v->rawstring = true;
+          break;
+        default:
+          v->assign(s.sym->val);
+          v->ownsData = false;
+          v->rawstring = false;
+          v->var = s.sym;
+          break;
+      }
+    }
+    if (ExprTimeToLook() && evaluationInterrupted(data, at(s.start), at(s.end))) return Ran::failed;
+    data->pos = s.reducePos;
+    if (s.push == Push::empty) {
+      value* v = data->pushSlot();
+      v->setTag(value_NONE);
+      v->floatval = DCoordinate{0.0, 0.0, 0.0};
+      v->floatval_a = 0.0;
+      v->string[0] = 0;
+      v->var = nullptr;
+      v->rawstring = false;
+      v->pos = v->posEnd = at(s.start);
+    }
+    for (uint32_t i = 0; i < s.actionCount; ++i) {
+      const Action& a = actions[s.firstAction + i];
+      data->o_sp = a.oSp;
+      switch (a.kind) {
+        case Act::reduce:
+          if (!numbersReduced(data, a.op) && !reduceOperator(data, a.op)) return Ran::failed;
+          break;
+        case Act::member:
+          if (!selectMember(data, a.op)) return Ran::failed;
+          break;
+        case Act::call:
+          if (!callFunction(data, a.argcount)) return Ran::failed;
+          break;
+        case Act::end:
+          takeResult(data);
+          break;
+      }
+    }
+    if (s.pushOp) data->o_stack[s.oSpAfter - 1] = s.token;
+    data->o_sp = s.oSpAfter;
+  }
+  return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+}
+
+}  // namespace
+
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   if (expression != nullptr) {
     data->buf = expression;
@@ -287,9 +596,32 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   resetStacks(data);
   bool operand = true;
   int32_t parens = 0, brackets = 0, braces = 0;
+  std::unique_ptr<StatementRecorder> recorder;
+  StatementRecorder* rec = nullptr;
 
   for (;;) {
+    if (data->v_sp == 0 && data->o_sp == 1 && operand && parens == 0 && brackets == 0) {
+      // A statement starts here.
+      StatementSlot* slot = statementSlot(data, evaluate1);
+      rec = nullptr;
+      recorder.reset();
+      if (slot != nullptr && slot->index >= 0) {
+        PreparedStatement& st = *gStatements.statements[size_t(slot->index)];
+        if (namesHold(st)) {
+          Ran ran = runStatement(data, st);
+          if (ran == Ran::failed) return false;
+          if (ran == Ran::ended || (evaluate1 && braces == 0)) return true;
+          resetStacks(data);
+          continue;
+        }
+        // A name is missing now (it is made as the plain walk reads it): walked plainly.
+      } else if (slot != nullptr && slot->failures < kRecordingAttempts) {
+        recorder.reset(new StatementRecorder(evaluate1, data->pos));
+        rec = recorder.get();
+      }
+    }
     t_operator token = scan(data, operand);
+    if (rec != nullptr) rec->scanned(data, token);
 
     if (ExprTimeToLook() && evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos)))
       return false;
@@ -342,6 +674,8 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
       }
     }
 
+    if (rec != nullptr) rec->reducing(data);
+
     if (!operand) {
       bool allowed = token >= operator_POW || token == operator_END || token == operator_NEXTEXP ||
                      token == operator_RPAR || token == operator_IDXLPAR ||
@@ -357,6 +691,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     } else {
       if (token == operator_OPERAND) {
         operand = false;
+        if (rec != nullptr) rec->stepDone(data);
         continue;
       }
       if (token == operator_RPAR) {
@@ -372,6 +707,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
         v->var = nullptr;
         v->rawstring = false;
         v->pos = v->posEnd = at(data->pos_before_scan);
+        if (rec != nullptr) rec->pushedEmpty();
       } else if (token >= operator_POW || token == operator_IDXRPAR) {
         errorToken(data, "operand expected", 29);
         return false;
@@ -411,6 +747,12 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           takeResult(data);
+          if (rec != nullptr) {
+            rec->action(Act::end, top, 0, data->o_sp);
+            rec->stepDone(data);
+            rec->finished(token == operator_END);
+            rec = nullptr;
+          }
           if (token == operator_END) return true;
           if (evaluate1 && braces == 0) return true;
           resetStacks(data);
@@ -423,6 +765,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           if (data->o_stack[data->o_sp - 1] == operator_FUNC) {
+            if (rec != nullptr) rec->action(Act::call, top, argcount, data->o_sp);
             if (!callFunction(data, argcount)) return false;
             --data->o_sp;
           } else if (argcount != 1) {
@@ -441,6 +784,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             errorBefore(data, "] expected", 17);
             return false;
           }
+          if (rec != nullptr) rec->abandon();
           if (!indexValue(data)) return false;
           operand = false;
           pushToken = false;
@@ -461,18 +805,27 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
         case operator_MEMBERX: case operator_MEMBERY: case operator_MEMBERZ: case operator_MEMBERA:
         case operator_MEMBERR: case operator_MEMBERG: case operator_MEMBERB: case operator_MEMBERH:
         case operator_MEMBERS: case operator_MEMBERV:
+          if (rec != nullptr) rec->action(Act::member, top, 0, data->o_sp);
           if (!selectMember(data, top)) return false;
           break;
         default:
+          if (rec != nullptr) rec->action(Act::reduce, top, 0, data->o_sp);
           if (!reduceOperator(data, top)) return false;
           break;
       }
     }
-    if (!pushToken) continue;
+    if (!pushToken) {
+      if (rec != nullptr) rec->stepDone(data);
+      continue;
+    }
     if (data->o_sp >= kOperatorStackSize) {
       errorBefore(data, "operator stack overflow", 53);
       return false;
     }
     data->o_stack[data->o_sp++] = token;
+    if (rec != nullptr) {
+      rec->pushedOperator();
+      rec->stepDone(data);
+    }
   }
 }

@@ -106,7 +106,7 @@ class TextMaker {
       return Assignment();
     }
     std::string s;
-    switch (Below(14)) {
+    switch (Below(20)) {
       case 0: s = "if (" + Expression(1) + ") " + Body(); break;
       case 1: s = "if (" + Expression(1) + ") " + Body() + " else " + Body(); break;
       case 2: s = "for (i = 0; i < " + std::to_string(Below(5)) + "; i++) " + Body(); break;
@@ -118,6 +118,20 @@ class TextMaker {
       case 8: s = "if (frame % 2) { s = s + frame; } else { s = s - 1; }"; break;
       case 9: s = "while (1) a++;"; break;  // ended by the driver's token limit
       case 10: s = ";"; break;
+      // Errors that come in some frames only, halfway through a statement.
+      case 11: s = "x = a + 1 / (frame - 5) * 2;"; break;
+      case 12:
+        s = "for (i = 0; i < 4; i++) { if (i % 3 == 0) s = s + i % (frame - 2); else s = s - 1; }";
+        break;
+      // A variable whose type changes from frame to frame, read by a later statement.
+      case 13: s = "if (frame % 2) w = \"ab\"; else w = 3; z = w + 1; y = z * 2;"; break;
+      // Brackets nested about as deep as the operator stack holds.
+      case 14: {
+        int deep = 55 + Below(16);
+        s = "d = " + std::string(size_t(deep), '(') + Operand(3) + std::string(size_t(deep), ')') + ";";
+        break;
+      }
+      case 15: s = "while (n < " + std::to_string(Below(5)) + ") n = n + 1;"; break;
       default: s = Assignment(); break;
     }
     --depth_;
