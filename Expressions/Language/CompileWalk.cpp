@@ -475,6 +475,19 @@ class Walker {
     Wrap(from, to, "_RVpair{", std::string("}.") + OperatorMethod(op.op) + "()", eSequenced);
     Replace(op, ",", eSequenced);
   }
+  // An operator that can stop the frame: a pair in either reading, which also tells the
+  // runtime the ranges the interpreter gives its operands (l and r), for the error.
+  void RangedOperator(const Token& op, uint32_t from, uint32_t to, const Operand& l, const Operand& r) {
+    char ranges[80];
+    std::snprintf(ranges, sizeof ranges, "(%u, %u, %u, %u)", unsigned(l.start), unsigned(l.end),
+                  unsigned(r.start), unsigned(r.end));
+    Wrap(from, to, "_RVpair{", std::string("}.") + OperatorMethod(op.op) + ranges, eAlways);
+    Replace(op, ",", eAlways);
+  }
+  static bool CanStop(Op op, VType result) {
+    return op == opDiv || op == opMod || op == opSetDiv || op == opSetMod ||
+           ((op == opPlus || op == opSetAdd) && result == vText);
+  }
   // An operand that assigns: the operators around it must take their operands in order.
   bool Sequence(const Operand& o) {
     if (o.effect) units_[unit_].sequenced = true;
@@ -844,12 +857,19 @@ class Walker {
         if (!fits) return Refuse(op);
       }
       // The language takes the variable's value before it computes the right side; C++ would
-      // take it after.
+      // take it after. Where the operator can stop the frame, the runtime learns the ranges of
+      // the operands too.
       uint32_t to = EndOfLast();
-      AddEdit(from, from, "_RVupdate{_RVkeep(", false, eSequenced, from, to);
-      AddEdit(targetEnd, targetEnd, ")", true, eSequenced, from, targetEnd);
-      Replace(op, ",", eSequenced);
-      AddEdit(to, to, std::string("}.") + OperatorMethod(op.op) + "()", true, eSequenced, from, to);
+      bool ranged = CanStop(op.op, left);
+      EditMode mode = ranged ? eAlways : eSequenced;
+      char ranges[80] = "()";
+      if (ranged)
+        std::snprintf(ranges, sizeof ranges, "(%u, %u, %u, %u)", unsigned(out->start), unsigned(out->end),
+                      unsigned(right.start), unsigned(right.end));
+      AddEdit(from, from, "_RVupdate{_RVkeep(", false, mode, from, to);
+      AddEdit(targetEnd, targetEnd, ")", true, mode, from, targetEnd);
+      Replace(op, ",", mode);
+      AddEdit(to, to, std::string("}.") + OperatorMethod(op.op) + ranges, true, mode, from, to);
     }
     Operand result;
     result.first = out->first;
@@ -936,8 +956,10 @@ class Walker {
       Next();
       Operand right;
       if (!(this->*lower)(&right, depth)) return false;
+      Operand left = *out;
       if (!Combine(t, out, right, comparison)) return false;
-      SequencedOperator(t, from, EndOfLast());
+      if (CanStop(t.op, out->type)) RangedOperator(t, from, EndOfLast(), left, right);
+      else SequencedOperator(t, from, EndOfLast());
     }
   }
 
@@ -1068,6 +1090,10 @@ class Walker {
         if (!Expression(&index, depth + 1) || !Sequence(index)) return false;
         if (index.kind == kText || index.type == vText) return Refuse(t);
         if (!Expect(opRBracket)) return false;
+        // The index's range, which an error of the index reports.
+        char range[64];
+        std::snprintf(range, sizeof range, "._RVrange(%u, %u)", unsigned(index.start), unsigned(index.end));
+        AddEdit(t.start, t.start, range, false, eAlways, t.start, t.start);
         size_t first = out->first;
         VType type = out->type;
         uint32_t start = out->start;

@@ -347,7 +347,17 @@ struct _RVindexed : Value {
     for (int i = 0; i < count; ++i) r->value[i] = now[i];
     r->changed = 1;
   }
-  // The channel at another frame.
+  // The channel at another frame; _RVrange(a, b)[i] also tells the runtime the index's range,
+  // which an error of the index reports.
+  struct Ranged {
+    const _RVindexed* source;
+    int32_t a, b;
+    Value operator[](const _RVnumber& frame) const {
+      _RVindexAt(a, b);
+      return (*source)[frame];
+    }
+  };
+  Ranged _RVrange(int32_t a, int32_t b) const { return Ranged{this, a, b}; }
   Value operator[](const _RVnumber& frame) const {
     double out[4];
     _RVindex(_RVrecord, frame.v, out);
@@ -564,6 +574,18 @@ struct _RVpair {
   auto _RVge() const { return l >= r; }
   auto _RVand() const { return l && r; }
   auto _RVor() const { return l || r; }
+  // The operators that can stop the frame (a division by zero, texts the strict form does not
+  // join) also tell the runtime the ranges of their operands, which its error reports.
+  auto _RVdiv(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l / r; }); }
+  auto _RVmod(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l % r; }); }
+  auto _RVadd(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l + r; }); }
+  template <typename F>
+  static auto Ranged(int32_t a, int32_t b, int32_t c, int32_t d, F f) {
+    _RVoperandsAt(a, b, c, d);
+    auto v = f();
+    _RVoperands.set = false;
+    return v;
+  }
 };
 template <typename L, typename R>
 _RVpair(L, R) -> _RVpair<L, R>;
@@ -589,6 +611,17 @@ struct _RVupdate {
   T& _RVsetDiv() const { *l.target = l.old / r; return *l.target; }
   T& _RVsetMod() const { *l.target = l.old % r; return *l.target; }
   T& _RVsetPow() const { *l.target = l.old ^ r; return *l.target; }
+  T& _RVsetAdd(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l.old + r; }); }
+  T& _RVsetDiv(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l.old / r; }); }
+  T& _RVsetMod(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l.old % r; }); }
+  template <typename F>
+  T& Ranged(int32_t a, int32_t b, int32_t c, int32_t d, F f) const {
+    _RVoperandsAt(a, b, c, d);
+    auto v = f();
+    _RVoperands.set = false;
+    *l.target = v;
+    return *l.target;
+  }
 };
 template <typename T, typename R>
 _RVupdate(_RVkept<T>, R) -> _RVupdate<T, R>;

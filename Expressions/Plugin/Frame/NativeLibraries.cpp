@@ -19,6 +19,7 @@
 #include "CompilerInterface.h"
 #include "CppTranslation.h"
 #include "EditorLink.h"
+#include "ExprScene.h"
 #include "ExpressionLibrary.h"
 #include "HostFunctions.h"
 #include "MD5.h"
@@ -468,6 +469,7 @@ bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   calcData->AddLineDLL = reinterpret_cast<NativeEntryPtr>(&AddLineCallback);
   calcData->AddFacetDLL = reinterpret_cast<NativeEntryPtr>(&AddFacetCallback);
   calcData->FindObjectDLL = reinterpret_cast<NativeEntryPtr>(&FindObjectCallback);
+  calcData->SceneCallsDLL = ExprGetSceneCalls();
   calcData->forkOff = 0;
   calcData->result = -1;
   reinterpret_cast<RavlexionEntry>(theData->compiledRavlexion)(calcData);

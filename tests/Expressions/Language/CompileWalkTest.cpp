@@ -109,7 +109,8 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"float frame = 1;", "frame"},
       {"float cube = 1;", "cube"},              // a source's object
       {"float x = 1; { vec x; }", "x"},         // declared again with another type
-      {"create_box(\"b\", \"\", vec(0,0,0), vec(0,0,0), vec(1,1,1));", "create_box"},
+      {"float a = 0; alias(a, frame);", "alias"},  // works on the interpreter's names
+      {"doublearray(\"d\", 4);", "doublearray"},
       {"setup() { }", "setup"},
       {"float x = sin;", "sin"},                // a built-in without its call
       {"pi = 3;", "="},                         // constants are constants
@@ -147,6 +148,9 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       "string s = \"a\"; string t = string(s);", "string t = string(\"a\");",
       "string s = \"a\"; string t = string(textstring(s) + s);", "string s = string(vec(1, 2, 3));",
       "string s = string(4, 5) + string();",
+      // The host's scene, reached through the plug-in.
+      "create_box(\"b\", \"\", vec(0,0,0), vec(0,0,0), vec(1,1,1)); float e = exists(\"b\"); beep();",
+      "vec a = lookat(cube.position, cube.size) + placeat(cube.position, vec(1, 2, 3));",
       // A variable known from its declaration on, in or out of braces.
       "float x = x + 1;", "float x = 1; { float x = 2; } x = x + 1;",
       "if (1) { float y = 1; } y = 2;", "float i = 0; while (i < 2) { float k = i; i++; } i = k;",

@@ -110,11 +110,11 @@ TEST_F(CompiledErrors, TheCompiledFormStopsWithTheInterpretersErrorAtTheSameFram
   }
 }
 
-TEST_F(CompiledErrors, AnErrorAtRunTimeReportsItsStatementsRangeAndLine) {
+TEST_F(CompiledErrors, AnErrorAtRunTimeReportsTheInterpretersRangeAndLine) {
   InstallBundle();
   struct Case {
     std::string text;
-    uint32_t start, end;  // the statement's
+    uint32_t start, end;  // the statement's, which holds the error's
   } cases[] = {
       {"float y = 2;\nother.weight = y + 1 / (frame - 3);", 13, 47},
       {"float y = 2;\n\nif (frame > 1) {\n  y = 5 % (frame - 1) + cube.position[3 - frame].X;\n}", 33, 81},
@@ -132,8 +132,11 @@ TEST_F(CompiledErrors, AnErrorAtRunTimeReportsItsStatementsRangeAndLine) {
     EXPECT_EQ(interpreted.text, compiled.text) << c.text;
     EXPECT_EQ(interpreted.frame, compiled.frame) << c.text;
     EXPECT_EQ(interpreted.writes, compiled.writes) << c.text;
-    EXPECT_EQ(c.start, compiled.start) << c.text;
-    EXPECT_EQ(c.end, compiled.end) << c.text;
+    // The interpreter's range of the operands, inside the statement.
+    EXPECT_LE(c.start, interpreted.start) << c.text;
+    EXPECT_GE(c.end, interpreted.end) << c.text;
+    EXPECT_EQ(interpreted.start, compiled.start) << c.text;
+    EXPECT_EQ(interpreted.end, compiled.end) << c.text;
     EXPECT_EQ(line, Data(host->instances.back().get())->lastCalculatorError.textLineNum) << c.text;
   }
 }

@@ -176,6 +176,25 @@ TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
   for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
+// The built-ins of the host's scene: the compiled form's copy of the language reaches the
+// scene through the plug-in's.
+TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
+  InstallBundle();
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"objects made and found",
+       "if (exists(\"made\") == 0) create_box(\"made\", \"\", vec(1, 2, frame), vec(0, 0, 0), vec(1, 1, 1));\n"
+       "create_cross(\"made2\", \"made\", vec(0, 1, 0), vec(0, 0, 0));\n"
+       "other.weight = exists(\"made\") + exists(\"cube\") * 2 + exists(\"nothing\") * 4 + exists(\"made2\") * 8 + frame;"},
+      {"directions in the scene",
+       "other.position = lookat(cube.position, other.position) + placeat(cube.position, vec(1, 2, frame));\n"
+       "beep();\nother.count = frame;"},
+  };
+  for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
 // ---- the language's own cases, compiled ----
 
 // A strict-mode case of the language's tables: its text and what it expects the text sets.
@@ -385,15 +404,23 @@ TEST_F(CompiledSameness, Scratch) {
   const char* text = std::getenv("RVX_SCRATCH");
   if (text == nullptr) return;
   InstallBundle();
-  std::vector<std::string> interpreted = Interpreted(Scene(text));
+  MakeHost(Scene(text));
+  StandInHost::Instance* plain = Start("rv");
+  RunFrames(1, 8);
+  std::vector<std::string> interpreted = Writes();
+  const ExpressionErrorRec& e = Data(plain)->lastCalculatorError;
+  std::printf("interpreted error %d %s @%d..%d frame %d\n", int(e.ID), e.explanationString, int(e.textStartOfs),
+              int(e.textEndOfs), int(e.frame));
   MakeHost(Scene(text));
   StandInHost::Instance* rv = Start("rv");
   ASSERT_TRUE(CompileAsTheUser(rv)) << Data(rv)->lastCalculatorError.explanationString;
-  RunFrames(1, 12);
+  RunFrames(1, 8);
   std::vector<std::string> compiled = Writes();
   for (auto& w : interpreted) std::printf("I %s\n", w.c_str());
   for (auto& w : compiled) std::printf("C %s\n", w.c_str());
-  std::printf("error %d %s\n", int(Data(rv)->lastCalculatorError.ID), Data(rv)->lastCalculatorError.explanationString);
+  const ExpressionErrorRec& c = Data(rv)->lastCalculatorError;
+  std::printf("compiled error %d %s @%d..%d frame %d\n", int(c.ID), c.explanationString, int(c.textStartOfs),
+              int(c.textEndOfs), int(c.frame));
 }
 
 }  // namespace
