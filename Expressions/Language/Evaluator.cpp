@@ -10,6 +10,7 @@
 #include "ExprGlobals.h"
 #include "ExprInput.h"
 #include "Operators.h"
+#include "PreparedPush.h"
 #include "Statements.h"
 #include "Tokenizer.h"
 #include "calcDataRec.h"
@@ -284,44 +285,34 @@ void SetPreparedEvaluation(bool on) {
 namespace {
 
 // A statement evaluated again and again is walked once. The walk records, token by token, what
-// the plain loop did to the state: where the token stood, what it pushed, which reductions it
-// set off (with the operator stack's height at each) and which operator it left on the stack.
-// Running the record does the same pushes and calls the same reduction functions in the same
-// order, at the same positions, so values, errors with their ranges, and side effects come out
-// as the plain loop gives them; only the scanning and the priority walk are not done again.
-// What is recorded: operands, operators, brackets and calls of the built-ins whose shape takes
-// numbers or vectors. Anything else (statements, braces, indexing, built-ins that see the
-// state, errors) leaves the statement to the plain loop.
-enum class Act : uint8_t { reduce, member, call, end };
+// the plain loop did to the state: what the token pushed, where it stood for the key check,
+// which reductions it set off and where the scan stood then. Running the record does the same
+// pushes and calls the same reduction functions in the same order, with the positions their
+// errors read, so values, errors with their ranges, and side effects come out as the plain
+// loop gives them; only the scanning and the priority walk are not done again. (The operator
+// stack is not kept up: nothing reads it but the walk itself.) What is recorded: operands,
+// operators, brackets and calls of the built-ins whose shape takes numbers or vectors.
+// Anything else (statements, braces, indexing, built-ins that see the state, errors) leaves
+// the statement to the plain loop.
+enum class Code : uint8_t { push, tick, empty, reduce, member, call, end };
 
-struct Action {
-  Act kind;
-  t_operator op;
-  int32_t argcount;
-  int32_t oSp;  // the operator stack's height when the reduction runs
-};
-
-enum class Push : uint8_t { nothing, number, text, name, empty };
-
-struct Step {
-  Push push = Push::nothing;
-  bool pushOp = false;
-  t_operator token = operator_ERROR;
-  t_symbol tag = symbol_NONE;
-  uint32_t start = 0, end = 0, reducePos = 0;
-  int32_t oSpAfter = 0;
-  uint32_t firstAction = 0, actionCount = 0;
-  double number = 0;
-  uint32_t hash = 0;
-  symbol* sym = nullptr;
-  std::string text;
+struct Op {
+  Code code;
+  t_operator op = operator_ERROR;
+  int32_t oSp = 0;       // the operator stack's height when a reduction runs
+  int32_t argcount = 0;  // a call's
+  uint32_t start = 0, end = 0;  // the token's extent as scanned
+  uint32_t reducePos = 0;       // the scan position while its reductions run
+  uint32_t push = 0;            // a push's operand
+  int32_t tokens = 0;           // tokens scanned up to this one, this one included
 };
 
 struct PreparedStatement {
-  std::vector<Step> steps;
-  std::vector<Action> actions;
-  std::vector<uint32_t> names;  // steps that push a name
+  std::vector<Op> ops;
+  std::vector<KeptPush> pushes;
+  std::vector<KeptPush*> names;
   uint32_t epoch = 0;
+  int32_t tokens = 0;
   bool endsEvaluation = false;  // its last token reads as the end (not ';')
 };
 
@@ -383,109 +374,96 @@ class StatementRecorder {
     StatementSlot* slot = kept_ ? nullptr : slotAgain(identity_, evaluate1_, pos_);
     if (slot != nullptr && slot->failures < 255) ++slot->failures;
   }
-  bool active() const { return statement_ != nullptr; }
   void abandon() { statement_.reset(); }
 
   // A token as scan left it, before the key check.
   void scanned(const calcDataRec* data, t_operator token) {
     if (!statement_) return;
-    Step step;
-    step.token = token;
-    step.start = data->pos_before_scan;
-    step.end = data->pos;
+    Op op;
+    op.code = Code::tick;
+    op.tokens = ++tokens_;
+    op.start = start_ = data->pos_before_scan;
+    op.end = data->pos;
     switch (token) {
       case operator_ERROR: case operator_LDEEPAR: case operator_RDEEPAR: case operator_IDXLPAR:
       case operator_IDXRPAR:
-        abandon();
-        return;
+        return abandon();
       case operator_OPERAND: case operator_FUNC: {
         const PreparedToken* t = LastScanPrepared();
         if (t == nullptr) return abandon();
+        KeptPush p;
+        p.start = op.start;
+        p.end = op.end;
         switch (t->pushed) {
-          case PreparedPush::number: step.push = Push::number; step.number = t->number; break;
-          case PreparedPush::text: step.push = Push::text; step.text = t->text; break;
+          case PreparedPush::number: p.kind = KeptPush::aNumber; p.number = t->number; break;
+          case PreparedPush::text: p.kind = KeptPush::aText; p.text = t->text; break;
           case PreparedPush::name: {
-            step.push = Push::name;
-            step.sym = data->v_stack[data->v_sp - 1].var;
-            if (step.sym == nullptr || step.sym != t->sym) return abandon();
-            step.tag = step.sym->tag;
-            if (token == operator_FUNC && !pureFunction(step.tag)) return abandon();
-            step.text = t->text;
-            step.hash = t->hash;
-            statement_->names.push_back(uint32_t(statement_->steps.size()));
+            p.kind = KeptPush::aName;
+            p.sym = data->v_stack[data->v_sp - 1].var;
+            if (p.sym == nullptr || p.sym != t->sym) return abandon();
+            p.tag = p.sym->tag;
+            if (token == operator_FUNC && !pureFunction(p.tag)) return abandon();
+            p.text = t->text;
+            p.hash = t->hash;
             break;
           }
           default: return abandon();
         }
+        op.code = Code::push;
+        op.push = uint32_t(statement_->pushes.size());
+        statement_->pushes.push_back(std::move(p));
         break;
       }
       default: break;
     }
-    step.firstAction = uint32_t(statement_->actions.size());
-    statement_->steps.push_back(std::move(step));
+    statement_->ops.push_back(op);
   }
-  void reducing(const calcDataRec* data) {
-    if (statement_) statement_->steps.back().reducePos = data->pos;
-  }
-  void pushedEmpty() {
-    if (statement_) statement_->steps.back().push = Push::empty;
-  }
-  void action(Act kind, t_operator op, int32_t argcount, int32_t oSp) {
-    if (!statement_) return;
-    statement_->actions.push_back(Action{kind, op, argcount, oSp});
-    ++statement_->steps.back().actionCount;
-  }
-  void pushedOperator() {
-    if (statement_) statement_->steps.back().pushOp = true;
-  }
-  void stepDone(const calcDataRec* data) {
-    if (statement_) statement_->steps.back().oSpAfter = data->o_sp;
-  }
+  void reducing(const calcDataRec* data) { reducePos_ = data->pos; }
+  void pushedEmpty() { add(Code::empty, operator_ERROR, 0, 0); }
+  void action(Code code, t_operator op, int32_t argcount, int32_t oSp) { add(code, op, argcount, oSp); }
   // The statement has been walked to its end: it is kept for its place.
   void finished(bool endsEvaluation) {
     if (!statement_) return;
     StatementSlot* slot = slotAgain(identity_, evaluate1_, pos_);
     if (statement_->epoch != symbol::epoch || slot == nullptr) return abandon();
     statement_->endsEvaluation = endsEvaluation;
+    statement_->tokens = tokens_;
+    for (KeptPush& p : statement_->pushes)
+      if (p.kind == KeptPush::aName) statement_->names.push_back(&p);
     slot->index = int32_t(gStatements.statements.size());
     gStatements.statements.push_back(std::move(statement_));
     kept_ = true;
   }
 
  private:
+  void add(Code code, t_operator op, int32_t argcount, int32_t oSp) {
+    if (!statement_) return;
+    Op o;
+    o.code = code;
+    o.op = op;
+    o.argcount = argcount;
+    o.oSp = oSp;
+    o.start = start_;
+    o.reducePos = reducePos_;
+    o.tokens = tokens_;
+    statement_->ops.push_back(o);
+  }
+
   bool kept_ = false;
   uint32_t identity_;
   bool evaluate1_;
   uint32_t pos_;
+  uint32_t start_ = 0, reducePos_ = 0;
+  int32_t tokens_ = 0;
   std::unique_ptr<PreparedStatement> statement_;
 };
-
-// Whether the names read as they did when the statement was walked: each finds a symbol of the
-// same kind (after the tables changed, the one it finds now, as a replayed token would).
-bool namesHold(PreparedStatement& st) {
-  if (st.epoch != symbol::epoch) {
-    for (uint32_t i : st.names) {
-      Step& s = st.steps[i];
-      symbol* found = symbol::findHashed(s.text.c_str(), s.hash);
-      if (found == nullptr || found->tag != s.tag) return false;
-      s.sym = found;
-    }
-    st.epoch = symbol::epoch;
-    return true;
-  }
-  for (uint32_t i : st.names) {
-    const Step& s = st.steps[i];
-    if (s.sym->tag != s.tag) return false;
-  }
-  return true;
-}
 
 enum class Ran : uint8_t { failed, ended, goesOn };
 
 // A binary operator between two plain numbers, as reduceOperator does it (it takes the
 // number-with-number branch of each operator); false when the operands are anything else or
 // the operation would fail, and reduceOperator is to run.
-inline bool numbersReduced(calcDataRec* data, t_operator op) {
+[[gnu::always_inline]] inline bool numbersReduced(calcDataRec* data, t_operator op) {
   value& l = data->v_stack[data->v_sp - 2];
   const value& r = data->v_stack[data->v_sp - 1];
   if (l.tag != value_FLOAT || r.tag != value_FLOAT || l.member != 0 || r.member != 0) return false;
@@ -523,71 +501,109 @@ inline bool numbersReduced(calcDataRec* data, t_operator op) {
   return true;
 }
 
-Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
-  const Action* actions = st.actions.data();
-  for (const Step& s : st.steps) {
-    data->pos_before_scan = s.start;
-    data->pos = s.end;
-    if (s.push != Push::nothing && s.push != Push::empty) {
-      value* v = data->pushSlot();
-      v->var = nullptr;
-      v->member = 0;
-      v->rawstring = false;
-      v->pos = at(s.start);
-      v->posEnd = at(s.end);
-      switch (s.push) {
-        case Push::number: v->setFloat(s.number); break;
-        case Push::text:
-          v->setText(reinterpret_cast<const unsigned char*>(s.text.data()));
-          v->rawstring = true;
-          break;
-        default:
-          v->assign(s.sym->val);
-          v->ownsData = false;
-          v->rawstring = false;
-          v->var = s.sym;
-          break;
+// Where the plain loop stood when it reduced for op's token.
+inline void standAt(calcDataRec* data, const Op& op) {
+  data->pos_before_scan = op.start;
+  data->pos = op.reducePos;
+  data->o_sp = op.oSp;
+}
+
+// The key check of every token, as the plain loop makes it; without, the statement's tokens
+// are counted off at once (no check falls within them) and given back from the token that fails.
+template <bool kLook>
+Ran runOps(calcDataRec* data, const PreparedStatement& st) {
+  const KeptPush* pushes = st.pushes.data();
+  for (const Op* o = st.ops.data();; ++o) {
+    switch (o->code) {
+      case Code::push:
+        pushKept(data, pushes[o->push]);
+        if (!kLook) break;
+        [[fallthrough]];
+      case Code::tick:
+        if (kLook && ExprTimeToLook()) {
+          data->pos_before_scan = o->start;
+          data->pos = o->end;
+          if (evaluationInterrupted(data, at(o->start), at(o->end))) return Ran::failed;
+        }
+        break;
+      case Code::empty: {
+        value* v = data->pushSlot();
+        v->setTag(value_NONE);
+        v->floatval = DCoordinate{0.0, 0.0, 0.0};
+        v->floatval_a = 0.0;
+        v->string[0] = 0;
+        v->var = nullptr;
+        v->rawstring = false;
+        v->pos = v->posEnd = at(o->start);
+        break;
       }
+      case Code::reduce:
+        if (numbersReduced(data, o->op)) break;
+        standAt(data, *o);
+        if (!reduceOperator(data, o->op)) {
+          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
+          return Ran::failed;
+        }
+        break;
+      case Code::member:
+        standAt(data, *o);
+        if (!selectMember(data, o->op)) {
+          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
+          return Ran::failed;
+        }
+        break;
+      case Code::call:
+        standAt(data, *o);
+        if (!callFunction(data, o->argcount)) {
+          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
+          return Ran::failed;
+        }
+        break;
+      case Code::end:
+        standAt(data, *o);
+        takeResult(data);
+        return st.endsEvaluation ? Ran::ended : Ran::goesOn;
     }
-    if (ExprTimeToLook() && evaluationInterrupted(data, at(s.start), at(s.end))) return Ran::failed;
-    data->pos = s.reducePos;
-    if (s.push == Push::empty) {
-      value* v = data->pushSlot();
-      v->setTag(value_NONE);
-      v->floatval = DCoordinate{0.0, 0.0, 0.0};
-      v->floatval_a = 0.0;
-      v->string[0] = 0;
-      v->var = nullptr;
-      v->rawstring = false;
-      v->pos = v->posEnd = at(s.start);
-    }
-    for (uint32_t i = 0; i < s.actionCount; ++i) {
-      const Action& a = actions[s.firstAction + i];
-      data->o_sp = a.oSp;
-      switch (a.kind) {
-        case Act::reduce:
-          if (!numbersReduced(data, a.op) && !reduceOperator(data, a.op)) return Ran::failed;
-          break;
-        case Act::member:
-          if (!selectMember(data, a.op)) return Ran::failed;
-          break;
-        case Act::call:
-          if (!callFunction(data, a.argcount)) return Ran::failed;
-          break;
-        case Act::end:
-          takeResult(data);
-          break;
-      }
-    }
-    if (s.pushOp) data->o_stack[s.oSpAfter - 1] = s.token;
-    data->o_sp = s.oSpAfter;
   }
-  return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+}
+
+inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
+  if (gExprTokensBeforeLook > st.tokens) {
+    gExprTokensBeforeLook -= st.tokens;
+    return runOps<false>(data, st);
+  }
+  return runOps<true>(data, st);
+}
+
+// The prepared statement at the state's position, if there is one and its names still hold.
+inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool evaluate1) {
+  StatementSlot* slot = statementSlot(data, evaluate1);
+  if (slot == nullptr || slot->index < 0) return nullptr;
+  PreparedStatement* st = gStatements.statements[size_t(slot->index)].get();
+  return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
 }
 
 }  // namespace
 
+namespace {
+bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1);
+}
+
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
+  // One statement asked for inside an evaluation (a statement's condition, body or step) that
+  // was prepared: the plain loop would reset the stacks and run it as its first statement.
+  if (expression == nullptr && evaluate1 && gEvaluationDepth > 0) {
+    if (PreparedStatement* st = preparedStatementAt(data, true)) {
+      resetStacks(data);
+      return runStatement(data, *st) != Ran::failed;
+    }
+  }
+  return evaluatePlain(data, expression, evaluate1);
+}
+
+namespace {
+
+bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
   if (expression != nullptr) {
     data->buf = expression;
     data->pos = 0;
@@ -607,7 +623,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
       recorder.reset();
       if (slot != nullptr && slot->index >= 0) {
         PreparedStatement& st = *gStatements.statements[size_t(slot->index)];
-        if (namesHold(st)) {
+        if (keptNamesHold(st.names, &st.epoch)) {
           Ran ran = runStatement(data, st);
           if (ran == Ran::failed) return false;
           if (ran == Ran::ended || (evaluate1 && braces == 0)) return true;
@@ -691,7 +707,6 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     } else {
       if (token == operator_OPERAND) {
         operand = false;
-        if (rec != nullptr) rec->stepDone(data);
         continue;
       }
       if (token == operator_RPAR) {
@@ -748,8 +763,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
           }
           takeResult(data);
           if (rec != nullptr) {
-            rec->action(Act::end, top, 0, data->o_sp);
-            rec->stepDone(data);
+            rec->action(Code::end, top, 0, data->o_sp);
             rec->finished(token == operator_END);
             rec = nullptr;
           }
@@ -765,7 +779,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           if (data->o_stack[data->o_sp - 1] == operator_FUNC) {
-            if (rec != nullptr) rec->action(Act::call, top, argcount, data->o_sp);
+            if (rec != nullptr) rec->action(Code::call, top, argcount, data->o_sp);
             if (!callFunction(data, argcount)) return false;
             --data->o_sp;
           } else if (argcount != 1) {
@@ -805,27 +819,22 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
         case operator_MEMBERX: case operator_MEMBERY: case operator_MEMBERZ: case operator_MEMBERA:
         case operator_MEMBERR: case operator_MEMBERG: case operator_MEMBERB: case operator_MEMBERH:
         case operator_MEMBERS: case operator_MEMBERV:
-          if (rec != nullptr) rec->action(Act::member, top, 0, data->o_sp);
+          if (rec != nullptr) rec->action(Code::member, top, 0, data->o_sp);
           if (!selectMember(data, top)) return false;
           break;
         default:
-          if (rec != nullptr) rec->action(Act::reduce, top, 0, data->o_sp);
+          if (rec != nullptr) rec->action(Code::reduce, top, 0, data->o_sp);
           if (!reduceOperator(data, top)) return false;
           break;
       }
     }
-    if (!pushToken) {
-      if (rec != nullptr) rec->stepDone(data);
-      continue;
-    }
+    if (!pushToken) continue;
     if (data->o_sp >= kOperatorStackSize) {
       errorBefore(data, "operator stack overflow", 53);
       return false;
     }
     data->o_stack[data->o_sp++] = token;
-    if (rec != nullptr) {
-      rec->pushedOperator();
-      rec->stepDone(data);
-    }
   }
 }
+
+}  // namespace

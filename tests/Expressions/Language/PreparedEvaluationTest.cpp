@@ -222,6 +222,45 @@ TEST(PreparedEvaluation, GeneratedTextsGiveWhatThePlainPathGives) {
   EXPECT_GT(kinds[1], 300) << kinds[0] << " ran";
 }
 
+// A key input that is costly to ask is looked at every so many tokens: the prepared path counts
+// off the tokens as the plain one does, up to the token that fails.
+TEST(PreparedEvaluation, TokensAreCountedForTheKeyLooksAsThePlainPathCountsThem) {
+  class CostlyKeys : public ExprInput {
+   public:
+    int32_t MillisecondsBetweenQueries() const override { return 1000000; }
+  };
+  CostlyKeys keys;
+  const char* const kTexts[] = {
+      "a = 1; b = a * 2 + 3; c = (a + b) / 2;",
+      "s = 0; for (i = 0; i < 10; i++) s = s + i * 0.5;",
+      "s = 0; for (i = 0; i < 9; i++) { if (i % 3 == 0) s = s + i; else s = s - 1; }",
+      "n = 0; while (n < 4) n = n + 1; x = n;",
+      // Errors halfway through a statement, in some passes only.
+      "for (i = 0; i < 6; i++) x = 1 / (3 - i) + 2;",
+      "for (i = 0; i < 6; i++) y = i % (4 - i) * 3 - 1;",
+      "v = vec(1, 2, 3); w = v.X + v.Y * sqrt(4) - max(1, 2);",
+      "t = \"ab\"; u = t + 1; q = u * 2 + 1;",
+      "a = 2; b = a % 0 + 1;",
+  };
+  for (const char* text : kTexts) {
+    int32_t left[2][3];
+    for (int prepared = 0; prepared < 2; ++prepared) {
+      SetPreparedEvaluation(prepared != 0);
+      DirectState state(text);
+      ExprSetInput(&keys);
+      gExprTokensBeforeLook = 1 << 30;
+      for (int run = 0; run < 3; ++run) {
+        state.evaluate(false);
+        left[prepared][run] = gExprTokensBeforeLook;
+      }
+    }
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(left[0][run], left[1][run]) << text << "\nrun " << run;
+    EXPECT_LT(left[0][2], 1 << 30) << text;
+  }
+  ExprSetInput(nullptr);
+  SetPreparedEvaluation(true);
+}
+
 // A text changed in place, in the buffer it was prepared from, is read anew.
 TEST(PreparedEvaluation, ATextChangedInPlaceIsReadAgain) {
   ExprSetInput(nullptr);  // the driver's input may have run out
