@@ -81,6 +81,13 @@ class Commands : public EditorTest {
     SetBeepHook([] { ++gBeeps; });
     SetLaunchHook([](const char* address) { gLaunched.push_back(address); });
   }
+  // The instance of a host that answers "Save C++ Code As" with chosen.cpp in the scratch folder.
+  StandInHost::Instance* StartAnsweringCompileAs() {
+    HostOptions answers;
+    answers.fileAnswers = {scratch + "/chosen.cpp"};
+    MakeHost(kScene, &answers);
+    return Start("rv");
+  }
 };
 
 TEST_F(Commands, UpdateProjectCheckSyntaxAndTheLastError) {
@@ -291,10 +298,7 @@ TEST_F(Commands, CompileShowsTheOutputOfABuildThatFailed) {
   InstallBundleWithScript(
       "mkdir -p \"$1$2.bundle\"\nprintf 'e\\n' > \"$1$2.bundle/compiler_output.txt\"\n"
       "printf 'undefined reference to main\\n' > \"$1$2.bundle/linker_output.txt\"\nexit 1");
-  HostOptions answers;
-  answers.fileAnswers = {scratch + "/chosen.cpp"};
-  MakeHost(kScene, &answers);
-  StandInHost::Instance* rv = Start("rv");
+  StandInHost::Instance* rv = StartAnsweringCompileAs();
   PluginDataRec* d = Data(rv);
   ASSERT_NE(nullptr, d->compilerDLL);
   EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
@@ -336,10 +340,7 @@ TEST_F(Commands, TheCompileWindowIsDrawnBeforeTheBuildStarts) {
   InstallBundleWithScript("touch '" + started + "'\ni=0\n"
                           "while [ ! -e '" + seen + "' ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
                           "exit 1");
-  HostOptions answers;
-  answers.fileAnswers = {scratch + "/chosen.cpp"};
-  MakeHost(kScene, &answers);
-  StandInHost::Instance* rv = Start("rv");
+  StandInHost::Instance* rv = StartAnsweringCompileAs();
   PluginDataRec* d = Data(rv);
   ASSERT_NE(nullptr, d->compilerDLL);
   std::vector<uint32_t> atStart, drawn;
