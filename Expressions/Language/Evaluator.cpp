@@ -523,6 +523,31 @@ enum class Ran : uint8_t { failed, ended, goesOn };
   return true;
 }
 
+// ++ or -- on a number variable, no member selected, as reduceOperator's increment does it;
+// false for anything else.
+[[gnu::always_inline]] inline bool numberStepped(calcDataRec* data, t_operator op) {
+  value& v = data->v_stack[data->v_sp - 1];
+  symbol* sym = v.var;
+  if (sym == nullptr || v.tag != value_FLOAT || v.member != 0 || global_setup_phase) return false;
+  const double old = v.floatval.x;
+  v.setFloat(op == operator_PREINC || op == operator_POSTINC ? old + 1.0 : old - 1.0);
+  sym->val.assign(v);
+  sym->changed = true;
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(old);
+  v.var = nullptr;
+  return true;
+}
+
+// The reductions done here for numbers; false: reduceOperator is to run.
+[[gnu::always_inline]] inline bool reducedHere(calcDataRec* data, t_operator op) {
+  switch (op) {
+    case operator_SET: return numberAssigned(data);
+    case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
+      return numberStepped(data, op);
+    default: return numbersReduced(data, op);
+  }
+}
+
 // Where the plain loop stood when it reduced for op's token.
 inline void standAt(calcDataRec* data, const Op& op) {
   data->pos_before_scan = op.start;
@@ -560,7 +585,7 @@ Ran runOps(calcDataRec* data, const PreparedStatement& st) {
         break;
       }
       case Code::reduce:
-        if (o->op == operator_SET ? numberAssigned(data) : numbersReduced(data, o->op)) break;
+        if (reducedHere(data, o->op)) break;
         standAt(data, *o);
         if (!reduceOperator(data, o->op)) {
           if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
