@@ -309,6 +309,7 @@ struct Op {
 
 struct PreparedStatement {
   std::vector<Op> ops;
+  std::vector<Op> quietOps;  // the same without the key checks
   std::vector<KeptPush> pushes;
   std::vector<KeptPush*> names;
   uint32_t epoch = 0;
@@ -342,7 +343,7 @@ struct PreparedStatements {
 PreparedStatements gStatements;
 
 StatementSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
-  uint32_t identity = PreparedTextIdentity(data);
+  uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
   if (identity == 0 || global_setup_phase) return nullptr;
   PreparedStatements& p = gStatements;
   if (p.identity != identity) {
@@ -428,6 +429,8 @@ class StatementRecorder {
     if (statement_->epoch != symbol::epoch || slot == nullptr) return abandon();
     statement_->endsEvaluation = endsEvaluation;
     statement_->tokens = tokens_;
+    for (const Op& op : statement_->ops)
+      if (op.code != Code::tick) statement_->quietOps.push_back(op);
     for (KeptPush& p : statement_->pushes)
       if (p.kind == KeptPush::aName) statement_->names.push_back(&p);
     slot->index = int32_t(gStatements.statements.size());
@@ -501,6 +504,50 @@ enum class Ran : uint8_t { failed, ended, goesOn };
   return true;
 }
 
+// A number assigned to a variable that is void or holds a number, no member selected, as
+// reduceOperator's assignment does it; false for anything else (reduceOperator is to run).
+[[gnu::always_inline]] inline bool numberAssigned(calcDataRec* data) {
+  value& l = data->v_stack[data->v_sp - 2];
+  const value& r = data->v_stack[data->v_sp - 1];
+  symbol* sym = l.var;
+  if (sym == nullptr || r.tag != value_FLOAT || r.member != 0 || l.member != 0 ||
+      (l.tag != value_FLOAT && l.tag != value_NONE) || global_setup_phase)
+    return false;
+  sym->changed = true;
+  sym->val.assign(r);
+  l.assign(sym->val);
+  l.ownsData = false;
+  l.posEnd = r.posEnd;
+  --data->v_sp;
+  l.var = nullptr;
+  return true;
+}
+
+// ++ or -- on a number variable, no member selected, as reduceOperator's increment does it;
+// false for anything else.
+[[gnu::always_inline]] inline bool numberStepped(calcDataRec* data, t_operator op) {
+  value& v = data->v_stack[data->v_sp - 1];
+  symbol* sym = v.var;
+  if (sym == nullptr || v.tag != value_FLOAT || v.member != 0 || global_setup_phase) return false;
+  const double old = v.floatval.x;
+  v.setFloat(op == operator_PREINC || op == operator_POSTINC ? old + 1.0 : old - 1.0);
+  sym->val.assign(v);
+  sym->changed = true;
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(old);
+  v.var = nullptr;
+  return true;
+}
+
+// The reductions done here for numbers; false: reduceOperator is to run.
+[[gnu::always_inline]] inline bool reducedHere(calcDataRec* data, t_operator op) {
+  switch (op) {
+    case operator_SET: return numberAssigned(data);
+    case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
+      return numberStepped(data, op);
+    default: return numbersReduced(data, op);
+  }
+}
+
 // Where the plain loop stood when it reduced for op's token.
 inline void standAt(calcDataRec* data, const Op& op) {
   data->pos_before_scan = op.start;
@@ -513,7 +560,7 @@ inline void standAt(calcDataRec* data, const Op& op) {
 template <bool kLook>
 Ran runOps(calcDataRec* data, const PreparedStatement& st) {
   const KeptPush* pushes = st.pushes.data();
-  for (const Op* o = st.ops.data();; ++o) {
+  for (const Op* o = kLook ? st.ops.data() : st.quietOps.data();; ++o) {
     switch (o->code) {
       case Code::push:
         pushKept(data, pushes[o->push]);
@@ -538,7 +585,7 @@ Ran runOps(calcDataRec* data, const PreparedStatement& st) {
         break;
       }
       case Code::reduce:
-        if (numbersReduced(data, o->op)) break;
+        if (reducedHere(data, o->op)) break;
         standAt(data, *o);
         if (!reduceOperator(data, o->op)) {
           if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;

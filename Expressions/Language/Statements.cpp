@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "CalculatorDataRec.h"
 #include "Evaluator.h"
@@ -29,9 +28,7 @@ bool gKeepStates = true;
 std::unique_ptr<calcDataRec> gStates[kMaxStatementNesting + 1];
 
 void copyValue(value& to, const value& from) {
-  if (&to == &from) return;
-  to.~value();
-  new (&to) value(from);
+  if (&to != &from) to.becomeCopyOf(from);
 }
 
 struct StatementState {
@@ -263,7 +260,7 @@ bool skipPlain(calcDataRec* data, bool elseStatement, SkipRecorder* rec);
 }  // namespace
 
 bool skipexpression(calcDataRec* data, bool elseStatement) {
-  const uint32_t identity = PreparedTextIdentity(data);
+  const uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
   const uint32_t from = data->pos;
   SkipSlot* slot = skipSlot(data, elseStatement, identity);
   if (slot == nullptr) return skipPlain(data, elseStatement, nullptr);

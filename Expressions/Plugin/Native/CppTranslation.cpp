@@ -1,5 +1,7 @@
 #include "CppTranslation.h"
 
+#include "CppParts.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -297,7 +299,10 @@ bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
                   const std::vector<CppSource>& sources, const std::vector<CppFault>& faults,
                   const std::vector<CppEdit>& edits) {
   gWriteFailed = false;
-  CopyText(stream, text, long(length), faults, edits);
+  StringCppStream copy;
+  CopyText(copy, text, long(length), faults, edits);
+  const std::string parts = CppInParts(copy.text);
+  write(stream, parts.data(), parts.size());
   WriteStream(stream, "\r");
   writeBanner(stream, " *          expression ends here");
   WriteVariablesSave(stream, sources);
