@@ -328,38 +328,14 @@ bool pureFunction(t_symbol tag) {
 }
 
 // The statements of the prepared text, by where they start and whether one statement was
-// asked for; dropped with the text's tokens.
-struct StatementSlot {
-  int32_t index = -1;
-  uint8_t failures = 0;
-};
+// asked for.
 constexpr uint8_t kRecordingAttempts = 4;
+PreparedTable<PreparedStatement> gStatements;
 
-struct PreparedStatements {
-  uint32_t identity = 0;
-  std::vector<StatementSlot> at[2];
-  std::vector<std::unique_ptr<PreparedStatement>> statements;
-};
-PreparedStatements gStatements;
-
-StatementSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
-  uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
-  if (identity == 0 || global_setup_phase) return nullptr;
-  PreparedStatements& p = gStatements;
-  if (p.identity != identity) {
-    p.identity = identity;
-    for (auto& a : p.at) a.assign(size_t(data->expression_size) + 1, StatementSlot());
-    p.statements.clear();
-  }
-  if (data->pos > data->expression_size) return nullptr;
-  return &p.at[evaluate1 ? 1 : 0][data->pos];
-}
-
-// The slot again, unless the statements were dropped meanwhile.
-StatementSlot* slotAgain(uint32_t identity, bool evaluate1, uint32_t pos) {
-  PreparedStatements& p = gStatements;
-  if (p.identity != identity || pos >= p.at[evaluate1 ? 1 : 0].size()) return nullptr;
-  return &p.at[evaluate1 ? 1 : 0][pos];
+[[gnu::always_inline]] inline PreparedSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
+  if (global_setup_phase) return nullptr;
+  return gStatements.slot(PreparedTextIdentity(data->buf, data->expression_size),
+                          data->expression_size, data->pos, evaluate1);
 }
 
 // The plain loop's walk of one statement, written down as it goes; abandoned at the first
@@ -372,8 +348,7 @@ class StatementRecorder {
     statement_->epoch = symbol::epoch;
   }
   ~StatementRecorder() {
-    StatementSlot* slot = kept_ ? nullptr : slotAgain(identity_, evaluate1_, pos_);
-    if (slot != nullptr && slot->failures < 255) ++slot->failures;
+    if (!kept_) gStatements.failed(gStatements.again(identity_, pos_, evaluate1_));
   }
   void abandon() { statement_.reset(); }
 
@@ -425,7 +400,7 @@ class StatementRecorder {
   // The statement has been walked to its end: it is kept for its place.
   void finished(bool endsEvaluation) {
     if (!statement_) return;
-    StatementSlot* slot = slotAgain(identity_, evaluate1_, pos_);
+    PreparedSlot* slot = gStatements.again(identity_, pos_, evaluate1_);
     if (statement_->epoch != symbol::epoch || slot == nullptr) return abandon();
     statement_->endsEvaluation = endsEvaluation;
     statement_->tokens = tokens_;
@@ -433,8 +408,7 @@ class StatementRecorder {
       if (op.code != Code::tick) statement_->quietOps.push_back(op);
     for (KeptPush& p : statement_->pushes)
       if (p.kind == KeptPush::aName) statement_->names.push_back(&p);
-    slot->index = int32_t(gStatements.statements.size());
-    gStatements.statements.push_back(std::move(statement_));
+    gStatements.keep(slot, std::move(statement_));
     kept_ = true;
   }
 
@@ -555,6 +529,13 @@ inline void standAt(calcDataRec* data, const Op& op) {
   data->o_sp = op.oSp;
 }
 
+// A statement that ran without its key checks gives back the tokens behind the failing one.
+template <bool kLook>
+Ran failedAt(const PreparedStatement& st, const Op& o) {
+  if (!kLook) gExprTokensBeforeLook += st.tokens - o.tokens;
+  return Ran::failed;
+}
+
 // The key check of every token, as the plain loop makes it; without, the statement's tokens
 // are counted off at once (no check falls within them) and given back from the token that fails.
 template <bool kLook>
@@ -587,24 +568,15 @@ Ran runOps(calcDataRec* data, const PreparedStatement& st) {
       case Code::reduce:
         if (reducedHere(data, o->op)) break;
         standAt(data, *o);
-        if (!reduceOperator(data, o->op)) {
-          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
-          return Ran::failed;
-        }
+        if (!reduceOperator(data, o->op)) return failedAt<kLook>(st, *o);
         break;
       case Code::member:
         standAt(data, *o);
-        if (!selectMember(data, o->op)) {
-          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
-          return Ran::failed;
-        }
+        if (!selectMember(data, o->op)) return failedAt<kLook>(st, *o);
         break;
       case Code::call:
         standAt(data, *o);
-        if (!callFunction(data, o->argcount)) {
-          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
-          return Ran::failed;
-        }
+        if (!callFunction(data, o->argcount)) return failedAt<kLook>(st, *o);
         break;
       case Code::end:
         standAt(data, *o);
@@ -624,9 +596,9 @@ inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
 
 // The prepared statement at the state's position, if there is one and its names still hold.
 inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool evaluate1) {
-  StatementSlot* slot = statementSlot(data, evaluate1);
+  PreparedSlot* slot = statementSlot(data, evaluate1);
   if (slot == nullptr || slot->index < 0) return nullptr;
-  PreparedStatement* st = gStatements.statements[size_t(slot->index)].get();
+  PreparedStatement* st = &gStatements.of(*slot);
   return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
 }
 
@@ -665,11 +637,11 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
   for (;;) {
     if (data->v_sp == 0 && data->o_sp == 1 && operand && parens == 0 && brackets == 0) {
       // A statement starts here.
-      StatementSlot* slot = statementSlot(data, evaluate1);
+      PreparedSlot* slot = statementSlot(data, evaluate1);
       rec = nullptr;
       recorder.reset();
       if (slot != nullptr && slot->index >= 0) {
-        PreparedStatement& st = *gStatements.statements[size_t(slot->index)];
+        PreparedStatement& st = gStatements.of(*slot);
         if (keptNamesHold(st.names, &st.epoch)) {
           Ran ran = runStatement(data, st);
           if (ran == Ran::failed) return false;
