@@ -294,7 +294,7 @@ namespace {
 // operators, brackets and calls of the built-ins whose shape takes numbers or vectors.
 // Anything else (statements, braces, indexing, built-ins that see the state, errors) leaves
 // the statement to the plain loop.
-enum class Code : uint8_t { push, tick, empty, reduce, member, call, end };
+enum class Code : uint8_t { push, tick, empty, reduce, member, call, end, statement };
 
 struct Op {
   Code code;
@@ -359,7 +359,7 @@ class StatementRecorder {
     op.code = Code::tick;
     op.tokens = ++tokens_;
     op.start = start_ = data->pos_before_scan;
-    op.end = data->pos;
+    op.end = end_ = data->pos;
     switch (token) {
       case operator_ERROR: case operator_LDEEPAR: case operator_RDEEPAR: case operator_IDXLPAR:
       case operator_IDXRPAR:
@@ -378,7 +378,8 @@ class StatementRecorder {
             p.sym = data->v_stack[data->v_sp - 1].var;
             if (p.sym == nullptr || p.sym != t->sym) return abandon();
             p.tag = p.sym->tag;
-            if (token == operator_FUNC && !pureFunction(p.tag)) return abandon();
+            if (token == operator_FUNC && !pureFunction(p.tag) && !statementFirst(p.sym))
+              return abandon();
             p.text = t->text;
             p.hash = t->hash;
             break;
@@ -394,6 +395,13 @@ class StatementRecorder {
     }
     statement_->ops.push_back(op);
   }
+  // A statement keyword that starts the statement (not else, which is an error there, nor
+  // setup, which changes how assignments go): its statement's run is called as the walk calls it.
+  bool statementFirst(const symbol* sym) const {
+    return sym->tag == symbol_STRUCTFUNC && statement_->ops.empty() && sym->statement() != &_else &&
+           sym->statement() != &_setup;
+  }
+  void statementCalled() { add(Code::statement, operator_FUNC, 0, 0); }
   void reducing(const calcDataRec* data) { reducePos_ = data->pos; }
   void pushedEmpty() { add(Code::empty, operator_ERROR, 0, 0); }
   void action(Code code, t_operator op, int32_t argcount, int32_t oSp) { add(code, op, argcount, oSp); }
@@ -421,6 +429,7 @@ class StatementRecorder {
     o.argcount = argcount;
     o.oSp = oSp;
     o.start = start_;
+    o.end = end_;
     o.reducePos = reducePos_;
     o.tokens = tokens_;
     statement_->ops.push_back(o);
@@ -430,7 +439,7 @@ class StatementRecorder {
   uint32_t identity_;
   bool evaluate1_;
   uint32_t pos_;
-  uint32_t start_ = 0, reducePos_ = 0;
+  uint32_t start_ = 0, end_ = 0, reducePos_ = 0;
   int32_t tokens_ = 0;
   std::unique_ptr<PreparedStatement> statement_;
 };
@@ -582,6 +591,22 @@ Ran runOps(calcDataRec* data, const PreparedStatement& st) {
         standAt(data, *o);
         takeResult(data);
         return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+      case Code::statement: {
+        // As the walk goes on after a statement: it stands for an ended statement (';').
+        const symbol* sym = data->v_stack[data->v_sp - 1].var;
+        data->pos_before_scan = o->start;
+        data->pos = o->end;
+        if (sym->func == nullptr || !sym->statement()(data->buf, &data->pos, data))
+          return failedAt<kLook>(st, *o);
+        --data->v_sp;
+        data->o_sp = 0;
+        if (data->v_sp > 1) {
+          errorBefore(data, "unexpected end of expression", 52);
+          return failedAt<kLook>(st, *o);
+        }
+        takeResult(data);
+        return Ran::goesOn;
+      }
     }
   }
 }
@@ -757,6 +782,7 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           if (sym->func == nullptr || !sym->statement()(data->buf, &data->pos, data)) return false;
+          if (rec != nullptr) rec->statementCalled();
           --data->v_sp;
           token = operator_NEXTEXP;
           operand = false;
