@@ -96,6 +96,9 @@ struct Unit {
   // An assignment, ++ or -- inside it, or more than one call that depends on the order of
   // the calls: its operators and calls take their operands in the language's order.
   bool sequenced = false;
+  // Its parts that can stop the frame with an error: with two of them, which one comes first
+  // is the language's order too.
+  int stoppers = 0;
 };
 
 // Which reading of a unit an edit belongs to: every one, the plain one (C++'s own operators
@@ -483,6 +486,10 @@ class Walker {
                   unsigned(r.start), unsigned(r.end));
     Wrap(from, to, "_RVpair{", std::string("}.") + OperatorMethod(op.op) + ranges, eAlways);
     Replace(op, ",", eAlways);
+    Stopper();
+  }
+  void Stopper() {
+    if (++units_[unit_].stoppers > 1) units_[unit_].sequenced = true;
   }
   static bool CanStop(Op op, VType result) {
     return op == opDiv || op == opMod || op == opSetDiv || op == opSetMod ||
@@ -861,6 +868,7 @@ class Walker {
       // the operands too.
       uint32_t to = EndOfLast();
       bool ranged = CanStop(op.op, left);
+      if (ranged) Stopper();
       EditMode mode = ranged ? eAlways : eSequenced;
       char ranges[80] = "()";
       if (ranged)
@@ -1094,6 +1102,7 @@ class Walker {
         char range[64];
         std::snprintf(range, sizeof range, "._RVrange(%u, %u)", unsigned(index.start), unsigned(index.end));
         AddEdit(t.start, t.start, range, false, eAlways, t.start, t.start);
+        Stopper();
         size_t first = out->first;
         VType type = out->type;
         uint32_t start = out->start;
@@ -1184,7 +1193,16 @@ class Walker {
     // string() is the language's number text of whatever it is given.
     bool text = form == builtin_TYPE && n == "string";
     std::string callee = text ? std::string("_RVstringOf") : kCompiledNamePrefix + n;
-    if (text) Replace(name, callee, ePlain);
+    // A generic built-in can stop the frame over its name or an argument: the call tells the
+    // runtime their ranges as the interpreter gives them (f() has one void argument at ")").
+    if (!typed) {
+      Stopper();
+      std::string ranges = "._RVranged({" + std::to_string(name.start) + ", " + std::to_string(name.end);
+      for (const Operand& a : arguments) ranges += ", " + std::to_string(a.start) + ", " + std::to_string(a.end);
+      if (arguments.empty()) ranges += ", " + std::to_string(close.start) + ", " + std::to_string(close.start);
+      callee += ranges + "})";
+    }
+    if (text || !typed) Replace(name, callee, ePlain);
     // Arguments in the language's order: a braced list takes them from left to right.
     if (form == builtin_TYPE && !text)
       Replace(name, "std::make_from_tuple<" + callee + ">(std::tuple{", eSequenced);
@@ -1209,7 +1227,8 @@ class Walker {
         break;
     }
     out->start = name.start;
-    out->end = close.end;
+    // The interpreter's value of a call keeps the range of the function's name.
+    out->end = name.end;
     return true;
   }
 

@@ -2,6 +2,7 @@
 
 #include "ExprError.h"
 #include "ExprHost.h"
+#include "SceneBuiltins.h"
 #include "calcDataRec.h"
 #include "value.h"
 
@@ -35,19 +36,10 @@ namespace {
 bool CreateInScene(ExprSceneObject kind, value* stack, int32_t argcount, calcDataRec* data) {
   return ExprGetScene()->CreateObject(kind, stack, argcount, data);
 }
-bool ExistsInScene(value* stack, int32_t argcount, calcDataRec* data) {
-  return ExprGetScene()->ExistsObject(stack, argcount, data);
-}
-bool LookAtInScene(value* stack, int32_t argcount, calcDataRec* data) {
-  return ExprGetScene()->LookAt(stack, argcount, data);
-}
-bool PlaceAtInScene(value* stack, int32_t argcount, calcDataRec* data) {
-  return ExprGetScene()->PlaceAt(stack, argcount, data);
-}
 void BeepOfHost() { ExprGetHost()->Beep(); }
 
-const ExprSceneCalls kSceneCalls = {&CreateInScene, &ExistsInScene, &LookAtInScene, &PlaceAtInScene,
-                                    &BeepOfHost};
+// The scene's built-ins themselves ask the installed scene.
+const ExprSceneCalls kSceneCalls = {&CreateInScene, &_existsobject, &_lookat, &_beat, &BeepOfHost};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 // by its list (BuiltinList.h); declarations with the language's number keywords make numbers.
 // Names of our own begin with _RV; the expression's own begin with Rv_.
 
+#include <initializer_list>
 #include <tuple>
 
 #include "BuiltinList.h"
@@ -470,8 +471,29 @@ template <> struct _RVas<vec> { static vec from(const _RVresult& r) { return _RV
 template <> struct _RVas<vec4> { static vec4 from(const _RVresult& r) { return _RVvec4Of(r); } };
 template <> struct _RVas<string> { static string from(const _RVresult& r) { return string(r); } };
 
+// f._RVranged({...})(a...): the call of a generic built-in that also tells the runtime the
+// ranges of its name and arguments, for an error there.
+template <typename F>
+struct _RVrangedCall {
+  const F& f;
+  std::initializer_list<int32_t> ranges;
+  template <typename... A>
+  auto operator()(const A&... a) const {
+    _RVcallAt = _RVcallRanges{ranges.begin(), int32_t(ranges.size())};
+    auto v = f(a...);
+    _RVcallAt.ranges = nullptr;
+    return v;
+  }
+};
+template <typename F>
+struct _RVrangedCalls {
+  _RVrangedCall<F> _RVranged(std::initializer_list<int32_t> ranges) const {
+    return _RVrangedCall<F>{static_cast<const F&>(*this), ranges};
+  }
+};
+
 template <ExprFunction f, typename Result>
-struct _RVgeneric {
+struct _RVgeneric : _RVrangedCalls<_RVgeneric<f, Result>> {
   template <typename... A>
   Result operator()(const A&... a) const {
     _RVresult result;
@@ -504,7 +526,7 @@ template <> struct _RVonNumbers<&::_average> { static constexpr double (*part)(c
 
 // The result has the type of the first argument: a vec for a vec, else a number.
 template <ExprFunction f>
-struct _RVfirst {
+struct _RVfirst : _RVrangedCalls<_RVfirst<f>> {
   _RVnumber operator()() const {
     _RVresult result;
     _RVgenericCall(f, &result);
@@ -526,7 +548,7 @@ struct _RVfirst {
 
 // speed, vspeed, delta and coord: the result has the type of the channel named first.
 template <ExprFunction f>
-struct _RVchannel {
+struct _RVchannel : _RVrangedCalls<_RVchannel<f>> {
   template <typename A0, typename... A>
   typename _RVvalueType<A0>::type operator()(const A0& a0, const A&... a) const {
     _RVresult result;
@@ -556,6 +578,8 @@ template <typename T>
 T _RVcopy(const T& v) {
   return v;
 }
+// A text literal stays the literal it is.
+inline const char* _RVcopy(const char* literal) { return literal; }
 template <typename L, typename R>
 struct _RVpair {
   L l;

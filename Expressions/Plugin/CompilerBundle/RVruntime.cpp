@@ -156,11 +156,13 @@ void fromValue(const value& v, _RVresult* r) {
 
 int32_t _RVstatementStart = 0, _RVstatementEnd = 0;
 _RVranges _RVoperands = {0, 0, 0, 0, false}, _RVindexRange = {0, 0, 0, 0, false};
+_RVcallRanges _RVcallAt = {nullptr, 0};
 
 void _RVbegin(CalculatorDataRec* calcData) {
   gCalcData = calcData;
   _RVat(0, 0);
   _RVoperands.set = _RVindexRange.set = false;
+  _RVcallAt.ranges = nullptr;
   if (!gState) {
     gState.reset(new calcDataRec);
     ExprSetHost(&gHost);
@@ -201,6 +203,13 @@ void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVr
       channels.held[channels.count++] = s;
       stack[i + 1].var = s;
     }
+  }
+  if (_RVcallAt.ranges != nullptr) {
+    for (int32_t i = 0; i <= count && 2 * i + 1 < _RVcallAt.count; ++i) {
+      stack[i].pos = _RVcallAt.ranges[2 * i];
+      stack[i].posEnd = _RVcallAt.ranges[2 * i + 1];
+    }
+    _RVcallAt.ranges = nullptr;
   }
   s->v_sp = count + 1;
   bool ok = function(stack, count, s);

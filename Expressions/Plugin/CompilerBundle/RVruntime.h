@@ -59,6 +59,13 @@ struct _RVranges {
   bool set;
 };
 extern _RVranges _RVoperands, _RVindexRange;
+// The ranges of the name and the arguments of the next generic built-in the runtime calls:
+// start and end of the name, then of each argument.
+struct _RVcallRanges {
+  const int32_t* ranges;
+  int32_t count;
+};
+extern _RVcallRanges _RVcallAt;
 inline void _RVoperandsAt(int32_t a, int32_t b, int32_t c, int32_t d) { _RVoperands = _RVranges{a, b, c, d, true}; }
 inline void _RVindexAt(int32_t a, int32_t b) { _RVindexRange = _RVranges{a, b, 0, 0, true}; }
 // Reports the language's error of that code, words and range, as the interpreter would.

@@ -175,4 +175,30 @@ TEST_F(CompiledErrors, ErrorsInALaterPartOfALongText) {
   }
 }
 
+// Errors at run time inside built-ins and operators: the interpreter's code, words and range,
+// and where two parts of a statement would stop, the one the interpreter reaches first.
+TEST_F(CompiledErrors, ErrorsOfBuiltInsAndOperatorsAtRunTimeAreTheInterpreters) {
+  InstallBundle();
+  const char* const cases[] = {
+      "if (frame > 3) other.position = lookat(vec(1, 2, 3), cube.position);",
+      "if (frame > 2) other.position = placeat(cube.position, 5) + lookat(cube.position, vec(1, 2, frame));",
+      "if (frame > 2) create_box(\"a\", \"nothere\", vec(1, 2, 3), vec(0, 0, 0), vec(1, 1, 1));",
+      "if (frame > 2) other.weight = exists(1, 2);",
+      "float y = 1;\nif (frame > 2) y = 5 % (frame - 3) + cube.position[3 - frame].X;",
+      "float y = 1;\nif (frame > 2) y = cube.position[3 - frame].X + 5 % (frame - 3);",
+      "float y = 1;\nif (frame > 4) y = max(1, 2) / (frame - 5) + 1 / (frame - 5);",
+      "string s = \"a\";\nif (frame > 4) s += \"b\";",
+      "vec v = vec(1, 2, 3);\nif (frame > 1) v /= frame - 2;",
+  };
+  for (const char* c : cases) {
+    Outcome interpreted = Interpreted8(c);
+    ASSERT_NE(0, interpreted.code) << c << ": the interpreter's run should stop";
+    bool built = false;
+    Outcome compiled = Compiled8(c, &built);
+    if (!built) continue;
+    EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c;
+    EXPECT_EQ(interpreted.writes, compiled.writes) << c;
+  }
+}
+
 }  // namespace

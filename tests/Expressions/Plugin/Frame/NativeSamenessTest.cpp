@@ -66,6 +66,12 @@ bool Declarable(const std::string& name) {
          !isSystemVariable(name.c_str());
 }
 
+// A text of a table and what it shows.
+struct NamedText {
+  const char* what;
+  const char* text;
+};
+
 class CompiledSameness : public NativePath {
  protected:
   // The writes of frames 1 to 12, interpreted and then compiled, must be one list.
@@ -136,10 +142,7 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
 // What C++ alone would compute otherwise: each text compiled and interpreted, frames 1 to 12.
 TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
   InstallBundle();
-  struct Case {
-    const char* what;
-    const char* text;
-  } cases[] = {
+  const NamedText cases[] = {
       {"literal arithmetic",
        "other.weight = 1 / 2 + 7 % -3 * 10 + (2 ^ 3) * 100 + 3000000000 / 7 + 089 + 1e999 * 0;\n"
        "other.count = (0.5 && 1) + !0.5 * 2 + (257 && 1) * 4 + (1 < 2) * 8 + frame / 3 + 2 * 3 / 4;\n"
@@ -160,7 +163,9 @@ TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
       {"calls that share the random numbers",
        "float r = random(1) + random(2) * 10;\nfloat q = max(rand(1, 9), seed(frame) + rand(1, 9));\n"
        "vec v = random(vec(1, 2, 3)) + random(vec(3, 2, 1));\n"
-       "other.weight = r + q * 100;\nother.position = v;\nother.count = rand(0, 100) - rand(0, 100) * 2;"},
+       "other.weight = r + q * 100;\nother.position = v;\nother.count = rand(0, 100) - rand(0, 100) * 2;\n"
+       "float k = frame;\nconsole(\"k \", k++, \" then \", k);\n"
+       "cube.amount = k + (string(frame) + textstring(\"a\") == \"3a\");"},
       {"string() of anything",
        "string s = \"ab\";\nstring t = string(s) + string(vec(1.25, 2, 3)) + string(4, 5) + string() + string(frame);\n"
        "float n = 0;\nif (t == \"01.25401\") n = 1;\nif (t == \"01.25402\") n = 2;\nif (t == \"01.25403\") n = 3;\n"
@@ -173,17 +178,14 @@ TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
        "other.position = p + vec(j, i, x);\n"
        "float c = 0;\nwhile (c < 3) { float d; d = d + c; c++; cube.amount = d; }"},
   };
-  for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
 // The built-ins of the host's scene: the compiled form's copy of the language reaches the
 // scene through the plug-in's.
 TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
   InstallBundle();
-  struct Case {
-    const char* what;
-    const char* text;
-  } cases[] = {
+  const NamedText cases[] = {
       {"objects made and found",
        "if (exists(\"made\") == 0) create_box(\"made\", \"\", vec(1, 2, frame), vec(0, 0, 0), vec(1, 1, 1));\n"
        "create_cross(\"made2\", \"made\", vec(0, 1, 0), vec(0, 0, 0));\n"
@@ -192,7 +194,7 @@ TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
        "other.position = lookat(cube.position, other.position) + placeat(cube.position, vec(1, 2, frame));\n"
        "beep();\nother.count = frame;"},
   };
-  for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
 // ---- the language's own cases, compiled ----
