@@ -290,6 +290,23 @@ double TransportTransfer(const std::vector<char>& bytes, int32_t window = 1)
     return seconds;
 }
 
+// The slave closes a file that it sent after its answer to the last chunk, so the master may
+// come to delete the copy a moment before the slave lets go of it.
+void DeleteSlaveCopy(const FS_Locator& copy)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (FS_FileExists(copy))
+                FS_DeleteFile(copy);
+            return;
+        } catch (const Env_ExceptionX&) {
+            if (attempt == 50)
+                throw;
+        }
+        Sleep(20);
+    }
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -342,6 +359,9 @@ int main(int argc, char** argv)
         std::vector<double> threadRates, threadFetchRates, stopRates, stopFetchRates, plainRates,
             lockStepRates, transportRates;
         std::vector<double> stopTimes, lockStepTimes, transportTimes;
+        // The render thread's send against the streaming socket of the same round: the two
+        // run one after the other, so a machine whose speed drifts moves both alike.
+        std::vector<double> threadShares;
         try {
             Slave slave;
             QuietMaster master(slave.GetAddress());
@@ -363,8 +383,7 @@ int main(int argc, char** argv)
                     master.ReceiveFile(back, name.c_str());
                 fetchSeconds = Seconds(fetchStart);
                 const bool fetched = sent && FS_GetFileSize(back) == size;
-                if (FS_FileExists(copy))
-                    FS_DeleteFile(copy);
+                DeleteSlaveCopy(copy);
                 if (FS_FileExists(back))
                     FS_DeleteFile(back);
                 return fetched ? sendSeconds : -1.0;
@@ -391,16 +410,19 @@ int main(int argc, char** argv)
                 stopFetchRates.push_back(MiBPerSecond(size, stopFetch));
                 lockStepRates.push_back(MiBPerSecond(size, lockStepSeconds));
                 transportRates.push_back(MiBPerSecond(size, transportSeconds));
+                threadShares.push_back(100.0 * threadRates.back() / plainRates.back());
                 stopTimes.push_back(perChunk(stopSeconds));
                 lockStepTimes.push_back(perChunk(lockStepSeconds));
                 transportTimes.push_back(perChunk(transportSeconds));
                 std::printf("  round %d: streaming socket %7.1f MiB/s   render thread (%d in flight) "
                             "%6.1f MiB/s, fetch %6.1f MiB/s   one chunk at a time %6.1f MiB/s, "
                             "fetch %6.1f MiB/s   socket in lock-step %6.1f MiB/s   transport alone "
-                            "(%d in flight) %6.1f MiB/s\n",
+                            "(%d in flight) %6.1f MiB/s   render thread's send %.0f %% of the "
+                            "streaming socket\n",
                             round + 1, plainRates.back(), int(renderWindow), threadRates.back(),
                             threadFetchRates.back(), stopRates.back(), stopFetchRates.back(),
-                            lockStepRates.back(), int(renderWindow), transportRates.back());
+                            lockStepRates.back(), int(renderWindow), transportRates.back(),
+                            threadShares.back());
             }
             master.Release();
             // The job folder's "Temp", the job folder and the master's folder, all empty now.
@@ -436,7 +458,10 @@ int main(int argc, char** argv)
             std::printf("        a chunk one at a time: %.0f us; in lock-step over the socket %.0f us; "
                         "through the transport alone with chunks in flight %.0f us\n",
                         Median(stopTimes), Median(lockStepTimes), Median(transportTimes));
-            std::printf("render thread: %.0f %% of the streaming socket\n", share(thread));
+            std::printf("        the render thread's send against the streaming socket of the same "
+                        "round, median of the rounds: %.1f %% (median rates: %.1f %%)\n",
+                        Median(threadShares), share(thread));
+            std::printf("render thread: %.0f %% of the streaming socket\n", Median(threadShares));
         }
     }
     RCP_Package::CleanUp();
