@@ -88,6 +88,8 @@ public:
     {
         return Net_Address(Net_Address::kLoopback, fListener.GetBoundPort());
     }
+    // For the connections accepted from now on.
+    void SetBatching(bool on) { fBatching = on; }
 
 private:
     void Run()
@@ -103,6 +105,7 @@ private:
             if (!connection)
                 return;
             RTP_Server* server = new RTP_Server(std::move(connection));
+            server->SetBatching(fBatching);
             fServers.push_back(server);
             const uint32_t address = peer.GetAddress();
             fTransactions.emplace_back([server, address] { Serve(*server, address); });
@@ -129,6 +132,7 @@ private:
     }
 
     mutable Net_Connection fListener;
+    std::atomic<bool> fBatching{true};
     std::thread fThread;
     std::vector<RTP_Server*> fServers;
     std::vector<std::thread> fTransactions;
@@ -361,7 +365,7 @@ int main(int argc, char** argv)
         std::vector<double> stopTimes, lockStepTimes, transportTimes;
         // The render thread's send against the streaming socket of the same round: the two
         // run one after the other, so a machine whose speed drifts moves both alike.
-        std::vector<double> threadShares;
+        std::vector<double> threadShares, plainThreadRates, plainThreadShares;
         try {
             Slave slave;
             QuietMaster master(slave.GetAddress());
@@ -370,7 +374,18 @@ int main(int argc, char** argv)
             RCP_PrepareJobFolder(job);
             // Sends the file under the name with the window, fetches it back the same way, and
             // answers the seconds of each (negative when the copies are not whole).
-            auto sendAndFetch = [&](const std::string& name, int32_t window, double& fetchSeconds) {
+            // Batching off on both ends: one socket call a packet, as before the transport
+            // batched them; the bytes on the wire are the same.
+            bool batching = true;
+            auto sendAndFetch = [&](const std::string& name, int32_t window, double& fetchSeconds,
+                                    bool batched = true) {
+                if (batched != batching) {
+                    // A fresh connection, served as the slave serves it from now on.
+                    master.GetTransport().Drop();
+                    slave.SetBatching(batched);
+                    master.GetTransport().SetBatching(batched);
+                    batching = batched;
+                }
                 master.SetWindow(window);
                 const Clock::time_point start = Clock::now();
                 master.SendFile(file, name.c_str());
@@ -391,13 +406,16 @@ int main(int argc, char** argv)
             for (int round = 0; round < rounds; ++round) {
                 // A name of its own each time: a copy the slave holds already is not sent.
                 const std::string remote = "bench_" + std::to_string(round);
-                double threadFetch = 0, stopFetch = 0;
+                double threadFetch = 0, stopFetch = 0, unbatchedFetch = 0;
                 const double plainSeconds = PlainTransfer(bytes, false);
                 const double threadSeconds = sendAndFetch(remote + "_thread", renderWindow, threadFetch);
+                const double unbatchedSeconds =
+                    sendAndFetch(remote + "_unbatched", renderWindow, unbatchedFetch, false);
                 const double stopSeconds = sendAndFetch(remote + "_1", 1, stopFetch);
                 const double lockStepSeconds = PlainTransfer(bytes, true);
                 const double transportSeconds = TransportTransfer(bytes, renderWindow);
-                if (threadSeconds < 0 || stopSeconds < 0 || transportSeconds < 0 ||
+                if (threadSeconds < 0 || unbatchedSeconds < 0 || stopSeconds < 0 ||
+                    transportSeconds < 0 ||
                     plainSeconds < 0 || lockStepSeconds < 0) {
                     std::fprintf(stderr, "round %d: a transfer failed\n", round + 1);
                     status = 1;
@@ -411,6 +429,8 @@ int main(int argc, char** argv)
                 lockStepRates.push_back(MiBPerSecond(size, lockStepSeconds));
                 transportRates.push_back(MiBPerSecond(size, transportSeconds));
                 threadShares.push_back(100.0 * threadRates.back() / plainRates.back());
+                plainThreadRates.push_back(MiBPerSecond(size, unbatchedSeconds));
+                plainThreadShares.push_back(100.0 * plainThreadRates.back() / plainRates.back());
                 stopTimes.push_back(perChunk(stopSeconds));
                 lockStepTimes.push_back(perChunk(lockStepSeconds));
                 transportTimes.push_back(perChunk(transportSeconds));
@@ -418,11 +438,11 @@ int main(int argc, char** argv)
                             "%6.1f MiB/s, fetch %6.1f MiB/s   one chunk at a time %6.1f MiB/s, "
                             "fetch %6.1f MiB/s   socket in lock-step %6.1f MiB/s   transport alone "
                             "(%d in flight) %6.1f MiB/s   render thread's send %.0f %% of the "
-                            "streaming socket\n",
+                            "streaming socket, %.0f %% without batching\n",
                             round + 1, plainRates.back(), int(renderWindow), threadRates.back(),
                             threadFetchRates.back(), stopRates.back(), stopFetchRates.back(),
                             lockStepRates.back(), int(renderWindow), transportRates.back(),
-                            threadShares.back());
+                            threadShares.back(), plainThreadShares.back());
             }
             master.Release();
             // The job folder's "Temp", the job folder and the master's folder, all empty now.
@@ -459,8 +479,10 @@ int main(int argc, char** argv)
                         "through the transport alone with chunks in flight %.0f us\n",
                         Median(stopTimes), Median(lockStepTimes), Median(transportTimes));
             std::printf("        the render thread's send against the streaming socket of the same "
-                        "round, median of the rounds: %.1f %% (median rates: %.1f %%)\n",
-                        Median(threadShares), share(thread));
+                        "round, median of the rounds: %.1f %% (median rates: %.1f %%); without "
+                        "batching %.1f %% (%.1f MiB/s)\n",
+                        Median(threadShares), share(thread), Median(plainThreadShares),
+                        Median(plainThreadRates));
             std::printf("render thread: %.0f %% of the streaming socket\n", Median(threadShares));
         }
     }
