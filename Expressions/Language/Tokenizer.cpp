@@ -461,6 +461,8 @@ bool replay(calcDataRec* data, PreparedToken& t, t_operator* token) {
 
 }  // namespace
 
+ArmedText gArmedText;
+
 void BeginPreparedText(const char* text, uint32_t size) {
   if (!gPreparedScanning || text == nullptr) return;
   // The tokens belong to the characters, wherever they are kept now.
@@ -468,13 +470,20 @@ void BeginPreparedText(const char* text, uint32_t size) {
     gPrepared.reset(text, size);
   gPrepared.buf = text;
   gPrepared.armed = true;
+  gArmedText.buf = text;
+  gArmedText.size = size;
+  gArmedText.identity = gPrepared.identity;
 }
 
-void EndPreparedText() { gPrepared.armed = false; }
+void EndPreparedText() {
+  gPrepared.armed = false;
+  gArmedText = ArmedText();
+}
 
 void SetPreparedScanning(bool on) {
   gPreparedScanning = on;
   gPrepared.armed = false;
+  gArmedText = ArmedText();
   gPrepared.reset("", 0);
   gPrepared.buf = nullptr;
 }
@@ -525,8 +534,3 @@ const PreparedToken* LastScanPrepared() {
   return gLastPrepared >= 0 ? &gPrepared.tokens[size_t(gLastPrepared)] : nullptr;
 }
 
-uint32_t PreparedTextIdentity(const calcDataRec* data) {
-  const PreparedText& p = gPrepared;
-  if (!p.armed || data->buf != p.buf || data->expression_size != p.size) return 0;
-  return p.identity;
-}

@@ -46,9 +46,18 @@ struct PreparedToken {
 // The prepared token that the last scan replayed or remembered; null when it was read
 // plainly and not remembered (errors, names not found as written, no prepared text).
 const PreparedToken* LastScanPrepared();
-// The prepared text that scans of data's text use now, by a number that changes whenever
-// the tokens are dropped; 0 when none is (not armed, another text, the plain path).
-uint32_t PreparedTextIdentity(const calcDataRec* data);
+// The prepared text that scans of the text buf of size characters use now, by a number that
+// changes whenever the tokens are dropped; 0 when none is (not armed, another text, the plain
+// path).
+struct ArmedText {
+  const char* buf = nullptr;  // null while no evaluation of a prepared text runs
+  uint32_t size = 0;
+  uint32_t identity = 0;
+};
+extern ArmedText gArmedText;
+inline uint32_t PreparedTextIdentity(const char* buf, uint32_t size) {
+  return buf == gArmedText.buf && buf != nullptr && size == gArmedText.size ? gArmedText.identity : 0;
+}
 
 // The first non-blank character at or after offset (NUL at the end), not consumed.
 char next_char(const char* text, uint32_t offset);
