@@ -101,7 +101,7 @@ void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 // Room for bytes more at the bottom, leaving the free space non-empty.
 bool FitsAtBottom(size_t bytes)
 {
-    return M().bottom && bytes < FreeModelBytes();
+    return M().bottom && ModelRoom(bytes);
 }
 
 // The polygon ends at the bottom pointer; its tail entries from `count` on are given back.
@@ -161,7 +161,7 @@ void RotateToOldestVertex(ModelPolygon* polygon)
         return;
     // The entries in front of the oldest pass through the free space.
     const size_t bytes = sizeof(ModelVertex) * size_t(oldest);
-    if (bytes >= FreeModelBytes()) {
+    if (!ModelRoom(bytes)) {
         ReportError(PS("Out of memory sorting polygon"), int32_t(bytes));
         return;
     }
@@ -558,7 +558,7 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
         return nullptr;
     if (!NormaliseFinite(&x) || !NormaliseFinite(&y) || !NormaliseFinite(&z))
         return nullptr;
-    if (!M().top || kCoordinateRecordSize >= FreeModelBytes()) {
+    if (!M().top || !ModelRoom(kCoordinateRecordSize)) {
         ReportError(PS("Out of memory creating coordinate"), *coordinateCount);
         return nullptr;
     }
