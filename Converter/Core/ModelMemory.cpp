@@ -80,6 +80,7 @@ size_t ArenaBlockSize(int64_t setting, int32_t reserve)
 bool AllocModelBlock(int32_t reserve, bool growing)
 {
     // A block left from an import that was never freed goes first.
+    ForgetVertexBases();
     FreeHandle(&M().hashBlock);
     M().hashTable = nullptr;
     ReleaseCoordinateIndex();
@@ -166,6 +167,7 @@ bool ModelRoom(uint64_t bytes)
 
 void FreeModelMemory()
 {
+    ForgetVertexBases();
     FreeHandle(&M().hashBlock);
     M().hashTable = nullptr;
     ReleaseCoordinateIndex();

@@ -295,8 +295,8 @@ void ReadVertexData(GroupBuild& build, int32_t size, VertexData kind)
         case VertexData::Bases: {
             float basis[9];
             ReadNineLongsBE(basis);
-            if (coordinate && !IsAborted())
-                CopyVertexBasis(coordinate->basis, basis);
+            if (coordinate && !IsAborted() && !SetVertexBasis(*coordinate, basis))
+                ReportError(PS("Out of memory reading vertex bases"), InputPosition());
             break;
         }
         }
