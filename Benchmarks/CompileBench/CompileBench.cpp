@@ -18,12 +18,10 @@
 #include "BuildFolder.h"
 #include "BuiltinTable.h"
 #include "CalculatorDataRec.h"
-#include "CompileWalk.h"
 #include "CompilerInterface.h"
-#include "CppTranslation.h"
 #include "MD5.h"
 #include "NativePaths.h"
-#include "calcDataRec.h"
+#include "TextTranslation.h"
 
 namespace {
 
@@ -50,31 +48,23 @@ double Build(const std::string& text, const std::string& folder, const std::stri
   calcData.validID1 = kCalculatorValidID1;
   calcData.validID2 = kCalculatorValidID2;
   calcData.strictSyntax = 1;
-  std::unique_ptr<calcDataRec> state(new calcDataRec());
+  calcData.frame = -1;
   std::string buffer = text;
-  state->CalcData = &calcData;
-  state->buf = &buffer[0];
-  state->expression_size = uint32_t(text.size());
-  const char* sourceNames[] = {"bench.out"};
-  const int32_t kinds[] = {1};
-  std::vector<CompileUnit> units;
-  if (!walkForCompiler(state.get(), sourceNames, 1, &units, kinds)) {
+  calcData.expression = &buffer[0];
+  calcData.expression_size = uint32_t(text.size());
+  const std::vector<CppSource> sources = {{"bench.out", kREAL}};
+  std::vector<CppFault> faults;
+  if (!WalkText(&calcData, sources, &faults)) {
     std::fprintf(stderr, "the walk refuses the text\n");
     return -1;
   }
-  std::vector<CppFault> parts;
-  for (const CompileUnit& u : units)
-    parts.push_back(CppFault{u.start, u.end, u.statementStart, u.statementEnd, u.code,
-                             u.text != nullptr ? u.text : "", u.errorStart, u.errorEnd});
-  const std::vector<CppSource> sources = {{"bench.out", kREAL}};
   unsigned char digest[16];
   md5(text.data(), text.size(), digest);
-  std::string error, name;
-  StringCppStream prefix, cpp;
-  if (!ReserveBuildName(folder, &name, &error) || !WritePrefixHeader(prefix, digest, sources) ||
-      !WriteCppFile(cpp, text.data(), uint32_t(text.size()), sources, parts) ||
-      !WriteBuildFile(folder + name + "_prefix.h", prefix.text, &error) ||
-      !WriteBuildFile(folder + name + ".cpp", cpp.text, &error)) {
+  std::string error, name, prefix, cpp;
+  if (!ReserveBuildName(folder, &name, &error) ||
+      !WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, faults, &prefix, &cpp) ||
+      !WriteBuildFile(folder + name + "_prefix.h", prefix, &error) ||
+      !WriteBuildFile(folder + name + ".cpp", cpp, &error)) {
     std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());
     return -1;
   }

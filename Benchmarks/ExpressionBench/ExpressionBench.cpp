@@ -47,6 +47,7 @@
 #include "NoiseFunctions.h"
 #include "PString.h"
 #include "StringUtils.h"
+#include "TextTranslation.h"
 #include "calcDataRec.h"
 #include "symbol.h"
 
@@ -401,8 +402,9 @@ std::string BuildFolderPath() {
   return (here / "ExpressionBench builds").string() + "/";
 }
 
-// Writes the expression's C++ files as the plug-in does, has the compiler bundle build them
-// and loads the library; seconds gets the build's time.
+// Writes the expression's C++ files as the plug-in's Compile does (the language's walk, which
+// marks each statement's range and the interpreter's errors, then the translation), has the
+// compiler bundle build them and loads the library; seconds gets the build's time.
 bool BuildCompiled(const std::string& text, const std::string& folder, std::string* builtName,
                    ExpressionLibrary* library, double* seconds) {
   std::string error, name;
@@ -412,14 +414,29 @@ bool BuildCompiled(const std::string& text, const std::string& folder, std::stri
   }
   *builtName = name;
   const std::vector<CppSource> sources = {{"bench.out", kREAL}};
+  std::string walkedText = text;
+  CalculatorDataRec calcData{};
+  calcData.validID1 = kCalculatorValidID1;
+  calcData.validID2 = kCalculatorValidID2;
+  calcData.expression = &walkedText[0];
+  calcData.expression_size = static_cast<uint32_t>(walkedText.size());
+  calcData.frame = -1;
+  calcData.strictSyntax = 1;
+  calcData.ErrorCallback = ReportError;
+  std::vector<CppFault> faults;
+  initSystemVars();
+  const bool walked = WalkText(&calcData, sources, &faults);
+  freeSystemVars();
+  if (!walked) {
+    std::fprintf(stderr, "the walk refuses the text\n");
+    return false;
+  }
   unsigned char digest[16];
   md5(text.data(), text.size(), digest);
-  uint32_t size = static_cast<uint32_t>(text.size());
-  std::unique_ptr<char, void (*)(void*)> copy(PCLineBreaks(text.data(), &size), &std::free);
-  StringCppStream prefix, cpp;
-  if (!copy || !WritePrefixHeader(prefix, digest, sources) || !WriteCppFile(cpp, copy.get(), size, sources) ||
-      !WriteBuildFile(folder + name + "_prefix.h", prefix.text, &error) ||
-      !WriteBuildFile(folder + name + ".cpp", cpp.text, &error)) {
+  std::string prefix, cpp;
+  if (!WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, faults, &prefix, &cpp) ||
+      !WriteBuildFile(folder + name + "_prefix.h", prefix, &error) ||
+      !WriteBuildFile(folder + name + ".cpp", cpp, &error)) {
     std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());
     return false;
   }

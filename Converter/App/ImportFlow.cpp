@@ -11,6 +11,7 @@
 #include "FWFilePath.h"
 #include "FWReporting.h"
 #include "FWStr.h"
+#include "MacFileHeader.h"
 #include "ModelMemory.h"
 #include "Translation.h"
 #include "TranslationDispatch.h"
@@ -84,6 +85,8 @@ void TranslateFile(const FWFilePath& path)
     app->SetTranslated(false);
     bool success = false;
     try {
+        // Readers that tell formats or producers apart by the Mac codes find them here.
+        TakeInputFileCodes(path);
         // The pop-up's item k stands for the import code k + 1; item 0 asks for detection.
         int16_t code = state->chosenImportType;
         if (code == 0)

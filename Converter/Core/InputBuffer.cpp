@@ -2,6 +2,7 @@
 
 #include "ByteCopy.h"
 #include "ExtendedReal.h"
+#include "MacFileHeader.h"
 #include "PString.h"
 #include "Translation.h"
 #include "TranslationReporting.h"
@@ -40,6 +41,8 @@ InputBuffer* CreateBuffer()
     buffer->fill = 0;
     buffer->position = 0;
     buffer->size = 0;
+    buffer->origin = 0;
+    buffer->dataLength = -1;
     return buffer;
 }
 
@@ -201,6 +204,9 @@ bool OpenInputFile(const FWFilePath& path)
     CloseInput();
     gCurrent->path = path;
     gCurrent->stream = OpenInputStream(path);
+    const MacFileHeader header = ReadMacFileHeader(*gCurrent->stream);
+    gCurrent->origin = header.wrapped ? header.dataOffset : 0;
+    gCurrent->dataLength = header.wrapped ? header.dataLength : -1;
     return ResetInput();
 }
 
@@ -213,8 +219,10 @@ bool ResetInput()
         CloseInput();
         return false;
     }
-    b->size = StreamSize(b->stream);
-    StreamSeek(b->stream, 0);
+    const int32_t fileSize = StreamSize(b->stream);
+    const int32_t held = fileSize > b->origin ? fileSize - b->origin : 0;
+    b->size = b->dataLength >= 0 && b->dataLength < held ? b->dataLength : held;
+    StreamSeek(b->stream, b->origin);
     b->readIndex = 0;
     b->fill = 0;
     b->position = 0;
@@ -230,6 +238,8 @@ void CloseInput()
     b->readIndex = 0;
     b->fill = 0;
     b->position = 0;
+    b->origin = 0;
+    b->dataLength = -1;
     std::vector<char>().swap(gLongLine);
 }
 
@@ -264,7 +274,7 @@ int32_t SeekInput(int32_t offset)
     if (offset >= windowStart && offset < windowEnd) {
         b->readIndex = offset - windowStart;
     } else {
-        StreamSeek(b->stream, offset);
+        StreamSeek(b->stream, b->origin + offset);
         b->readIndex = 0;
         b->fill = 0;
     }
@@ -302,7 +312,7 @@ void SyncInputStream()
     InputBuffer* b = gCurrent;
     if (!b || IsAborted())
         return;
-    StreamSeek(b->stream, b->position);
+    StreamSeek(b->stream, b->origin + b->position);
     b->readIndex = 0;
     b->fill = 0;
 }

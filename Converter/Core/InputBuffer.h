@@ -7,16 +7,20 @@
 
 class FWFileStream;
 
-// One entry of the input pool: a file read through a 0x40000-byte buffer. The stream
-// stands at position + (fill - readIndex) whenever the buffer holds data.
+// One entry of the input pool: a file read through a 0x40000-byte buffer. The readers see
+// the file's data: the whole of a plain file, the data fork of a file in MacBinary II or
+// AppleSingle form (MacFileHeader.h); offsets and sizes count from the data's start. The
+// stream stands at origin + position + (fill - readIndex) whenever the buffer holds data.
 struct InputBuffer {
     unsigned char* data;
     FWFilePath path;
     FWFileStream* stream;  // null while closed
     int32_t readIndex;     // next unread byte of data
     int32_t fill;          // valid bytes in data
-    int32_t position;      // file offset of the byte at readIndex
-    int32_t size;          // the file's size, taken when it was opened
+    int32_t position;      // offset in the file's data of the byte at readIndex
+    int32_t size;          // the data's size, taken when the file was opened
+    int32_t origin;        // file offset of the data's start (past a Mac header; 0 when plain)
+    int32_t dataLength;    // the data's length a Mac header gives; -1 for a plain file
 };
 
 constexpr int32_t kInputBufferBytes = 0x40000;

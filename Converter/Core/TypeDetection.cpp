@@ -1,6 +1,7 @@
 #include "TypeDetection.h"
 
 #include "FormatEntries.h"
+#include "MacFileHeader.h"
 #include "PString.h"
 #include "QuietReporting.h"
 #include "TranslationPaths.h"
@@ -164,15 +165,18 @@ int16_t TypeFromContent(const unsigned char bytes[kDetectionBytes], bool skipKey
     return kImportNone;
 }
 
-// A shorter file is read whole; the rest of the bytes stays zero. False when reading failed.
+// The start of the file's data (the data fork of a file with a Mac header): a shorter one is
+// read whole and the rest of the bytes stays zero. False when reading failed.
 bool ReadFileStart(const FWFilePath& path, unsigned char bytes[kDetectionBytes])
 {
     std::memset(bytes, 0, kDetectionBytes);
     std::unique_ptr<FWFileStream> stream(OpenInputStream(path));
-    int32_t count = StreamSize(stream.get());
+    const MacFileHeader header = ReadMacFileHeader(*stream);
+    int32_t count = header.wrapped ? header.dataLength : StreamSize(stream.get());
     if (count > kDetectionBytes)
         count = kDetectionBytes;
-    const bool read = count <= 0 || StreamRead(stream.get(), bytes, count);
+    const bool read = count <= 0 || (StreamSeek(stream.get(), header.dataOffset) &&
+                                     StreamRead(stream.get(), bytes, count));
     stream->Close();
     return read && !IsAborted();
 }

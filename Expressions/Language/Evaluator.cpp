@@ -1,12 +1,16 @@
 #include "Evaluator.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "CalculatorDataRec.h"
 #include "ExprError.h"
 #include "ExprGlobals.h"
 #include "ExprInput.h"
 #include "Operators.h"
+#include "PreparedPush.h"
 #include "Statements.h"
 #include "Tokenizer.h"
 #include "calcDataRec.h"
@@ -278,7 +282,375 @@ void SetPreparedEvaluation(bool on) {
   SetStatementStatesKept(on);
 }
 
+namespace {
+
+// A statement evaluated again and again is walked once. The walk records, token by token, what
+// the plain loop did to the state: what the token pushed, where it stood for the key check,
+// which reductions it set off and where the scan stood then. Running the record does the same
+// pushes and calls the same reduction functions in the same order, with the positions their
+// errors read, so values, errors with their ranges, and side effects come out as the plain
+// loop gives them; only the scanning and the priority walk are not done again. (The operator
+// stack is not kept up: nothing reads it but the walk itself.) What is recorded: operands,
+// operators, brackets and calls of the built-ins whose shape takes numbers or vectors.
+// Anything else (statements, braces, indexing, built-ins that see the state, errors) leaves
+// the statement to the plain loop.
+enum class Code : uint8_t { push, tick, empty, reduce, member, call, end };
+
+struct Op {
+  Code code;
+  t_operator op = operator_ERROR;
+  int32_t oSp = 0;       // the operator stack's height when a reduction runs
+  int32_t argcount = 0;  // a call's
+  uint32_t start = 0, end = 0;  // the token's extent as scanned
+  uint32_t reducePos = 0;       // the scan position while its reductions run
+  uint32_t push = 0;            // a push's operand
+  int32_t tokens = 0;           // tokens scanned up to this one, this one included
+};
+
+struct PreparedStatement {
+  std::vector<Op> ops;
+  std::vector<Op> quietOps;  // the same without the key checks
+  std::vector<KeptPush> pushes;
+  std::vector<KeptPush*> names;
+  uint32_t epoch = 0;
+  int32_t tokens = 0;
+  bool endsEvaluation = false;  // its last token reads as the end (not ';')
+};
+
+bool pureFunction(t_symbol tag) {
+  switch (tag) {
+    case symbol_FFUNC1: case symbol_FFUNC2: case symbol_FFUNC3: case symbol_FVFUNC1:
+    case symbol_FVFUNC2: case symbol_FVFUNC3: case symbol_VVFUNC1: case symbol_VVFUNC2:
+    case symbol_VFFUNC3: case symbol_V4FFUNC4:
+      return true;
+    default: return false;
+  }
+}
+
+// The statements of the prepared text, by where they start and whether one statement was
+// asked for; dropped with the text's tokens.
+struct StatementSlot {
+  int32_t index = -1;
+  uint8_t failures = 0;
+};
+constexpr uint8_t kRecordingAttempts = 4;
+
+struct PreparedStatements {
+  uint32_t identity = 0;
+  std::vector<StatementSlot> at[2];
+  std::vector<std::unique_ptr<PreparedStatement>> statements;
+};
+PreparedStatements gStatements;
+
+StatementSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
+  uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
+  if (identity == 0 || global_setup_phase) return nullptr;
+  PreparedStatements& p = gStatements;
+  if (p.identity != identity) {
+    p.identity = identity;
+    for (auto& a : p.at) a.assign(size_t(data->expression_size) + 1, StatementSlot());
+    p.statements.clear();
+  }
+  if (data->pos > data->expression_size) return nullptr;
+  return &p.at[evaluate1 ? 1 : 0][data->pos];
+}
+
+// The slot again, unless the statements were dropped meanwhile.
+StatementSlot* slotAgain(uint32_t identity, bool evaluate1, uint32_t pos) {
+  PreparedStatements& p = gStatements;
+  if (p.identity != identity || pos >= p.at[evaluate1 ? 1 : 0].size()) return nullptr;
+  return &p.at[evaluate1 ? 1 : 0][pos];
+}
+
+// The plain loop's walk of one statement, written down as it goes; abandoned at the first
+// thing it does not record.
+class StatementRecorder {
+ public:
+  StatementRecorder(bool evaluate1, uint32_t pos)
+      : identity_(gStatements.identity), evaluate1_(evaluate1), pos_(pos),
+        statement_(new PreparedStatement) {
+    statement_->epoch = symbol::epoch;
+  }
+  ~StatementRecorder() {
+    StatementSlot* slot = kept_ ? nullptr : slotAgain(identity_, evaluate1_, pos_);
+    if (slot != nullptr && slot->failures < 255) ++slot->failures;
+  }
+  void abandon() { statement_.reset(); }
+
+  // A token as scan left it, before the key check.
+  void scanned(const calcDataRec* data, t_operator token) {
+    if (!statement_) return;
+    Op op;
+    op.code = Code::tick;
+    op.tokens = ++tokens_;
+    op.start = start_ = data->pos_before_scan;
+    op.end = data->pos;
+    switch (token) {
+      case operator_ERROR: case operator_LDEEPAR: case operator_RDEEPAR: case operator_IDXLPAR:
+      case operator_IDXRPAR:
+        return abandon();
+      case operator_OPERAND: case operator_FUNC: {
+        const PreparedToken* t = LastScanPrepared();
+        if (t == nullptr) return abandon();
+        KeptPush p;
+        p.start = op.start;
+        p.end = op.end;
+        switch (t->pushed) {
+          case PreparedPush::number: p.kind = KeptPush::aNumber; p.number = t->number; break;
+          case PreparedPush::text: p.kind = KeptPush::aText; p.text = t->text; break;
+          case PreparedPush::name: {
+            p.kind = KeptPush::aName;
+            p.sym = data->v_stack[data->v_sp - 1].var;
+            if (p.sym == nullptr || p.sym != t->sym) return abandon();
+            p.tag = p.sym->tag;
+            if (token == operator_FUNC && !pureFunction(p.tag)) return abandon();
+            p.text = t->text;
+            p.hash = t->hash;
+            break;
+          }
+          default: return abandon();
+        }
+        op.code = Code::push;
+        op.push = uint32_t(statement_->pushes.size());
+        statement_->pushes.push_back(std::move(p));
+        break;
+      }
+      default: break;
+    }
+    statement_->ops.push_back(op);
+  }
+  void reducing(const calcDataRec* data) { reducePos_ = data->pos; }
+  void pushedEmpty() { add(Code::empty, operator_ERROR, 0, 0); }
+  void action(Code code, t_operator op, int32_t argcount, int32_t oSp) { add(code, op, argcount, oSp); }
+  // The statement has been walked to its end: it is kept for its place.
+  void finished(bool endsEvaluation) {
+    if (!statement_) return;
+    StatementSlot* slot = slotAgain(identity_, evaluate1_, pos_);
+    if (statement_->epoch != symbol::epoch || slot == nullptr) return abandon();
+    statement_->endsEvaluation = endsEvaluation;
+    statement_->tokens = tokens_;
+    for (const Op& op : statement_->ops)
+      if (op.code != Code::tick) statement_->quietOps.push_back(op);
+    for (KeptPush& p : statement_->pushes)
+      if (p.kind == KeptPush::aName) statement_->names.push_back(&p);
+    slot->index = int32_t(gStatements.statements.size());
+    gStatements.statements.push_back(std::move(statement_));
+    kept_ = true;
+  }
+
+ private:
+  void add(Code code, t_operator op, int32_t argcount, int32_t oSp) {
+    if (!statement_) return;
+    Op o;
+    o.code = code;
+    o.op = op;
+    o.argcount = argcount;
+    o.oSp = oSp;
+    o.start = start_;
+    o.reducePos = reducePos_;
+    o.tokens = tokens_;
+    statement_->ops.push_back(o);
+  }
+
+  bool kept_ = false;
+  uint32_t identity_;
+  bool evaluate1_;
+  uint32_t pos_;
+  uint32_t start_ = 0, reducePos_ = 0;
+  int32_t tokens_ = 0;
+  std::unique_ptr<PreparedStatement> statement_;
+};
+
+enum class Ran : uint8_t { failed, ended, goesOn };
+
+// A binary operator between two plain numbers, as reduceOperator does it (it takes the
+// number-with-number branch of each operator); false when the operands are anything else or
+// the operation would fail, and reduceOperator is to run.
+[[gnu::always_inline]] inline bool numbersReduced(calcDataRec* data, t_operator op) {
+  value& l = data->v_stack[data->v_sp - 2];
+  const value& r = data->v_stack[data->v_sp - 1];
+  if (l.tag != value_FLOAT || r.tag != value_FLOAT || l.member != 0 || r.member != 0) return false;
+  const double a = l.floatval.x, b = r.floatval.x;
+  double x;
+  switch (op) {
+    case operator_ADD: x = a + b; break;
+    case operator_SUB: x = a - b; break;
+    case operator_MUL: x = a * b; break;
+    case operator_DIV:
+      if (b == 0.0) return false;
+      x = a / b;
+      break;
+    case operator_MOD: {
+      int64_t i = l.getInteger(), j = r.getInteger();
+      if (j == 0) return false;
+      int64_t m = i % j;
+      if (m < 0) m += j < 0 ? -j : j;
+      x = static_cast<double>(m);
+      break;
+    }
+    case operator_LT: x = a < b ? 1.0 : 0.0; break;
+    case operator_LE: x = a <= b ? 1.0 : 0.0; break;
+    case operator_GT: x = a > b ? 1.0 : 0.0; break;
+    case operator_GE: x = a >= b ? 1.0 : 0.0; break;
+    case operator_EQ: x = a == b ? 1.0 : 0.0; break;
+    case operator_NE: x = a != b ? 1.0 : 0.0; break;
+    default: return false;
+  }
+  const int32_t end = r.posEnd;
+  l.setFloat(x);
+  l.posEnd = end;
+  l.var = nullptr;
+  --data->v_sp;
+  return true;
+}
+
+// A number assigned to a variable that is void or holds a number, no member selected, as
+// reduceOperator's assignment does it; false for anything else (reduceOperator is to run).
+[[gnu::always_inline]] inline bool numberAssigned(calcDataRec* data) {
+  value& l = data->v_stack[data->v_sp - 2];
+  const value& r = data->v_stack[data->v_sp - 1];
+  symbol* sym = l.var;
+  if (sym == nullptr || r.tag != value_FLOAT || r.member != 0 || l.member != 0 ||
+      (l.tag != value_FLOAT && l.tag != value_NONE) || global_setup_phase)
+    return false;
+  sym->changed = true;
+  sym->val.assign(r);
+  l.assign(sym->val);
+  l.ownsData = false;
+  l.posEnd = r.posEnd;
+  --data->v_sp;
+  l.var = nullptr;
+  return true;
+}
+
+// ++ or -- on a number variable, no member selected, as reduceOperator's increment does it;
+// false for anything else.
+[[gnu::always_inline]] inline bool numberStepped(calcDataRec* data, t_operator op) {
+  value& v = data->v_stack[data->v_sp - 1];
+  symbol* sym = v.var;
+  if (sym == nullptr || v.tag != value_FLOAT || v.member != 0 || global_setup_phase) return false;
+  const double old = v.floatval.x;
+  v.setFloat(op == operator_PREINC || op == operator_POSTINC ? old + 1.0 : old - 1.0);
+  sym->val.assign(v);
+  sym->changed = true;
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(old);
+  v.var = nullptr;
+  return true;
+}
+
+// The reductions done here for numbers; false: reduceOperator is to run.
+[[gnu::always_inline]] inline bool reducedHere(calcDataRec* data, t_operator op) {
+  switch (op) {
+    case operator_SET: return numberAssigned(data);
+    case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
+      return numberStepped(data, op);
+    default: return numbersReduced(data, op);
+  }
+}
+
+// Where the plain loop stood when it reduced for op's token.
+inline void standAt(calcDataRec* data, const Op& op) {
+  data->pos_before_scan = op.start;
+  data->pos = op.reducePos;
+  data->o_sp = op.oSp;
+}
+
+// The key check of every token, as the plain loop makes it; without, the statement's tokens
+// are counted off at once (no check falls within them) and given back from the token that fails.
+template <bool kLook>
+Ran runOps(calcDataRec* data, const PreparedStatement& st) {
+  const KeptPush* pushes = st.pushes.data();
+  for (const Op* o = kLook ? st.ops.data() : st.quietOps.data();; ++o) {
+    switch (o->code) {
+      case Code::push:
+        pushKept(data, pushes[o->push]);
+        if (!kLook) break;
+        [[fallthrough]];
+      case Code::tick:
+        if (kLook && ExprTimeToLook()) {
+          data->pos_before_scan = o->start;
+          data->pos = o->end;
+          if (evaluationInterrupted(data, at(o->start), at(o->end))) return Ran::failed;
+        }
+        break;
+      case Code::empty: {
+        value* v = data->pushSlot();
+        v->setTag(value_NONE);
+        v->floatval = DCoordinate{0.0, 0.0, 0.0};
+        v->floatval_a = 0.0;
+        v->string[0] = 0;
+        v->var = nullptr;
+        v->rawstring = false;
+        v->pos = v->posEnd = at(o->start);
+        break;
+      }
+      case Code::reduce:
+        if (reducedHere(data, o->op)) break;
+        standAt(data, *o);
+        if (!reduceOperator(data, o->op)) {
+          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
+          return Ran::failed;
+        }
+        break;
+      case Code::member:
+        standAt(data, *o);
+        if (!selectMember(data, o->op)) {
+          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
+          return Ran::failed;
+        }
+        break;
+      case Code::call:
+        standAt(data, *o);
+        if (!callFunction(data, o->argcount)) {
+          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
+          return Ran::failed;
+        }
+        break;
+      case Code::end:
+        standAt(data, *o);
+        takeResult(data);
+        return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+    }
+  }
+}
+
+inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
+  if (gExprTokensBeforeLook > st.tokens) {
+    gExprTokensBeforeLook -= st.tokens;
+    return runOps<false>(data, st);
+  }
+  return runOps<true>(data, st);
+}
+
+// The prepared statement at the state's position, if there is one and its names still hold.
+inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool evaluate1) {
+  StatementSlot* slot = statementSlot(data, evaluate1);
+  if (slot == nullptr || slot->index < 0) return nullptr;
+  PreparedStatement* st = gStatements.statements[size_t(slot->index)].get();
+  return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
+}
+
+}  // namespace
+
+namespace {
+bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1);
+}
+
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
+  // One statement asked for inside an evaluation (a statement's condition, body or step) that
+  // was prepared: the plain loop would reset the stacks and run it as its first statement.
+  if (expression == nullptr && evaluate1 && gEvaluationDepth > 0) {
+    if (PreparedStatement* st = preparedStatementAt(data, true)) {
+      resetStacks(data);
+      return runStatement(data, *st) != Ran::failed;
+    }
+  }
+  return evaluatePlain(data, expression, evaluate1);
+}
+
+namespace {
+
+bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
   if (expression != nullptr) {
     data->buf = expression;
     data->pos = 0;
@@ -287,9 +659,32 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   resetStacks(data);
   bool operand = true;
   int32_t parens = 0, brackets = 0, braces = 0;
+  std::unique_ptr<StatementRecorder> recorder;
+  StatementRecorder* rec = nullptr;
 
   for (;;) {
+    if (data->v_sp == 0 && data->o_sp == 1 && operand && parens == 0 && brackets == 0) {
+      // A statement starts here.
+      StatementSlot* slot = statementSlot(data, evaluate1);
+      rec = nullptr;
+      recorder.reset();
+      if (slot != nullptr && slot->index >= 0) {
+        PreparedStatement& st = *gStatements.statements[size_t(slot->index)];
+        if (keptNamesHold(st.names, &st.epoch)) {
+          Ran ran = runStatement(data, st);
+          if (ran == Ran::failed) return false;
+          if (ran == Ran::ended || (evaluate1 && braces == 0)) return true;
+          resetStacks(data);
+          continue;
+        }
+        // A name is missing now (it is made as the plain walk reads it): walked plainly.
+      } else if (slot != nullptr && slot->failures < kRecordingAttempts) {
+        recorder.reset(new StatementRecorder(evaluate1, data->pos));
+        rec = recorder.get();
+      }
+    }
     t_operator token = scan(data, operand);
+    if (rec != nullptr) rec->scanned(data, token);
 
     if (ExprTimeToLook() && evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos)))
       return false;
@@ -342,6 +737,8 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
       }
     }
 
+    if (rec != nullptr) rec->reducing(data);
+
     if (!operand) {
       bool allowed = token >= operator_POW || token == operator_END || token == operator_NEXTEXP ||
                      token == operator_RPAR || token == operator_IDXLPAR ||
@@ -372,6 +769,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
         v->var = nullptr;
         v->rawstring = false;
         v->pos = v->posEnd = at(data->pos_before_scan);
+        if (rec != nullptr) rec->pushedEmpty();
       } else if (token >= operator_POW || token == operator_IDXRPAR) {
         errorToken(data, "operand expected", 29);
         return false;
@@ -411,6 +809,11 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           takeResult(data);
+          if (rec != nullptr) {
+            rec->action(Code::end, top, 0, data->o_sp);
+            rec->finished(token == operator_END);
+            rec = nullptr;
+          }
           if (token == operator_END) return true;
           if (evaluate1 && braces == 0) return true;
           resetStacks(data);
@@ -423,6 +826,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           if (data->o_stack[data->o_sp - 1] == operator_FUNC) {
+            if (rec != nullptr) rec->action(Code::call, top, argcount, data->o_sp);
             if (!callFunction(data, argcount)) return false;
             --data->o_sp;
           } else if (argcount != 1) {
@@ -441,6 +845,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
             errorBefore(data, "] expected", 17);
             return false;
           }
+          if (rec != nullptr) rec->abandon();
           if (!indexValue(data)) return false;
           operand = false;
           pushToken = false;
@@ -461,9 +866,11 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
         case operator_MEMBERX: case operator_MEMBERY: case operator_MEMBERZ: case operator_MEMBERA:
         case operator_MEMBERR: case operator_MEMBERG: case operator_MEMBERB: case operator_MEMBERH:
         case operator_MEMBERS: case operator_MEMBERV:
+          if (rec != nullptr) rec->action(Code::member, top, 0, data->o_sp);
           if (!selectMember(data, top)) return false;
           break;
         default:
+          if (rec != nullptr) rec->action(Code::reduce, top, 0, data->o_sp);
           if (!reduceOperator(data, top)) return false;
           break;
       }
@@ -476,3 +883,5 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     data->o_stack[data->o_sp++] = token;
   }
 }
+
+}  // namespace

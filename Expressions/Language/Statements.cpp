@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "CalculatorDataRec.h"
 #include "Evaluator.h"
+#include "PreparedPush.h"
 #include "ExprGlobals.h"
 #include "ExprError.h"
 #include "Tokenizer.h"
@@ -28,9 +28,7 @@ bool gKeepStates = true;
 std::unique_ptr<calcDataRec> gStates[kMaxStatementNesting + 1];
 
 void copyValue(value& to, const value& from) {
-  if (&to == &from) return;
-  to.~value();
-  new (&to) value(from);
+  if (&to != &from) to.becomeCopyOf(from);
 }
 
 struct StatementState {
@@ -190,15 +188,133 @@ void LeaveStatement() {
   if (gNesting > 0) --gNesting;
 }
 
+namespace {
+
+// A part of the prepared text skipped again and again is scanned once: what its skip leaves is
+// the pushes of its operands (each onto the emptied stack) and where the scan ends. Kept only
+// when the skip holds no statement and no scan in it reported an error.
+struct KeptSkip {
+  std::vector<KeptPush> pushes;
+  std::vector<KeptPush*> names;
+  uint32_t epoch = 0;
+  uint32_t pos = 0, posBeforeScan = 0;
+  int32_t vSp = 0;
+};
+
+struct SkipSlot {
+  int32_t index = -1;
+  uint8_t failures = 0;
+};
+constexpr uint8_t kSkipRecordingAttempts = 4;
+
+struct KeptSkips {
+  uint32_t identity = 0;
+  std::vector<SkipSlot> at[2];
+  std::vector<std::unique_ptr<KeptSkip>> skips;
+};
+KeptSkips gSkips;
+
+SkipSlot* skipSlot(const calcDataRec* data, bool elseStatement, uint32_t identity) {
+  if (identity == 0 || global_setup_phase || data->pos > data->expression_size) return nullptr;
+  KeptSkips& k = gSkips;
+  if (k.identity != identity) {
+    k.identity = identity;
+    for (auto& a : k.at) a.assign(size_t(data->expression_size) + 1, SkipSlot());
+    k.skips.clear();
+  }
+  return &k.at[elseStatement ? 1 : 0][data->pos];
+}
+
+// The plain skip's scans, written down; given up at anything that is not a plain operand.
+struct SkipRecorder {
+  std::unique_ptr<KeptSkip> skip{new KeptSkip};
+
+  void scanned(const calcDataRec* data, t_operator token) {
+    if (!skip) return;
+    if (token == operator_ERROR) return skip.reset();
+    if (token != operator_OPERAND && token != operator_FUNC) return;
+    const PreparedToken* t = LastScanPrepared();
+    if (t == nullptr) return skip.reset();
+    KeptPush p;
+    p.start = data->pos_before_scan;
+    p.end = data->pos;
+    switch (t->pushed) {
+      case PreparedPush::number: p.kind = KeptPush::aNumber; p.number = t->number; break;
+      case PreparedPush::text: p.kind = KeptPush::aText; p.text = t->text; break;
+      case PreparedPush::name:
+        p.kind = KeptPush::aName;
+        p.sym = data->v_stack[data->v_sp - 1].var;
+        if (p.sym == nullptr || p.sym != t->sym) return skip.reset();
+        p.tag = p.sym->tag;
+        p.text = t->text;
+        p.hash = t->hash;
+        break;
+      default: return skip.reset();
+    }
+    skip->pushes.push_back(std::move(p));
+  }
+};
+
+bool skipPlain(calcDataRec* data, bool elseStatement, SkipRecorder* rec);
+
+}  // namespace
+
 bool skipexpression(calcDataRec* data, bool elseStatement) {
+  const uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
+  const uint32_t from = data->pos;
+  SkipSlot* slot = skipSlot(data, elseStatement, identity);
+  if (slot == nullptr) return skipPlain(data, elseStatement, nullptr);
+  if (slot->index >= 0) {
+    KeptSkip& k = *gSkips.skips[size_t(slot->index)];
+    if (keptNamesHold(k.names, &k.epoch)) {
+      for (const KeptPush& p : k.pushes) {
+        data->v_sp = 0;
+        data->o_sp = 0;
+        pushKept(data, p);
+      }
+      data->v_sp = k.vSp;
+      data->o_sp = 0;
+      data->pos = k.pos;
+      data->pos_before_scan = k.posBeforeScan;
+      return true;
+    }
+    return skipPlain(data, elseStatement, nullptr);
+  }
+  if (slot->failures >= kSkipRecordingAttempts) return skipPlain(data, elseStatement, nullptr);
+  SkipRecorder rec;
+  rec.skip->epoch = symbol::epoch;
+  bool ok = skipPlain(data, elseStatement, &rec);
+  // Nested skips may have kept theirs meanwhile: the slot is looked up again.
+  slot = gSkips.identity == identity ? &gSkips.at[elseStatement ? 1 : 0][from] : nullptr;
+  if (slot == nullptr) return ok;
+  if (!ok || !rec.skip || rec.skip->epoch != symbol::epoch) {
+    if (slot->failures < 255) ++slot->failures;
+    return ok;
+  }
+  KeptSkip& k = *rec.skip;
+  k.pos = data->pos;
+  k.posBeforeScan = data->pos_before_scan;
+  k.vSp = data->v_sp;
+  for (KeptPush& p : k.pushes)
+    if (p.kind == KeptPush::aName) k.names.push_back(&p);
+  slot->index = int32_t(gSkips.skips.size());
+  gSkips.skips.push_back(std::move(rec.skip));
+  return ok;
+}
+
+namespace {
+
+bool skipPlain(calcDataRec* data, bool elseStatement, SkipRecorder* rec) {
   int32_t braces = 0, parens = 0;
   for (;;) {
     data->v_sp = 0;
     data->o_sp = 0;
     uint32_t before = data->pos;
     t_operator token = scan(data, false);
+    if (rec != nullptr) rec->scanned(data, token);
     const symbol* statement = statementSymbol(data, token);
     if (statement != nullptr) {
+      if (rec != nullptr) rec->skip.reset();
       NestingGuard guard(data, at(data->pos_before_scan), at(data->pos));
       if (!guard.entered()) return false;
       if (statement->statement() == &_if) {
@@ -248,6 +364,8 @@ bool skipexpression(calcDataRec* data, bool elseStatement) {
     }
   }
 }
+
+}  // namespace
 
 bool _if(char* text, uint32_t* position, calcDataRec* data) {
   NestingGuard guard(data, keywordStart(data), at(*position));

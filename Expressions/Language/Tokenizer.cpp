@@ -23,21 +23,7 @@ namespace {
 constexpr size_t kScanNameSize = (kLongestName + 2) + 2 * 256 + 8;
 char scanname[kScanNameSize];
 
-// What a scan leaves to be replayed at the same place of the same text: the token and its
-// extent, and what it pushed: a number, a literal text or a name to look up again (the
-// symbol it found is trusted while the symbol tables stay as they were).
-enum class Pushed : uint8_t { nothing, number, text, name };
-
-struct PreparedToken {
-  t_operator token = operator_ERROR;
-  Pushed pushed = Pushed::nothing;
-  uint32_t start = 0, end = 0;
-  double number = 0;
-  uint32_t hash = 0;
-  uint32_t epoch = 0;
-  symbol* sym = nullptr;
-  std::string text;  // a literal's length-prefixed bytes, or a name
-};
+using Pushed = PreparedPush;
 
 // The scan being recorded (null: none); the scanners say what they pushed.
 PreparedToken* gRecording = nullptr;
@@ -410,6 +396,7 @@ struct PreparedText {
   const char* buf = nullptr;
   uint32_t size = 0;
   bool armed = false;
+  uint32_t identity = 0;
   std::vector<int32_t> slot[2];
   std::vector<PreparedToken> tokens;
 
@@ -419,11 +406,13 @@ struct PreparedText {
     size = length;
     for (auto& s : slot) s.assign(size_t(length) + 1, -1);
     tokens.clear();
+    if (++identity == 0) identity = 1;
   }
 };
 
 PreparedText gPrepared;
 bool gPreparedScanning = true;
+int32_t gLastPrepared = -1;  // the token the last scan replayed or remembered
 
 // Replays a remembered token: false when it cannot be replayed as the scan would go now
 // (the value stack full, its name no longer found), and the caller scans plainly.
@@ -472,6 +461,8 @@ bool replay(calcDataRec* data, PreparedToken& t, t_operator* token) {
 
 }  // namespace
 
+ArmedText gArmedText;
+
 void BeginPreparedText(const char* text, uint32_t size) {
   if (!gPreparedScanning || text == nullptr) return;
   // The tokens belong to the characters, wherever they are kept now.
@@ -479,13 +470,20 @@ void BeginPreparedText(const char* text, uint32_t size) {
     gPrepared.reset(text, size);
   gPrepared.buf = text;
   gPrepared.armed = true;
+  gArmedText.buf = text;
+  gArmedText.size = size;
+  gArmedText.identity = gPrepared.identity;
 }
 
-void EndPreparedText() { gPrepared.armed = false; }
+void EndPreparedText() {
+  gPrepared.armed = false;
+  gArmedText = ArmedText();
+}
 
 void SetPreparedScanning(bool on) {
   gPreparedScanning = on;
   gPrepared.armed = false;
+  gArmedText = ArmedText();
   gPrepared.reset("", 0);
   gPrepared.buf = nullptr;
 }
@@ -511,6 +509,7 @@ namespace {
     recorded.end = data->pos;
     slot = int32_t(p.tokens.size());
     p.tokens.push_back(std::move(recorded));
+    gLastPrepared = slot;
   }
   return token;
 }
@@ -519,10 +518,19 @@ namespace {
 
 t_operator scan(calcDataRec* data, bool operand) {
   PreparedText& p = gPrepared;
+  gLastPrepared = -1;
   if (!p.armed || data->buf != p.buf || data->expression_size != p.size || data->pos >= p.size)
     return scanPlain(data, operand);
   int32_t& slot = p.slot[operand ? 1 : 0][data->pos];
   t_operator token;
-  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) return token;
+  if (slot >= 0 && replay(data, p.tokens[size_t(slot)], &token)) {
+    gLastPrepared = slot;
+    return token;
+  }
   return scanRecorded(data, operand, slot);
 }
+
+const PreparedToken* LastScanPrepared() {
+  return gLastPrepared >= 0 ? &gPrepared.tokens[size_t(gLastPrepared)] : nullptr;
+}
+

@@ -1,7 +1,5 @@
 #include "calcDataRec.h"
 
-#include <new>
-
 calcDataRec::calcDataRec()
     : v_sp(0),
       o_sp(0),
@@ -20,8 +18,6 @@ void calcDataRec::syncSlot(int32_t k) {
   calcDataRec* from = snapshotOf;
   if (from == nullptr) return;
   if (((from->syncedSlots >> k) & 1u) == 0) from->syncSlot(k);
-  value& v = v_stack[k];
-  v.~value();
-  new (&v) value(from->v_stack[k]);
+  v_stack[k].becomeCopyOf(from->v_stack[k]);
   syncedSlots |= uint64_t(1) << k;
 }

@@ -131,6 +131,23 @@ class value final {
   }
   virtual void assign_member(const value& source, int32_t m);
 
+  // In place, what destroying this value and making it anew as a copy of source would leave
+  // (the copy constructor's fields, the array's elements freed); without the two calls.
+  void becomeCopyOf(const value& source) {
+    freeData();
+    if (arrayvalue.capacity() != 0) {
+      for (value* element : arrayvalue) delete element;
+      std::vector<value*>().swap(arrayvalue);
+    }
+    var = nullptr;
+    pos = 0;
+    posEnd = 0;
+    member = 0;
+    rawstring = false;
+    assign(source);
+    ownsData = false;
+  }
+
   // With member 0: freeData, becomes the float d (y, z, a cleared); with a member selected
   // only that component is stored.
   void setFloat(double d) {

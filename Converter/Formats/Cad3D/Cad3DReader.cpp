@@ -81,8 +81,15 @@ void ReadObjects(Cad3D& file)
             colour = Cad3DPaletteColour(ReadUInt16BE());
     }
     SeekInput(file.secondKind ? 256 : 34);
-    for (int32_t i = 0; i < objects && !AtEndOfInput() && !IsAborted(); ++i)
+    int32_t read = 0;
+    while (read < objects && !AtEndOfInput() && !IsAborted()) {
         ReadObject(file);
+        ++read;
+    }
+    // The header counts the objects: a file that ends before the last of them is cut short
+    // (what was read before the end stays).
+    if (read < objects && !IsAborted())
+        ReportCutShort(PS("Attempted to read past the end of the file at position"), InputSize());
 }
 
 uint32_t LineColour(uint16_t code)

@@ -10,6 +10,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -308,20 +309,31 @@ bool ImportCyberware()
     Defaults(&header);
     unsigned char bytes[kBinaryHeaderBytes] = {};
     bool read = false;
-    if (InputSize() >= kBinaryHeaderBytes && ReadBytes(bytes, kBinaryHeaderBytes) &&
-        LE32At(bytes, 4) == kBinaryHeaderBytes) {
-        ReadBinaryHeader(bytes, &header);
-        read = true;
+    // A file that ends inside its header or before the samples its header promises.
+    bool cutShort = false;
+    const int32_t head = InputSize() < kBinaryHeaderBytes ? InputSize() : kBinaryHeaderBytes;
+    if (head >= 8 && ReadBytes(bytes, head) && LE32At(bytes, 4) == kBinaryHeaderBytes) {
+        cutShort = head < kBinaryHeaderBytes;
+        if (!cutShort)
+            ReadBinaryHeader(bytes, &header);
+        read = !cutShort;
     } else if (!IsAborted()) {
         SeekInput(0);
         PStr255 line;
         ReadTextLine(line);
-        read = IsText(line, "Cyberware Digitizer Data") && ReadTextHeader(&header);
+        if (IsText(line, "Cyberware Digitizer Data")) {
+            read = ReadTextHeader(&header);
+            cutShort = !read;
+        }
     }
     const bool valid = read && !IsAborted() && header.nlt > 0 && header.nlg > 0 &&
                        header.ltIncr > 0 && header.lgIncr > 0;
     if (valid && AcceptCyberwareHeader(&header, InputSize()))
         ReadGrid(header);
+    else if (valid && AcceptCyberwareHeader(&header, INT32_MAX))
+        cutShort = true;  // the ranges hold, but their samples pass the end of the file
+    if (cutShort && !IsAborted())
+        ReportCutShort(PS("Attempted to read past the end of the file at position"), InputSize());
     CloseInput();
     return FinishImport();
 }

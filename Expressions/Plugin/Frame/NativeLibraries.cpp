@@ -29,7 +29,7 @@
 #include "PluginUtils.h"
 #include "Preferences.h"
 #include "StringUtils.h"
-#include "calcDataRec.h"
+#include "TextTranslation.h"
 
 namespace {
 
@@ -88,21 +88,11 @@ void refuse(PluginDataRec* theData, const std::string& what) {
 // The language's walk over the whole stored text, and the channel types the header names.
 bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
                 std::vector<CppFault>* faults) {
-  std::vector<std::string> names;
-  std::vector<int32_t> kinds;
-  for (const CppSource& s : sources) {
-    std::string word = CppTypeWord(s.channelType);
-    if (word.empty()) {
+  for (const CppSource& s : sources)
+    if (CppTypeWord(s.channelType).empty()) {
       refuse(theData, s.variablename);
       return false;
     }
-    names.push_back(CppVariableName(s.variablename));
-    // The number classes the compiled types read the channel as.
-    kinds.push_back(word == "indexed_double " ? 1 : word == "indexed_vec " ? 2 : word == "indexed_vec4 " ? 3 : 0);
-  }
-  std::vector<const char*> pointers;
-  for (const std::string& n : names) pointers.push_back(n.c_str());
-
   CalculatorDataRec calcData{};
   calcData.validID1 = kCalculatorValidID1;
   calcData.validID2 = kCalculatorValidID2;
@@ -112,18 +102,8 @@ bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
   calcData.frame = -1;
   calcData.strictSyntax = 1;
   calcData.ErrorCallback = &ErrorCallback;
-  std::unique_ptr<calcDataRec> state(new calcDataRec());
-  state->CalcData = &calcData;
-  state->buf = theData->expressionText;
-  state->expression_size = theData->expressionTextSize;
   ClearExpressionError(theData);
-  std::vector<CompileUnit> found;
-  if (walkForCompiler(state.get(), pointers.data(), int32_t(pointers.size()), &found, kinds.data())) {
-    for (const CompileUnit& f : found)
-      faults->push_back(CppFault{f.start, f.end, f.statementStart, f.statementEnd, f.code,
-                                 f.text != nullptr ? f.text : "", f.errorStart, f.errorEnd});
-    return true;
-  }
+  if (WalkText(&calcData, sources, faults)) return true;
   DebugOutput("RV: translateToCpp: %s", theData->lastCalculatorError.explanationString);
   return false;
 }
@@ -417,20 +397,20 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   }
   if (Globals().isPixlor) DebugOutput("RV: translateToCpp: Compiling expression in Pixlor.");
 
-  StringCppStream prefix, cpp;
-  if (!WritePrefixHeader(prefix, theData->expression_md5, sources) ||
-      !WriteCppFile(cpp, theData->expressionText, theData->expressionTextSize, sources, faults))
+  std::string prefix, cpp;
+  if (!WriteCppFiles(theData->expressionText, theData->expressionTextSize, theData->expression_md5, sources,
+                     faults, &prefix, &cpp))
     return false;
 
   std::string name;
   if (!ReserveBuildName(folder, &name, &error) ||
-      !WriteBuildFile(folder + name + "_prefix.h", prefix.text, &error) ||
-      !WriteBuildFile(folder + name + ".cpp", cpp.text, &error)) {
+      !WriteBuildFile(folder + name + "_prefix.h", prefix, &error) ||
+      !WriteBuildFile(folder + name + ".cpp", cpp, &error)) {
     DebugOutput("RV: translateToCpp: %s", error.c_str());
     return false;
   }
   if (theData->lastCompiledFileRef != nullptr &&
-      !writeUserCopy(theData->lastCompiledFileRef, prefix.text, cpp.text)) {
+      !writeUserCopy(theData->lastCompiledFileRef, prefix, cpp)) {
     DebugOutput("RV: translateToCpp: cannot write the C++ files where they were asked for");
     return false;
   }

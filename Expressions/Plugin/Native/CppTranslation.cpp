@@ -1,5 +1,7 @@
 #include "CppTranslation.h"
 
+#include "CppParts.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -270,7 +272,10 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
                   const std::vector<CppSource>& sources, const std::vector<CppFault>& faults) {
   gWriteFailed = false;
-  CopyText(stream, text, long(length), faults);
+  StringCppStream copy;
+  CopyText(copy, text, long(length), faults);
+  const std::string parts = CppInParts(copy.text);
+  write(stream, parts.data(), parts.size());
   WriteStream(stream, "\r");
   writeBanner(stream, " *          expression ends here");
   WriteVariablesSave(stream, sources);

@@ -94,8 +94,8 @@ struct CppFault {
 void CopyText(CppStream& stream, const char* text, long length,
               const std::vector<CppFault>& faults = {});
 
-// The whole prefix header and the whole C++ file; text is the expression as it is stored.
-// False when a write failed.
+// The whole prefix header and the whole C++ file; text is the expression as it is stored. A
+// long text stands in the C++ file cut into parts (CppParts.h). False when a write failed.
 bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
                        const std::vector<CppSource>& sources);
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,

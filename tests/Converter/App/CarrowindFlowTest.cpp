@@ -3,6 +3,7 @@
 // where the layouts put them, the system's dialogs through their name field and OK). Each
 // test keeps screenshots of the windows it went through.
 
+#include "MacWrappedFiles.h"
 #include "Screenshot.h"
 #include "TestFiles.h"
 #include "TestFolders.h"
@@ -327,6 +328,52 @@ TEST_F(CarrowindFlowTest, AnUnreadableAnEmptyAndADamagedFileEachReportAndTheNext
     EXPECT_TRUE(Appears(In("good.fac")));
     EXPECT_FALSE(Exists(In("held.obj.fac")));
     EXPECT_TRUE(Lines(output, "window: ").empty()) << output;
+    Drive({"--quit"});
+    EXPECT_EQ(WaitForExit(20000), 0);
+}
+
+// Drawings that come with a Mac header: the program recognises them by their data fork and
+// takes their creator from the header, and one producer's closed polyline is one polygon
+// where another's is a ring of segments.
+TEST_F(CarrowindFlowTest, DrawingsWithAMacHeaderAreReadFromTheirDataForkWithTheirCreator)
+{
+    const std::string drawing =
+        "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOLYLINE\r\n 66\r\n1\r\n 70\r\n1\r\n"
+        "  0\r\nVERTEX\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n"
+        "  0\r\nVERTEX\r\n 10\r\n1\r\n 20\r\n0\r\n 30\r\n0\r\n"
+        "  0\r\nVERTEX\r\n 10\r\n0\r\n 20\r\n1\r\n 30\r\n0\r\n"
+        "  0\r\nSEQEND\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    MacWrapped::MacBinaryParts mac;
+    mac.data = drawing;
+    mac.type = MacWrapped::Code("TEXT");
+    mac.creator = MacWrapped::Code("VTVS");
+    mac.resources = std::string(200, 'R');
+    WriteWholeFile(In("closed"), MacWrapped::MacBinary(mac));
+    WriteWholeFile(In("ring"), MacWrapped::AppleSingle(
+                                   {{MacWrapped::kFinderInfo,
+                                     MacWrapped::FinderInfo(MacWrapped::Code("TEXT"), MacWrapped::Code("ttxt"))},
+                                    {MacWrapped::kDataFork, drawing}}));
+    Start();
+    std::vector<std::string> steps = Join({
+        kAboutThenImport,
+        {"--control", kImportLayout, "41", "--open", In("closed"), In("ring"), "30"},
+    });
+    for (const char* name : {"closed", "ring"}) {
+        const std::vector<std::string> each = {"--window", "Export Model settings", "30",
+                                               "--control", kExportLayout, "44",
+                                               "--save", In(std::string(name) + ".fac"), "30"};
+        steps.insert(steps.end(), each.begin(), each.end());
+    }
+    steps.insert(steps.end(), {"--sleep", "500", "--list"});
+    const std::string output = Drive(steps);
+    EXPECT_TRUE(Lines(output, "message: ").empty()) << output;
+    ASSERT_TRUE(Appears(In("closed.fac")));
+    ASSERT_TRUE(Appears(In("ring.fac")));
+    // One triangle against three two-corner lines: the files cannot be the same size.
+    const std::string closed = ReadWholeFile(In("closed.fac"));
+    const std::string ring = ReadWholeFile(In("ring.fac"));
+    EXPECT_GT(closed.size(), 0u);
+    EXPECT_NE(closed.size(), ring.size());
     Drive({"--quit"});
     EXPECT_EQ(WaitForExit(20000), 0);
 }

@@ -94,11 +94,12 @@ TEST_F(Cad3DTest, ObjectsOfBothKinds)
     EXPECT_EQ(groups[0].polygons[0].colour, 0xFF6D91B6u) << "entry 3 of byte 0x13";
     EXPECT_EQ(groups[0].polygons[1].colour, 0xFFFF0000u);
 
-    // A file that ends before its objects keeps those it read.
-    ASSERT_TRUE(Import(SecondKind({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, Facet(0, 1, 2), 1, 5),
-                       kImportCad3D, "short.c3d"))
-        << Shown();
+    // A file that ends before its objects keeps those it read, and says that it ended early.
+    const std::string shortFile = SecondKind({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, Facet(0, 1, 2), 1, 5);
+    ASSERT_TRUE(Import(shortFile, kImportCad3D, "short.c3d")) << Shown();
     EXPECT_EQ(ModelGroups().size(), 1u);
+    EXPECT_EQ(Shown(), "Attempted to read past the end of the file at position: " +
+                           std::to_string(shortFile.size()) + "\n");
 }
 
 TEST_F(Cad3DTest, LineMapsLieOnTheSphere)
@@ -134,6 +135,10 @@ TEST_F(Cad3DTest, DamagedFilesEndWithTheirMessages)
         {"a word past the line maps", BE16(6000) + BE16(0) + BE16(0), "Not a Cad-3D file: 6000"},
         {"facets cut short", SecondKind({{0, 0, 0}}, "", 0xFFFF), "Attempted to read past the end of the file at position: 275"},
         {"points cut short", SecondKind({{0, 0, 0}}, "", 0).substr(0, 270), "Attempted to read past the end of the file at position: 269"},
+        {"a header without the objects it counts", SecondKind({{0, 0, 0}}, "", 0).substr(0, 200),
+         "Attempted to read past the end of the file at position: 200"},
+        {"a first-kind header without its object", FirstKind({0, 0, 0}, "", 0).substr(0, 34),
+         "Attempted to read past the end of the file at position: 34"},
     };
     ExpectRefusals(cases, kImportCad3D, "model.c3d");
 }

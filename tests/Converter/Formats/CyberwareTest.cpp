@@ -120,15 +120,29 @@ TEST_F(CyberwareTest, RefusedHeadersReadNothing)
         TextScan("NLT=0\n"),
         TextScan("LGINCR=-5\n"),
         "Cyberware Digitizer Data, almost\nNLG=4\nDATA=\n" + Samples(),
-        "Cyberware Digitizer Data\nNLG=4\n",
-        TextScan("", Samples().substr(0, 20)),
         TextScan("LTMAX=7\n"),
-        BinaryScan().substr(0, 140),
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
         EXPECT_FALSE(Import(bytes, kImportCyberware, "head.cyb"));
         EXPECT_EQ(Shown(), std::string(kMessageNothingRead) + "\n");
+    }
+}
+
+// A scan that ends inside its header, or before the samples its header promises, says so
+// with the position where it ends.
+TEST_F(CyberwareTest, ScansCutShortSayWhereTheyEnd)
+{
+    const std::string textHeader = "Cyberware Digitizer Data\nNLG=4\n";
+    const std::string textSamples = TextScan("", Samples().substr(0, 20));
+    const std::string binarySamples = BinaryScan().substr(0, 140);
+    const std::string binaryHeader = BinaryScan().substr(0, 100);
+    const std::string* const cases[] = {&textHeader, &textSamples, &binarySamples, &binaryHeader};
+    for (const std::string* bytes : cases) {
+        SCOPED_TRACE(bytes->substr(0, 60));
+        EXPECT_FALSE(Import(*bytes, kImportCyberware, "head.cyb"));
+        EXPECT_EQ(Shown(), "Attempted to read past the end of the file at position: " +
+                               std::to_string(bytes->size()) + "\n");
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include "DXFText.h"
 #include "FormatSession.h"
+#include "MacWrappedFiles.h"
 #include "ToolRun.h"
 
+#include "MacFileHeader.h"
 #include "ModelDump.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,48 @@ TEST_F(DXFTest, ClosedPolylinesAsPolygonsOrSegments)
             for (const PolygonView& p : groups[0].polygons)
                 EXPECT_EQ(p.vertices.size(), 2u);
         }
+    }
+}
+
+// The producers told by creator, from the creator of a drawing that comes with a Mac header
+// (as the application takes it before each import): the drawing is its data fork.
+TEST_F(DXFTest, TheCreatorOfAWrappedDrawingDecidesItsClosedPolylines)
+{
+    const std::string drawing = Entities(G(0, "POLYLINE") + G(66, 1) + G(70, 1) + G(0, "VERTEX") +
+                                         XYZ(0, {0, 0, 0}) + G(0, "VERTEX") + XYZ(0, {1, 0, 0}) +
+                                         G(0, "VERTEX") + XYZ(0, {0, 1, 0}) + G(0, "SEQEND"));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t polygons;
+    };
+    MacWrapped::MacBinaryParts mac;
+    mac.data = drawing;
+    mac.type = MacWrapped::Code("TEXT");
+    mac.creator = MacWrapped::Code("VTVS");
+    const Case cases[] = {
+        {"MacBinary, creator VTVS", MacWrapped::MacBinary(mac), 1},
+        {"AppleSingle, creator VTVS",
+         MacWrapped::AppleSingle({{MacWrapped::kFinderInfo,
+                                   MacWrapped::FinderInfo(MacWrapped::Code("TEXT"), MacWrapped::Code("VTVS"))},
+                                  {MacWrapped::kDataFork, drawing}}),
+         1},
+        {"AppleSingle, another creator",
+         MacWrapped::AppleSingle({{MacWrapped::kFinderInfo,
+                                   MacWrapped::FinderInfo(MacWrapped::Code("TEXT"), MacWrapped::Code("ttxt"))},
+                                  {MacWrapped::kDataFork, drawing}}),
+         3},
+        {"a plain file", drawing, 3},
+    };
+    state->dxfPolylineMode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile("wrapped", c.bytes);
+        TakeInputFileCodes(FWFilePath("wrapped"));
+        ASSERT_TRUE(ImportFile("wrapped", kImportDXF)) << Shown();
+        const std::vector<GroupView> groups = ModelGroups();
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0].polygons.size(), c.polygons);
     }
 }
 

@@ -449,7 +449,7 @@ TEST_F(FormatsDamageTest, AFileCutInHalfSaysItEndsEarly)
         {"scene.sc3", binary}, {"object.iob", binary}, {"model.dxf", binary},
         {"model.dxb", binary}, {"ezdxf.dxf", binary},  {"ezdxf.dxb", binary},
         {"model.off", text},   {"model.geo", text},    {"model.3dgf", binary},
-        {"binary.obj", binary},
+        {"binary.obj", binary}, {"model.c3d", binary}, {"head.cyb", binary},
     };
     size_t seen = 0;
     for (const Sample& sample : Samples()) {

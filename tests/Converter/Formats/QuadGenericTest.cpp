@@ -1,7 +1,10 @@
 // Quad files (chosen by the file type 'QNMD') and Generic text in its contour and keyword
 // forms: repeated points, polylines, closing contours, nodes and polygon positions, colours.
 
+#include "MacWrappedFiles.h"
 #include "OldFormatBytes.h"
+
+#include "MacFileHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,41 @@ TEST_F(QuadGenericTest, GenericKeywords)
         EXPECT_FALSE(Generic(c.text));
         EXPECT_EQ(Shown(), std::string(c.message) + "\n");
     }
+}
+
+// A Quad file from a Mac carries its type in its header: taken from there, as the
+// application does before each import, it selects the Quad form, and the model comes from
+// the data fork alone. The same bytes as a plain file have no type and are Generic text.
+TEST_F(QuadGenericTest, AQuadFileInAMacHeaderIsReadByItsType)
+{
+    const std::string quad = Start() + Code(0) + Points({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}) + End();
+    const std::vector<std::vector<Point>> expected = {{{0, 0, -50}, {1, 0, -50}, {1, 1, -50}, {0, 1, -50}}};
+    MacWrapped::MacBinaryParts mac;
+    mac.data = quad;
+    mac.type = kQNMD;
+    mac.creator = MacWrapped::Code("QUAD");
+    mac.resources = std::string(256, '\xFF');
+    const std::string files[] = {
+        MacWrapped::MacBinary(mac),
+        MacWrapped::AppleSingle({{MacWrapped::kRealName, "model"},
+                                 {MacWrapped::kFinderInfo, MacWrapped::FinderInfo(kQNMD, 0)},
+                                 {MacWrapped::kDataFork, quad},
+                                 {MacWrapped::kResourceFork, std::string(64, '\xFF')}}),
+    };
+    for (const std::string& bytes : files) {
+        WriteWholeFile("wrapped.quad", bytes);
+        state->inputFileType = 0;
+        TakeInputFileCodes(FWFilePath("wrapped.quad"));
+        ASSERT_EQ(state->inputFileType, kQNMD);
+        ASSERT_TRUE(ImportFile("wrapped.quad", kImportQuadGeneric)) << Shown();
+        EXPECT_EQ(AllPolygons(), expected);
+    }
+
+    WriteWholeFile("plain.quad", quad);
+    state->inputFileType = kQNMD;
+    TakeInputFileCodes(FWFilePath("plain.quad"));
+    EXPECT_EQ(state->inputFileType, 0u);
+    EXPECT_FALSE(ImportFile("plain.quad", kImportQuadGeneric)) << "read as Generic text";
 }
 
 }  // namespace

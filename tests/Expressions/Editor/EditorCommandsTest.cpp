@@ -26,6 +26,8 @@
 #include "Manual.h"
 #include "PString.h"
 #include "PluginSupport.h"
+#include "ScreenGrab.h"
+#include "Screenshot.h"
 
 extern wxFindReplaceData s_FindReplaceData;
 
@@ -78,6 +80,13 @@ class Commands : public EditorTest {
     gLaunched.clear();
     SetBeepHook([] { ++gBeeps; });
     SetLaunchHook([](const char* address) { gLaunched.push_back(address); });
+  }
+  // The instance of a host that answers "Save C++ Code As" with chosen.cpp in the scratch folder.
+  StandInHost::Instance* StartAnsweringCompileAs() {
+    HostOptions answers;
+    answers.fileAnswers = {scratch + "/chosen.cpp"};
+    MakeHost(kScene, &answers);
+    return Start("rv");
   }
 };
 
@@ -289,10 +298,7 @@ TEST_F(Commands, CompileShowsTheOutputOfABuildThatFailed) {
   InstallBundleWithScript(
       "mkdir -p \"$1$2.bundle\"\nprintf 'e\\n' > \"$1$2.bundle/compiler_output.txt\"\n"
       "printf 'undefined reference to main\\n' > \"$1$2.bundle/linker_output.txt\"\nexit 1");
-  HostOptions answers;
-  answers.fileAnswers = {scratch + "/chosen.cpp"};
-  MakeHost(kScene, &answers);
-  StandInHost::Instance* rv = Start("rv");
+  StandInHost::Instance* rv = StartAnsweringCompileAs();
   PluginDataRec* d = Data(rv);
   ASSERT_NE(nullptr, d->compilerDLL);
   EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
@@ -321,6 +327,85 @@ TEST_F(Commands, CompileShowsTheOutputOfABuildThatFailed) {
       EXPECT_FALSE(ShowsText("Please wait, compiling ..."));
       while (wxFrame* shown = Viewer("linker_output.txt")) shown->Destroy(), Pump(50);
     }
+    EXPECT_TRUE(f->IsEnabled());
+  }));
+}
+
+// The busy message is on the screen, drawn, when the build starts: the build blocks the
+// window's loop, so what the screen shows then is all the user sees until it ends. A look at
+// the screen taken from another thread while the build script waits is held against a look
+// once the loop has drawn everything (Compile As keeps the message up behind its error).
+TEST_F(Commands, TheCompileWindowIsDrawnBeforeTheBuildStarts) {
+  const std::string started = scratch + "/build started", seen = scratch + "/screen seen";
+  InstallBundleWithScript("touch '" + started + "'\ni=0\n"
+                          "while [ ! -e '" + seen + "' ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          "exit 1");
+  StandInHost::Instance* rv = StartAnsweringCompileAs();
+  PluginDataRec* d = Data(rv);
+  ASSERT_NE(nullptr, d->compilerDLL);
+  std::vector<uint32_t> atStart, drawn;
+  int width = 0, height = 0;
+  bool grabbed = false;
+  EXPECT_EQ(0, OpenEditor(rv, [&](MyFrame* f) {
+    wxGadgetPointersRec* g = d->wxGadgets;
+    g->checkbox_strict_syntax->SetValue(true);
+    Click(g->checkbox_strict_syntax);
+    Pump(200);
+    std::thread look([&] {
+      for (int i = 0; i < 600 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (fs::exists(started)) grabbed = GrabScreen(&atStart, &width, &height);
+      std::ofstream(seen) << "seen\n";
+    });
+    wxRect busy;
+    bool later = false;
+    OnNextModal([&](wxDialog* dialog) {
+      std::function<wxWindow*(wxWindow*)> walk = [&](wxWindow* w) -> wxWindow* {
+        if (wxStaticText* t = wxDynamicCast(w, wxStaticText))
+          if (t->GetLabel() == "Please wait, compiling ...") return wxGetTopLevelParent(t);
+        for (wxWindow* child : w->GetChildren())
+          if (wxWindow* found = walk(child)) return found;
+        return nullptr;
+      };
+      for (wxWindow* w : wxTopLevelWindows)
+        if (w->IsShown() && busy.IsEmpty())
+          if (wxWindow* found = walk(w)) busy = found->GetScreenRect();
+      // The error stands aside, so that the message is seen whole.
+      dialog->Move(0, 0);
+      Pump(300);
+      int w = 0, h = 0;
+      later = GrabScreen(&drawn, &w, &h) && w == width && h == height;
+      dialog->EndModal(wxID_OK);
+    });
+    wxCommandEvent compile(wxEVT_MENU, ID_MENU_COMPILE_AS);
+    f->OnFileCompileAs(compile);
+    look.join();
+    ASSERT_TRUE(grabbed) << "no look at the screen while the build ran";
+    ASSERT_TRUE(later);
+    ASSERT_FALSE(busy.IsEmpty()) << "no busy message behind the error";
+    const wxRect screen(0, 0, width, height);
+    ASSERT_TRUE(screen.Contains(busy)) << busy.x << "," << busy.y << " " << busy.width << "x" << busy.height;
+    // The words' pixels (those of another colour than the message's background) of both looks:
+    // the same words at the same places. Their colour may differ: the toolkit draws a window
+    // that does not have the focus in lighter colours.
+    std::vector<uint32_t> shown;
+    size_t words = 0, both = 0, either = 0;
+    const uint32_t background = atStart[size_t(busy.y) * width + busy.x];
+    const uint32_t backgroundLater = drawn[size_t(busy.y) * width + busy.x];
+    for (int y = busy.y; y <= busy.GetBottom(); ++y)
+      for (int x = busy.x; x <= busy.GetRight(); ++x) {
+        const size_t at = size_t(y) * width + x;
+        shown.push_back(atStart[at]);
+        const bool word = atStart[at] != background, wordLater = drawn[at] != backgroundLater;
+        words += word;
+        both += word && wordLater;
+        either += word || wordLater;
+      }
+    EXPECT_TRUE(Screenshot::Save("EditorCommands_TheCompileWindowIsDrawnBeforeTheBuildStarts", busy.width,
+                                 busy.height, shown));
+    EXPECT_EQ(background, backgroundLater);
+    EXPECT_GT(words, shown.size() / 200) << "the message's window was empty when the build started";
+    EXPECT_GE(both * 10, either * 9) << both << " of " << either
+                                     << " pixels of the words: the screen showed something else when the build started";
     EXPECT_TRUE(f->IsEnabled());
   }));
 }

@@ -106,7 +106,7 @@ class TextMaker {
       return Assignment();
     }
     std::string s;
-    switch (Below(14)) {
+    switch (Below(20)) {
       case 0: s = "if (" + Expression(1) + ") " + Body(); break;
       case 1: s = "if (" + Expression(1) + ") " + Body() + " else " + Body(); break;
       case 2: s = "for (i = 0; i < " + std::to_string(Below(5)) + "; i++) " + Body(); break;
@@ -118,6 +118,20 @@ class TextMaker {
       case 8: s = "if (frame % 2) { s = s + frame; } else { s = s - 1; }"; break;
       case 9: s = "while (1) a++;"; break;  // ended by the driver's token limit
       case 10: s = ";"; break;
+      // Errors that come in some frames only, halfway through a statement.
+      case 11: s = "x = a + 1 / (frame - 5) * 2;"; break;
+      case 12:
+        s = "for (i = 0; i < 4; i++) { if (i % 3 == 0) s = s + i % (frame - 2); else s = s - 1; }";
+        break;
+      // A variable whose type changes from frame to frame, read by a later statement.
+      case 13: s = "if (frame % 2) w = \"ab\"; else w = 3; z = w + 1; y = z * 2;"; break;
+      // Brackets nested about as deep as the operator stack holds.
+      case 14: {
+        int deep = 55 + Below(16);
+        s = "d = " + std::string(size_t(deep), '(') + Operand(3) + std::string(size_t(deep), ')') + ";";
+        break;
+      }
+      case 15: s = "while (n < " + std::to_string(Below(5)) + ") n = n + 1;"; break;
       default: s = Assignment(); break;
     }
     --depth_;
@@ -206,6 +220,45 @@ TEST(PreparedEvaluation, GeneratedTextsGiveWhatThePlainPathGives) {
   // The set reaches both successes and errors.
   EXPECT_GT(kinds[0], 300) << kinds[1] << " failed";
   EXPECT_GT(kinds[1], 300) << kinds[0] << " ran";
+}
+
+// A key input that is costly to ask is looked at every so many tokens: the prepared path counts
+// off the tokens as the plain one does, up to the token that fails.
+TEST(PreparedEvaluation, TokensAreCountedForTheKeyLooksAsThePlainPathCountsThem) {
+  class CostlyKeys : public ExprInput {
+   public:
+    int32_t MillisecondsBetweenQueries() const override { return 1000000; }
+  };
+  CostlyKeys keys;
+  const char* const kTexts[] = {
+      "a = 1; b = a * 2 + 3; c = (a + b) / 2;",
+      "s = 0; for (i = 0; i < 10; i++) s = s + i * 0.5;",
+      "s = 0; for (i = 0; i < 9; i++) { if (i % 3 == 0) s = s + i; else s = s - 1; }",
+      "n = 0; while (n < 4) n = n + 1; x = n;",
+      // Errors halfway through a statement, in some passes only.
+      "for (i = 0; i < 6; i++) x = 1 / (3 - i) + 2;",
+      "for (i = 0; i < 6; i++) y = i % (4 - i) * 3 - 1;",
+      "v = vec(1, 2, 3); w = v.X + v.Y * sqrt(4) - max(1, 2);",
+      "t = \"ab\"; u = t + 1; q = u * 2 + 1;",
+      "a = 2; b = a % 0 + 1;",
+  };
+  for (const char* text : kTexts) {
+    int32_t left[2][3];
+    for (int prepared = 0; prepared < 2; ++prepared) {
+      SetPreparedEvaluation(prepared != 0);
+      DirectState state(text);
+      ExprSetInput(&keys);
+      gExprTokensBeforeLook = 1 << 30;
+      for (int run = 0; run < 3; ++run) {
+        state.evaluate(false);
+        left[prepared][run] = gExprTokensBeforeLook;
+      }
+    }
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(left[0][run], left[1][run]) << text << "\nrun " << run;
+    EXPECT_LT(left[0][2], 1 << 30) << text;
+  }
+  ExprSetInput(nullptr);
+  SetPreparedEvaluation(true);
 }
 
 // A text changed in place, in the buffer it was prepared from, is read anew.

@@ -138,4 +138,38 @@ TEST_F(CompiledErrors, AnErrorAtRunTimeReportsItsStatementsRangeAndLine) {
   }
 }
 
+// In a text whose C++ stands in parts, an error in a later part stops the run as it stops the
+// interpreter's, and a runtime error there still reports its own statement.
+TEST_F(CompiledErrors, ErrorsInALaterPartOfALongText) {
+  InstallBundle();
+  std::string before = "float x = 0;\nvec v = vec(1, 2, 3);\n";
+  for (int i = 0; i < 300; ++i) before += "x += frame * " + std::to_string(i % 5) + ";\n";
+  struct Case {
+    std::string fault;
+    bool ownRange;  // a runtime error: the compiled form reports the statement's range
+  } cases[] = {
+      {"if (frame > 3) v.X++;", false},
+      {"if (frame > 3) x = x % (frame - 5);", true},
+  };
+  for (const Case& c : cases) {
+    const std::string expression = before + c.fault + "\nother.count = x + frame;";
+    Outcome interpreted = Interpreted8(expression);
+    ASSERT_NE(0, interpreted.code) << c.fault;
+    bool built = false;
+    Outcome compiled = Compiled8(expression, &built);
+    if (!built) continue;
+    EXPECT_EQ(interpreted.code, compiled.code) << c.fault;
+    EXPECT_EQ(interpreted.text, compiled.text) << c.fault;
+    EXPECT_EQ(interpreted.frame, compiled.frame) << c.fault;
+    EXPECT_EQ(interpreted.writes, compiled.writes) << c.fault;
+    if (!c.ownRange) {
+      EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c.fault;
+    } else {
+      const uint32_t statement = uint32_t(before.size() + c.fault.find("x ="));
+      EXPECT_EQ(statement, compiled.start) << c.fault;
+      EXPECT_EQ(uint32_t(before.size() + c.fault.size() - 1), compiled.end) << c.fault;
+    }
+  }
+}
+
 }  // namespace

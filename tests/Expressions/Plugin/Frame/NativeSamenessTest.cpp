@@ -126,4 +126,32 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
              "implicit conversions");
 }
 
+// A text long enough that its C++ stands in many parts (each its own function): variables
+// declared in one part are read and written in later ones, beside blocks, loops and chains of
+// else that no cut may separate.
+TEST_F(CompiledSameness, ALongTextBuiltInPartsComputesWhatTheInterpreterDoes) {
+  InstallBundle();
+  std::string text = "float acc = 0;\nvec v = vec(1, 2, 3);\nstring s = \"a\";\nfloat never;\n";
+  for (int i = 8; i < 808; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 8) {
+      case 0: text += "float d" + n + " = frame * " + n + " % 7 + acc / 3;\n"; break;
+      case 1: text += "acc += d" + std::to_string(i - 1) + " * 0.5 - v.Y;\n"; break;
+      case 2:
+        text += "if (acc > " + n + ") acc -= 1;\nelse if (acc < -" + n + ") acc += 2;\nelse acc += fmod(frame, 3);\n";
+        break;
+      case 3: text += "{ float b" + n + " = acc; v = v + vec(b" + n + " * 0.01, frame, 1); }\n"; break;
+      case 4:
+        text += "for (float k" + n + " = 0; k" + n + " < 3; k" + n + " += 1) acc += k" + n + " * d" +
+                std::to_string(i - 4) + ";\n";
+        break;
+      case 5: text += "while (never < " + std::to_string(i / 100.0) + ") never += 1;\n"; break;
+      case 6: text += "if (s == \"a\") other.weight = acc + length(v); else other.weight = 0;\n"; break;
+      default: text += "other.position = v * (d" + std::to_string(i - 7) + " / 10) + cube.position;\n"; break;
+    }
+  }
+  text += "other.count = acc + never + d800;";
+  ExpectSame(Scene(text), "a text in parts");
+}
+
 }  // namespace
