@@ -302,8 +302,8 @@ double CpuSeconds() {
 }
 
 // The compiled and the plain C++ columns take a fraction of a second: the median of a few
-// runs keeps the machine's other work out of their ratio.
-constexpr int kShortRuns = 5;
+// rounds keeps the machine's other work out of their ratio.
+constexpr int kShortRuns = 9;
 
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -423,9 +423,9 @@ bool BuildCompiled(const std::string& text, const std::string& folder, std::stri
   calcData.frame = -1;
   calcData.strictSyntax = 1;
   calcData.ErrorCallback = ReportError;
-  std::vector<CppFault> faults;
+  WalkedText translation;
   initSystemVars();
-  const bool walked = WalkText(&calcData, sources, &faults);
+  const bool walked = WalkText(&calcData, sources, &translation);
   freeSystemVars();
   if (!walked) {
     std::fprintf(stderr, "the walk refuses the text\n");
@@ -434,7 +434,7 @@ bool BuildCompiled(const std::string& text, const std::string& folder, std::stri
   unsigned char digest[16];
   md5(text.data(), text.size(), digest);
   std::string prefix, cpp;
-  if (!WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, faults, &prefix, &cpp) ||
+  if (!WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, translation, &prefix, &cpp) ||
       !WriteBuildFile(folder + name + "_prefix.h", prefix, &error) ||
       !WriteBuildFile(folder + name + ".cpp", cpp, &error)) {
     std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());
@@ -466,24 +466,38 @@ bool BuildCompiled(const std::string& text, const std::string& folder, std::stri
   return true;
 }
 
-Measure RunCompiled(int32_t frames, double fps, bool withNoise, double* buildSeconds) {
-  Measure m;
+// One run of the plain C++ over all frames: its seconds of processor time and checksum.
+double PlainRun(int32_t frames, double fps, const NoiseChoice& choice, double* checksum) {
+  double sum = 0;
+  const double started = CpuSeconds();
+  for (int32_t frame = 0; frame < frames; ++frame) sum += PlainFrame(frame, fps, choice);
+  const double seconds = CpuSeconds() - started;
+  *checksum = sum;
+  return seconds;
+}
+
+// The compiled expression and the plain C++, timed in turn, round by round (each counts the
+// processor time of its run, as the interpreter's columns do), so that both meet the machine in
+// the same state; each column is the median of its rounds.
+bool RunCompiledAndPlain(int32_t frames, double fps, bool withNoise, double* buildSeconds, Measure* compiled,
+                         Measure* plain) {
   std::string text = ExpressionText(withNoise);
   ExpressionLibrary library;
   const std::string folder = BuildFolderPath();
   std::string name;
   if (!BuildCompiled(text, folder, &name, &library, buildSeconds)) {
     if (!name.empty()) RemoveBuild(folder, name);
-    return m;
+    return false;
   }
   Output out;
   std::unique_ptr<CalculatorDataRec> calcData(new CalculatorDataRec);
   PrepareContext(calcData.get(), &text, &out, frames, fps);
+  const NoiseChoice& choice = withNoise ? kWithNoise : kWithoutNoise;
 
-  std::vector<double> times;
+  std::vector<double> compiledTimes, plainTimes;
   for (int run = 0; run < kShortRuns && !gFailed; ++run) {
     double checksum = 0;
-    const Clock::time_point started = Clock::now();
+    const double started = CpuSeconds();
     for (int32_t frame = 0; frame < frames && !gFailed; ++frame) {
       out.Reset();
       calcData->frame = frame;
@@ -496,30 +510,17 @@ Measure RunCompiled(int32_t frames, double fps, bool withNoise, double* buildSec
       if (calcData->result != 0) gFailed = true;
       checksum += out.rec.value[0];
     }
-    times.push_back(Seconds(Clock::now() - started));
-    m.checksum = checksum;
+    compiledTimes.push_back(CpuSeconds() - started);
+    compiled->checksum = checksum;
+    plainTimes.push_back(PlainRun(frames, fps, choice, &plain->checksum));
   }
-  m.seconds = Median(times);
-  m.ok = !gFailed;
+  compiled->seconds = Median(compiledTimes);
+  compiled->ok = !gFailed;
+  plain->seconds = Median(plainTimes);
+  plain->ok = true;
   CloseExpressionLibrary(&library);
   RemoveBuild(folder, name);
-  return m;
-}
-
-Measure RunPlain(int32_t frames, double fps, bool withNoise) {
-  Measure m;
-  const NoiseChoice& choice = withNoise ? kWithNoise : kWithoutNoise;
-  std::vector<double> times;
-  for (int run = 0; run < kShortRuns; ++run) {
-    double checksum = 0;
-    const Clock::time_point started = Clock::now();
-    for (int32_t frame = 0; frame < frames; ++frame) checksum += PlainFrame(frame, fps, choice);
-    times.push_back(Seconds(Clock::now() - started));
-    m.checksum = checksum;
-  }
-  m.seconds = Median(times);
-  m.ok = true;
-  return m;
+  return compiled->ok;
 }
 
 // Runs a Lua program that times its own loop and prints its seconds and checksum.
@@ -703,9 +704,8 @@ int main(int argc, char** argv) {
         displayKeys != nullptr ? RunInterpreter(frames, fps, withNoise, displayKeys) : Measure();
     if (displayKeys != nullptr && !withDisplay.ok) return 1;
     double buildSeconds = 0;
-    const Measure compiled = RunCompiled(frames, fps, withNoise, &buildSeconds);
-    if (!compiled.ok) return 1;
-    const Measure plain = RunPlain(frames, fps, withNoise);
+    Measure compiled, plain;
+    if (!RunCompiledAndPlain(frames, fps, withNoise, &buildSeconds, &compiled, &plain)) return 1;
     double luaProcess = 0;
     const Measure lua54 = RunLua(frames, withNoise, lua, &luaProcess);
     if (!lua54.ok) return 1;

@@ -366,7 +366,9 @@ bool Splitter::Finish(int32_t n)
 // W's outline for the indexed cut: its entries stay where they are in W and the vertices
 // still in W are linked in order; a tree of counts finds the k-th of them, and the edges are
 // filed in a grid of cells over the projection plane, so that a diagonal is tested only
-// against the edges near it. Every answer is the one the plain walk over W gives.
+// against the edges near it. Every answer is the one the plain walk over W gives. As W loses
+// vertices its edges grow longer and its diagonals with them: once half of the edges the
+// grid was made for are gone, it is made anew with cells for the edges W has then.
 class Outline {
 public:
     Outline(ModelVertex* entries, int32_t n, const double* a, const double* b)
@@ -386,26 +388,16 @@ public:
         fTop = 1;
         while (fTop * 2 <= n)
             fTop *= 2;
-        // Square cells about twice as wide as the average edge is long, kept by their place
-        // only where edges are: a few edges a cell whatever the outline's shape, and no more
-        // cells than edges need.
-        double minA = a[0], maxA = a[0], minB = b[0], maxB = b[0], length = 0.0;
-        for (int32_t i = 0; i < n; ++i) {
-            minA = std::min(minA, a[i]), maxA = std::max(maxA, a[i]);
-            minB = std::min(minB, b[i]), maxB = std::max(maxB, b[i]);
-            const int32_t j = (i + 1) % n;
-            length += std::fabs(a[j] - a[i]) + std::fabs(b[j] - b[i]);
-        }
-        const double extent = std::max(maxA - minA, maxB - minB);
-        // At most about 2^20 cells across, so that a cell's number fits its half of the key.
-        double cell = std::max(2.0 * length / n, extent / double(1 << 20));
-        if (!(cell > 0.0) || !std::isfinite(cell))
-            cell = 1.0;
-        fMinA = minA, fMinB = minB;
-        fCellA = fCellB = cell;
-        fEdges.reserve(size_t(n) * 4);
-        for (int32_t i = 0; i < n; ++i)
-            File(i);
+        fLive = n;
+        Build(0);
+    }
+
+    // Makes the grid anew for the edges W has once it has lost half of those the grid was
+    // made for; `start` is one of W's vertices.
+    void Refresh(int32_t start)
+    {
+        if (2 * fLive < fBuiltWith && fLive >= 3)
+            Build(start);
     }
 
     int32_t Next(int32_t v) const { return fNext[size_t(v)]; }
@@ -435,6 +427,7 @@ public:
         fNext[size_t(before)] = after;
         fPrevious[size_t(after)] = before;
         fNext[size_t(v)] = -1;
+        --fLive;
         for (int32_t i = v + 1; i <= fN; i += i & -i)
             fTree[size_t(i)] -= 1;
     }
@@ -459,11 +452,18 @@ public:
         ++fQuery;
         return ForCells(fA[p], fB[p], fA[q], fB[q], [&](uint64_t key) {
             const int32_t slot = Slot(key, false);
-            for (int32_t at = slot < 0 ? -1 : fHeads[size_t(slot)]; at >= 0;) {
-                const Edge& e = fEdges[size_t(at)];
+            int32_t* link = slot < 0 ? nullptr : &fHeads[size_t(slot)];
+            for (int32_t at = link ? *link : -1; at >= 0;) {
+                Edge& e = fEdges[size_t(at)];
                 at = e.next;
-                if (fNext[size_t(e.from)] != e.to || fStamp[size_t(e.from)] == fQuery)
-                    continue;  // an edge that is no longer W's, or one tested already
+                // An edge that is no longer W's never is again: it leaves the cell's chain.
+                if (fNext[size_t(e.from)] != e.to) {
+                    *link = at;
+                    continue;
+                }
+                link = &e.next;
+                if (fStamp[size_t(e.from)] == fQuery)
+                    continue;  // tested already
                 fStamp[size_t(e.from)] = fQuery;
                 if (e.from == p || e.from == q || e.to == p || e.to == q)
                     continue;
@@ -479,6 +479,53 @@ private:
         int32_t from, to;
         int32_t next;  // the cell's edge filed before this one, or -1
     };
+
+    // Square cells about twice as wide as W's average edge is long, kept by their place only
+    // where edges are: a few edges a cell whatever the outline's shape, and no more cells
+    // than edges need. Each cell's edges lie side by side, so that a query walks its chain
+    // through memory in order.
+    void Build(int32_t start)
+    {
+        const int32_t n = fLive;
+        const double* a = fA;
+        const double* b = fB;
+        double minA = a[start], maxA = a[start], minB = b[start], maxB = b[start], length = 0.0;
+        int32_t i = start;
+        for (int32_t k = 0; k < n; ++k, i = fNext[size_t(i)]) {
+            minA = std::min(minA, a[i]), maxA = std::max(maxA, a[i]);
+            minB = std::min(minB, b[i]), maxB = std::max(maxB, b[i]);
+            const int32_t j = fNext[size_t(i)];
+            length += std::fabs(a[j] - a[i]) + std::fabs(b[j] - b[i]);
+        }
+        const double extent = std::max(maxA - minA, maxB - minB);
+        // At most about 2^20 cells across, so that a cell's number fits its half of the key.
+        double cell = std::max(2.0 * length / n, extent / double(1 << 20));
+        if (!(cell > 0.0) || !std::isfinite(cell))
+            cell = 1.0;
+        fMinA = minA, fMinB = minB;
+        fCellA = fCellB = cell;
+        std::vector<std::pair<uint64_t, int32_t>> filed;
+        filed.reserve(size_t(n) * 4);
+        for (int32_t k = 0; k < n; ++k, i = fNext[size_t(i)]) {
+            const int32_t w = fNext[size_t(i)];
+            ForCells(a[i], b[i], a[w], b[w], [&filed, i](uint64_t key) {
+                filed.emplace_back(key, i);
+                return true;
+            });
+        }
+        std::sort(filed.begin(), filed.end());
+        fEdges.clear();
+        fKeys.clear();
+        fHeads.clear();
+        fUsed = 0;
+        fEdges.reserve(filed.size() + size_t(n));
+        for (const auto& entry : filed) {
+            int32_t& head = fHeads[size_t(Slot(entry.first, true))];
+            fEdges.push_back({entry.second, fNext[size_t(entry.second)], head});
+            head = int32_t(fEdges.size()) - 1;
+        }
+        fBuiltWith = n;
+    }
 
     // The place of a cell in the table of cells (open addressing; a cell's edges are a chain
     // through fEdges from its head): the one it has, or, with `add`, a new one. -1 when the
@@ -577,6 +624,8 @@ private:
     std::vector<int32_t> fNext, fPrevious;
     std::vector<int32_t> fTree;
     int32_t fTop = 1;
+    int32_t fLive = 0;       // W's vertices
+    int32_t fBuiltWith = 0;  // W's vertices when the grid was made
     std::vector<uint32_t> fStamp;
     uint32_t fQuery = 0;
     static constexpr int32_t kMostCells = 1 << 21;
@@ -668,6 +717,7 @@ bool Splitter::CutConvexPiecesIndexed()
                 v = following;
             }
             w.File(p);
+            w.Refresh(p);
             mark(w.Next(p));
             mark(q);
             firstRound = true;

@@ -294,7 +294,7 @@ namespace {
 // operators, brackets and calls of the built-ins whose shape takes numbers or vectors.
 // Anything else (statements, braces, indexing, built-ins that see the state, errors) leaves
 // the statement to the plain loop.
-enum class Code : uint8_t { push, tick, empty, reduce, member, call, end };
+enum class Code : uint8_t { push, tick, empty, reduce, member, call, end, statement };
 
 struct Op {
   Code code;
@@ -328,38 +328,14 @@ bool pureFunction(t_symbol tag) {
 }
 
 // The statements of the prepared text, by where they start and whether one statement was
-// asked for; dropped with the text's tokens.
-struct StatementSlot {
-  int32_t index = -1;
-  uint8_t failures = 0;
-};
+// asked for.
 constexpr uint8_t kRecordingAttempts = 4;
+PreparedTable<PreparedStatement> gStatements;
 
-struct PreparedStatements {
-  uint32_t identity = 0;
-  std::vector<StatementSlot> at[2];
-  std::vector<std::unique_ptr<PreparedStatement>> statements;
-};
-PreparedStatements gStatements;
-
-StatementSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
-  uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
-  if (identity == 0 || global_setup_phase) return nullptr;
-  PreparedStatements& p = gStatements;
-  if (p.identity != identity) {
-    p.identity = identity;
-    for (auto& a : p.at) a.assign(size_t(data->expression_size) + 1, StatementSlot());
-    p.statements.clear();
-  }
-  if (data->pos > data->expression_size) return nullptr;
-  return &p.at[evaluate1 ? 1 : 0][data->pos];
-}
-
-// The slot again, unless the statements were dropped meanwhile.
-StatementSlot* slotAgain(uint32_t identity, bool evaluate1, uint32_t pos) {
-  PreparedStatements& p = gStatements;
-  if (p.identity != identity || pos >= p.at[evaluate1 ? 1 : 0].size()) return nullptr;
-  return &p.at[evaluate1 ? 1 : 0][pos];
+[[gnu::always_inline]] inline PreparedSlot* statementSlot(const calcDataRec* data, bool evaluate1) {
+  if (global_setup_phase) return nullptr;
+  return gStatements.slot(PreparedTextIdentity(data->buf, data->expression_size),
+                          data->expression_size, data->pos, evaluate1);
 }
 
 // The plain loop's walk of one statement, written down as it goes; abandoned at the first
@@ -372,8 +348,7 @@ class StatementRecorder {
     statement_->epoch = symbol::epoch;
   }
   ~StatementRecorder() {
-    StatementSlot* slot = kept_ ? nullptr : slotAgain(identity_, evaluate1_, pos_);
-    if (slot != nullptr && slot->failures < 255) ++slot->failures;
+    if (!kept_) gStatements.failed(gStatements.again(identity_, pos_, evaluate1_));
   }
   void abandon() { statement_.reset(); }
 
@@ -384,7 +359,7 @@ class StatementRecorder {
     op.code = Code::tick;
     op.tokens = ++tokens_;
     op.start = start_ = data->pos_before_scan;
-    op.end = data->pos;
+    op.end = end_ = data->pos;
     switch (token) {
       case operator_ERROR: case operator_LDEEPAR: case operator_RDEEPAR: case operator_IDXLPAR:
       case operator_IDXRPAR:
@@ -403,7 +378,8 @@ class StatementRecorder {
             p.sym = data->v_stack[data->v_sp - 1].var;
             if (p.sym == nullptr || p.sym != t->sym) return abandon();
             p.tag = p.sym->tag;
-            if (token == operator_FUNC && !pureFunction(p.tag)) return abandon();
+            if (token == operator_FUNC && !pureFunction(p.tag) && !statementFirst(p.sym))
+              return abandon();
             p.text = t->text;
             p.hash = t->hash;
             break;
@@ -419,13 +395,20 @@ class StatementRecorder {
     }
     statement_->ops.push_back(op);
   }
+  // A statement keyword that starts the statement (not else, which is an error there, nor
+  // setup, which changes how assignments go): its statement's run is called as the walk calls it.
+  bool statementFirst(const symbol* sym) const {
+    return sym->tag == symbol_STRUCTFUNC && statement_->ops.empty() && sym->statement() != &_else &&
+           sym->statement() != &_setup;
+  }
+  void statementCalled() { add(Code::statement, operator_FUNC, 0, 0); }
   void reducing(const calcDataRec* data) { reducePos_ = data->pos; }
   void pushedEmpty() { add(Code::empty, operator_ERROR, 0, 0); }
   void action(Code code, t_operator op, int32_t argcount, int32_t oSp) { add(code, op, argcount, oSp); }
   // The statement has been walked to its end: it is kept for its place.
   void finished(bool endsEvaluation) {
     if (!statement_) return;
-    StatementSlot* slot = slotAgain(identity_, evaluate1_, pos_);
+    PreparedSlot* slot = gStatements.again(identity_, pos_, evaluate1_);
     if (statement_->epoch != symbol::epoch || slot == nullptr) return abandon();
     statement_->endsEvaluation = endsEvaluation;
     statement_->tokens = tokens_;
@@ -433,8 +416,7 @@ class StatementRecorder {
       if (op.code != Code::tick) statement_->quietOps.push_back(op);
     for (KeptPush& p : statement_->pushes)
       if (p.kind == KeptPush::aName) statement_->names.push_back(&p);
-    slot->index = int32_t(gStatements.statements.size());
-    gStatements.statements.push_back(std::move(statement_));
+    gStatements.keep(slot, std::move(statement_));
     kept_ = true;
   }
 
@@ -447,6 +429,7 @@ class StatementRecorder {
     o.argcount = argcount;
     o.oSp = oSp;
     o.start = start_;
+    o.end = end_;
     o.reducePos = reducePos_;
     o.tokens = tokens_;
     statement_->ops.push_back(o);
@@ -456,7 +439,7 @@ class StatementRecorder {
   uint32_t identity_;
   bool evaluate1_;
   uint32_t pos_;
-  uint32_t start_ = 0, reducePos_ = 0;
+  uint32_t start_ = 0, end_ = 0, reducePos_ = 0;
   int32_t tokens_ = 0;
   std::unique_ptr<PreparedStatement> statement_;
 };
@@ -555,6 +538,13 @@ inline void standAt(calcDataRec* data, const Op& op) {
   data->o_sp = op.oSp;
 }
 
+// A statement that ran without its key checks gives back the tokens behind the failing one.
+template <bool kLook>
+Ran failedAt(const PreparedStatement& st, const Op& o) {
+  if (!kLook) gExprTokensBeforeLook += st.tokens - o.tokens;
+  return Ran::failed;
+}
+
 // The key check of every token, as the plain loop makes it; without, the statement's tokens
 // are counted off at once (no check falls within them) and given back from the token that fails.
 template <bool kLook>
@@ -587,29 +577,36 @@ Ran runOps(calcDataRec* data, const PreparedStatement& st) {
       case Code::reduce:
         if (reducedHere(data, o->op)) break;
         standAt(data, *o);
-        if (!reduceOperator(data, o->op)) {
-          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
-          return Ran::failed;
-        }
+        if (!reduceOperator(data, o->op)) return failedAt<kLook>(st, *o);
         break;
       case Code::member:
         standAt(data, *o);
-        if (!selectMember(data, o->op)) {
-          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
-          return Ran::failed;
-        }
+        if (!selectMember(data, o->op)) return failedAt<kLook>(st, *o);
         break;
       case Code::call:
         standAt(data, *o);
-        if (!callFunction(data, o->argcount)) {
-          if (!kLook) gExprTokensBeforeLook += st.tokens - o->tokens;
-          return Ran::failed;
-        }
+        if (!callFunction(data, o->argcount)) return failedAt<kLook>(st, *o);
         break;
       case Code::end:
         standAt(data, *o);
         takeResult(data);
         return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+      case Code::statement: {
+        // As the walk goes on after a statement: it stands for an ended statement (';').
+        const symbol* sym = data->v_stack[data->v_sp - 1].var;
+        data->pos_before_scan = o->start;
+        data->pos = o->end;
+        if (sym->func == nullptr || !sym->statement()(data->buf, &data->pos, data))
+          return failedAt<kLook>(st, *o);
+        --data->v_sp;
+        data->o_sp = 0;
+        if (data->v_sp > 1) {
+          errorBefore(data, "unexpected end of expression", 52);
+          return failedAt<kLook>(st, *o);
+        }
+        takeResult(data);
+        return Ran::goesOn;
+      }
     }
   }
 }
@@ -624,9 +621,9 @@ inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
 
 // The prepared statement at the state's position, if there is one and its names still hold.
 inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool evaluate1) {
-  StatementSlot* slot = statementSlot(data, evaluate1);
+  PreparedSlot* slot = statementSlot(data, evaluate1);
   if (slot == nullptr || slot->index < 0) return nullptr;
-  PreparedStatement* st = gStatements.statements[size_t(slot->index)].get();
+  PreparedStatement* st = &gStatements.of(*slot);
   return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
 }
 
@@ -665,11 +662,11 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
   for (;;) {
     if (data->v_sp == 0 && data->o_sp == 1 && operand && parens == 0 && brackets == 0) {
       // A statement starts here.
-      StatementSlot* slot = statementSlot(data, evaluate1);
+      PreparedSlot* slot = statementSlot(data, evaluate1);
       rec = nullptr;
       recorder.reset();
       if (slot != nullptr && slot->index >= 0) {
-        PreparedStatement& st = *gStatements.statements[size_t(slot->index)];
+        PreparedStatement& st = gStatements.of(*slot);
         if (keptNamesHold(st.names, &st.epoch)) {
           Ran ran = runStatement(data, st);
           if (ran == Ran::failed) return false;
@@ -785,6 +782,7 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
             return false;
           }
           if (sym->func == nullptr || !sym->statement()(data->buf, &data->pos, data)) return false;
+          if (rec != nullptr) rec->statementCalled();
           --data->v_sp;
           token = operator_NEXTEXP;
           operand = false;

@@ -2,6 +2,7 @@
 #define PREPAREDPUSH_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,45 @@ inline bool keptNamesHold(std::vector<KeptPush*>& names, uint32_t* epoch) {
   *epoch = symbol::epoch;
   return true;
 }
+
+// What is kept of a prepared text by the place it starts at, in one of two modes: an index into
+// the kept things, or how often keeping one failed there. Dropped when the text's tokens are
+// (its identity changes).
+struct PreparedSlot {
+  int32_t index = -1;
+  uint8_t failures = 0;
+};
+
+template <class Kept>
+struct PreparedTable {
+  uint32_t identity = 0;
+  std::vector<PreparedSlot> at[2];
+  std::vector<std::unique_ptr<Kept>> kept;
+
+  [[gnu::noinline]] void dropAll(uint32_t newIdentity, uint32_t size) {
+    identity = newIdentity;
+    for (auto& a : at) a.assign(size_t(size) + 1, PreparedSlot());
+    kept.clear();
+  }
+  // The slot of pos in the text of that identity and size (0: none prepared); null for none.
+  PreparedSlot* slot(uint32_t textIdentity, uint32_t size, uint32_t pos, bool mode) {
+    if (textIdentity == 0 || pos > size) return nullptr;
+    if (identity != textIdentity) dropAll(textIdentity, size);
+    return &at[mode ? 1 : 0][pos];
+  }
+  // The slot again, unless everything was dropped meanwhile.
+  PreparedSlot* again(uint32_t textIdentity, uint32_t pos, bool mode) {
+    if (identity != textIdentity || pos >= at[mode ? 1 : 0].size()) return nullptr;
+    return &at[mode ? 1 : 0][pos];
+  }
+  Kept& of(const PreparedSlot& s) { return *kept[size_t(s.index)]; }
+  void keep(PreparedSlot* s, std::unique_ptr<Kept> k) {
+    s->index = int32_t(kept.size());
+    kept.push_back(std::move(k));
+  }
+  static void failed(PreparedSlot* s) {
+    if (s != nullptr && s->failures < 255) ++s->failures;
+  }
+};
 
 #endif

@@ -201,29 +201,8 @@ struct KeptSkip {
   int32_t vSp = 0;
 };
 
-struct SkipSlot {
-  int32_t index = -1;
-  uint8_t failures = 0;
-};
 constexpr uint8_t kSkipRecordingAttempts = 4;
-
-struct KeptSkips {
-  uint32_t identity = 0;
-  std::vector<SkipSlot> at[2];
-  std::vector<std::unique_ptr<KeptSkip>> skips;
-};
-KeptSkips gSkips;
-
-SkipSlot* skipSlot(const calcDataRec* data, bool elseStatement, uint32_t identity) {
-  if (identity == 0 || global_setup_phase || data->pos > data->expression_size) return nullptr;
-  KeptSkips& k = gSkips;
-  if (k.identity != identity) {
-    k.identity = identity;
-    for (auto& a : k.at) a.assign(size_t(data->expression_size) + 1, SkipSlot());
-    k.skips.clear();
-  }
-  return &k.at[elseStatement ? 1 : 0][data->pos];
-}
+PreparedTable<KeptSkip> gSkips;
 
 // The plain skip's scans, written down; given up at anything that is not a plain operand.
 struct SkipRecorder {
@@ -262,10 +241,11 @@ bool skipPlain(calcDataRec* data, bool elseStatement, SkipRecorder* rec);
 bool skipexpression(calcDataRec* data, bool elseStatement) {
   const uint32_t identity = PreparedTextIdentity(data->buf, data->expression_size);
   const uint32_t from = data->pos;
-  SkipSlot* slot = skipSlot(data, elseStatement, identity);
+  PreparedSlot* slot =
+      global_setup_phase ? nullptr : gSkips.slot(identity, data->expression_size, from, elseStatement);
   if (slot == nullptr) return skipPlain(data, elseStatement, nullptr);
   if (slot->index >= 0) {
-    KeptSkip& k = *gSkips.skips[size_t(slot->index)];
+    KeptSkip& k = gSkips.of(*slot);
     if (keptNamesHold(k.names, &k.epoch)) {
       for (const KeptPush& p : k.pushes) {
         data->v_sp = 0;
@@ -285,10 +265,10 @@ bool skipexpression(calcDataRec* data, bool elseStatement) {
   rec.skip->epoch = symbol::epoch;
   bool ok = skipPlain(data, elseStatement, &rec);
   // Nested skips may have kept theirs meanwhile: the slot is looked up again.
-  slot = gSkips.identity == identity ? &gSkips.at[elseStatement ? 1 : 0][from] : nullptr;
+  slot = gSkips.again(identity, from, elseStatement);
   if (slot == nullptr) return ok;
   if (!ok || !rec.skip || rec.skip->epoch != symbol::epoch) {
-    if (slot->failures < 255) ++slot->failures;
+    gSkips.failed(slot);
     return ok;
   }
   KeptSkip& k = *rec.skip;
@@ -297,8 +277,7 @@ bool skipexpression(calcDataRec* data, bool elseStatement) {
   k.vSp = data->v_sp;
   for (KeptPush& p : k.pushes)
     if (p.kind == KeptPush::aName) k.names.push_back(&p);
-  slot->index = int32_t(gSkips.skips.size());
-  gSkips.skips.push_back(std::move(rec.skip));
+  gSkips.keep(slot, std::move(rec.skip));
   return ok;
 }
 

@@ -183,6 +183,19 @@ protected:
         return all;
     }
 
+    // The steps that save each converted file in turn as FACT (the export dialog's default),
+    // named after it, then wait and list what is open.
+    void SaveEachAsFACT(std::vector<std::string>& steps, std::initializer_list<const char*> names) const
+    {
+        for (const char* name : names) {
+            const std::vector<std::string> each = {"--window", "Export Model settings", "30",
+                                                   "--control", kExportLayout, "44",
+                                                   "--save", In(std::string(name) + ".fac"), "30"};
+            steps.insert(steps.end(), each.begin(), each.end());
+        }
+        steps.insert(steps.end(), {"--sleep", "500", "--list"});
+    }
+
     std::string fName;
     std::string fFolder;
     PROCESS_INFORMATION fProcess = {};
@@ -281,13 +294,7 @@ TEST_F(CarrowindFlowTest, ThreeFilesAreConvertedInTurnAndAFileOfUnknownTypeIsSki
         {"--control", kImportLayout, "41", "--open", In("a.obj"), In("unknown.dat"), In("b.obj"),
          In("c.obj"), "30"},
     });
-    for (const char* name : {"a", "b", "c"}) {
-        const std::vector<std::string> each = {"--window", "Export Model settings", "30",
-                                               "--control", kExportLayout, "44",
-                                               "--save", In(std::string(name) + ".fac"), "30"};
-        steps.insert(steps.end(), each.begin(), each.end());
-    }
-    steps.insert(steps.end(), {"--sleep", "500", "--list"});
+    SaveEachAsFACT(steps, {"a", "b", "c"});
     const std::string output = Drive(steps);
     // Each file's export dialog and save dialog came before the next file was read.
     const std::vector<std::string> proposed = Lines(output, "proposed: ");
@@ -358,13 +365,7 @@ TEST_F(CarrowindFlowTest, DrawingsWithAMacHeaderAreReadFromTheirDataForkWithThei
         kAboutThenImport,
         {"--control", kImportLayout, "41", "--open", In("closed"), In("ring"), "30"},
     });
-    for (const char* name : {"closed", "ring"}) {
-        const std::vector<std::string> each = {"--window", "Export Model settings", "30",
-                                               "--control", kExportLayout, "44",
-                                               "--save", In(std::string(name) + ".fac"), "30"};
-        steps.insert(steps.end(), each.begin(), each.end());
-    }
-    steps.insert(steps.end(), {"--sleep", "500", "--list"});
+    SaveEachAsFACT(steps, {"closed", "ring"});
     const std::string output = Drive(steps);
     EXPECT_TRUE(Lines(output, "message: ").empty()) << output;
     ASSERT_TRUE(Appears(In("closed.fac")));

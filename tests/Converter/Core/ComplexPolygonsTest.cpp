@@ -94,6 +94,45 @@ protected:
         ModelMemoryFixture::TearDown();
     }
 
+    // What one cut gives, for comparing the indexed cut with the plain walk: its pieces (the
+    // vertices' numbers in the polygon and the entries' flags), the polygon's flags and the
+    // marks the cut leaves on its entries.
+    struct Outcome {
+        int32_t count = 0;
+        std::vector<std::vector<std::pair<int, uint32_t>>> pieces;
+        uintptr_t flags = 0;
+        std::vector<uint32_t> marks;
+        bool operator==(const Outcome& o) const
+        {
+            return count == o.count && pieces == o.pieces && flags == o.flags && marks == o.marks;
+        }
+    };
+    Outcome CutWith(const std::vector<Point3>& points, int32_t limit, bool force, bool indexed)
+    {
+        SetIndexedCuttingFrom(indexed ? 4 : kNoLimit);
+        ModelPolygon* polygon = BuildPolygon(group, points);
+        Outcome o;
+        if (!polygon)
+            return o;
+        std::map<const ModelCoordinate*, int> number;
+        for (int32_t i = 0; i < polygon->vertexCount; ++i)
+            number.emplace(PolygonVertices(polygon)[i].coordinate, i + 1);
+        ModelPolygon* first = nullptr;
+        o.count = BreakComplexPolygons(polygon, limit, force, &first);
+        const ModelPolygon* piece = first;
+        for (int32_t k = 0; k < o.count; ++k, piece = NextPolygon(piece)) {
+            o.pieces.emplace_back();
+            for (int32_t i = 0; i < piece->vertexCount; ++i)
+                o.pieces.back().emplace_back(number[PolygonVertices(piece)[i].coordinate],
+                                             PolygonVertices(piece)[i].flags);
+        }
+        o.flags = polygon->flags;
+        for (int32_t i = 0; i < polygon->vertexCount; ++i)
+            o.marks.push_back(PolygonVertices(polygon)[i].flags);
+        SetIndexedCuttingFrom(48);
+        return o;
+    }
+
     // The pieces as 1-based positions of the polygon's vertices; 0 for an entry that is not
     // one of them.
     Pieces Break(ModelPolygon* polygon, int32_t limit, bool force)
@@ -563,38 +602,8 @@ TEST_F(BreakComplexPolygonsTest, WithoutADetonateBufferNothingIsWritten)
 // plain walk.
 TEST_F(BreakComplexPolygonsTest, IndexedCutGivesThePlainWalksPieces)
 {
-    struct Outcome {
-        int32_t count = 0;
-        std::vector<std::vector<std::pair<int, uint32_t>>> pieces;  // vertex numbers, flags
-        uintptr_t flags = 0;
-        std::vector<uint32_t> marks;
-        bool operator==(const Outcome& o) const
-        {
-            return count == o.count && pieces == o.pieces && flags == o.flags && marks == o.marks;
-        }
-    };
     auto cut = [this](const std::vector<Point3>& points, int32_t limit, bool force, bool indexed) {
-        SetIndexedCuttingFrom(indexed ? 4 : kNoLimit);
-        ModelPolygon* polygon = BuildPolygon(group, points);
-        Outcome o;
-        if (!polygon)
-            return o;
-        std::map<const ModelCoordinate*, int> number;
-        for (int32_t i = 0; i < polygon->vertexCount; ++i)
-            number.emplace(PolygonVertices(polygon)[i].coordinate, i + 1);
-        ModelPolygon* first = nullptr;
-        o.count = BreakComplexPolygons(polygon, limit, force, &first);
-        const ModelPolygon* piece = first;
-        for (int32_t k = 0; k < o.count; ++k, piece = NextPolygon(piece)) {
-            o.pieces.emplace_back();
-            for (int32_t i = 0; i < piece->vertexCount; ++i)
-                o.pieces.back().emplace_back(number[PolygonVertices(piece)[i].coordinate],
-                                             PolygonVertices(piece)[i].flags);
-        }
-        o.flags = polygon->flags;
-        for (int32_t i = 0; i < polygon->vertexCount; ++i)
-            o.marks.push_back(PolygonVertices(polygon)[i].flags);
-        return o;
+        return CutWith(points, limit, force, indexed);
     };
     uint32_t seed = 12345;
     auto random = [&seed](double low, double high) {
@@ -640,4 +649,45 @@ TEST_F(BreakComplexPolygonsTest, IndexedCutGivesThePlainWalksPieces)
     }
     SetIndexedCuttingFrom(48);
     EXPECT_GT(shapes, 60) << "most polygons were cut";
+}
+
+// Outlines of thousands of corners, cut down to a fraction of them: the indexed cut makes its
+// grid anew several times as the outline loses vertices, and its long diagonals and long fans
+// (the teeth of the star that the benchmark splits, every other corner a reflex one) must still
+// give the plain walk's pieces.
+TEST_F(BreakComplexPolygonsTest, IndexedCutGivesThePlainWalksPiecesOnLargeOutlines)
+{
+    // Room for the eight outlines and their pieces.
+    FreeDetonateBuffer();
+    FreeModelMemory();
+    fState->memorySize = 0x1000000;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    ASSERT_TRUE(group.Make());
+    ASSERT_TRUE(AllocDetonateBuffer());
+    fState->maxPolygonSize = 0;
+    struct Shape {
+        int n;
+        double depth;  // of the teeth; 0: random radii
+        int32_t limit;
+    };
+    const Shape shapes[] = {{3000, 1.5, 4}, {2400, 1.5, 3}, {2000, 0.0, 4}, {1600, 40.0, kNoLimit}};
+    uint32_t seed = 99;
+    for (const Shape& shape : shapes) {
+        const double outer = shape.n / 3.141592653589793;  // corners about 2 apart
+        std::vector<Point3> points;
+        for (int i = 0; i < shape.n; ++i) {
+            const double angle = 6.283185307179586 * i / shape.n;
+            seed = seed * 1664525u + 1013904223u;
+            const double r = shape.depth > 0.0 ? (i % 2 == 0 ? outer : outer - shape.depth)
+                                               : outer * (0.6 + 0.4 * double(seed >> 8) / double(1u << 24));
+            points.push_back({float(r * std::cos(angle)), float(r * std::sin(angle)), 0.0f});
+        }
+        const Outcome plain = CutWith(points, shape.limit, true, false);
+        const Outcome indexed = CutWith(points, shape.limit, true, true);
+        EXPECT_GT(plain.count, shape.n / 4) << shape.n << " corners";
+        EXPECT_TRUE(plain == indexed) << shape.n << " corners, limit " << shape.limit << ": "
+                                      << plain.count << " pieces plain, " << indexed.count
+                                      << " indexed";
+        ClearAborted();
+    }
 }
