@@ -53,8 +53,8 @@ double Build(const std::string& text, const std::string& folder, const std::stri
   calcData.expression = &buffer[0];
   calcData.expression_size = uint32_t(text.size());
   const std::vector<CppSource> sources = {{"bench.out", kREAL}};
-  std::vector<CppFault> faults;
-  if (!WalkText(&calcData, sources, &faults)) {
+  WalkedText translation;
+  if (!WalkText(&calcData, sources, &translation)) {
     std::fprintf(stderr, "the walk refuses the text\n");
     return -1;
   }
@@ -62,7 +62,7 @@ double Build(const std::string& text, const std::string& folder, const std::stri
   md5(text.data(), text.size(), digest);
   std::string error, name, prefix, cpp;
   if (!ReserveBuildName(folder, &name, &error) ||
-      !WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, faults, &prefix, &cpp) ||
+      !WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, translation, &prefix, &cpp) ||
       !WriteBuildFile(folder + name + "_prefix.h", prefix, &error) ||
       !WriteBuildFile(folder + name + ".cpp", cpp, &error)) {
     std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());

@@ -423,9 +423,9 @@ bool BuildCompiled(const std::string& text, const std::string& folder, std::stri
   calcData.frame = -1;
   calcData.strictSyntax = 1;
   calcData.ErrorCallback = ReportError;
-  std::vector<CppFault> faults;
+  WalkedText translation;
   initSystemVars();
-  const bool walked = WalkText(&calcData, sources, &faults);
+  const bool walked = WalkText(&calcData, sources, &translation);
   freeSystemVars();
   if (!walked) {
     std::fprintf(stderr, "the walk refuses the text\n");
@@ -434,7 +434,7 @@ bool BuildCompiled(const std::string& text, const std::string& folder, std::stri
   unsigned char digest[16];
   md5(text.data(), text.size(), digest);
   std::string prefix, cpp;
-  if (!WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, faults, &prefix, &cpp) ||
+  if (!WriteCppFiles(text.data(), uint32_t(text.size()), digest, sources, translation, &prefix, &cpp) ||
       !WriteBuildFile(folder + name + "_prefix.h", prefix, &error) ||
       !WriteBuildFile(folder + name + ".cpp", cpp, &error)) {
     std::fprintf(stderr, "cannot write the C++ files: %s\n", error.c_str());

@@ -88,6 +88,8 @@ public:
     {
         return Net_Address(Net_Address::kLoopback, fListener.GetBoundPort());
     }
+    // For the connections accepted from now on.
+    void SetBatching(bool on) { fBatching = on; }
 
 private:
     void Run()
@@ -103,6 +105,7 @@ private:
             if (!connection)
                 return;
             RTP_Server* server = new RTP_Server(std::move(connection));
+            server->SetBatching(fBatching);
             fServers.push_back(server);
             const uint32_t address = peer.GetAddress();
             fTransactions.emplace_back([server, address] { Serve(*server, address); });
@@ -129,6 +132,7 @@ private:
     }
 
     mutable Net_Connection fListener;
+    std::atomic<bool> fBatching{true};
     std::thread fThread;
     std::vector<RTP_Server*> fServers;
     std::vector<std::thread> fTransactions;
@@ -290,6 +294,23 @@ double TransportTransfer(const std::vector<char>& bytes, int32_t window = 1)
     return seconds;
 }
 
+// The slave closes a file that it sent after its answer to the last chunk, so the master may
+// come to delete the copy a moment before the slave lets go of it.
+void DeleteSlaveCopy(const FS_Locator& copy)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (FS_FileExists(copy))
+                FS_DeleteFile(copy);
+            return;
+        } catch (const Env_ExceptionX&) {
+            if (attempt == 50)
+                throw;
+        }
+        Sleep(20);
+    }
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -342,6 +363,9 @@ int main(int argc, char** argv)
         std::vector<double> threadRates, threadFetchRates, stopRates, stopFetchRates, plainRates,
             lockStepRates, transportRates;
         std::vector<double> stopTimes, lockStepTimes, transportTimes;
+        // The render thread's send against the streaming socket of the same round: the two
+        // run one after the other, so a machine whose speed drifts moves both alike.
+        std::vector<double> threadShares, plainThreadRates, plainThreadShares;
         try {
             Slave slave;
             QuietMaster master(slave.GetAddress());
@@ -350,7 +374,18 @@ int main(int argc, char** argv)
             RCP_PrepareJobFolder(job);
             // Sends the file under the name with the window, fetches it back the same way, and
             // answers the seconds of each (negative when the copies are not whole).
-            auto sendAndFetch = [&](const std::string& name, int32_t window, double& fetchSeconds) {
+            // Batching off on both ends: one socket call a packet, as before the transport
+            // batched them; the bytes on the wire are the same.
+            bool batching = true;
+            auto sendAndFetch = [&](const std::string& name, int32_t window, double& fetchSeconds,
+                                    bool batched = true) {
+                if (batched != batching) {
+                    // A fresh connection, served as the slave serves it from now on.
+                    master.GetTransport().Drop();
+                    slave.SetBatching(batched);
+                    master.GetTransport().SetBatching(batched);
+                    batching = batched;
+                }
                 master.SetWindow(window);
                 const Clock::time_point start = Clock::now();
                 master.SendFile(file, name.c_str());
@@ -363,8 +398,7 @@ int main(int argc, char** argv)
                     master.ReceiveFile(back, name.c_str());
                 fetchSeconds = Seconds(fetchStart);
                 const bool fetched = sent && FS_GetFileSize(back) == size;
-                if (FS_FileExists(copy))
-                    FS_DeleteFile(copy);
+                DeleteSlaveCopy(copy);
                 if (FS_FileExists(back))
                     FS_DeleteFile(back);
                 return fetched ? sendSeconds : -1.0;
@@ -372,13 +406,16 @@ int main(int argc, char** argv)
             for (int round = 0; round < rounds; ++round) {
                 // A name of its own each time: a copy the slave holds already is not sent.
                 const std::string remote = "bench_" + std::to_string(round);
-                double threadFetch = 0, stopFetch = 0;
+                double threadFetch = 0, stopFetch = 0, unbatchedFetch = 0;
                 const double plainSeconds = PlainTransfer(bytes, false);
                 const double threadSeconds = sendAndFetch(remote + "_thread", renderWindow, threadFetch);
+                const double unbatchedSeconds =
+                    sendAndFetch(remote + "_unbatched", renderWindow, unbatchedFetch, false);
                 const double stopSeconds = sendAndFetch(remote + "_1", 1, stopFetch);
                 const double lockStepSeconds = PlainTransfer(bytes, true);
                 const double transportSeconds = TransportTransfer(bytes, renderWindow);
-                if (threadSeconds < 0 || stopSeconds < 0 || transportSeconds < 0 ||
+                if (threadSeconds < 0 || unbatchedSeconds < 0 || stopSeconds < 0 ||
+                    transportSeconds < 0 ||
                     plainSeconds < 0 || lockStepSeconds < 0) {
                     std::fprintf(stderr, "round %d: a transfer failed\n", round + 1);
                     status = 1;
@@ -391,16 +428,21 @@ int main(int argc, char** argv)
                 stopFetchRates.push_back(MiBPerSecond(size, stopFetch));
                 lockStepRates.push_back(MiBPerSecond(size, lockStepSeconds));
                 transportRates.push_back(MiBPerSecond(size, transportSeconds));
+                threadShares.push_back(100.0 * threadRates.back() / plainRates.back());
+                plainThreadRates.push_back(MiBPerSecond(size, unbatchedSeconds));
+                plainThreadShares.push_back(100.0 * plainThreadRates.back() / plainRates.back());
                 stopTimes.push_back(perChunk(stopSeconds));
                 lockStepTimes.push_back(perChunk(lockStepSeconds));
                 transportTimes.push_back(perChunk(transportSeconds));
                 std::printf("  round %d: streaming socket %7.1f MiB/s   render thread (%d in flight) "
                             "%6.1f MiB/s, fetch %6.1f MiB/s   one chunk at a time %6.1f MiB/s, "
                             "fetch %6.1f MiB/s   socket in lock-step %6.1f MiB/s   transport alone "
-                            "(%d in flight) %6.1f MiB/s\n",
+                            "(%d in flight) %6.1f MiB/s   render thread's send %.0f %% of the "
+                            "streaming socket, %.0f %% without batching\n",
                             round + 1, plainRates.back(), int(renderWindow), threadRates.back(),
                             threadFetchRates.back(), stopRates.back(), stopFetchRates.back(),
-                            lockStepRates.back(), int(renderWindow), transportRates.back());
+                            lockStepRates.back(), int(renderWindow), transportRates.back(),
+                            threadShares.back(), plainThreadShares.back());
             }
             master.Release();
             // The job folder's "Temp", the job folder and the master's folder, all empty now.
@@ -436,7 +478,12 @@ int main(int argc, char** argv)
             std::printf("        a chunk one at a time: %.0f us; in lock-step over the socket %.0f us; "
                         "through the transport alone with chunks in flight %.0f us\n",
                         Median(stopTimes), Median(lockStepTimes), Median(transportTimes));
-            std::printf("render thread: %.0f %% of the streaming socket\n", share(thread));
+            std::printf("        the render thread's send against the streaming socket of the same "
+                        "round, median of the rounds: %.1f %% (median rates: %.1f %%); without "
+                        "batching %.1f %% (%.1f MiB/s)\n",
+                        Median(threadShares), share(thread), Median(plainThreadShares),
+                        Median(plainThreadRates));
+            std::printf("render thread: %.0f %% of the streaming socket\n", Median(threadShares));
         }
     }
     RCP_Package::CleanUp();

@@ -15,33 +15,36 @@
 //   SOURCE       generic on a source channel; the result has the channel's type
 //   COORD        generic on a position channel; the result has the channel's type
 //   STATEMENT    a control statement, which compiled code writes as C++'s own
-//   INTERPRETED  only the interpreter has it: it works on the interpreter's symbols, writes
-//                to the host at once or needs the host's scene
+//   INTERPRETED  only the interpreter has it: it works on the interpreter's symbols or writes
+//                to the host at once
+// The built-ins of the host's scene (create_..., exists, lookat, placeat) and beep are
+// generic: a compiled expression's copy of the language reaches the scene through the plug-in
+// (ExprSceneCalls).
 #define RV_BUILTINS(X)                                                   \
   X(abs, _fabsl, TYPED)                                                  \
   X(alias, _alias, INTERPRETED)                                          \
   X(angle, Angle, TYPED)                                                 \
   X(av, _average, FIRST)                                                 \
-  X(placeat, _beat, INTERPRETED)                                         \
-  X(beep, _beep, INTERPRETED)                                            \
+  X(placeat, _beat, VEC)                                                 \
+  X(beep, _beep, NUMBER)                                                 \
   X(ceil, _ceill, TYPED)                                                 \
   X(console, _consolemsg, NUMBER)                                        \
   X(coord, _coord, COORD)                                                \
   X(setup, _setup, INTERPRETED)                                          \
-  X(create_cross, create_cross, INTERPRETED)                             \
-  X(create_box, create_box, INTERPRETED)                                 \
-  X(create_joint, create_joint, INTERPRETED)                             \
-  X(create_bone, create_bone, INTERPRETED)                               \
-  X(create_camera, create_camera, INTERPRETED)                           \
-  X(create_cameralight, create_cameralight, INTERPRETED)                 \
-  X(create_parallellight, create_parallellight, INTERPRETED)             \
-  X(create_radiallight, create_radiallight, INTERPRETED)                 \
-  X(create_ambientlight, create_ambientlight, INTERPRETED)               \
-  X(create_spotlight, create_spotlight, INTERPRETED)                     \
-  X(create_tubelight, create_tubelight, INTERPRETED)                     \
-  X(create_radialdomeilluminator, create_radialdomeilluminator, INTERPRETED) \
-  X(create_radialboxilluminator, create_radialboxilluminator, INTERPRETED)   \
-  X(create_smoker, create_smoker, INTERPRETED)                           \
+  X(create_cross, create_cross, NUMBER)                                  \
+  X(create_box, create_box, NUMBER)                                      \
+  X(create_joint, create_joint, NUMBER)                                  \
+  X(create_bone, create_bone, NUMBER)                                    \
+  X(create_camera, create_camera, NUMBER)                                \
+  X(create_cameralight, create_cameralight, NUMBER)                      \
+  X(create_parallellight, create_parallellight, NUMBER)                  \
+  X(create_radiallight, create_radiallight, NUMBER)                      \
+  X(create_ambientlight, create_ambientlight, NUMBER)                    \
+  X(create_spotlight, create_spotlight, NUMBER)                          \
+  X(create_tubelight, create_tubelight, NUMBER)                          \
+  X(create_radialdomeilluminator, create_radialdomeilluminator, NUMBER)  \
+  X(create_radialboxilluminator, create_radialboxilluminator, NUMBER)    \
+  X(create_smoker, create_smoker, NUMBER)                                \
   X(doublearray, _doublearray, INTERPRETED)                              \
   X(cross, Cross, TYPED)                                                 \
   X(deg, deg, TYPED)                                                     \
@@ -49,7 +52,7 @@
   X(distance, Distance, TYPED)                                           \
   X(dnoise, PerlinNoiseVector, TYPED)                                    \
   X(else, _else, STATEMENT)                                              \
-  X(exists, _existsobject, INTERPRETED)                                  \
+  X(exists, _existsobject, NUMBER)                                       \
   X(exp, _expl, TYPED)                                                   \
   X(fact, _factorial, TYPED)                                             \
   X(floor, _floorl, TYPED)                                               \
@@ -61,7 +64,7 @@
   X(linstep, _linstep, TYPED)                                            \
   X(log, _logl, TYPED)                                                   \
   X(log10, _log10l, TYPED)                                               \
-  X(lookat, _lookat, INTERPRETED)                                        \
+  X(lookat, _lookat, VEC)                                                \
   X(max, _max, FIRST)                                                    \
   X(min, _min, FIRST)                                                    \
   X(noise, PerlinNoise_1D, TYPED)                                        \

@@ -20,6 +20,7 @@ typedef void (*AbsPositionCallbackPtr)(absPositionRec* position);
 typedef void (*AddLineCallbackPtr)(PluginDataRec* theData, addLineRec* line);
 // Entry points of a native expression library, set by the frame when it calls one.
 typedef void (*NativeEntryPtr)();
+struct ExprSceneCalls;
 
 constexpr uint32_t kCalculatorValidID1 = 0x12345678;
 constexpr uint32_t kCalculatorValidID2 = 0x87654321;
@@ -53,6 +54,9 @@ struct CalculatorDataRec {
   NativeEntryPtr FindObjectDLL;
   double startTime;
   int32_t totalFrames;
+  // What a native library's own copy of the language calls where it needs the host: the
+  // plug-in's scene and beep.
+  const ExprSceneCalls* SceneCallsDLL;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "CompileWalk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -50,22 +52,22 @@ struct Token {
   uint32_t start, end;
   bool integral;       // tNumber: the integer reading won
   bool memberSuffix = false;  // tName: a variable or source with ".X" behind it
+  double number = 0;          // tNumber: its value
 };
 
 // The language's values as far as the walk can tell them apart.
 enum VType { vAny, vNumber, vVector, vVector4, vText };
 
 // What C++ makes of an operand: a value of the compiled types (which compute as the language
-// does), or one of its own, from literals alone: a whole number, a real number or a text.
-enum Kind { kValue, kWhole, kReal, kText };
+// does; number literals are written as the language's numbers), or a text literal, which C++
+// keeps as its own pointer.
+enum Kind { kValue, kText };
 
 struct Operand {
   Kind kind = kValue;
   bool assignable = false;  // a variable, or a component of one
   bool source = false;      // a source channel itself
   bool literal = false;     // one literal token
-  bool comparison = false;  // literals compared (C++ answers true or false)
-  int32_t power = -1;       // the ^ token of an unbracketed power
   bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
   bool text = false;        // a text: a string variable, a literal, a text built-in's result
   size_t first = 0;         // its first token
@@ -91,6 +93,36 @@ struct FaultCandidate {
 struct Unit {
   size_t first, last, replaceFirst;
   std::vector<FaultCandidate> candidates;
+  // An assignment, ++ or -- inside it, or more than one call that depends on the order of
+  // the calls: its operators and calls take their operands in the language's order.
+  bool sequenced = false;
+};
+
+// Which reading of a unit an edit belongs to: every one, the plain one (C++'s own operators
+// on the compiled types) or the sequenced one (operands and arguments taken from left to
+// right, C++'s braced lists being the only order it guarantees).
+enum EditMode { eAlways, ePlain, eSequenced };
+
+// What the text of a declaration or of a checked use becomes is known at the end of the walk.
+enum EditUse { useText, useDeclaration, useDeclarationWithValue };
+
+struct Edit {
+  CompileEdit edit;
+  EditMode mode;
+  size_t unit;
+  uint32_t spanStart, spanEnd;  // what an insertion opens or closes
+  size_t serial;
+  EditUse use = useText;
+  size_t variable = 0;
+};
+
+// A declared variable: where its declarations stand, by the bodies of if, else, while and for
+// around them (the path of body numbers from the outside in).
+struct Variable {
+  std::string name;
+  t_operator keyword;
+  bool flagged = false;
+  std::vector<std::vector<int>> paths;
 };
 
 // The words the interpreter's evaluator gives a typed built-in called with another count.
@@ -113,6 +145,30 @@ bool orderDependent(const std::string& name) {
 
 enum NameKind { nUnknown, nVariable, nSource, nConstant, nFunction };
 
+// The member functions of the bundle's _RVpair and _RVupdate that apply an operator.
+const char* OperatorMethod(Op op) {
+  switch (op) {
+    case opPlus: return "_RVadd"; case opMinus: return "_RVsub"; case opMul: return "_RVmul";
+    case opDiv: return "_RVdiv"; case opMod: return "_RVmod"; case opPow: return "_RVpow";
+    case opEq: return "_RVeq"; case opNe: return "_RVne"; case opLt: return "_RVlt";
+    case opLe: return "_RVle"; case opGt: return "_RVgt"; case opGe: return "_RVge";
+    case opAnd: return "_RVand"; case opOr: return "_RVor";
+    case opSetAdd: return "_RVsetAdd"; case opSetSub: return "_RVsetSub";
+    case opSetMul: return "_RVsetMul"; case opSetDiv: return "_RVsetDiv";
+    case opSetMod: return "_RVsetMod"; case opSetPow: return "_RVsetPow";
+    default: return "_RVnone";
+  }
+}
+
+// The exact value the tokenizer gives a number literal, as a C++ literal of the bundle's
+// number type.
+std::string NumberLiteral(double value) {
+  if (std::isinf(value)) return "_RVnumber(__builtin_inf())";
+  char text[64];
+  std::snprintf(text, sizeof text, "_RVnumber(%a)", value);
+  return text;
+}
+
 class Walker {
  public:
   Walker(calcDataRec* data, const char* const* sources, int32_t count, const int32_t* kinds)
@@ -127,12 +183,12 @@ class Walker {
     haveKinds_ = kinds != nullptr;
   }
 
-  bool Run(std::vector<CompileUnit>* faults) {
+  bool Run(CompileForm* form) {
     if (!CheckSources() || !Lex()) return false;
     at_ = 0;
     while (Peek().type != tEnd)
       if (!Statement(0)) return false;
-    if (faults != nullptr) Faults(faults);
+    if (form != nullptr) Output(form);
     return true;
   }
 
@@ -276,14 +332,8 @@ class Walker {
     uint32_t end = i + static_cast<uint32_t>(integral ? intLength : doubleLength);
     if (end > size_) end = size_;
     if (isNameChar(At(end))) return Refuse(i, end + 1);
-    if (integral && asInteger > 2147483647.0) return Refuse(i, end);
-    if (!integral && text_[i] == '0') {
-      // Digits alone after a zero are octal to C++: 089 is no number there.
-      bool digitsOnly = true;
-      for (uint32_t k = i; k < end; ++k) digitsOnly = digitsOnly && isDigit(text_[k]);
-      if (digitsOnly) return Refuse(i, end);
-    }
     tokens_.push_back(Token{tNumber, opNone, operator_BEGIN, i, end, integral});
+    tokens_.back().number = integral ? asInteger : convertDouble(text_ + i, doubleLength, mantissa);
     *at = end;
     return true;
   }
@@ -394,19 +444,64 @@ class Walker {
   }
 
   t_operator DeclaredAs(const std::string& name) const {
-    for (const auto& scope : scopes_) {
-      auto it = scope.find(name);
-      if (it != scope.end()) return it->second;
-    }
-    return operator_BEGIN;
+    auto it = declared_.find(name);
+    return it != declared_.end() ? variables_[it->second].keyword : operator_BEGIN;
   }
 
   // The user table first, as the tokenizer looks names up.
   NameKind Resolve(const std::string& name) const {
-    for (const auto& scope : scopes_)
-      if (scope.count(name) != 0) return nVariable;
+    if (declared_.count(name) != 0) return nVariable;
     if (IsSource(name)) return nSource;
     return KnownToLanguage(name);
+  }
+
+  // ---- edits ----
+
+  Edit& AddEdit(uint32_t start, uint32_t end, std::string text, bool after, EditMode mode,
+                uint32_t spanStart, uint32_t spanEnd) {
+    edits_.push_back(Edit{CompileEdit{start, end, std::move(text), after}, mode, unit_, spanStart,
+                          spanEnd, edits_.size()});
+    return edits_.back();
+  }
+  void Wrap(uint32_t from, uint32_t to, const std::string& open, const std::string& close, EditMode mode) {
+    AddEdit(from, from, open, false, mode, from, to);
+    AddEdit(to, to, close, true, mode, from, to);
+  }
+  void Replace(const Token& t, const std::string& text, EditMode mode) {
+    AddEdit(t.start, t.end, text, false, mode, t.start, t.end);
+  }
+  // The sequenced reading of l op r, [from, to) of the text: a braced pair takes l, then r.
+  void SequencedOperator(const Token& op, uint32_t from, uint32_t to) {
+    Wrap(from, to, "_RVpair{", std::string("}.") + OperatorMethod(op.op) + "()", eSequenced);
+    Replace(op, ",", eSequenced);
+  }
+  // An operator that can stop the frame: a pair in either reading, which also tells the
+  // runtime the ranges the interpreter gives its operands (l and r), for the error.
+  void RangedOperator(const Token& op, uint32_t from, uint32_t to, const Operand& l, const Operand& r) {
+    char ranges[80];
+    std::snprintf(ranges, sizeof ranges, "(%u, %u, %u, %u)", unsigned(l.start), unsigned(l.end),
+                  unsigned(r.start), unsigned(r.end));
+    Wrap(from, to, "_RVpair{", std::string("}.") + OperatorMethod(op.op) + ranges, eAlways);
+    Replace(op, ",", eAlways);
+  }
+  static bool CanStop(Op op, VType result) {
+    return op == opDiv || op == opMod || op == opSetDiv || op == opSetMod ||
+           ((op == opPlus || op == opSetAdd) && result == vText);
+  }
+  // An operand that assigns: the operators around it must take their operands in order.
+  bool Sequence(const Operand& o) {
+    if (o.effect) units_[unit_].sequenced = true;
+    return true;
+  }
+  uint32_t EndOfLast() const { return at_ > 0 ? tokens_[at_ - 1].end : 0; }
+
+  // Whether one of the variable's declarations has surely run where the walk is now: one that
+  // stands in no body the walk is not inside of.
+  bool SurelyDeclared(const Variable& v) const {
+    for (const std::vector<int>& path : v.paths)
+      if (path.size() <= bodies_.size() && std::equal(path.begin(), path.end(), bodies_.begin()))
+        return true;
+    return false;
   }
 
   // ---- statements ----
@@ -437,7 +532,6 @@ class Walker {
     if (IsOp(t, opSemicolon)) { Next(); return true; }
     if (IsOp(t, opLBrace)) {
       Next();
-      Scope block(this);
       while (!IsOp(Peek(), opRBrace)) {
         if (Peek().type == tEnd) return Refuse(t);
         if (!Statement(depth + 1)) return false;
@@ -461,7 +555,6 @@ class Walker {
     }
     if (IsWord(t, "for")) {
       Next();
-      Scope header(this);
       if (!Expect(opLParen)) return false;
       if (!IsOp(Peek(), opSemicolon) && !UnitStatement(depth)) return false;
       if (!Expect(opSemicolon)) return false;
@@ -575,8 +668,11 @@ class Walker {
     }
   }
 
-  void Faults(std::vector<CompileUnit>* out) {
-    for (Unit& unit : units_) {
+  void Output(CompileForm* form) {
+    std::vector<bool> replacedFrom(units_.size(), false);
+    std::vector<uint32_t> replaceStart(units_.size(), 0);
+    for (size_t k = 0; k < units_.size(); ++k) {
+      Unit& unit = units_[k];
       if (unit.last <= unit.replaceFirst) continue;
       SimulateStack(&unit);
       const FaultCandidate* first = nullptr;
@@ -589,22 +685,53 @@ class Walker {
         u.text = first->text;
         u.errorStart = first->start;
         u.errorEnd = first->end;
+        replacedFrom[k] = true;
+        replaceStart[k] = u.start;
       }
-      out->push_back(u);
+      form->units.push_back(u);
+    }
+    std::vector<Edit*> kept;
+    for (Edit& e : edits_) {
+      const Unit& unit = units_[e.unit];
+      if (e.mode == ePlain && unit.sequenced) continue;
+      if (e.mode == eSequenced && !unit.sequenced) continue;
+      // What a fault replaces is not written at all.
+      if (replacedFrom[e.unit] && e.edit.start >= replaceStart[e.unit]) continue;
+      if (e.use != useText) {
+        const Variable& v = variables_[e.variable];
+        std::string name = kCompiledNamePrefix + v.name;
+        e.edit.text = "_RVdecl(" + name + (v.flagged ? ", _RVd_" + v.name : std::string()) + ")";
+        if (e.use == useDeclarationWithValue) e.edit.text += ", " + name;
+      }
+      kept.push_back(&e);
+    }
+    // At one point of the text: what closes (innermost first), then what opens (outermost
+    // first), then what replaces the token there.
+    auto group = [](const Edit* e) { return e->edit.after ? 0 : e->edit.start == e->edit.end ? 1 : 2; };
+    std::stable_sort(kept.begin(), kept.end(), [&](const Edit* a, const Edit* b) {
+      if (a->edit.start != b->edit.start) return a->edit.start < b->edit.start;
+      if (group(a) != group(b)) return group(a) < group(b);
+      if (group(a) == 0) {
+        if (a->spanStart != b->spanStart) return a->spanStart > b->spanStart;
+        return a->serial < b->serial;
+      }
+      if (a->spanEnd != b->spanEnd) return a->spanEnd > b->spanEnd;
+      return a->serial > b->serial;
+    });
+    for (const Edit* e : kept) form->edits.push_back(e->edit);
+    for (const Variable& v : variables_) {
+      VType t = TypeOfKeyword(v.keyword);
+      form->variables.push_back(CompileVariable{
+          v.name, t == vVector ? 2 : t == vVector4 ? 3 : t == vText ? 4 : 1, v.flagged});
     }
   }
 
-  // A C++ block scope for as long as it lives: braces, a for statement, and the body of a
-  // statement (which C++ scopes even without braces).
-  struct Scope {
-    explicit Scope(Walker* w) : walker(w) { walker->scopes_.emplace_back(); }
-    ~Scope() { walker->scopes_.pop_back(); }
-    Walker* walker;
-  };
-
+  // The body of an if, else, while or for: what it declares may not have run behind it.
   bool Body(int depth) {
-    Scope body(this);
-    return Statement(depth + 1);
+    bodies_.push_back(++bodyCount_);
+    bool ok = Statement(depth + 1);
+    bodies_.pop_back();
+    return ok;
   }
 
   bool DeclarationOrExpression(int depth) {
@@ -617,14 +744,31 @@ class Walker {
   bool Declaration(int depth) {
     // Without a value a declaration is nothing the interpreter can stop in.
     units_[unit_].replaceFirst = SIZE_MAX;
-    t_operator type = Next().keyword;
+    const Token& keyword = Next();
+    t_operator type = keyword.keyword;
     const Token& name = Peek();
     if (name.type != tName) return Refuse(name);
     std::string n = TextOf(name);
-    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || Resolve(n) != nUnknown ||
-        objects_.count(n) != 0)
-      return Refuse(name);
+    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || objects_.count(n) != 0) return Refuse(name);
+    size_t index;
+    auto known = declared_.find(n);
+    if (known != declared_.end()) {
+      // Declared again it starts anew; with another type the interpreter stops (error 59).
+      index = known->second;
+      if (TypeOfKeyword(variables_[index].keyword) != TypeOfKeyword(type)) return Refuse(name);
+    } else {
+      if (Resolve(n) != nUnknown) return Refuse(name);
+      index = variables_.size();
+      variables_.push_back(Variable{n, type, false, {}});
+      declared_[n] = index;
+    }
+    variables_[index].paths.push_back(bodies_);
     Next();
+    // The declaration sets the variable to nothing before its value is computed, which may
+    // read it: "reset, then assign" as two expressions in that order.
+    Edit& declaration = AddEdit(keyword.start, name.end, std::string(), false, eAlways, keyword.start, name.end);
+    declaration.use = IsOp(Peek(), opSet) ? useDeclarationWithValue : useDeclaration;
+    declaration.variable = index;
     if (IsOp(Peek(), opSet)) {
       const Token& set = Next();
       units_[unit_].replaceFirst = at_;
@@ -632,31 +776,25 @@ class Walker {
       if (!Assignment(&value, depth, true)) return false;
       if (!SameTypes(TypeOfKeyword(type), value.type)) return Refuse(set);
     }
-    // Known from here on: C++ would let the initializer read the variable before it is set.
-    scopes_.back()[n] = type;
     return true;
   }
 
-  // loop: the condition of a while or for, which must be a value of the compiled types: they
-  // look for the user's interruption there.
+  // loop: the condition of a while or for; the compiled numbers look for the user's
+  // interruption whenever they are judged.
   bool Condition(int depth, bool loop = false) {
+    (void)loop;
     size_t first = at_;
     Operand o;
     orderedCalls_ = 0;
     if (!Expression(&o, depth, false)) return false;
-    if (o.effect) return Refuse(tokens_[first]);
     // Only a number is true or false to the compiled types.
     if (o.type != vNumber && o.type != vAny) return Refuse(tokens_[first]);
-    if (o.kind == kValue) return true;
-    // C++ judges its own numbers by being non-zero, the language by reaching 0.5.
-    if (!loop && (o.comparison || (o.literal && o.kind == kWhole))) return true;
-    return Refuse(tokens_[first]);
+    return true;
   }
 
   // ---- expressions ----
 
-  // top: the whole of a statement's expression, where C++ orders an assignment or an
-  // increment as the language does.
+  // top: the whole of a statement's expression.
   bool Expression(Operand* out, int depth, bool top = false) { return Assignment(out, depth, top); }
 
   static bool AssignmentOp(const Token& t) {
@@ -685,68 +823,74 @@ class Walker {
 
   bool Assignment(Operand* out, int depth, bool top) {
     if (depth > kDeepest) return Refuse(Peek());
+    uint32_t from = Peek().start;
     if (!Or(out, depth)) return false;
     if (!AssignmentOp(Peek())) return true;
+    uint32_t targetEnd = EndOfLast();
     const Token& op = Next();
-    if (!out->assignable || !top) return Refuse(op);
+    if (!out->assignable) return Refuse(op);
+    // The language's value of an assignment to a member is the whole vector.
+    if (!top && op.op == opSet && out->component) return Refuse(op);
     Operand right;
     // a = b = c: each assignment takes the one to its right, in C++ as in the language.
     if (!Assignment(&right, depth + 1, true)) return false;
     VType left = out->type;
+    if (op.op != opSet) Sequence(right);
     if (op.op == opSet) {
       if (!SameTypes(left, right.type)) return Refuse(op);
-    } else if (left != vAny && right.type != vAny) {
-      // The compound assignments C++ has for the compiled types: a number with numbers, a
-      // vector adding or taking vectors or numbers, scaled or divided by numbers, a text
-      // adding texts.
-      bool fits = false;
-      switch (op.op) {
-        case opSetAdd: case opSetSub:
-          fits = left == right.type || ((left == vVector || left == vVector4) && right.type == vNumber);
-          if (left == vText) fits = op.op == opSetAdd && right.type == vText;
-          break;
-        case opSetMul: case opSetDiv:
-          fits = left != vText && right.type == vNumber;
-          break;
-        default: fits = left == vNumber && right.type == vNumber; break;
+    } else {
+      if (left != vAny && right.type != vAny) {
+        // The compound assignments C++ has for the compiled types: a number with numbers, a
+        // vector adding or taking vectors or numbers, scaled or divided by numbers, a text
+        // adding texts.
+        bool fits = false;
+        switch (op.op) {
+          case opSetAdd: case opSetSub:
+            fits = left == right.type || ((left == vVector || left == vVector4) && right.type == vNumber);
+            if (left == vText) fits = op.op == opSetAdd && right.type == vText;
+            break;
+          case opSetMul: case opSetDiv:
+            fits = left != vText && right.type == vNumber;
+            break;
+          default: fits = left == vNumber && right.type == vNumber; break;
+        }
+        if (!fits) return Refuse(op);
       }
-      if (!fits) return Refuse(op);
+      // The language takes the variable's value before it computes the right side; C++ would
+      // take it after. Where the operator can stop the frame, the runtime learns the ranges of
+      // the operands too.
+      uint32_t to = EndOfLast();
+      bool ranged = CanStop(op.op, left);
+      EditMode mode = ranged ? eAlways : eSequenced;
+      char ranges[80] = "()";
+      if (ranged)
+        std::snprintf(ranges, sizeof ranges, "(%u, %u, %u, %u)", unsigned(out->start), unsigned(out->end),
+                      unsigned(right.start), unsigned(right.end));
+      AddEdit(from, from, "_RVupdate{_RVkeep(", false, mode, from, to);
+      AddEdit(targetEnd, targetEnd, ")", true, mode, from, targetEnd);
+      Replace(op, ",", mode);
+      AddEdit(to, to, std::string("}.") + OperatorMethod(op.op) + ranges, true, mode, from, to);
     }
     Operand result;
     result.first = out->first;
     result.effect = true;
     result.type = left;
+    result.start = out->start;
+    result.end = right.end;
     *out = result;
     return true;
   }
 
-  // An assignment, ++ or -- in the middle of an expression: C++ leaves open what it is
-  // ordered against.
-  bool NoEffect(const Operand& o) {
-    if (o.effect) return Refuse(tokens_[o.first]);
-    return true;
-  }
-
-  // Combines two operands by a binary operator, refusing what C++ would compute otherwise.
+  // Combines two operands by a binary operator, refusing what the compiled types have no
+  // meaning for.
   bool Combine(const Token& op, Operand* left, const Operand& right, bool comparison) {
-    if (!NoEffect(*left) || !NoEffect(right)) return false;
+    Sequence(*left);
+    Sequence(right);
     Operand result;
     result.first = left->first;
-    if (left->kind != kValue && right.kind != kValue) {
-      bool text = left->kind == kText || right.kind == kText;
-      if (comparison) {
-        if (text) return Refuse(op);
-        result.kind = kWhole;
-        result.comparison = true;
-      } else {
-        bool whole = (left->kind == kWhole) && (right.kind == kWhole);
-        // Integer division, remainder, exclusive or and C++'s truth of its own numbers.
-        bool differs = op.op == opDiv || op.op == opMod || op.op == opPow || op.op == opAnd ||
-                       op.op == opOr;
-        if (text || whole || differs) return Refuse(op);
-        result.kind = kReal;
-      }
-    }
+    // Two text literals are C++'s pointers.
+    if (left->kind == kText && right.kind == kText) return Refuse(op);
+    (void)comparison;
     result.text = op.op == opPlus && (left->text || right.text);
     if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);
     result.start = left->start;
@@ -800,15 +944,9 @@ class Walker {
     }
   }
 
-  // C++ binds ^ below every operator but && and ||: a power must not be an operand of them.
-  bool NoPower(const Operand& o) {
-    if (o.power >= 0) return Refuse(tokens_[static_cast<size_t>(o.power)]);
-    return true;
-  }
-
   template <typename Lower>
-  bool Level(Operand* out, int depth, std::initializer_list<Op> ops, bool comparison,
-             bool powersAllowed, Lower lower) {
+  bool Level(Operand* out, int depth, std::initializer_list<Op> ops, bool comparison, Lower lower) {
+    uint32_t from = Peek().start;
     if (!(this->*lower)(out, depth)) return false;
     for (;;) {
       const Token& t = Peek();
@@ -818,41 +956,46 @@ class Walker {
       Next();
       Operand right;
       if (!(this->*lower)(&right, depth)) return false;
-      if (!powersAllowed && (!NoPower(*out) || !NoPower(right))) return false;
+      Operand left = *out;
       if (!Combine(t, out, right, comparison)) return false;
+      if (CanStop(t.op, out->type)) RangedOperator(t, from, EndOfLast(), left, right);
+      else SequencedOperator(t, from, EndOfLast());
     }
   }
 
   bool Or(Operand* out, int depth) {
-    return Level(out, depth, {opOr}, false, true, &Walker::And);
+    return Level(out, depth, {opOr}, false, &Walker::And);
   }
   bool And(Operand* out, int depth) {
-    return Level(out, depth, {opAnd}, false, true, &Walker::Equality);
+    return Level(out, depth, {opAnd}, false, &Walker::Equality);
   }
   bool Equality(Operand* out, int depth) {
-    return Level(out, depth, {opEq, opNe}, true, false, &Walker::Relation);
+    return Level(out, depth, {opEq, opNe}, true, &Walker::Relation);
   }
   bool Relation(Operand* out, int depth) {
-    return Level(out, depth, {opLt, opLe, opGt, opGe}, true, false, &Walker::Sum);
+    return Level(out, depth, {opLt, opLe, opGt, opGe}, true, &Walker::Sum);
   }
   bool Sum(Operand* out, int depth) {
-    return Level(out, depth, {opPlus, opMinus}, false, false, &Walker::Product);
+    return Level(out, depth, {opPlus, opMinus}, false, &Walker::Product);
   }
   bool Product(Operand* out, int depth) {
-    return Level(out, depth, {opMul, opDiv, opMod}, false, false, &Walker::Power);
+    return Level(out, depth, {opMul, opDiv, opMod}, false, &Walker::Power);
   }
 
+  // The language raises right to left and above every other binary operator; C++'s ^ binds
+  // below them, so each power is bracketed.
   bool Power(Operand* out, int depth) {
+    if (depth > kDeepest) return Refuse(Peek());
+    uint32_t from = Peek().start;
     if (!Unary(out, depth)) return false;
     if (!IsOp(Peek(), opPow)) return true;
-    size_t powAt = at_;
     const Token& op = Next();
     Operand right;
-    if (!Unary(&right, depth)) return false;
-    // The language raises right to left, C++ would take the left pair first.
-    if (IsOp(Peek(), opPow)) return Refuse(Peek());
+    if (!Power(&right, depth + 1)) return false;
     if (!Combine(op, out, right, false)) return false;
-    out->power = static_cast<int32_t>(powAt);
+    uint32_t to = EndOfLast();
+    Wrap(from, to, "(", ")", ePlain);
+    SequencedOperator(op, from, to);
     return true;
   }
 
@@ -870,9 +1013,9 @@ class Walker {
     if (IsOp(t, opMinus) || IsOp(t, opPlus)) {
       size_t first = at_;
       Next();
-      if (!Unary(out, depth + 1) || !NoEffect(*out)) return false;
+      if (!Unary(out, depth + 1) || !Sequence(*out)) return false;
       if (out->type == vText) return Refuse(t);
-      out->assignable = out->source = out->literal = out->comparison = false;
+      out->assignable = out->source = out->literal = out->effect = false;
       out->component = false;
       out->first = first;
       out->start = t.start;
@@ -881,7 +1024,7 @@ class Walker {
     if (IsOp(t, opNot)) {
       size_t first = at_;
       Next();
-      if (!Unary(out, depth + 1) || !NoEffect(*out)) return false;
+      if (!Unary(out, depth + 1) || !Sequence(*out)) return false;
       if (out->kind != kValue || (out->type != vNumber && out->type != vAny)) return Refuse(t);
       uint32_t end = out->end;
       *out = Operand();
@@ -938,15 +1081,19 @@ class Walker {
       const Token& t = Peek();
       if (t.type == tMember) {
         Next();
-        if (!NoEffect(*out) || !Member(out, t)) return false;
+        if (!Sequence(*out) || !Member(out, t)) return false;
       } else if (IsOp(t, opLBracket)) {
         // Only a source channel is read at another frame; the language indexes nothing else.
         if (!out->source) return Refuse(t);
         Next();
         Operand index;
-        if (!Expression(&index, depth + 1) || !NoEffect(index)) return false;
+        if (!Expression(&index, depth + 1) || !Sequence(index)) return false;
         if (index.kind == kText || index.type == vText) return Refuse(t);
         if (!Expect(opRBracket)) return false;
+        // The index's range, which an error of the index reports.
+        char range[64];
+        std::snprintf(range, sizeof range, "._RVrange(%u, %u)", unsigned(index.start), unsigned(index.end));
+        AddEdit(t.start, t.start, range, false, eAlways, t.start, t.start);
         size_t first = out->first;
         VType type = out->type;
         uint32_t start = out->start;
@@ -1003,17 +1150,22 @@ class Walker {
     ExprBuiltinForm form = Resolve(n) == nFunction ? builtinForm(n.c_str()) : builtin_NONE;
     if (form == builtin_NONE || form == builtin_STATEMENT || form == builtin_INTERPRETED)
       return Refuse(name);
-    if (orderDependent(n) && ++orderedCalls_ > 1) return Refuse(name);
+    // Calls that share the random numbers or the console follow the language's order.
+    if (orderDependent(n) && ++orderedCalls_ > 1) units_[unit_].sequenced = true;
     const symbol* sym = symbol::findSystem(n.c_str());
     bool vectors = false;
     bool typed = form == builtin_TYPED || (form == builtin_TYPE && n != "string");
     int32_t wanted = typed && sym != nullptr ? TypedArguments(sym, &vectors) : 0;
-    Next();  // (
+    const Token& open = Next();
     std::vector<Operand> arguments;
     if (!IsOp(Peek(), opRParen)) {
       for (;;) {
         Operand argument;
-        if (!Assignment(&argument, depth + 1, false) || !NoEffect(argument)) return false;
+        uint32_t from = Peek().start;
+        if (!Assignment(&argument, depth + 1, false) || !Sequence(argument)) return false;
+        // A braced list takes its entries in order, but std::tuple copies what they name only
+        // when all are taken: each is copied as it is reached.
+        Wrap(from, EndOfLast(), "_RVcopy(", ")", eSequenced);
         // The typed built-ins take numbers and vectors; a text would be read as some number.
         if (typed && argument.type == vText) return Refuse(name);
         // A selected member hands the interpreter's typed built-ins the whole vector.
@@ -1029,10 +1181,17 @@ class Walker {
     int32_t count = arguments.empty() ? 1 : int32_t(arguments.size());
     if (typed && count != wanted && wanted >= 1 && wanted <= 4)
       Candidate(at_ - 1, 19, kWantedArguments[wanted], name.start, name.end);
-    // string(a number) is the language's number text; of anything else C++ has no string.
-    if (form == builtin_TYPE && n == "string" &&
-        (arguments.size() != 1 || (arguments[0].type != vNumber && arguments[0].type != vAny)))
-      return Refuse(name);
+    // string() is the language's number text of whatever it is given.
+    bool text = form == builtin_TYPE && n == "string";
+    std::string callee = text ? std::string("_RVstringOf") : kCompiledNamePrefix + n;
+    if (text) Replace(name, callee, ePlain);
+    // Arguments in the language's order: a braced list takes them from left to right.
+    if (form == builtin_TYPE && !text)
+      Replace(name, "std::make_from_tuple<" + callee + ">(std::tuple{", eSequenced);
+    else
+      Replace(name, "std::apply(" + callee + ", std::tuple{", eSequenced);
+    Replace(open, "", eSequenced);
+    Replace(close, "})", eSequenced);
     VType first = arguments.empty() ? vNumber : arguments[0].type;
     *out = Operand();
     out->text = form == builtin_TEXT || (form == builtin_TYPE && n == "string");
@@ -1078,6 +1237,7 @@ class Walker {
         out->assignable = true;
         out->type = TypeOfVariable(base);
         out->text = !member && out->type == vText;
+        CheckDeclared(t, base, member);
         break;
       case nSource:
         out->assignable = true;
@@ -1105,6 +1265,24 @@ class Walker {
     return true;
   }
 
+  // A variable whose declarations may not have run here: the interpreter stops at this name
+  // when none did (error 61 over the name), and so does the compiled form, in the language's
+  // order of evaluation.
+  void CheckDeclared(const Token& t, const std::string& base, bool member) {
+    auto it = declared_.find(base);
+    if (it == declared_.end()) return;
+    Variable& v = variables_[it->second];
+    if (SurelyDeclared(v)) return;
+    v.flagged = true;
+    units_[unit_].sequenced = true;
+    char range[64];
+    std::snprintf(range, sizeof range, "%u, %u", unsigned(t.start), unsigned(t.start + base.size()));
+    std::string text = "(_RVdefined(_RVd_" + base + ", " + range + ", \"variable is not defined: " + base +
+                       "\"), " + kCompiledNamePrefix + base + ")";
+    if (member) text += TextOf(t).substr(base.size());
+    Replace(t, text, eAlways);
+  }
+
   VType TypeOfVariable(const std::string& name) const {
     if (isSystemVariable(name.c_str())) return vNumber;
     return TypeOfKeyword(DeclaredAs(name));
@@ -1123,7 +1301,7 @@ class Walker {
       case tNumber:
         Next();
         *out = Operand();
-        out->kind = t.integral ? kWhole : kReal;
+        Replace(t, NumberLiteral(t.number), eAlways);
         out->literal = true;
         out->type = vNumber;
         out->start = t.start;
@@ -1152,7 +1330,6 @@ class Walker {
           Next();
           if (!Expression(out, depth + 1)) return false;
           if (!Expect(opRParen)) return false;
-          out->power = -1;
           out->literal = false;
           // The brackets end what a member selected: (v.X)++ counts up the number.
           out->component = false;
@@ -1173,8 +1350,12 @@ class Walker {
   std::vector<VType> sourceTypes_;
   bool haveKinds_ = false;
   std::set<std::string> objects_;
-  // The variables declared so far, by the C++ block they live in, with their type keywords.
-  std::vector<std::map<std::string, t_operator>> scopes_{1};
+  // The variables declared so far, and the bodies the walk is in now.
+  std::vector<Variable> variables_;
+  std::map<std::string, size_t> declared_;
+  std::vector<int> bodies_;
+  int bodyCount_ = 0;
+  std::vector<Edit> edits_;
   std::vector<Token> tokens_;
   size_t at_ = 0;
   int orderedCalls_ = 0;  // calls of order-dependent built-ins in the expression so far
@@ -1199,8 +1380,8 @@ Priority binaryPriority(int op) {
 }  // namespace
 
 bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount,
-                     std::vector<CompileUnit>* faults, const int32_t* sourceKinds) {
+                     CompileForm* form, const int32_t* sourceKinds) {
   if (data->buf == nullptr) return true;
   Walker walker(data, sources, sourceCount, sourceKinds);
-  return walker.Run(faults);
+  return walker.Run(form);
 }

@@ -2,6 +2,7 @@
 #define COMPILEWALK_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct calcDataRec;
@@ -11,9 +12,14 @@ constexpr int32_t kNotCompilableError = 63;
 extern const char* const kNotCompilableText;  // "cannot be compiled: "
 
 // Walks every token of data's text (all expression_size bytes; the buffer ends with a zero
-// after them) without evaluating anything, and answers whether the text, passed almost
-// unchanged to the C++ compiler, means there what it means to the language. Refused, with
-// error 63, the text "cannot be compiled: " and the token over its range:
+// after them) without evaluating anything, and answers whether the text, passed to the C++
+// compiler with the walk's edits, means there what it means to the language. The edits give
+// every number literal the language's number type (its exact value), bracket the power
+// operator as the language binds it (right to left, above every other binary operator), and
+// keep the language's order of evaluation (operands and arguments from left to right, each
+// value taken when it is reached) wherever an expression holds an assignment, ++ or -- inside
+// it, or more than one call of random, rand, seed or console. Refused, with error 63, the
+// text "cannot be compiled: " and the token over its range:
 // - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
 //   touching a name character or another string, '#' or '$' outside strings and comments,
 //   "<<", ">>", "<%", "%>" and "->", a number touching a name character, an unterminated
@@ -21,14 +27,10 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // - names that would reach more than the language's own: a name before "(" that is no
 //   built-in of the compiled form, a name that is no built-in, constant, system variable,
 //   source or variable the text declared before, a declared name that the language already
-//   knows, a second declaration of one name (the translation spells every name of the text
-//   with a prefix of its own, so that no name of C++ is met);
-// - what C++ would compute otherwise: arithmetic on literals alone where C++'s integers or
-//   its own operators differ, a power operator that C++'s precedence would bind otherwise, a
-//   condition of literals that C++ would judge otherwise (a loop's must be of values: the
-//   compiled types look for the user's interruption there), and what depends on an order of
-//   evaluation that C++ leaves open: an assignment, ++ or -- inside an expression, a second
-//   call of random, rand, seed or console in one expression;
+//   knows, a declaration of a name declared before with another type;
+// - what the compiled types have no meaning for: text literals joined or compared with each
+//   other, an assignment to a vector's member used as a value (the language's value is the
+//   whole vector), an empty loop condition;
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without
@@ -48,11 +50,39 @@ struct CompileUnit {
   const char* text;
   uint32_t errorStart, errorEnd;
 };
+// A change of the text that makes C++ compute what the language does: [start, end) of the
+// text is replaced by text (an insertion where start == end). after: an insertion that closes
+// what the text before it opened, written before anything that opens at the same point. The
+// list is in the order of writing.
+struct CompileEdit {
+  uint32_t start, end;
+  std::string text;
+  bool after;
+};
+// A variable the text declares. The language knows a variable from its declaration on for
+// the rest of the run, whatever braces it stands in: the translation declares each once, at
+// the start, and a declaration in the text sets it to nothing again. flagged: the text also
+// uses it where its declaration may not have run, which the compiled form checks as the
+// interpreter does (error 61).
+struct CompileVariable {
+  std::string name;
+  int32_t kind;  // 1 a number, 2 a vec, 3 a vec4, 4 a text
+  bool flagged;
+};
+// What the translation needs besides the text: the units (in the order of the text), the
+// edits and the variables.
+struct CompileForm {
+  std::vector<CompileUnit> units;
+  std::vector<CompileEdit> edits;
+  std::vector<CompileVariable> variables;
+};
+// The C++ spelling of the text's names begins with this (the translation's own names with _RV).
+constexpr const char* kCompiledNamePrefix = "Rv_";
+
 // sourceKinds, when given, are the number classes of the sources' channels (1 a number, 2 a
 // vec, 3 a vec4, 0 one whose value the language does not read), by which the walk knows the
 // types C++ will see.
 bool walkForCompiler(calcDataRec* data, const char* const* sources, int32_t sourceCount,
-                     std::vector<CompileUnit>* units = nullptr,
-                     const int32_t* sourceKinds = nullptr);
+                     CompileForm* form = nullptr, const int32_t* sourceKinds = nullptr);
 
 #endif

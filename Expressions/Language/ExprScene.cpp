@@ -1,6 +1,7 @@
 #include "ExprScene.h"
 
 #include "ExprError.h"
+#include "ExprHost.h"
 #include "calcDataRec.h"
 #include "value.h"
 
@@ -28,4 +29,27 @@ bool ExprScene::PlaceAt(value* stack, int32_t, calcDataRec* data) { return Refus
 ExprScene* ExprGetScene() { return gScene; }
 
 void ExprSetScene(ExprScene* scene) { gScene = scene != nullptr ? scene : &gRefusingScene; }
+
+namespace {
+
+bool CreateInScene(ExprSceneObject kind, value* stack, int32_t argcount, calcDataRec* data) {
+  return ExprGetScene()->CreateObject(kind, stack, argcount, data);
+}
+bool ExistsInScene(value* stack, int32_t argcount, calcDataRec* data) {
+  return ExprGetScene()->ExistsObject(stack, argcount, data);
+}
+bool LookAtInScene(value* stack, int32_t argcount, calcDataRec* data) {
+  return ExprGetScene()->LookAt(stack, argcount, data);
+}
+bool PlaceAtInScene(value* stack, int32_t argcount, calcDataRec* data) {
+  return ExprGetScene()->PlaceAt(stack, argcount, data);
+}
+void BeepOfHost() { ExprGetHost()->Beep(); }
+
+const ExprSceneCalls kSceneCalls = {&CreateInScene, &ExistsInScene, &LookAtInScene, &PlaceAtInScene,
+                                    &BeepOfHost};
+
+}  // namespace
+
+const ExprSceneCalls* ExprGetSceneCalls() { return &kSceneCalls; }
 

@@ -43,6 +43,19 @@ class ExprScene {
   virtual bool PlaceAt(value* stack, int32_t argcount, calcDataRec* data);
 };
 
+// The scene and the beep as plain functions, which the plug-in hands a native expression
+// library (CalculatorDataRec::SceneCallsDLL): the library's own copy of the language reaches
+// the host's scene through the plug-in's, with the same values and records.
+struct ExprSceneCalls {
+  bool (*createObject)(ExprSceneObject kind, value* stack, int32_t argcount, calcDataRec* data);
+  bool (*existsObject)(value* stack, int32_t argcount, calcDataRec* data);
+  bool (*lookAt)(value* stack, int32_t argcount, calcDataRec* data);
+  bool (*placeAt)(value* stack, int32_t argcount, calcDataRec* data);
+  void (*beep)();
+};
+// The calls of the installed scene and host.
+const ExprSceneCalls* ExprGetSceneCalls();
+
 // The installed scene; the refusing default when none is installed (or null is passed).
 ExprScene* ExprGetScene();
 void ExprSetScene(ExprScene* scene);

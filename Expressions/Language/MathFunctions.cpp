@@ -59,12 +59,6 @@ double _roundl(double x) {
   return std::round(x);
 }
 
-double clamp(double min, double max, double v) {
-  if (v > max) return max;
-  if (v < min) return min;
-  return v;
-}
-
 double sign(double x) {
   if (x > 0) return 1;
   if (x < 0) return -1;
@@ -73,7 +67,6 @@ double sign(double x) {
 
 double _powl(double x, double y) { return std::pow(x, y); }
 double _sqrl(double x) { return x * x; }
-double _sqrtl(double x) { return std::sqrt(std::fabs(x)); }
 double _expl(double x) { return std::exp(x); }
 double _logl(double x) { return std::log(x); }
 double _log10l(double x) { return std::log10(x); }
@@ -89,8 +82,6 @@ double _factorial(double x) {
   return static_cast<double>(static_cast<int32_t>(product));
 }
 
-double _sinl(double x) { return std::sin(x * kPi / 180); }
-double _cosl(double x) { return std::cos(x * kPi / 180); }
 double _tanl(double x) { return std::tan(x * kPi / 180); }
 double _asinl(double x) { return std::asin(ClampUnit(x)) * 180 / kPi; }
 double _acosl(double x) { return (kPi / 2 - std::asin(ClampUnit(x))) * 180 / kPi; }

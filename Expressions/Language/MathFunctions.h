@@ -1,6 +1,7 @@
 #ifndef MATHFUNCTIONS_H
 #define MATHFUNCTIONS_H
 
+#include <cmath>
 #include <cstdint>
 
 class value;
@@ -15,13 +16,19 @@ double _floorl(double x);  // "floor"
 double _ceill(double x);   // "ceil"
 double _roundl(double x);  // "round": halves go away from zero
 // The upper bound is tested first, so with min > max every v above max gives max.
-double clamp(double min, double max, double v);
+// Defined here, as the few others marked inline below: a compiled expression, which calls them
+// from its own library, gets them inlined into its code as plain C++ would.
+inline double clamp(double min, double max, double v) {
+  if (v > max) return max;
+  if (v < min) return min;
+  return v;
+}
 double sign(double x);  // 1, -1, or 0 (also for a value that is not a number)
 
 // Powers, logarithms and others
 double _powl(double x, double y);   // "pow"
 double _sqrl(double x);             // "sqr": x * x
-double _sqrtl(double x);            // "sqrt": of |x|, so sqrt(-4) is 2
+inline double _sqrtl(double x) { return std::sqrt(std::fabs(x)); }  // "sqrt": of |x|, so sqrt(-4) is 2
 double _expl(double x);             // "exp"
 double _logl(double x);             // "log"
 double _log10l(double x);           // "log10"
@@ -31,8 +38,8 @@ double _factorial(double x);  // "fact"
 
 // Trigonometry in degrees. asin, acos and atan clamp their argument into [-1, 1] first (so
 // atan answers within [-45, 45]); the hyperbolic ones take x as it is and answer degrees.
-double _sinl(double x);
-double _cosl(double x);
+inline double _sinl(double x) { return std::sin(x * 3.141592653589793 / 180); }
+inline double _cosl(double x) { return std::cos(x * 3.141592653589793 / 180); }
 double _tanl(double x);
 double _asinl(double x);
 double _acosl(double x);

@@ -50,23 +50,7 @@ double _xcomponent(DCoordinate v) { return v.x; }
 double _ycomponent(DCoordinate v) { return v.y; }
 double _zcomponent(DCoordinate v) { return v.z; }
 
-double Length(DCoordinate v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-double Distance(DCoordinate a, DCoordinate b) { return Length(a - b); }
-
 double Angle(DCoordinate a, DCoordinate b) { return _acosl((a * b) / (Length(a) * Length(b))); }
-
-DCoordinate _unitvector(DCoordinate v) {
-  const double l = Length(v);
-  if (l == 0) return DCoordinate{0, 0, 0};
-  // Dividing rounds each component once, so exact results stay exact: (0, 3, 4) gives
-  // (0, 0.6, 0.8), where multiplying by a rounded 1/l would give 0.6000000000000001.
-  return DCoordinate{v.x / l, v.y / l, v.z / l};
-}
-
-DCoordinate Cross(DCoordinate a, DCoordinate b) {
-  return DCoordinate{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 double Spat(DCoordinate a, DCoordinate b, DCoordinate c) { return Cross(a, b) * c; }
 

@@ -1,6 +1,7 @@
 #ifndef VECTORFUNCTIONS_H
 #define VECTORFUNCTIONS_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "DCoordinateArithmetic.h"
@@ -16,13 +17,22 @@ DCoordinate4 _vec4_of_4_doubles(double x, double y, double z, double a);  // "ve
 double _xcomponent(DCoordinate v);                                          // "xcomp"
 double _ycomponent(DCoordinate v);                                          // "ycomp"
 double _zcomponent(DCoordinate v);                                          // "zcomp"
-double Length(DCoordinate v);
-double Distance(DCoordinate a, DCoordinate b);
+// Length, Distance, unit and Cross are defined here: a compiled expression, which calls them from
+// its own library, gets them inlined into its code as plain C++ would.
+inline double Length(DCoordinate v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline double Distance(DCoordinate a, DCoordinate b) { return Length(a - b); }
 // Degrees; not a number when either vector is zero.
 double Angle(DCoordinate a, DCoordinate b);
-// The zero vector stays zero.
-DCoordinate _unitvector(DCoordinate v);  // "unit"
-DCoordinate Cross(DCoordinate a, DCoordinate b);
+// The zero vector stays zero. Dividing rounds each component once, so exact results stay exact:
+// (0, 3, 4) gives (0, 0.6, 0.8), where multiplying by a rounded 1/l would give 0.6000000000000001.
+inline DCoordinate _unitvector(DCoordinate v) {  // "unit"
+  const double l = Length(v);
+  if (l == 0) return DCoordinate{0, 0, 0};
+  return DCoordinate{v.x / l, v.y / l, v.z / l};
+}
+inline DCoordinate Cross(DCoordinate a, DCoordinate b) {
+  return DCoordinate{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 // (a x b) . c
 double Spat(DCoordinate a, DCoordinate b, DCoordinate c);
 

@@ -213,5 +213,9 @@ void value::setText(const unsigned char* text) {
   tag = value_STRING;
   member = 0;
   rawstring = false;
+  // A text holds no numbers: what string() reads of it must not be those of whatever the
+  // value held before.
+  floatval = DCoordinate{0.0, 0.0, 0.0};
+  floatval_a = 0.0;
   std::memmove(string, text, static_cast<size_t>(text[0]) + 1);
 }

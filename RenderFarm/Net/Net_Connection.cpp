@@ -121,6 +121,21 @@ uint32_t Net_Connection::Receive(void* buffer, uint32_t length, void* ahead, uin
     return received;
 }
 
+uint32_t Net_Connection::GetWaitingSize() const
+{
+    return fSocket ? fSocket->GetPutBackSize() : 0;
+}
+
+uint32_t Net_Connection::PeekWaiting(void* bytes, uint32_t length) const
+{
+    return fSocket ? fSocket->PeekPutBack(bytes, length) : 0;
+}
+
+void Net_Connection::SetReadAhead(bool on)
+{
+    fSocket->SetReadAhead(on ? Net_Socket::kDefaultReadAhead : 0);
+}
+
 void Net_Connection::PutBack(const void* bytes, uint32_t length)
 {
     fSocket->PutBack(bytes, length);

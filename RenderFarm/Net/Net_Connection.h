@@ -67,6 +67,13 @@ public:
     // Bytes received that belong to what comes next: the next Receive starts with them.
     // Closing the socket drops them.
     void PutBack(const void* bytes, uint32_t length);
+    // The bytes received and not yet taken: how many, and a copy of the first of them.
+    uint32_t GetWaitingSize() const;
+    uint32_t PeekWaiting(void* bytes, uint32_t length) const;
+    // On (the default): a Receive takes from the system up to 1 MiB beyond what its
+    // caller asked for, kept for the next ones, so that messages that wait together come in
+    // one call; off: never more than asked for. The bytes received are the same either way.
+    void SetReadAhead(bool on);
     // Waits for a connection: a new connection in kIncoming owned by the caller, with the
     // peer's address written into peer, or null when the wait was aborted.
     std::unique_ptr<Net_Connection> Accept(Net_Address& peer);

@@ -78,7 +78,7 @@ Net_Socket::Net_Socket() : Net_Socket(0, Net_Address())
 
 Net_Socket::Net_Socket(uintptr_t handle, const Net_Address& address)
     : fHandle(handle), fAddress(address), fAbort(false), fReceived(nullptr), fAborted(nullptr),
-      fPutBackStart(0)
+      fPutBackStart(0), fReadAheadBytes(kDefaultReadAhead)
 {
     fReceived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     fAborted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -250,7 +250,7 @@ bool Net_Socket::SendAll(const void* bytes, uint32_t length, uint32_t limit)
 bool Net_Socket::SendAll(const Net_Piece* pieces, uint32_t count, uint32_t limit)
 {
     // All pieces go to the system together, as many as one call takes.
-    constexpr uint32_t kMostBuffers = 8;
+    constexpr uint32_t kMostBuffers = 32;
     const uint32_t start = Quarrix::Thds_CurrentMilliseconds();
     uint32_t first = 0;
     uint32_t offset = 0;  // sent of the first piece not wholly sent
@@ -300,9 +300,9 @@ bool Net_Socket::SendAll(const Net_Piece* pieces, uint32_t count, uint32_t limit
 bool Net_Socket::ReceiveOnce(const Span* spans, uint32_t count, uint32_t start, uint32_t limit,
                              uint32_t& received)
 {
-    WSABUF buffers[2];
+    WSABUF buffers[3];
     DWORD used = 0;
-    for (uint32_t i = 0; i < count && used < 2; ++i) {
+    for (uint32_t i = 0; i < count && used < 3; ++i) {
         if (spans[i].length == 0)
             continue;
         buffers[used].buf = spans[i].bytes;
@@ -399,12 +399,26 @@ uint32_t Net_Socket::TakePutBack(const Span* spans, uint32_t count)
     return taken;
 }
 
+uint32_t Net_Socket::PeekPutBack(void* bytes, uint32_t length) const
+{
+    const uint32_t n = length < GetPutBackSize() ? length : GetPutBackSize();
+    if (n > 0)
+        std::memcpy(bytes, fPutBack.data() + fPutBackStart, n);
+    return n;
+}
+
 void Net_Socket::PutBack(const void* bytes, uint32_t length)
 {
     if (length == 0)
         return;
-    // Ahead of whatever is still waiting from an earlier put-back.
+    // Ahead of whatever is still waiting from an earlier put-back: most often into the room
+    // that the bytes taken from it left.
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (fPutBackStart >= length) {
+        fPutBackStart -= length;
+        std::memcpy(fPutBack.data() + fPutBackStart, p, length);
+        return;
+    }
     fPutBack.erase(fPutBack.begin(), fPutBack.begin() + fPutBackStart);
     fPutBack.insert(fPutBack.begin(), p, p + length);
     fPutBackStart = 0;
@@ -420,25 +434,39 @@ bool Net_Socket::ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32
                               uint32_t limit, uint32_t& received)
 {
     const uint32_t start = Quarrix::Thds_CurrentMilliseconds();
-    Span spans[2] = {{static_cast<char*>(buffer), length}, {static_cast<char*>(ahead), capacity}};
+    Span spans[3] = {{static_cast<char*>(buffer), length}, {static_cast<char*>(ahead), capacity},
+                     {nullptr, 0}};
     // Moves the spans on by n bytes; answers the bytes that went into the second.
     auto advance = [&spans](uint32_t n) {
-        const uint32_t first = n < spans[0].length ? n : spans[0].length;
-        spans[0].bytes += first;
-        spans[0].length -= first;
-        const uint32_t second = n - first;
-        spans[1].bytes += second;
-        spans[1].length -= second;
-        return second;
+        uint32_t into[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            into[i] = n < spans[i].length ? n : spans[i].length;
+            spans[i].bytes += into[i];
+            spans[i].length -= into[i];
+            n -= into[i];
+        }
+        return into[1];
     };
     received = advance(TakePutBack(spans, 2));
+    if (spans[0].length == 0)
+        return true;
+    // Whatever the system holds beyond the caller's room comes in the same calls.
+    if (fReadAhead.size() != fReadAheadBytes)
+        fReadAhead.resize(fReadAheadBytes);
+    spans[2] = {reinterpret_cast<char*>(fReadAhead.data()), fReadAheadBytes};
     while (spans[0].length > 0) {
         uint32_t got = 0;
-        if (!ReceiveOnce(spans, 2, start, limit, got))
+        if (!ReceiveOnce(spans, 3, start, limit, got))
             return false;
         if (got == 0)
             throw Net_DisconnectedX();
         received += advance(got);
+    }
+    // Nothing was put back when a receive was needed: the bytes read ahead are all there is.
+    const uint32_t extra = fReadAheadBytes - spans[2].length;
+    if (extra > 0) {
+        fPutBack.assign(fReadAhead.data(), fReadAhead.data() + extra);
+        fPutBackStart = 0;
     }
     return true;
 }

@@ -53,11 +53,18 @@ public:
     bool ReceiveAll(void* buffer, uint32_t length, uint32_t limit);
     // All length bytes into buffer and, in the same calls, whatever has arrived behind them
     // into ahead, up to its capacity; received tells how many went there. Bytes put back
-    // come first.
+    // come first; bytes beyond ahead that the same calls bring are kept as put back, so
+    // that several messages waiting in the system come in one call.
     bool ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32_t capacity,
                       uint32_t limit, uint32_t& received);
     // Bytes received that belong to what comes next: the next receive starts with them.
     void PutBack(const void* bytes, uint32_t length);
+    // What a receive may take beyond its caller's room (kDefaultReadAhead; 0: nothing).
+    static constexpr uint32_t kDefaultReadAhead = 1024 * 1024;
+    void SetReadAhead(uint32_t bytes) { fReadAheadBytes = bytes; }
+    // How many such bytes wait; a copy of the first of them (up to length), which stay.
+    uint32_t GetPutBackSize() const { return static_cast<uint32_t>(fPutBack.size()) - fPutBackStart; }
+    uint32_t PeekPutBack(void* bytes, uint32_t length) const;
     // The new handle with the peer's address, 0 when the abort flag ended the wait.
     // Net_InitX when accept fails; Net_TimeOutX when a limit (milliseconds, 0 for none)
     // passes first.
@@ -100,6 +107,9 @@ private:
     void* fAborted;
     std::vector<uint8_t> fPutBack;
     uint32_t fPutBackStart;
+    // Where a receive takes what has arrived beyond its caller's room (made on first use).
+    std::vector<uint8_t> fReadAhead;
+    uint32_t fReadAheadBytes;
 };
 
 #endif

@@ -16,6 +16,10 @@ void RCP_DispatchCommand(RTP_Server& server, const RTP_Request& request, uint8_t
     // A file that was going over this connection ends with any other command.
     if (code != kRCP_PutChunkCommand && code != kRCP_GetChunkCommand)
         server.SetContext(nullptr);
+    // Answers held back wait only for chunks, which are served at once: the client is not
+    // kept waiting while a command of another kind takes its time.
+    if (code != kRCP_PutChunkCommand)
+        server.SendHeld();
     switch (code) {
     case kRCP_AcquireCommand:
         RCP_HandleAcquire(server, request, masterId, peerAddress, jobFolderName, jobDisplayName);

@@ -42,6 +42,13 @@ void RCP_SendOkResult(RTP_Server& server, const RTP_Request& request)
     RCP_SendResult(server, request, kRCP_Success);
 }
 
+void RCP_SendChunkStoredResult(RTP_Server& server, const RTP_Request& request)
+{
+    Strm_MemoryStream body;
+    RCP_WriteResultHeader(body, kRCP_Success);
+    server.SendResponseSoon(request, body.GetBuffer(), body.GetSize());
+}
+
 void RCP_SendBusyResult(RTP_Server& server, const RTP_Request& request, int32_t ownerId,
                         const FWString& ownerName)
 {

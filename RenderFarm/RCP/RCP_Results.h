@@ -13,6 +13,9 @@ class RTP_Server;
 // A code without data (a failure, or success of a command without result data).
 void RCP_SendResult(RTP_Server& server, const RTP_Request& request, uint16_t code);
 void RCP_SendOkResult(RTP_Server& server, const RTP_Request& request);
+// Success for a chunk that is on the slave's disk: it may go out together with the answers
+// to the chunks behind it that have arrived already (RTP_Server::SendResponseSoon).
+void RCP_SendChunkStoredResult(RTP_Server& server, const RTP_Request& request);
 // Code 3 with the owner's id and job display name.
 void RCP_SendBusyResult(RTP_Server& server, const RTP_Request& request, int32_t ownerId,
                         const FWString& ownerName);

@@ -27,7 +27,8 @@ RTP_Connection::RTP_Connection(const Net_Address& server)
       fServer(server),
       fNextSequence(1),
       fTimeOut(300),
-      fAttempts(3)
+      fAttempts(3),
+      fBatching(true)
 {
     try {
         fConnection->Open(Net_Address());
@@ -145,6 +146,7 @@ std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const Net_Piece (&body)[2]
     uint8_t requestHeader[kRTP_HeaderSize];
     RTP_WriteHeader(kRTP_RequestMagic, fConnectionId, sequence, checksum,
                     body[0].length + body[1].length, requestHeader);
+    SendPosted(limit);
     const Net_Piece packet[3] = {{requestHeader, kRTP_HeaderSize}, body[0], body[1]};
     limit.Apply(*fConnection);
     fConnection->Send(packet, 3);
@@ -163,6 +165,9 @@ std::unique_ptr<RTP_Response> RTP_Connection::Attempt(const Net_Piece (&body)[2]
 
 std::unique_ptr<RTP_Response> RTP_Connection::Collect(int32_t sequence, const RTP_TimeLimit& limit)
 {
+    // The requests this answer may wait for go out first.
+    if (!fPosted.empty() && !RTP_IsPacketAtHand(*fConnection, kRTP_ResponseMagic))
+        SendPosted(limit);
     uint8_t bytes[kRTP_HeaderSize];
     std::shared_ptr<std::vector<uint8_t>> store = fStore.Take();
     uint32_t ahead;
@@ -197,15 +202,47 @@ int32_t RTP_Connection::Post(const void* head, uint32_t headLength, const void* 
     uint8_t requestHeader[kRTP_HeaderSize];
     RTP_WriteHeader(kRTP_RequestMagic, fConnectionId, sequence, checksum, headLength + dataLength,
                     requestHeader);
-    const Net_Piece packet[3] = {{requestHeader, kRTP_HeaderSize}, {head, headLength},
-                                 {data, dataLength}};
-    limit.Apply(*fConnection);
-    fConnection->Send(packet, 3);
+    fPostedHeaders.insert(fPostedHeaders.end(), requestHeader, requestHeader + kRTP_HeaderSize);
+    fPosted.push_back({head, headLength, data, dataLength});
+    if (!fBatching)
+        SendPosted(limit);
     return sequence;
+}
+
+void RTP_Connection::SendPosted(const RTP_TimeLimit& limit)
+{
+    if (fPosted.empty())
+        return;
+    std::vector<Net_Piece> pieces;
+    pieces.reserve(fPosted.size() * 3);
+    for (size_t i = 0; i < fPosted.size(); ++i) {
+        pieces.push_back({fPostedHeaders.data() + i * kRTP_HeaderSize, kRTP_HeaderSize});
+        pieces.push_back({fPosted[i].head, fPosted[i].headLength});
+        pieces.push_back({fPosted[i].data, fPosted[i].dataLength});
+    }
+    // Sent or not, they are gone: a send cut short leaves the connection to be dropped.
+    try {
+        limit.Apply(*fConnection);
+        fConnection->Send(pieces.data(), uint32_t(pieces.size()));
+    } catch (...) {
+        fPosted.clear();
+        fPostedHeaders.clear();
+        throw;
+    }
+    fPosted.clear();
+    fPostedHeaders.clear();
+}
+
+void RTP_Connection::SetBatching(bool on)
+{
+    fBatching = on;
+    fConnection->SetReadAhead(on);
 }
 
 void RTP_Connection::Drop()
 {
+    fPosted.clear();
+    fPostedHeaders.clear();
     try {
         if (IsConnected())
             fConnection->Shutdown();

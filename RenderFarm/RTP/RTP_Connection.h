@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Net_Address.h"
 #include "RTP_BodyStore.h"
@@ -50,14 +51,21 @@ public:
 
     // Several requests in flight, for a caller that keeps the order of their answers and does
     // its own retrying: Post sends one request (connecting first when not connected) and
-    // answers its sequence number; Collect receives the next response and checks that it
+    // answers its sequence number (its bytes stay where they are until its answer has come
+    // or the connection is dropped); Collect receives the next response and checks that it
     // answers that number of this connection and is intact (RTP_ResponseX otherwise); Drop
     // ends the connection after a failure, so that the next Post starts afresh. Their waits
-    // stay within limit; connection failures propagate as the Net_ family.
+    // stay within limit; connection failures propagate as the Net_ family. With batching on,
+    // the requests posted go out together, in order, when Collect has to wait for the system
+    // (a failure to send them comes out of Collect then), and a receive takes every answer
+    // that has arrived: a window of requests costs one call each way.
     int32_t Post(const void* head, uint32_t headLength, const void* data, uint32_t dataLength,
                  const RTP_TimeLimit& limit);
     std::unique_ptr<RTP_Response> Collect(int32_t sequence, const RTP_TimeLimit& limit);
     void Drop();
+    // On by default; off: every Post sends at once and a receive takes no more than its
+    // packet. The bytes on the wire are the same either way.
+    void SetBatching(bool on);
 
     // Ends a Transact in progress on another thread (Net_AbortedX there); a call while
     // none runs ends the next one.
@@ -86,6 +94,8 @@ private:
                                           const std::function<void()>*& meanwhile,
                                           std::exception_ptr& failure);
     void Reconnect();
+    // Sends the requests posted and not yet sent.
+    void SendPosted(const RTP_TimeLimit& limit);
 
     int32_t fConnectionId;
     std::unique_ptr<Net_Connection> fConnection;
@@ -94,6 +104,17 @@ private:
     int32_t fTimeOut;
     int32_t fAttempts;
     RTP_BodyStore fStore;
+    bool fBatching;
+    // The requests posted and not yet sent: their headers lie one after the other in
+    // fPostedHeaders.
+    struct Posted {
+        const void* head;
+        uint32_t headLength;
+        const void* data;
+        uint32_t dataLength;
+    };
+    std::vector<Posted> fPosted;
+    std::vector<uint8_t> fPostedHeaders;
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "Net_Connection.h"
 
+#include <cstring>
+
 RTP_Header RTP_ReceiveHeader(Net_Connection& connection, uint8_t (&bytes)[kRTP_HeaderSize],
                              std::vector<uint8_t>& store, uint32_t& ahead)
 {
@@ -26,4 +28,14 @@ void RTP_PutBackAhead(Net_Connection& connection, const std::vector<uint8_t>& st
                       uint32_t ahead)
 {
     connection.PutBack(store.data(), ahead);
+}
+
+bool RTP_IsPacketAtHand(const Net_Connection& connection, const char (&magic)[8])
+{
+    uint8_t bytes[kRTP_HeaderSize];
+    if (connection.PeekWaiting(bytes, kRTP_HeaderSize) < kRTP_HeaderSize)
+        return false;
+    const RTP_Header header = RTP_ParseHeader(bytes);
+    return std::memcmp(header.magic, magic, 8) == 0 && header.bodyLength <= kRTP_MaxBodySize &&
+           connection.GetWaitingSize() - kRTP_HeaderSize >= header.bodyLength;
 }

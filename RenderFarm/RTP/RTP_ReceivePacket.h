@@ -24,5 +24,8 @@ void RTP_ReceiveBody(Net_Connection& connection, std::vector<uint8_t>& store, ui
 // For a header that is not taken: what arrived ahead goes back, to be read as what follows.
 void RTP_PutBackAhead(Net_Connection& connection, const std::vector<uint8_t>& store,
                       uint32_t ahead);
+// Whether a whole packet with the magic, of a length that can be taken, lies among the bytes
+// received already, so that reading it needs no call to the system.
+bool RTP_IsPacketAtHand(const Net_Connection& connection, const char (&magic)[8]);
 
 #endif

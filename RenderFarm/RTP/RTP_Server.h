@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "RTP_BodyStore.h"
 
@@ -27,11 +28,25 @@ public:
     // announces a body above kRTP_MaxBodySize. After any throw the connection is not to be
     // used again.
     std::unique_ptr<RTP_Request> ReceiveRequest();
-    // Sends one response to the request. Connection failures propagate.
+    // Sends one response to the request, after any held back. Connection failures propagate.
     void SendResponse(const RTP_Request& request, const void* body, uint32_t length);
     // The same for the body made of head followed by data, which need not lie together.
     void SendResponse(const RTP_Request& request, const void* head, uint32_t headLength,
                       const void* data, uint32_t dataLength);
+    // A short response that may wait while the client's next request has arrived whole
+    // already (a client with several requests in flight did not wait for this answer to
+    // send it): it goes out with the next response, before the next receive that has to
+    // wait for the system, or with SendHeld, so that a window of answers costs one system
+    // call. The bytes and their order on the wire are the same as sending it at once. For
+    // answers to requests whose followers the layer above serves at once; any other request
+    // comes after SendHeld.
+    void SendResponseSoon(const RTP_Request& request, const void* body, uint32_t length);
+    // Sends the responses held back, if any. Connection failures propagate.
+    void SendHeld();
+    // On (the default): receives take whatever has arrived beyond the request asked for, and
+    // SendResponseSoon holds answers back; off: one receive and one send per packet, as
+    // plain as the wire allows. The bytes on the wire are the same either way.
+    void SetBatching(bool on);
 
     void Abort();
 
@@ -53,7 +68,13 @@ public:
     RTP_Server& operator=(const RTP_Server&) = delete;
 
 private:
+    // The next request lies whole among the bytes received already.
+    bool NextRequestAtHand() const;
+
     std::unique_ptr<Net_Connection> fConnection;
+    // Responses held back, as their packets.
+    std::vector<uint8_t> fHeld;
+    bool fBatching;
     int32_t fTimeOut;
     RTP_BodyStore fStore;
     std::unique_ptr<RTP_ServerContext> fContext;

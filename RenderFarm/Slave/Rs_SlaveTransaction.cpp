@@ -141,6 +141,12 @@ int32_t Rs_SlaveTransaction::Run()
         // stop: the transaction ends.
     }
     fWaiting = false;
+    // The answers to the last requests are owed even when the transaction ends after them.
+    try {
+        fServer->SendHeld();
+    } catch (...) {
+        // The connection is gone, and its answers with it.
+    }
     // A transfer cut short must not keep its file open until the listener comes round.
     fServer->SetContext(nullptr);
     fFinished = true;
@@ -151,6 +157,9 @@ bool Rs_SlaveTransaction::Serve(const RTP_Request& request, uint8_t code, int32_
                                 const FWString& jobFolderName, const FWString& jobDisplayName,
                                 bool wasOwner)
 {
+    // A render may wait for the renderer: the answers held back go first.
+    if (code == kRCP_RenderCommand || code == kRCP_StatusCommand)
+        fServer->SendHeld();
     if (code == kRCP_RenderCommand) {
         HandleRender(*fServer, request, masterId);
         return true;

@@ -13,6 +13,8 @@
 // by its list (BuiltinList.h); declarations with the language's number keywords make numbers.
 // Names of our own begin with _RV; the expression's own begin with Rv_.
 
+#include <tuple>
+
 #include "BuiltinList.h"
 #include "CalculatorDataRec.h"
 #include "ChannelRec.h"
@@ -345,7 +347,17 @@ struct _RVindexed : Value {
     for (int i = 0; i < count; ++i) r->value[i] = now[i];
     r->changed = 1;
   }
-  // The channel at another frame.
+  // The channel at another frame; _RVrange(a, b)[i] also tells the runtime the index's range,
+  // which an error of the index reports.
+  struct Ranged {
+    const _RVindexed* source;
+    int32_t a, b;
+    Value operator[](const _RVnumber& frame) const {
+      _RVindexAt(a, b);
+      return (*source)[frame];
+    }
+  };
+  Ranged _RVrange(int32_t a, int32_t b) const { return Ranged{this, a, b}; }
   Value operator[](const _RVnumber& frame) const {
     double out[4];
     _RVindex(_RVrecord, frame.v, out);
@@ -529,6 +541,115 @@ inline string::string(const _RVnumber& n) {
   *this = string(result);
 }
 
+// string() is the language's number text of whatever it is given: of a vector its X, of a
+// text the numbers a text holds (none).
+constexpr _RVgeneric<&::_num2str, string> _RVstringOf{};
+
+// ---- the language's order of evaluation ----
+
+// The language takes operands and arguments from left to right, each value as it is when it
+// is reached; C++ leaves that order open except in a braced list. Where the order shows (an
+// assignment, ++ or -- inside an expression, calls sharing the random numbers or the
+// console), the translation writes l op r as _RVpair{l, r}._RVop() and f(a, b) as
+// std::apply(f, std::tuple{_RVcopy(a), _RVcopy(b)}): both take copies, in order.
+template <typename T>
+T _RVcopy(const T& v) {
+  return v;
+}
+template <typename L, typename R>
+struct _RVpair {
+  L l;
+  R r;
+  auto _RVadd() const { return l + r; }
+  auto _RVsub() const { return l - r; }
+  auto _RVmul() const { return l * r; }
+  auto _RVdiv() const { return l / r; }
+  auto _RVmod() const { return l % r; }
+  auto _RVpow() const { return l ^ r; }
+  auto _RVeq() const { return l == r; }
+  auto _RVne() const { return l != r; }
+  auto _RVlt() const { return l < r; }
+  auto _RVle() const { return l <= r; }
+  auto _RVgt() const { return l > r; }
+  auto _RVge() const { return l >= r; }
+  auto _RVand() const { return l && r; }
+  auto _RVor() const { return l || r; }
+  // The operators that can stop the frame (a division by zero, texts the strict form does not
+  // join) also tell the runtime the ranges of their operands, which its error reports.
+  auto _RVdiv(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l / r; }); }
+  auto _RVmod(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l % r; }); }
+  auto _RVadd(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l + r; }); }
+  template <typename F>
+  static auto Ranged(int32_t a, int32_t b, int32_t c, int32_t d, F f) {
+    _RVoperandsAt(a, b, c, d);
+    auto v = f();
+    _RVoperands.set = false;
+    return v;
+  }
+};
+template <typename L, typename R>
+_RVpair(L, R) -> _RVpair<L, R>;
+
+// x op= r: the language takes x's value before it computes r, C++ after;
+// _RVupdate{_RVkeep(x), r} keeps it first.
+template <typename T>
+struct _RVkept {
+  T* target;
+  T old;
+};
+template <typename T>
+_RVkept<T> _RVkeep(T& target) {
+  return _RVkept<T>{&target, target};
+}
+template <typename T, typename R>
+struct _RVupdate {
+  _RVkept<T> l;
+  R r;
+  T& _RVsetAdd() const { *l.target = l.old + r; return *l.target; }
+  T& _RVsetSub() const { *l.target = l.old - r; return *l.target; }
+  T& _RVsetMul() const { *l.target = l.old * r; return *l.target; }
+  T& _RVsetDiv() const { *l.target = l.old / r; return *l.target; }
+  T& _RVsetMod() const { *l.target = l.old % r; return *l.target; }
+  T& _RVsetPow() const { *l.target = l.old ^ r; return *l.target; }
+  T& _RVsetAdd(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l.old + r; }); }
+  T& _RVsetDiv(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l.old / r; }); }
+  T& _RVsetMod(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l.old % r; }); }
+  template <typename F>
+  T& Ranged(int32_t a, int32_t b, int32_t c, int32_t d, F f) const {
+    _RVoperandsAt(a, b, c, d);
+    auto v = f();
+    _RVoperands.set = false;
+    *l.target = v;
+    return *l.target;
+  }
+};
+template <typename T, typename R>
+_RVupdate(_RVkept<T>, R) -> _RVupdate<T, R>;
+
+// ---- declarations ----
+
+// The translation declares every variable of the text once, before it; a declaration in the
+// text sets it to nothing again (0, the zero vector, the empty text), and marks it declared
+// where a use needs to know.
+template <typename T>
+T& _RVdecl(T& v) {
+  v = T();
+  return v;
+}
+template <typename T>
+T& _RVdecl(T& v, bool& declared) {
+  declared = true;
+  v = T();
+  return v;
+}
+// A use of a variable whose declaration may not have run: without one the interpreter stops
+// there, with that error.
+inline void _RVdefined(bool declared, int32_t start, int32_t end, const char* text) {
+  if (declared) return;
+  _RVreport(61, text, start, end);
+  _RVstop();
+}
+
 // Every name of an expression's text reaches C++ with the prefix Rv_, which no name, macro
 // or keyword of C++ or of these headers begins with: the built-ins, constants, system
 // variables and type keywords of the language are declared here under that spelling, and a
@@ -553,7 +674,9 @@ RV_CONSTANTS(_RV_CONSTANT)
 #undef _RV_CONSTANT
 #define _RV_SYSTEM_VARIABLE(name, number) [[maybe_unused]] _RVnumber Rv_##name = number;
 
-// The language's type keywords: all its number keywords declare numbers.
+// The language's type keywords (the translation declares the variables itself; a text copied
+// without the language's walk declares them with these): all its number keywords declare
+// numbers.
 typedef _RVnumber Rv_float;
 typedef _RVnumber Rv_double;
 typedef _RVnumber Rv_int;

@@ -13,6 +13,7 @@
 #include "ExprGlobals.h"
 #include "ExprHost.h"
 #include "ExprInput.h"
+#include "ExprScene.h"
 #include "Interpreter.h"
 #include "KeyState.h"
 #include "Operators.h"
@@ -25,12 +26,23 @@ namespace {
 
 // A library has its own copy of the language: its debug output goes where the plug-in's goes,
 // the system debugger output (standard error here). The viewer's messages stay the plug-in's.
+// The scene and the beep are the host's: the plug-in hands them over with every frame.
 class RuntimeHost : public ExprHost {
  public:
   void DebugOutput(const char* text) override { std::fprintf(stderr, "%s\n", text); }
+  void Beep() override;
+};
+
+class RuntimeScene : public ExprScene {
+ public:
+  bool CreateObject(ExprSceneObject kind, value* stack, int32_t argcount, calcDataRec* data) override;
+  bool ExistsObject(value* stack, int32_t argcount, calcDataRec* data) override;
+  bool LookAt(value* stack, int32_t argcount, calcDataRec* data) override;
+  bool PlaceAt(value* stack, int32_t argcount, calcDataRec* data) override;
 };
 
 RuntimeHost gHost;
+RuntimeScene gScene;
 
 // How many conditions pass between two looks at the clock, and how long between two looks at
 // the keys (the display answers each look with a round trip).
@@ -74,10 +86,15 @@ inline void setNumber(value* v, double d) {
   v->floatval_a = 0;
 }
 
+// The void argument of f(), which reads as 0 as the interpreter's does (not as whatever the
+// slot held in the call before).
 inline void reset(value* v) {
   plain(v);
   if (v->ownsData) v->freeData();
   v->tag = value_NONE;
+  v->floatval = DCoordinate{0, 0, 0};
+  v->floatval_a = 0;
+  v->string[0] = 0;
 }
 
 void toValue(const _RVarg& a, value* v) {
@@ -138,13 +155,16 @@ void fromValue(const value& v, _RVresult* r) {
 }  // namespace
 
 int32_t _RVstatementStart = 0, _RVstatementEnd = 0;
+_RVranges _RVoperands = {0, 0, 0, 0, false}, _RVindexRange = {0, 0, 0, 0, false};
 
 void _RVbegin(CalculatorDataRec* calcData) {
   gCalcData = calcData;
   _RVat(0, 0);
+  _RVoperands.set = _RVindexRange.set = false;
   if (!gState) {
     gState.reset(new calcDataRec);
     ExprSetHost(&gHost);
+    ExprSetScene(&gScene);
     // The keys of the host's display, read by the plug-in's own code for them.
     ExprSetInput(GetKeyStateInput());
   }
@@ -202,6 +222,13 @@ void _RVoperate(t_operator op, const _RVarg& left, const _RVarg* right, _RVresul
     toValue(*right, &s->v_stack[1]);
     s->v_sp = 2;
   }
+  if (_RVoperands.set) {
+    s->v_stack[0].pos = _RVoperands.left;
+    s->v_stack[0].posEnd = _RVoperands.leftEnd;
+    s->v_stack[1].pos = _RVoperands.right;
+    s->v_stack[1].posEnd = _RVoperands.rightEnd;
+    _RVoperands.set = false;
+  }
   bool ok = reduceOperator(s, op);
   s->v_sp = 0;
   if (!ok) _RVstop();
@@ -213,8 +240,9 @@ void _RVindex(ChannelRec* source, double index, double out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0;
   value i;
   i.setFloat(index);
-  i.pos = _RVstatementStart;
-  i.posEnd = _RVstatementEnd;
+  i.pos = _RVindexRange.set ? _RVindexRange.left : _RVstatementStart;
+  i.posEnd = _RVindexRange.set ? _RVindexRange.leftEnd : _RVstatementEnd;
+  _RVindexRange.set = false;
   int32_t frame = 0;
   if (!indexFrame(s, i, &frame)) _RVstop();
   IndexedVariableDLLProc read = reinterpret_cast<IndexedVariableDLLProc>(gCalcData->IndexedVariableDLL);
@@ -222,6 +250,33 @@ void _RVindex(ChannelRec* source, double index, double out[4]) {
 }
 
 void _RVstop() { throw _RVfailure(); }
+
+namespace {
+
+const ExprSceneCalls* sceneCalls() { return gCalcData != nullptr ? gCalcData->SceneCallsDLL : nullptr; }
+
+void RuntimeHost::Beep() {
+  if (const ExprSceneCalls* calls = sceneCalls()) calls->beep();
+}
+bool RuntimeScene::CreateObject(ExprSceneObject kind, value* stack, int32_t argcount, calcDataRec* data) {
+  const ExprSceneCalls* calls = sceneCalls();
+  return calls != nullptr ? calls->createObject(kind, stack, argcount, data)
+                          : ExprScene::CreateObject(kind, stack, argcount, data);
+}
+bool RuntimeScene::ExistsObject(value* stack, int32_t argcount, calcDataRec* data) {
+  const ExprSceneCalls* calls = sceneCalls();
+  return calls != nullptr ? calls->existsObject(stack, argcount, data) : ExprScene::ExistsObject(stack, argcount, data);
+}
+bool RuntimeScene::LookAt(value* stack, int32_t argcount, calcDataRec* data) {
+  const ExprSceneCalls* calls = sceneCalls();
+  return calls != nullptr ? calls->lookAt(stack, argcount, data) : ExprScene::LookAt(stack, argcount, data);
+}
+bool RuntimeScene::PlaceAt(value* stack, int32_t argcount, calcDataRec* data) {
+  const ExprSceneCalls* calls = sceneCalls();
+  return calls != nullptr ? calls->placeAt(stack, argcount, data) : ExprScene::PlaceAt(stack, argcount, data);
+}
+
+}  // namespace
 
 int32_t _RVcountdown = kConditionsBetweenChecks;
 

@@ -51,6 +51,16 @@ inline void _RVat(int32_t start, int32_t end) {
   _RVstatementStart = start;
   _RVstatementEnd = end;
 }
+// The ranges of the operands of the next operator the runtime computes, and of the index of
+// the next channel read at another frame, where the translation gives them: an error there
+// reports them as the interpreter reports its operands'. Taken by that one computation.
+struct _RVranges {
+  int32_t left, leftEnd, right, rightEnd;
+  bool set;
+};
+extern _RVranges _RVoperands, _RVindexRange;
+inline void _RVoperandsAt(int32_t a, int32_t b, int32_t c, int32_t d) { _RVoperands = _RVranges{a, b, c, d, true}; }
+inline void _RVindexAt(int32_t a, int32_t b) { _RVindexRange = _RVranges{a, b, 0, 0, true}; }
 // Reports the language's error of that code, words and range, as the interpreter would.
 void _RVreport(int32_t code, const char* text, int32_t start, int32_t end);
 // Ends the frame after an error (reported or not).

@@ -19,6 +19,7 @@
 #include "CompilerInterface.h"
 #include "CppTranslation.h"
 #include "EditorLink.h"
+#include "ExprScene.h"
 #include "ExpressionLibrary.h"
 #include "HostFunctions.h"
 #include "MD5.h"
@@ -87,7 +88,7 @@ void refuse(PluginDataRec* theData, const std::string& what) {
 
 // The language's walk over the whole stored text, and the channel types the header names.
 bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
-                std::vector<CppFault>* faults) {
+                WalkedText* walked) {
   for (const CppSource& s : sources)
     if (CppTypeWord(s.channelType).empty()) {
       refuse(theData, s.variablename);
@@ -103,7 +104,7 @@ bool compilable(PluginDataRec* theData, const std::vector<CppSource>& sources,
   calcData.strictSyntax = 1;
   calcData.ErrorCallback = &ErrorCallback;
   ClearExpressionError(theData);
-  if (WalkText(&calcData, sources, faults)) return true;
+  if (WalkText(&calcData, sources, walked)) return true;
   DebugOutput("RV: translateToCpp: %s", theData->lastCalculatorError.explanationString);
   return false;
 }
@@ -368,8 +369,8 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
   }
 
   std::vector<CppSource> sources = sourcesOf(theData);
-  std::vector<CppFault> faults;
-  if (!compilable(theData, sources, &faults)) return false;
+  WalkedText walked;
+  if (!compilable(theData, sources, &walked)) return false;
   // The digest of the text translated now, whoever asks.
   md5(theData->expressionText, theData->expressionTextSize, theData->expression_md5);
 
@@ -399,7 +400,7 @@ bool translateToCpp(PluginDataRec* theData, bool askUser, TranslateCause cause) 
 
   std::string prefix, cpp;
   if (!WriteCppFiles(theData->expressionText, theData->expressionTextSize, theData->expression_md5, sources,
-                     faults, &prefix, &cpp))
+                     walked, &prefix, &cpp))
     return false;
 
   std::string name;
@@ -438,6 +439,7 @@ bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   calcData->AddLineDLL = reinterpret_cast<NativeEntryPtr>(&AddLineCallback);
   calcData->AddFacetDLL = reinterpret_cast<NativeEntryPtr>(&AddFacetCallback);
   calcData->FindObjectDLL = reinterpret_cast<NativeEntryPtr>(&FindObjectCallback);
+  calcData->SceneCallsDLL = ExprGetSceneCalls();
   calcData->forkOff = 0;
   calcData->result = -1;
   reinterpret_cast<RavlexionEntry>(theData->compiledRavlexion)(calcData);

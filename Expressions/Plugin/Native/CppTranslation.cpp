@@ -166,8 +166,9 @@ bool statementWord(const std::string& name) {
 
 }  // namespace
 
-void CopyText(CppStream& stream, const char* text, long length, const std::vector<CppFault>& faults) {
-  size_t next = 0;
+void CopyText(CppStream& stream, const char* text, long length, const std::vector<CppFault>& faults,
+              const std::vector<CppEdit>& edits) {
+  size_t next = 0, edit = 0;
   long i = 0;
   // The parts whose closing bracket is still to come, innermost last.
   std::vector<uint32_t> closes;
@@ -180,13 +181,21 @@ void CopyText(CppStream& stream, const char* text, long length, const std::vecto
     WriteStream(stream, "\r\n");
     return true;
   };
-  while (i < length || !closes.empty()) {
+  while (i < length || !closes.empty() || edit < edits.size()) {
+    // What closes here of the edits lies inside the part that closes here too.
+    if (edit < edits.size() && edits[edit].after && edits[edit].start <= uint32_t(i)) {
+      WriteStream(stream, edits[edit++].text.c_str());
+      continue;
+    }
     if (!closes.empty() && closes.back() <= uint32_t(i)) {
       WriteStream(stream, ")");
       closes.pop_back();
       continue;
     }
-    if (i >= length) continue;
+    if (i >= length) {
+      if (edit < edits.size()) WriteStream(stream, edits[edit++].text.c_str());
+      continue;
+    }
     while (next < faults.size() && faults[next].start < uint32_t(i)) ++next;
     if (next < faults.size() && faults[next].start == uint32_t(i)) {
       const CppFault& f = faults[next++];
@@ -202,6 +211,12 @@ void CopyText(CppStream& stream, const char* text, long length, const std::vecto
                     unsigned(f.errorStart), unsigned(f.errorEnd));
       WriteStream(stream, call);
       i = long(f.end) > i ? long(f.end) : i + 1;
+      continue;
+    }
+    if (edit < edits.size() && !edits[edit].after && edits[edit].start <= uint32_t(i)) {
+      const CppEdit& e = edits[edit++];
+      WriteStream(stream, e.text.c_str());
+      if (long(e.end) > i) i = long(e.end);
       continue;
     }
     char c = text[i];
@@ -251,7 +266,7 @@ void CopyText(CppStream& stream, const char* text, long length, const std::vecto
 }
 
 bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
-                       const std::vector<CppSource>& sources) {
+                       const std::vector<CppSource>& sources, const std::vector<CppVariable>& variables) {
   gWriteFailed = false;
   WriteStream(stream, "/*\r *          Ravlex generated C/C++ Code\r */\r\r");
   WriteStream(stream, "unsigned char ravlexion_md5[17]={");
@@ -265,15 +280,27 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
   CreateCppObjects(sources, stream);
   WriteVariablesLoad(stream, sources);
   WriteStream(stream, "\r");
+  if (!variables.empty()) {
+    // The language knows a variable from its declaration on, in or out of braces.
+    WriteStream(stream, "/*\r * Variables of the expression\r */\r\r");
+    static const char* const kTypes[] = {"_RVnumber", "_RVnumber", "vec", "vec4", "string"};
+    for (const CppVariable& v : variables) {
+      const char* type = kTypes[v.kind >= 1 && v.kind <= 4 ? v.kind : 0];
+      WriteStream(stream, (std::string(type) + " " + kCppNamePrefix + v.name + ";\r").c_str());
+      if (v.flagged) WriteStream(stream, ("bool _RVd_" + v.name + " = false;\r").c_str());
+    }
+    WriteStream(stream, "\r");
+  }
   writeBanner(stream, " *          expression starts here");
   return !gWriteFailed;
 }
 
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
-                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults) {
+                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults,
+                  const std::vector<CppEdit>& edits) {
   gWriteFailed = false;
   StringCppStream copy;
-  CopyText(copy, text, long(length), faults);
+  CopyText(copy, text, long(length), faults, edits);
   const std::string parts = CppInParts(copy.text);
   write(stream, parts.data(), parts.size());
   WriteStream(stream, "\r");

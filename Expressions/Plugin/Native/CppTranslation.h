@@ -87,18 +87,37 @@ struct CppFault {
   uint32_t errorStart, errorEnd;
 };
 
+// A change of the text that the language's walk asks for: [start, end) replaced by text (an
+// insertion where start == end); after: an insertion that closes what the text before it
+// opened, written before a part's own closing bracket at that point. In the order of writing.
+struct CppEdit {
+  uint32_t start, end;
+  std::string text;
+  bool after;
+};
+
+// A variable the expression declares, declared once before the expression (kind 1 a number,
+// 2 a vec, 3 a vec4, 4 a text); flagged: with the flag that says whether a declaration ran.
+struct CppVariable {
+  std::string name;
+  int32_t kind;
+  bool flagged;
+};
+
 // The text with its names spelled for C++ (the language's statement words if, else, while and
 // for stay C++'s), strings, numbers and comments as they are, the vector brackets << and >>
-// becoming Rv_vec( and ), its line ends CR LF; each part (in the order of the text) tells the
-// runtime its statement's range first, or, with a fault, is that fault.
+// becoming Rv_vec( and ), its line ends CR LF, and the edits made; each part (in the order of
+// the text) tells the runtime its statement's range first, or, with a fault, is that fault.
 void CopyText(CppStream& stream, const char* text, long length,
-              const std::vector<CppFault>& faults = {});
+              const std::vector<CppFault>& faults = {}, const std::vector<CppEdit>& edits = {});
 
 // The whole prefix header and the whole C++ file; text is the expression as it is stored. A
 // long text stands in the C++ file cut into parts (CppParts.h). False when a write failed.
 bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
-                       const std::vector<CppSource>& sources);
+                       const std::vector<CppSource>& sources,
+                       const std::vector<CppVariable>& variables = {});
 bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
-                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults = {});
+                  const std::vector<CppSource>& sources, const std::vector<CppFault>& faults = {},
+                  const std::vector<CppEdit>& edits = {});
 
 #endif

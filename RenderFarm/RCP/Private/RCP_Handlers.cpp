@@ -242,7 +242,7 @@ void RCP_HandlePutChunk(RTP_Server& server, const RTP_Request& request, uint32_t
         } else {
             server.SetContext(std::move(transfer));
         }
-        RCP_SendOkResult(server, request);
+        RCP_SendChunkStoredResult(server, request);
     });
 }
 

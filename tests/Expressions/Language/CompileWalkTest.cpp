@@ -79,8 +79,6 @@ TEST(CompileWalk, RefusesWhatTheTwoWouldReadApart) {
       {"float x = 1; if (x) <% x = 2; %>", "<%", 20, 22},
       {"float x = 1; x = x->y;", "->", 18, 20},
       {"float x = 1.5f;", "1.5f", 10, 14},
-      {"float x = 089;", "089", 10, 13},
-      {"float x = 3000000000;", "3000000000", 10, 20},
       {"float x = 1; /* open", "/*", 13, 15},
       {"string s = \"open", "\"open", 11, 16},
       {"float x = 1 ? 2 : 3;", "?", 12, 13},
@@ -107,13 +105,12 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"float x = ravlexion_data;", "ravlexion_data"},
       {"float y = x + 1;", "x"},                // never declared
       {"x = 1; float x;", "x"},                 // declared after its use
-      {"float x = x + 1;", "x"},                // C++ would read it unset
       {"float sin = 1;", "sin"},                // the language's own names
       {"float frame = 1;", "frame"},
       {"float cube = 1;", "cube"},              // a source's object
-      {"float x = 1; { float x = 2; }", "x"},   // a second declaration (C++ would hide one)
-      {"if (1) { float y = 1; } y = 2;", "y"},  // outside the block C++ keeps it in
-      {"create_box(\"b\", \"\", vec(0,0,0), vec(0,0,0), vec(1,1,1));", "create_box"},
+      {"float x = 1; { vec x; }", "x"},         // declared again with another type
+      {"float a = 0; alias(a, frame);", "alias"},  // works on the interpreter's names
+      {"doublearray(\"d\", 4);", "doublearray"},
       {"setup() { }", "setup"},
       {"float x = sin;", "sin"},                // a built-in without its call
       {"pi = 3;", "="},                         // constants are constants
@@ -129,40 +126,51 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
   }
 }
 
-TEST(CompileWalk, RefusesWhatCppWouldComputeOtherwise) {
+// What C++ alone would compute otherwise, which the walk's edits give the language's meaning.
+TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
+  const char* const texts[] = {
+      // Literals are the language's numbers.
+      "float x = 1 / 2;", "float x = 2 * 3;", "float x = 7 % -3;", "float x = 2 ^ 3;",
+      "float x = 0.5 && 1;", "float x = !0.5;", "float x = 1.0 / 0;", "float x = 089;",
+      "float x = 3000000000;", "float x = 1e999;",
+      // Powers bound as the language binds them.
+      "float a = 2; float b = a ^ 2 * 3;", "float a = 2; float b = 3 * a ^ 2;",
+      "float a = 2; float b = a ^ 2 > 1;", "float a = 2; float b = a ^ 2 ^ 3;",
+      // Conditions judged by the language, loops looking for the user's interruption.
+      "if (0.4) { }", "while (-1) { }", "float i = 0; while (1) { i++; if (i > 3) i = 0; }",
+      "float i = 0; for (; 1; i++) { }",
+      // The language's order of evaluation.
+      "float r = random(1) + random(2);", "float r = max(rand(1), seed(2));",
+      "float x = 1; float y = x++ + x;", "float x = 1; float y = max(--x, 2);",
+      "float x = 1; float y = 2; x = (y = 3) + 1;", "float x = 1; if (x++ > 1) x = 0;",
+      "float x = 1; x += (x = 2);", "float x = 1; if (x = 0) x = 2;",
+      // string() of a text, of a vector, of nothing.
+      "string s = \"a\"; string t = string(s);", "string t = string(\"a\");",
+      "string s = \"a\"; string t = string(textstring(s) + s);", "string s = string(vec(1, 2, 3));",
+      "string s = string(4, 5) + string();",
+      // The host's scene, reached through the plug-in.
+      "create_box(\"b\", \"\", vec(0,0,0), vec(0,0,0), vec(1,1,1)); float e = exists(\"b\"); beep();",
+      "vec a = lookat(cube.position, cube.size) + placeat(cube.position, vec(1, 2, 3));",
+      // A variable known from its declaration on, in or out of braces.
+      "float x = x + 1;", "float x = 1; { float x = 2; } x = x + 1;",
+      "if (1) { float y = 1; } y = 2;", "float i = 0; while (i < 2) { float k = i; i++; } i = k;",
+      "for (float i = 0; i < 2; i++) { } i = i + 1;",
+  };
+  for (const char* text : texts) {
+    Walked w = Walk(text);
+    EXPECT_TRUE(w.ok) << text << ": " << w.message;
+  }
+}
+
+TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
   struct Case {
     const char* text;
     const char* token;
   } cases[] = {
-      {"float x = 1 / 2;", "/"},           // integer division
-      {"float x = 2 * 3;", "*"},           // integer arithmetic may overflow
-      {"float x = 7 % -3;", "%"},
-      {"float x = 2 ^ 3;", "^"},           // exclusive or
-      {"float x = 0.5 && 1;", "&&"},       // C++'s truth of its own numbers
-      {"float x = !0.5;", "!"},
-      {"float x = 1.0 / 0;", "/"},
-      {"float a = 2; float b = a ^ 2 * 3;", "^"},  // C++ binds ^ below *
-      {"float a = 2; float b = 3 * a ^ 2;", "^"},
-      {"float a = 2; float b = a ^ 2 > 1;", "^"},
-      {"float a = 2; float b = a ^ 2 ^ 3;", "^"},  // and from the left
-      {"if (0.4) { }", "0.4"},             // the language needs 0.5
-      {"while (-1) { }", "-"},
-      // A loop asks the compiled types, which look for the user's interruption.
-      {"while (1) { }", "1"},
-      {"float i = 0; for (; 1; i++) { }", "1"},
-      {"string s = \"a\" + \"b\";", "+"},
+      {"string s = \"a\" + \"b\";", "+"},  // C++'s pointers
       {"float x = \"a\" == \"a\";", "=="},
-      // C++ leaves the order of operands and arguments open.
-      {"float r = random(1) + random(2);", "random"},
-      {"float r = max(rand(1), seed(2));", "seed"},
-      {"float x = 1; float y = x++ + x;", "x"},
-      {"float x = 1; float y = max(--x, 2);", "--"},
-      {"float x = 1; float y = 2; x = (y = 3) + 1;", "="},
-      {"float x = 1; if (x++ > 1) x = 0;", "x"},
-      // string(a text) copies it in C++, the language writes the number the text holds.
-      {"string s = \"a\"; string t = string(s);", "string"},
-      {"string t = string(\"a\");", "string"},
-      {"string s = \"a\"; string t = string(textstring(s) + s);", "string"},
+      // The language's value of an assignment to a member is the whole vector.
+      {"vec v = vec(1, 2, 3); float x = (v.X = 2) + 1;", "="},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);
@@ -212,7 +220,6 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoOperatorFor) {
       {"if (vec(1, 2, 3)) ;", "vec"},
       {"float x = sin(\"a\");", "sin"},
       {"vec v = vec(1, 2, 3); float l = length(v.Y);", "length"},
-      {"string s = string(vec(1, 2, 3));", "string"},
       {"float x = 1; float y = x.X;", ".X"},
       {"vec v = vec(1, 2, 3); float y = v.A;", ".A"},
       {"float x = -\"a\";", "-"},
@@ -226,21 +233,22 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoOperatorFor) {
 
 // The units of a text the walk takes that hold an error of the interpreter's.
 std::vector<CompileUnit> Faults(DirectState& state) {
-  std::vector<CompileUnit> units, faults;
+  CompileForm form;
+  std::vector<CompileUnit> faults;
   const char* none[] = {nullptr};
-  EXPECT_TRUE(walkForCompiler(state.data(), none, 0, &units));
-  for (const CompileUnit& u : units)
+  EXPECT_TRUE(walkForCompiler(state.data(), none, 0, &form));
+  for (const CompileUnit& u : form.units)
     if (u.code != 0) faults.push_back(u);
   return faults;
 }
 
 TEST(CompileWalk, TheUnitsAreTheStatementsTheInterpreterEvaluatesApart) {
   DirectState state("float x = 1;\nif (x > 0) { x = x + 1; }\nfor (x = 0; x < 2; x++) ;\nfloat y;");
-  std::vector<CompileUnit> units;
+  CompileForm form;
   const char* none[] = {nullptr};
-  ASSERT_TRUE(walkForCompiler(state.data(), none, 0, &units));
+  ASSERT_TRUE(walkForCompiler(state.data(), none, 0, &form));
   std::vector<std::string> seen;
-  for (const CompileUnit& u : units)
+  for (const CompileUnit& u : form.units)
     seen.push_back(std::to_string(u.start) + ".." + std::to_string(u.end) + " of " +
                    std::to_string(u.statementStart) + ".." + std::to_string(u.statementEnd));
   EXPECT_EQ((std::vector<std::string>{"10..11 of 0..11", "17..22 of 17..22", "26..35 of 26..35",

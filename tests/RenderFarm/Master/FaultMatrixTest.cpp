@@ -396,7 +396,13 @@ TEST_F(FaultMatrix, OutputFolderRefusingThenFreed)
     WriteWholeFile(output, "no folder");
     StartMaster();
     fFaultAt = Now();
+    // At least 8 s, and until a frame has met the refusing folder: on a loaded machine the
+    // first frame may come later than that.
     Sleep(8000);
+    EXPECT_TRUE(WaitFor([&] {
+        return Count(Messages(), "An error was encountered on the master: Couldn't write the "
+                                 "frame into the folder ") >= 1;
+    })) << Messages();
     DeleteFileA(output.c_str());
     CreateDirectoryA(output.c_str(), nullptr);
     const uint32_t freed = Now();

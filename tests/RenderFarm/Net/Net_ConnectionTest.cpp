@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -345,4 +346,85 @@ TEST(Net_ConnectionTest, ASocketIsClosedWithItsConnectionInAnyState)
     client.reset();
     char byte;
     EXPECT_THROW(accepted->Receive(&byte, 1), Net_DisconnectedX);
+}
+
+TEST(Net_ConnectionTest, ReadingAheadReceivesTheSameBytesAsReadingOnlyWhatIsAskedFor)
+{
+    // A stream of messages of many sizes, sent in bursts with pauses between some, so that
+    // the receiver meets them whole, split and several at once.
+    std::vector<uint8_t> stream;
+    std::vector<uint32_t> bursts;
+    uint32_t state = 2024;
+    auto next = [&state](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    while (stream.size() < 3u * 1024u * 1024u) {
+        const uint32_t length = next(4) == 0 ? 1 + next(300000) : 1 + next(2000);
+        for (uint32_t i = 0; i < length; ++i)
+            stream.push_back(static_cast<uint8_t>(stream.size() * 13 + stream.size() / 509));
+        bursts.push_back(length);
+    }
+    // What the receiver asks for each time: a length, room behind it, and how much of what
+    // came ahead it gives back.
+    struct Ask {
+        uint32_t length, capacity, giveBack;
+    };
+    std::vector<Ask> asks;
+    state = 7;
+    for (int i = 0; i < 400; ++i)
+        asks.push_back({next(3) == 0 ? 32u : 1 + next(270000), next(2) ? next(300000) : 0,
+                        next(3)});
+
+    for (bool readAhead : {true, false}) {
+        SCOPED_TRACE(readAhead ? "reading ahead" : "reading what is asked for");
+        ConnectedPair pair;
+        ASSERT_TRUE(pair.server);
+        pair.server->SetReadAhead(readAhead);
+        pair.server->SetTimeOut(20000);
+        WorkThread sender([&] {
+            size_t at = 0;
+            for (size_t i = 0; i < bursts.size(); ++i) {
+                pair.client.Send(stream.data() + at, bursts[i]);
+                at += bursts[i];
+                if (i % 16 == 15)
+                    Thds_Sleep(2);
+            }
+            pair.client.Shutdown();
+        });
+        ASSERT_TRUE(sender.Start());
+        std::vector<uint8_t> received;
+        std::vector<uint8_t> buffer, ahead;
+        bool ended = false;
+        for (size_t i = 0; !ended && i < 100000; ++i) {
+            const Ask& ask = asks[i % asks.size()];
+            buffer.assign(ask.length, 0);
+            ahead.assign(ask.capacity, 0);
+            uint32_t got = 0;
+            try {
+                got = pair.server->Receive(buffer.data(), ask.length, ahead.data(), ask.capacity);
+            } catch (const Net_DisconnectedX&) {
+                ended = true;
+                break;
+            }
+            received.insert(received.end(), buffer.begin(), buffer.end());
+            // Part of what came ahead is kept, the rest goes back to be received again.
+            const uint32_t keep = ask.giveBack == 0 ? got : ask.giveBack == 1 ? 0 : got / 2;
+            received.insert(received.end(), ahead.begin(), ahead.begin() + keep);
+            pair.server->PutBack(ahead.data() + keep, got - keep);
+            // The bytes given back are the first to wait.
+            std::vector<uint8_t> peeked(got - keep < 64 ? got - keep : 64);
+            EXPECT_EQ(peeked.size(), pair.server->PeekWaiting(peeked.data(), uint32_t(peeked.size())));
+            EXPECT_TRUE(std::equal(peeked.begin(), peeked.end(), ahead.begin() + keep));
+            EXPECT_GE(pair.server->GetWaitingSize(), got - keep);
+        }
+        ASSERT_TRUE(sender.Join(30000));
+        EXPECT_EQ("", sender.failure);
+        EXPECT_TRUE(ended);
+        // Everything before the end came in order; the last ask wanted more than was left,
+        // and what of it had come is not counted.
+        ASSERT_LE(received.size(), stream.size());
+        EXPECT_TRUE(std::equal(received.begin(), received.end(), stream.begin()));
+        EXPECT_GT(received.size(), stream.size() - 270000);
+    }
 }

@@ -182,6 +182,7 @@ public:
             std::lock_guard<std::mutex> lock(fMutex);
             const size_t slot = fServers.size();
             fServers.push_back(new RTP_Server(std::move(connection)));
+            fServers.back()->SetBatching(fBatching);
             fMasters.push_back(kNoMaster);
             fThreads.emplace_back([this, slot, address] { Serve(slot, address); });
         }
@@ -284,6 +285,7 @@ public:
     uint16_t fPort = 0;
     std::atomic<bool> fStopping{false};
     std::atomic<uint32_t> fPeerOverride{0};
+    std::atomic<bool> fBatching{true};
     std::thread fAcceptor;
     mutable std::mutex fMutex;
     std::vector<RTP_Server*> fServers;
@@ -308,6 +310,11 @@ uint16_t TestSlave::GetPort() const
 Net_Address TestSlave::GetAddress() const
 {
     return Net_Address(Net_Address::kLoopback, fImp->fPort);
+}
+
+void TestSlave::SetBatching(bool on)
+{
+    fImp->fBatching = on;
 }
 
 void TestSlave::SetPeerOverride(uint32_t address)

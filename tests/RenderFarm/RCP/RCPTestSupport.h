@@ -67,6 +67,9 @@ public:
     // Connections accepted from now on are dispatched as if they came from this address
     // (0: the real peer's).
     void SetPeerOverride(uint32_t address);
+    // Connections accepted from now on read ahead and hold short answers back (the
+    // default), or not (RTP_Server::SetBatching).
+    void SetBatching(bool on);
 
     // The command codes that reached the dispatcher, in order.
     std::vector<uint8_t> GetCommands() const;

@@ -521,3 +521,113 @@ TEST_F(RCPWindow, AnAbortEndsAFetchWithChunksInFlight)
         FindClose(search);
     fSlave->SetFault(nullptr);
 }
+
+TEST_F(RCPWindow, BatchedCallsPutTheSameBytesOnTheWireAndGiveTheSameResultsAsOneCallAPacket)
+{
+    RecordingRelay relay(fSlave->GetPort());
+    struct Run {
+        std::vector<std::string> up, down;
+        std::vector<TestControl::Call> calls;
+        std::string thrown;
+        std::string copy;  // the slave's copy after a send, the local file after a fetch
+    };
+    // One master's session through the relay: claim, the file one way, goodbye; the slave
+    // answers the put-chunk or get-chunk request numbered `faultAt` (from 1) with `code`.
+    auto session = [&](bool batching, int32_t window, const std::string& name, bool fetch,
+                       int32_t faultAt, uint16_t code) {
+        relay.Clear();
+        fSlave->SetBatching(batching);
+        std::mutex mutex;
+        int32_t seen = 0;
+        fSlave->SetFault([&](uint8_t command, const RTP_Request&) {
+            if (command != (fetch ? kRCP_GetChunkCommand : kRCP_PutChunkCommand))
+                return SlaveFault();
+            std::lock_guard<std::mutex> lock(mutex);
+            return ++seen == faultAt ? Fault(SlaveFault::kResultCode, code) : SlaveFault();
+        });
+        const std::string copy = ProgramFolder() + "127_0_0_1\\Shot\\" + name;
+        const std::string back = fLocal + name + ".back";
+        if (fetch)
+            WriteWholeFile(back, "before");
+        else
+            DeleteFileA(copy.c_str());
+        Run run;
+        {
+            TestControl master(relay.GetAddress(), kMaster);
+            master.GetTransport().SetBatching(batching);
+            master.SetWindow(window);
+            master.Acquire(kJob, "Shot");
+            run.thrown = Thrown([&] {
+                if (fetch)
+                    master.ReceiveFile(LocatorOf(back), name.c_str());
+                else
+                    master.SendFile(LocatorOf(fLocal + name), name.c_str());
+            });
+            master.Release();
+            run.calls = master.calls;
+        }
+        relay.WaitEnded();
+        fSlave->SetFault(nullptr);
+        run.up = Packets(relay.Up());
+        run.down = Packets(relay.Down());
+        run.copy = ReadWholeFile(fetch ? back : copy);
+        return run;
+    };
+    auto same = [](const Run& a, const Run& b) {
+        EXPECT_EQ(a.thrown, b.thrown);
+        EXPECT_EQ(a.up.size(), b.up.size());
+        EXPECT_TRUE(a.up == b.up);
+        EXPECT_EQ(a.down.size(), b.down.size());
+        EXPECT_TRUE(a.down == b.down);
+        EXPECT_TRUE(a.copy == b.copy);
+        ASSERT_EQ(a.calls.size(), b.calls.size());
+        for (size_t i = 0; i < a.calls.size(); ++i) {
+            EXPECT_EQ(a.calls[i].name, b.calls[i].name);
+            EXPECT_EQ(a.calls[i].sending, b.calls[i].sending);
+            EXPECT_EQ(a.calls[i].done, b.calls[i].done);
+            EXPECT_EQ(a.calls[i].total, b.calls[i].total);
+        }
+    };
+    struct Case {
+        uint32_t size;
+        int32_t faultAt;  // 0: none
+        uint16_t code;
+    } const cases[] = {
+        {0, 0, 0},
+        {100, 0, 0},
+        {kChunk, 0, 0},
+        {3 * kChunk, 0, 0},
+        {12 * kChunk + 7, 0, 0},
+        {7 * kChunk + 99, 3, kRCP_WriteError},
+        {7 * kChunk + 99, 1, kRCP_DiskFull},
+        {7 * kChunk + 99, 5, kRCP_ReadError},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "batch" + std::to_string(c.size) + "_" + std::to_string(c.faultAt);
+        const std::string bytes = MakeFile(name, c.size);
+        for (int32_t window : {1, 8}) {
+            SCOPED_TRACE("size " + std::to_string(c.size) + ", fault at " +
+                         std::to_string(c.faultAt) + ", window " + std::to_string(window));
+            const Run plainSend = session(false, window, name, false, c.faultAt, c.code);
+            const Run batchedSend = session(true, window, name, false, c.faultAt, c.code);
+            same(batchedSend, plainSend);
+            EXPECT_EQ(c.faultAt != 0, batchedSend.thrown != "");
+            if (c.faultAt == 0) {
+                EXPECT_EQ(bytes, batchedSend.copy);
+            }
+            // The fetches find the file whole on the slave.
+            fSlave->SetBatching(true);
+            {
+                TestControl master(fSlave->GetAddress(), kMaster);
+                master.Acquire(kJob, "Shot");
+                master.SendFile(LocatorOf(fLocal + name), name.c_str());
+                master.Release();
+            }
+            const Run plainFetch = session(false, window, name, true, c.faultAt, c.code);
+            const Run batchedFetch = session(true, window, name, true, c.faultAt, c.code);
+            same(batchedFetch, plainFetch);
+            EXPECT_EQ(c.faultAt != 0, batchedFetch.thrown != "");
+            EXPECT_EQ(c.faultAt == 0 ? bytes : std::string("before"), batchedFetch.copy);
+        }
+    }
+}

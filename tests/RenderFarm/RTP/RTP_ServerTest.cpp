@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using Quarrix::Thds_Sleep;
 
@@ -292,4 +293,105 @@ TEST(RTP_ServerTest, AFailedSendPropagates)
     link.server->Abort();
     EXPECT_THROW(link.server->SendResponse(*request, "ok", 2), Net_AbortedX);
     EXPECT_THROW(link.server->SendResponse(*request, "ok", 2), Net_BadStateX);
+}
+
+namespace {
+
+// How the server answers one request of a pipeline: a short answer that may wait for the
+// requests behind it, a long one through the same call (never held), or one sent at once.
+struct Answering {
+    enum Kind { kSoon, kSoonLong, kAtOnce } kind;
+    size_t length;
+};
+
+std::string AnswerBody(int32_t sequence, size_t length)
+{
+    std::string body(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        body[i] = static_cast<char>('a' + (sequence * 7 + i) % 26);
+    return body;
+}
+
+} // namespace
+
+TEST(RTP_ServerTest, AnswersHeldBackGoOutInOrderBeforeTheServerWaitsAndWithBatchingOffTheSame)
+{
+    struct Case {
+        const char* what;
+        std::vector<Answering> answers;  // one per good request, in order
+        bool damagedInBetween;           // a request with a wrong checksum after the second
+    };
+    const Answering soon = {Answering::kSoon, 2};
+    const Answering soonBig = {Answering::kSoon, 3000};
+    const Answering soonLong = {Answering::kSoonLong, 5000};
+    const Answering atOnce = {Answering::kAtOnce, 9};
+    const Case cases[] = {
+        {"five short answers", {soon, soon, soon, soon, soon}, false},
+        {"short, then one at once, then short", {soon, soon, soon, atOnce, soon, soon}, false},
+        {"too long to be held", {soonLong, soon, soonLong}, false},
+        {"a damaged request among them", {soon, soon, soon, soon}, true},
+        {"more than may be held", std::vector<Answering>(40, soonBig), false},
+        {"one alone", {soon}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string pipeline;
+        std::string expected;
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            const int32_t sequence = int32_t(i) + 1;
+            pipeline += Request(sequence, "request " + std::to_string(sequence)).Bytes();
+            if (c.damagedInBetween && i == 1) {
+                TestPacket damaged = Request(99, "damaged");
+                damaged.ownChecksum = true;
+                damaged.checksum = 7;
+                pipeline += damaged.Bytes();
+            }
+            expected +=
+                Response(0x01020304, sequence, AnswerBody(sequence, c.answers[i].length)).Bytes();
+        }
+        for (bool batching : {true, false}) {
+            SCOPED_TRACE(batching ? "batching" : "plain");
+            ServerAndPeer link;
+            link.server->SetBatching(batching);
+            link.server->SetTimeOut(20);
+            WorkThread serving([&] {
+                for (const Answering& answer : c.answers) {
+                    std::unique_ptr<RTP_Request> request = link.server->ReceiveRequest();
+                    const std::string body = AnswerBody(request->GetSequence(), answer.length);
+                    if (answer.kind == Answering::kAtOnce)
+                        link.server->SendResponse(*request, body.data(), uint32_t(body.size()));
+                    else
+                        link.server->SendResponseSoon(*request, body.data(), uint32_t(body.size()));
+                }
+                // Nothing more comes: what is held must have gone before this waits.
+                link.server->ReceiveRequest();
+            });
+            ASSERT_TRUE(serving.Start());
+            ASSERT_TRUE(link.peer.SendBytes(pipeline));
+            const std::string answers = link.peer.ReceiveBytes(expected.size(), 10000);
+            link.server->Abort();
+            ASSERT_TRUE(serving.Join(10000));
+            EXPECT_EQ("Net_AbortedX", serving.failure);
+            EXPECT_EQ(expected.size(), answers.size());
+            EXPECT_TRUE(expected == answers);
+        }
+    }
+}
+
+TEST(RTP_ServerTest, AnAnswerHeldBackGoesOutWithSendHeldAndNothingGoesTwice)
+{
+    ServerAndPeer link;
+    ASSERT_TRUE(link.peer.SendBytes(Request(1, "first").Bytes() + Request(2, "second").Bytes()));
+    std::unique_ptr<RTP_Request> first = link.server->ReceiveRequest();
+    // Both requests came in one send, so the second is at hand: the answer waits.
+    EXPECT_EQ(38u, link.server->GetConnection().GetWaitingSize());
+    link.server->SendResponseSoon(*first, "ok", 2);
+    EXPECT_EQ("", link.peer.ReceiveBytes(34, 200));
+    link.server->SendHeld();
+    EXPECT_EQ(Response(0x01020304, 1, "ok").Bytes(), link.peer.ReceiveBytes(34, 5000));
+    link.server->SendHeld();
+    std::unique_ptr<RTP_Request> second = link.server->ReceiveRequest();
+    EXPECT_EQ(2, second->GetSequence());
+    link.server->SendResponse(*second, "yes", 3);
+    EXPECT_EQ(Response(0x01020304, 2, "yes").Bytes(), link.peer.ReceiveBytes(35, 5000));
 }

@@ -626,6 +626,18 @@ TEST_F(RmControlFarm, AFrozenSlaveLosesItsFrameWithinTheHeartbeat)
     const std::vector<std::string> lines = RenderWith(
         address, std::make_unique<QuickFactory>(120),
         [&](Rm_DrovemarkControl&) {
+            // Once its renderer has taken the frame, so that the render request has been
+            // answered: a slave frozen inside that request is caught by the exchange's own
+            // limit, not by the heartbeat.
+            for (int i = 0; i < 500; ++i) {
+                bool taken = false;
+                for (const PixlorLogLine& line : PixlorParseLog(ReadWholeFile(fFarm + "Pixlor.log")))
+                    taken = taken || line.event == "take";
+                if (taken)
+                    break;
+                Thds_Sleep(20);
+            }
+            fDuring = Thds_CurrentMilliseconds();
             SignalProgram(fFarm + "SlaveTestHost.exe", "STOP");
             SignalProgram(fFarm + "Pixlor.exe", "STOP");
         },

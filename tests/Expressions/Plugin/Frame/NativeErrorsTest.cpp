@@ -110,11 +110,11 @@ TEST_F(CompiledErrors, TheCompiledFormStopsWithTheInterpretersErrorAtTheSameFram
   }
 }
 
-TEST_F(CompiledErrors, AnErrorAtRunTimeReportsItsStatementsRangeAndLine) {
+TEST_F(CompiledErrors, AnErrorAtRunTimeReportsTheInterpretersRangeAndLine) {
   InstallBundle();
   struct Case {
     std::string text;
-    uint32_t start, end;  // the statement's
+    uint32_t start, end;  // the statement's, which holds the error's
   } cases[] = {
       {"float y = 2;\nother.weight = y + 1 / (frame - 3);", 13, 47},
       {"float y = 2;\n\nif (frame > 1) {\n  y = 5 % (frame - 1) + cube.position[3 - frame].X;\n}", 33, 81},
@@ -132,21 +132,24 @@ TEST_F(CompiledErrors, AnErrorAtRunTimeReportsItsStatementsRangeAndLine) {
     EXPECT_EQ(interpreted.text, compiled.text) << c.text;
     EXPECT_EQ(interpreted.frame, compiled.frame) << c.text;
     EXPECT_EQ(interpreted.writes, compiled.writes) << c.text;
-    EXPECT_EQ(c.start, compiled.start) << c.text;
-    EXPECT_EQ(c.end, compiled.end) << c.text;
+    // The interpreter's range of the operands, inside the statement.
+    EXPECT_LE(c.start, interpreted.start) << c.text;
+    EXPECT_GE(c.end, interpreted.end) << c.text;
+    EXPECT_EQ(interpreted.start, compiled.start) << c.text;
+    EXPECT_EQ(interpreted.end, compiled.end) << c.text;
     EXPECT_EQ(line, Data(host->instances.back().get())->lastCalculatorError.textLineNum) << c.text;
   }
 }
 
 // In a text whose C++ stands in parts, an error in a later part stops the run as it stops the
-// interpreter's, and a runtime error there still reports its own statement.
+// interpreter's, and a runtime error there still reports the interpreter's range.
 TEST_F(CompiledErrors, ErrorsInALaterPartOfALongText) {
   InstallBundle();
   std::string before = "float x = 0;\nvec v = vec(1, 2, 3);\n";
   for (int i = 0; i < 300; ++i) before += "x += frame * " + std::to_string(i % 5) + ";\n";
   struct Case {
     std::string fault;
-    bool ownRange;  // a runtime error: the compiled form reports the statement's range
+    bool ownRange;  // a runtime error: the range of its operands, inside its statement
   } cases[] = {
       {"if (frame > 3) v.X++;", false},
       {"if (frame > 3) x = x % (frame - 5);", true},
@@ -162,12 +165,12 @@ TEST_F(CompiledErrors, ErrorsInALaterPartOfALongText) {
     EXPECT_EQ(interpreted.text, compiled.text) << c.fault;
     EXPECT_EQ(interpreted.frame, compiled.frame) << c.fault;
     EXPECT_EQ(interpreted.writes, compiled.writes) << c.fault;
-    if (!c.ownRange) {
-      EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c.fault;
-    } else {
+    EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c.fault;
+    if (c.ownRange) {
+      // The operands' range inside the statement, as the interpreter gives it.
       const uint32_t statement = uint32_t(before.size() + c.fault.find("x ="));
-      EXPECT_EQ(statement, compiled.start) << c.fault;
-      EXPECT_EQ(uint32_t(before.size() + c.fault.size() - 1), compiled.end) << c.fault;
+      EXPECT_LE(statement, compiled.start) << c.fault;
+      EXPECT_GE(uint32_t(before.size() + c.fault.size() - 1), compiled.end) << c.fault;
     }
   }
 }

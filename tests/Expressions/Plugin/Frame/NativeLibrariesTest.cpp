@@ -128,27 +128,31 @@ TEST_F(NativePath, ShiftWithEscapeStopsACompiledLoopAsItStopsTheInterpreter) {
   Keyboard keys;
   ASSERT_TRUE(keys.Open()) << "needs the X display that the test command starts, with XTest";
   InstallBundle();
-  // The check of frame 0 ends at once; frame 1 would run for seconds.
-  MakeHost(Scene("float i = 0;\nif (frame > 0) { while (i < 3e9) i += 1; }\nother.weight = i;"));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv));
-  std::thread user([&keys] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    keys.Press(Keyboard::kShift, true);
-    keys.Press(Keyboard::kEscape, true);
-  });
-  auto started = std::chrono::steady_clock::now();
-  RunFrame(2);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  user.join();
-  keys.Press(Keyboard::kEscape, false);
-  keys.Press(Keyboard::kShift, false);
-  EXPECT_EQ(1001, Data(rv)->lastCalculatorError.ID);
-  EXPECT_STREQ("calculation interrupted by user", Data(rv)->lastCalculatorError.explanationString);
-  EXPECT_LT(seconds, 2.0);
-  ASSERT_EQ(1u, host->dialogs.size());
-  EXPECT_EQ("Ravlex disabled by user", host->dialogs[0].texts[3]);
-  EXPECT_FALSE(LibraryLoaded(Data(rv)));
+  // The check of frame 0 ends at once; frame 1 would run for seconds, or for ever.
+  for (const char* text : {"float i = 0;\nif (frame > 0) { while (i < 3e9) i += 1; }\nother.weight = i;",
+                           "float i = 0;\nif (frame > 0) { while (1) i += 1; }\nother.weight = i;",
+                           "float i = 0;\nif (frame > 0) { for (i = 0; 2 > 1; i++) { } }\nother.weight = i;"}) {
+    MakeHost(Scene(text));
+    StandInHost::Instance* rv = Start("rv");
+    ASSERT_TRUE(CompileAsTheUser(rv)) << text;
+    std::thread user([&keys] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      keys.Press(Keyboard::kShift, true);
+      keys.Press(Keyboard::kEscape, true);
+    });
+    auto started = std::chrono::steady_clock::now();
+    RunFrame(2);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    user.join();
+    keys.Press(Keyboard::kEscape, false);
+    keys.Press(Keyboard::kShift, false);
+    EXPECT_EQ(1001, Data(rv)->lastCalculatorError.ID) << text;
+    EXPECT_STREQ("calculation interrupted by user", Data(rv)->lastCalculatorError.explanationString) << text;
+    EXPECT_LT(seconds, 2.0) << text;
+    ASSERT_EQ(1u, host->dialogs.size()) << text;
+    EXPECT_EQ("Ravlex disabled by user", host->dialogs[0].texts[3]) << text;
+    EXPECT_FALSE(LibraryLoaded(Data(rv))) << text;
+  }
 }
 
 TEST_F(NativePath, AnUnchangedTextIsFoundByItsDigestAndAChangedOneBuiltAnew) {

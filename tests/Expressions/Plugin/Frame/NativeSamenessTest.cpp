@@ -1,7 +1,14 @@
 // Compiled expressions against the interpreter on texts that C++ would read otherwise: names
 // that are C++'s keywords or macros of the bundle's headers, as variables and as sources.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,6 +131,296 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
                    "other.position = unit(-frame) + cross(2, v) + vec(v, frame, cube.position);\n"
                    "other.count = xcomp(cube.amount) + vec4(v, 1, 2, light.tint).A + dnoise(frame * 0.1).Y;"),
              "implicit conversions");
+}
+
+// What C++ alone would compute otherwise: each text compiled and interpreted, frames 1 to 12.
+TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
+  InstallBundle();
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"literal arithmetic",
+       "other.weight = 1 / 2 + 7 % -3 * 10 + (2 ^ 3) * 100 + 3000000000 / 7 + 089 + 1e999 * 0;\n"
+       "other.count = (0.5 && 1) + !0.5 * 2 + (257 && 1) * 4 + (1 < 2) * 8 + frame / 3 + 2 * 3 / 4;\n"
+       "cube.amount = -7 % 3 + 5.5 % 2 + (256 || 0) + 1.0 / 3 * 3 - 0.1 * 3;"},
+      {"conditions of literals",
+       "float n = 0;\nif (0.4) n += 1;\nif (0.5) n += 2;\nif (-1) n += 4;\nwhile (0.3) n += 100;\n"
+       "if (1 == 1.0) n += 8;\nif (!0.4) n += 16;\nother.weight = n + frame;"},
+      {"powers",
+       "float a = frame;\n"
+       "other.weight = a ^ 2 * 3 + 3 * a ^ 2 - 2 ^ 3 ^ 2 + (a ^ 0.5 > 1) + -a ^ 2 + 2 ^ -a ^ 2;\n"
+       "float b = a;\nb ^= 2 ^ 0.5;\nother.count = b + (a ^ 2 == 4) * 1000 + (a ^ 2 && a ^ 0);\n"
+       "other.position = vec(b, a ^ 2 ^ 0.5, a ^ 2 % 5);"},
+      {"assignments and increments inside expressions",
+       "float x = frame;\nfloat y = x++ + x;\nfloat z = (x = 2) + x * 3;\nfloat w = x;\nw += (w = 5);\n"
+       "float u = 1;\nu = u++ + ++u * 10 + u--;\nfloat t = 2;\nt *= t++ + t;\n"
+       "other.weight = y * 1000 + z + w;\nother.count = u + t * 1000;\n"
+       "other.position = vec(x++, x, ++x);\ncube.amount = max(x--, x, (x = 7) + x, x);"},
+      {"calls that share the random numbers",
+       "float r = random(1) + random(2) * 10;\nfloat q = max(rand(1, 9), seed(frame) + rand(1, 9));\n"
+       "vec v = random(vec(1, 2, 3)) + random(vec(3, 2, 1));\n"
+       "other.weight = r + q * 100;\nother.position = v;\nother.count = rand(0, 100) - rand(0, 100) * 2;"},
+      {"string() of anything",
+       "string s = \"ab\";\nstring t = string(s) + string(vec(1.25, 2, 3)) + string(4, 5) + string() + string(frame);\n"
+       "float n = 0;\nif (t == \"01.25401\") n = 1;\nif (t == \"01.25402\") n = 2;\nif (t == \"01.25403\") n = 3;\n"
+       "if (string(textstring(s) + s) == \"0\") n += 10;\nother.weight = n;"},
+      {"variables known from their declaration on",
+       "float i = 0;\nwhile (i <= frame) { float k = i * 2; i++; }\nother.weight = k;\n"
+       "{ float m = frame; }\nother.count = m;\n"
+       "for (float j = 0; j < 3; j++) { }\nfloat x = 5;\nfloat x = x + 1;\n"
+       "if (frame > 2) { vec p = vec(1, 2, 3); } else { vec p = vec(3, 2, 1); }\n"
+       "other.position = p + vec(j, i, x);\n"
+       "float c = 0;\nwhile (c < 3) { float d; d = d + c; c++; cube.amount = d; }"},
+  };
+  for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
+// The built-ins of the host's scene: the compiled form's copy of the language reaches the
+// scene through the plug-in's.
+TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
+  InstallBundle();
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"objects made and found",
+       "if (exists(\"made\") == 0) create_box(\"made\", \"\", vec(1, 2, frame), vec(0, 0, 0), vec(1, 1, 1));\n"
+       "create_cross(\"made2\", \"made\", vec(0, 1, 0), vec(0, 0, 0));\n"
+       "other.weight = exists(\"made\") + exists(\"cube\") * 2 + exists(\"nothing\") * 4 + exists(\"made2\") * 8 + frame;"},
+      {"directions in the scene",
+       "other.position = lookat(cube.position, other.position) + placeat(cube.position, vec(1, 2, frame));\n"
+       "beep();\nother.count = frame;"},
+  };
+  for (const Case& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
+// ---- the language's own cases, compiled ----
+
+// A strict-mode case of the language's tables: its text and what it expects the text sets.
+struct StrictCase {
+  std::string where;  // file:line
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> sets;  // NAME = VALUE
+};
+
+std::string DecodeEscapes(const std::string& t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '\\' || i + 1 >= t.size()) {
+      out += t[i];
+      continue;
+    }
+    char c = t[++i];
+    if (c == 'n') out += '\n';
+    else if (c == 'r') out += '\r';
+    else if (c == 't') out += '\t';
+    else if (c == 'x' && i + 2 < t.size()) {
+      out += char(std::stoi(t.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else out += c;
+  }
+  return out;
+}
+
+std::vector<StrictCase> StrictCases() {
+  std::vector<StrictCase> cases;
+  for (const auto& entry : std::filesystem::directory_iterator(EXPR_CASES_DIR)) {
+    if (entry.path().extension() != ".cases") continue;
+    std::ifstream file(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+      if (line.empty() || line[0] != '[') continue;
+      size_t close = line.find(']');
+      if (close == std::string::npos) continue;
+      std::string options = " " + line.substr(1, close - 1) + " ";
+      if (options.find(" strict ") == std::string::npos) continue;
+      size_t arrow = line.rfind(" => ");
+      if (arrow == std::string::npos || arrow < close) continue;
+      StrictCase c;
+      c.where = entry.path().filename().string() + ":" + std::to_string(number);
+      c.text = DecodeEscapes(line.substr(close + 1, arrow - close - 1));
+      // Its own sources, frame or host would make it another case.
+      for (const char* own : {"src=", "host=", "me=", "pixlor"})
+        if (options.find(own) != std::string::npos) c.text.clear();
+      std::string rest = line.substr(arrow + 4);
+      for (size_t from = 0; from < rest.size();) {
+        size_t end = rest.find("; ", from);
+        std::string e = rest.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        size_t eq = e.find(" = ");
+        if (eq != std::string::npos && e.compare(0, 6, "error ") != 0)
+          c.sets.emplace_back(e.substr(0, eq), e.substr(eq + 3));
+        if (end == std::string::npos) break;
+        from = end + 2;
+      }
+      cases.push_back(c);
+    }
+  }
+  std::sort(cases.begin(), cases.end(), [](const StrictCase& a, const StrictCase& b) { return a.where < b.where; });
+  return cases;
+}
+
+// The case's text, and behind it the variables it sets written to the scene's channels, so
+// that what the text computed shows in the channel writes: numbers, vectors and vec4s as
+// they are, a text by whether it is the text the case expects.
+std::string Observed(const StrictCase& c) {
+  std::vector<std::string> numbers = {"other.weight", "other.count", "cube.amount"};
+  std::vector<std::string> vectors = {"other.position", "cube.position"};
+  std::vector<std::string> vec4s = {"light.tint"};
+  std::string text = c.text + ";\n";
+  for (const auto& set : c.sets) {
+    const std::string& v = set.second;
+    std::vector<std::string>* pool = &numbers;
+    std::string value = set.first;
+    if (v.empty() || v == "void") continue;
+    if (v[0] == '"') {
+      value = "(" + set.first + " == " + v + ")";
+    } else if (v[0] == '(') {
+      pool = std::count(v.begin(), v.end(), ',') == 3 ? &vec4s : &vectors;
+    }
+    if (pool->empty()) continue;
+    text += pool->front() + " = " + value + ";\n";
+    pool->erase(pool->begin());
+  }
+  return text;
+}
+
+// The cases the compiled form leaves to the interpreter, and why.
+const std::map<std::string, std::string>& LeftOut() {
+  static const std::map<std::string, std::string> left = {
+      {"tokenizer.cases:121", "alias() is a scene built-in, which compiled expressions do not call"},
+  };
+  return left;
+}
+
+// What a run of frames 1 to 8 leaves: every channel's values by frame, and the error that
+// stopped it.
+struct CaseRun {
+  std::map<std::string, std::map<int32_t, RawValue>> channels;
+  std::map<std::string, uint32_t> types;
+  std::string error;
+};
+
+CaseRun Outcome(StandInHost& host, PluginDataRec* d) {
+  CaseRun run;
+  for (const auto& object : host.scene.objects)
+    for (const HostChannel& c : object.channels) {
+      run.channels[object.name + "." + c.name] = c.frames;
+      run.types[object.name + "." + c.name] = c.type;
+    }
+  const ExpressionErrorRec& e = d->lastCalculatorError;
+  if (e.ID != 0)
+    run.error = std::to_string(e.ID) + " \"" + e.explanationString + "\" @" + std::to_string(e.textStartOfs) +
+                ".." + std::to_string(e.textEndOfs) + " frame " + std::to_string(e.frame);
+  return run;
+}
+
+// The same number: bit for bit, or within one step of single precision where the
+// interpreter's value is no exact one.
+bool SameNumber(double a, double b) {
+  if (std::memcmp(&a, &b, sizeof a) == 0) return true;
+  float f = float(a);
+  if (double(f) == a) return false;  // exact in single precision: it must be that
+  return std::fabs(a - b) <= std::fabs(double(std::nextafter(f, INFINITY) - f));
+}
+
+std::string Differences(const CaseRun& interpreted, const CaseRun& compiled) {
+  std::string out;
+  if (interpreted.error != compiled.error)
+    out += "error: interpreted " + interpreted.error + ", compiled " + compiled.error + "\n";
+  for (const auto& channel : interpreted.channels) {
+    const auto& other = compiled.channels.at(channel.first);
+    uint32_t type = interpreted.types.at(channel.first);
+    bool real = type == 0x5245414Cu || type == 0x5552454Cu || type == 0x434F5244u;  // REAL UREL CORD
+    std::set<int32_t> frames;
+    for (const auto& f : channel.second) frames.insert(f.first);
+    for (const auto& f : other) frames.insert(f.first);
+    for (int32_t frame : frames) {
+      auto a = channel.second.find(frame), b = other.find(frame);
+      bool same = a != channel.second.end() && b != other.end();
+      if (same && a->second != b->second) {
+        same = real;
+        for (int k = 0; same && k < (type == 0x434F5244u ? 3 : 1); ++k) {
+          double x, y;
+          std::memcpy(&x, &a->second[8 * size_t(k)], 8);
+          std::memcpy(&y, &b->second[8 * size_t(k)], 8);
+          same = SameNumber(x, y);
+        }
+      } else if (a == channel.second.end() && b == other.end()) {
+        same = true;
+      }
+      if (!same) out += channel.first + " differs at frame " + std::to_string(frame) + "\n";
+    }
+  }
+  return out;
+}
+
+TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) {
+  InstallBundle();
+  int compiled = 0, notRun = 0;
+  std::set<std::string> leftOutSeen;
+  for (const StrictCase& c : StrictCases()) {
+    if (c.text.empty()) continue;
+    const std::string text = Observed(c);
+    MakeHost(Scene(text));
+    StandInHost::Instance* interpreted = Start("rv");
+    RunFrames(1, 8);
+    CaseRun plain = Outcome(*host, Data(interpreted));
+
+    MakeHost(Scene(text));
+    StandInHost::Instance* rv = Start("rv");
+    // Only a text that has run without an error may be compiled: the editor's check of the
+    // syntax runs it first.
+    PluginDataRec* d = Data(rv);
+    d->writeProtect = 1;
+    DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
+    d->writeProtect = 0;
+    d->lastexecutedframe = -2;
+    bool ran = d->expressionStatus == kExpressionOK;
+    bool built = ran && CompileAsTheUser(rv);
+    if (!ran) {
+      ++notRun;
+      EXPECT_FALSE(built) << c.where;
+      continue;
+    }
+    if (LeftOut().count(c.where) != 0) {
+      leftOutSeen.insert(c.where);
+      EXPECT_FALSE(built) << c.where << " compiles now: take it off the list";
+      continue;
+    }
+    ASSERT_TRUE(built) << c.where << ": " << text << "\n" << Data(rv)->lastCalculatorError.explanationString;
+    RunFrames(1, 8);
+    EXPECT_TRUE(LibraryLoaded(Data(rv)) || Data(rv)->lastCalculatorError.ID != 0) << c.where;
+    EXPECT_EQ("", Differences(plain, Outcome(*host, Data(rv)))) << c.where << ": " << text;
+    ++compiled;
+  }
+  for (const auto& left : LeftOut()) EXPECT_EQ(1u, leftOutSeen.count(left.first)) << left.first << " is no such case";
+  std::printf("strict cases compiled and held against the interpreter: %d; not run by the interpreter: %d; left out: %zu\n",
+              compiled, notRun, leftOutSeen.size());
+  EXPECT_GT(compiled, 0);
+}
+
+TEST_F(CompiledSameness, Scratch) {
+  const char* text = std::getenv("RVX_SCRATCH");
+  if (text == nullptr) return;
+  InstallBundle();
+  MakeHost(Scene(text));
+  StandInHost::Instance* plain = Start("rv");
+  RunFrames(1, 8);
+  std::vector<std::string> interpreted = Writes();
+  const ExpressionErrorRec& e = Data(plain)->lastCalculatorError;
+  std::printf("interpreted error %d %s @%d..%d frame %d\n", int(e.ID), e.explanationString, int(e.textStartOfs),
+              int(e.textEndOfs), int(e.frame));
+  MakeHost(Scene(text));
+  StandInHost::Instance* rv = Start("rv");
+  ASSERT_TRUE(CompileAsTheUser(rv)) << Data(rv)->lastCalculatorError.explanationString;
+  RunFrames(1, 8);
+  std::vector<std::string> compiled = Writes();
+  for (auto& w : interpreted) std::printf("I %s\n", w.c_str());
+  for (auto& w : compiled) std::printf("C %s\n", w.c_str());
+  const ExpressionErrorRec& c = Data(rv)->lastCalculatorError;
+  std::printf("compiled error %d %s @%d..%d frame %d\n", int(c.ID), c.explanationString, int(c.textStartOfs),
+              int(c.textEndOfs), int(c.frame));
 }
 
 // A text long enough that its C++ stands in many parts (each its own function): variables

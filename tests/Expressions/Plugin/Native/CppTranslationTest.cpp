@@ -100,6 +100,47 @@ TEST(CppTranslation, EveryNameOfTheTextIsSpelledWithThePrefix) {
   }
 }
 
+// The walk's edits, written where they stand: what closes at a point before the part's own
+// bracket there, what opens after the part's opening, replacements in place of their tokens.
+TEST(CppTranslation, EditsAreWrittenInTheirOrderWithTheParts) {
+  struct Case {
+    const char* text;
+    std::vector<CppFault> faults;
+    std::vector<CppEdit> edits;
+    const char* cpp;
+  } cases[] = {
+      {"x = a ^ 2;", {{0, 9, 0, 9, 0, "", 0, 0}},
+       {{4, 4, "(", false}, {8, 9, "_RVnumber(0x1p+1)", false}, {9, 9, ")", true}},
+       "(_RVat(0, 9), Rv_x = (Rv_a ^ _RVnumber(0x1p+1)));"},
+      {"float y = 1;", {{10, 11, 0, 11, 0, "", 0, 0}},
+       {{0, 7, "_RVdecl(Rv_y), Rv_y", false}, {10, 11, "_RVnumber(0x1p+0)", false}},
+       "_RVdecl(Rv_y), Rv_y = (_RVat(0, 11), _RVnumber(0x1p+0));"},
+      {"f(a,b)", {},
+       {{0, 1, "std::apply(Rv_f, std::tuple{", false}, {1, 2, "", false}, {2, 2, "_RVcopy(", false},
+        {3, 3, ")", true}, {4, 4, "_RVcopy(", false}, {5, 5, ")", true}, {5, 6, "})", false}},
+       "std::apply(Rv_f, std::tuple{_RVcopy(Rv_a),_RVcopy(Rv_b)})"},
+      // An insertion at the very end of the text.
+      {"a+b", {}, {{0, 0, "_RVpair{", false}, {1, 2, ",", false}, {3, 3, "}._RVadd()", true}},
+       "_RVpair{Rv_a,Rv_b}._RVadd()"},
+  };
+  for (const Case& c : cases) {
+    StringCppStream out;
+    CopyText(out, c.text, long(std::strlen(c.text)), c.faults, c.edits);
+    EXPECT_EQ(c.cpp, out.text) << c.text;
+  }
+}
+
+TEST(CppTranslation, TheExpressionsVariablesAreDeclaredBeforeIt) {
+  StringCppStream out;
+  unsigned char digest[16] = {0};
+  ASSERT_TRUE(WritePrefixHeader(out, digest, {},
+                                {{"x", 1, false}, {"v", 2, true}, {"q", 3, false}, {"s", 4, false}}));
+  EXPECT_NE(std::string::npos,
+            out.text.find("_RVnumber Rv_x;\rvec Rv_v;\rbool _RVd_v = false;\rvec4 Rv_q;\rstring Rv_s;\r"))
+      << out.text;
+  EXPECT_LT(out.text.find("Rv_x;"), out.text.find("expression starts here"));
+}
+
 TEST(CppTranslation, GroupsNestByThePartsOfTheNames) {
   StringCppStream out;
   CreateCppObjects({{"cube.material.color", Type("CRGB")}, {"cube.material.shine", Type("REAL")},
