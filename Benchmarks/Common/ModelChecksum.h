@@ -6,8 +6,8 @@
 // coordinate (creation order: colour, position, normal, texture coordinates, basis) and every
 // polygon (stored order: count, colour, flags, and per vertex its flags and the number of its
 // coordinate). Left out is what depends on addresses or the clock (pointers, time stamps) and
-// the scratch words of the building and post-processing steps (a coordinate's link and work
-// vector, a polygon's unused fourth word). Two imports that give the same checksum built the
+// the scratch words of the building and post-processing steps (a coordinate's link, a
+// polygon's unused fourth word). Two imports that give the same checksum built the
 // same model; the benchmarks and the differential tests compare it before and after a change.
 
 #include "ModelMemory.h"
@@ -111,7 +111,7 @@ inline uint64_t ChecksumModel()
             sum.Words(c->position, 3);
             sum.Words(c->normal, 3);
             sum.Words(c->texture, 3);
-            sum.Words(c->basis, 9);
+            sum.Words(VertexBasis(*c), 9);
         }
         const ModelPolygon* p = g->polygons;
         for (int32_t i = 0; i < info.polygonCount && p; ++i, p = NextPolygon(p)) {

@@ -19,7 +19,7 @@ void* BuildingGroup::TakeTable(uint64_t bytes, uint64_t alsoNeeded, const char* 
 {
     if (IsAborted())
         return nullptr;
-    if (bytes + alsoNeeded + kArenaAlignment >= uint64_t(FreeModelBytes())) {
+    if (!ModelRoom(bytes + alsoNeeded + kArenaAlignment)) {
         ReportError(PS(message), number);
         return nullptr;
     }

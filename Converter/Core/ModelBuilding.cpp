@@ -13,8 +13,10 @@
 #include "PString.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -101,7 +103,7 @@ void AppendToChain(uint32_t bucket, ModelCoordinate* coordinate)
 // Room for bytes more at the bottom, leaving the free space non-empty.
 bool FitsAtBottom(size_t bytes)
 {
-    return M().bottom && bytes < FreeModelBytes();
+    return M().bottom && ModelRoom(bytes);
 }
 
 // The polygon ends at the bottom pointer; its tail entries from `count` on are given back.
@@ -161,7 +163,7 @@ void RotateToOldestVertex(ModelPolygon* polygon)
         return;
     // The entries in front of the oldest pass through the free space.
     const size_t bytes = sizeof(ModelVertex) * size_t(oldest);
-    if (bytes >= FreeModelBytes()) {
+    if (!ModelRoom(bytes)) {
         ReportError(PS("Out of memory sorting polygon"), int32_t(bytes));
         return;
     }
@@ -519,6 +521,49 @@ ModelCoordinate* HashCoordinateWeld(ModelCoordinate* c)
     return best;
 }
 
+namespace {
+
+// Basis k of the model is gBases[k - 1].
+std::vector<std::array<float, 9>> gBases;
+
+struct NoBasis {
+    float words[9];
+    NoBasis()
+    {
+        std::memset(words, 0, sizeof words);
+        std::memcpy(&words[0], &kBasisUnset, sizeof kBasisUnset);
+    }
+};
+const NoBasis kNoBasis;
+
+}  // namespace
+
+const float* VertexBasis(const ModelCoordinate& c)
+{
+    if (c.basisNumber == 0 || c.basisNumber > gBases.size())
+        return kNoBasis.words;
+    return gBases[c.basisNumber - 1].data();
+}
+
+bool SetVertexBasis(ModelCoordinate& c, const float basis[9])
+{
+    if (gBases.size() >= size_t(UINT32_MAX))
+        return false;
+    try {
+        gBases.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::memcpy(gBases.back().data(), basis, 9 * sizeof(float));
+    c.basisNumber = uint32_t(gBases.size());
+    return true;
+}
+
+void ForgetVertexBases()
+{
+    std::vector<std::array<float, 9>>().swap(gBases);
+}
+
 bool MakeGroup(ModelGroup** group, char** groupBase, ModelCoordinate** coordinateStart,
                ModelPolygon** polygonStart, int32_t* coordinateCount, int32_t* polygonCount)
 {
@@ -558,7 +603,7 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
         return nullptr;
     if (!NormaliseFinite(&x) || !NormaliseFinite(&y) || !NormaliseFinite(&z))
         return nullptr;
-    if (!M().top || kCoordinateRecordSize >= FreeModelBytes()) {
+    if (!M().top || !ModelRoom(kCoordinateRecordSize)) {
         ReportError(PS("Out of memory creating coordinate"), *coordinateCount);
         return nullptr;
     }
@@ -571,10 +616,7 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
     c->position[1] = c->texture[1] = y;
     c->position[2] = c->texture[2] = z;
     c->normal[0] = c->normal[1] = c->normal[2] = 0.0f;
-    for (float& b : c->basis)
-        b = 0.0f;
     ClearVertexBasis(*c);
-    c->work[0] = c->work[1] = c->work[2] = 0.0f;
     const bool exact = S().exactMatching || !WeldingInEffect();
     ModelCoordinate* equal = exact ? HashCoordinateExact(c) : HashCoordinateWeld(c);
     c->link = reinterpret_cast<uintptr_t>(equal);

@@ -68,9 +68,19 @@ void ForEachPolygon(ModelGroup* group, Visit visit)
 
 }  // namespace
 
-bool AllocModelMemory(int32_t reserve)
+namespace {
+
+// The block that a setting gives the arena: the setting less the reserve, at the arena's
+// alignment.
+size_t ArenaBlockSize(int64_t setting, int32_t reserve)
+{
+    return size_t(setting - reserve) & ~(kArenaAlignment - 1);
+}
+
+bool AllocModelBlock(int32_t reserve, bool growing)
 {
     // A block left from an import that was never freed goes first.
+    ForgetVertexBases();
     FreeHandle(&M().hashBlock);
     M().hashTable = nullptr;
     ReleaseCoordinateIndex();
@@ -84,12 +94,20 @@ bool AllocModelMemory(int32_t reserve)
     if (IsAborted())
         return false;
 
-    const int64_t size = int64_t(CurrentState()->memorySize) - reserve;
+    const int64_t setting = CurrentState()->memorySize;
+    const int64_t size = setting - reserve;
     if (size <= kSmallestModelMemory) {
         ReportError(PS("Not enough memory to import file"), int32_t(size));
         return false;
     }
-    M().block = AllocHandle(int32_t(size));
+    const int64_t largest = int64_t(kLargestMemorySize) - reserve;
+    // The pages of the block that the import never writes cost nothing; a block that large
+    // that cannot be had is no failure: the import then runs in the setting's own block.
+    if (growing && size < largest)
+        M().block = MacMemory_TryNewBlock(int32_t(largest));
+    const bool grown = M().block != nullptr;
+    if (!grown)
+        M().block = AllocHandle(int32_t(size));
     if (!M().block)
         return false;
     MacMemory_LockBlock(M().block);
@@ -97,13 +115,59 @@ bool AllocModelMemory(int32_t reserve)
     M().hashTable = reinterpret_cast<ModelCoordinate**>(*M().hashBlock);
     // The top end must be as aligned as the base for the coordinates that grow down from it.
     M().blockSize = int32_t(size_t(MacMemory_BlockSize(M().block)) & ~(kArenaAlignment - 1));
+    if (grown) {
+        M().heldBack = size_t(M().blockSize) - ArenaBlockSize(setting, reserve);
+        M().grownSize = int32_t(setting);
+        M().grownReserve = reserve;
+    }
     ResetModelArena();
     ClearCoordinateHash();
     return !IsAborted();
 }
 
+// The next size of the import's retry (twice the size, up to the largest), taken in the
+// growing block.
+bool GrowModelMemory()
+{
+    ModelMemory& m = M();
+    // The import would only be run again after a report of running out that was held: not
+    // once it has been aborted, nor while nothing is shown.
+    if (m.grownSize <= 0 || m.grownSize >= kLargestMemorySize || !m.block || IsAborted() ||
+        IsQuiet() || !HoldingMemoryReports())
+        return false;
+    const int32_t next = int32_t(std::min<int64_t>(int64_t(m.grownSize) * 2, kLargestMemorySize));
+    m.heldBack -= ArenaBlockSize(next, m.grownReserve) - ArenaBlockSize(m.grownSize, m.grownReserve);
+    m.grownSize = next;
+    if (TranslationState* s = CurrentState())
+        s->memorySize = next;
+    ShowShownMessagesAgain();
+    return true;
+}
+
+}  // namespace
+
+bool AllocModelMemory(int32_t reserve)
+{
+    return AllocModelBlock(reserve, false);
+}
+
+bool AllocGrowingModelMemory(int32_t reserve)
+{
+    return AllocModelBlock(reserve, true);
+}
+
+bool ModelRoom(uint64_t bytes)
+{
+    while (!(bytes < uint64_t(FreeModelBytes()))) {
+        if (!GrowModelMemory())
+            return false;
+    }
+    return true;
+}
+
 void FreeModelMemory()
 {
+    ForgetVertexBases();
     FreeHandle(&M().hashBlock);
     M().hashTable = nullptr;
     ReleaseCoordinateIndex();
@@ -115,6 +179,9 @@ void ResetModelVariables()
 {
     M().block = nullptr;
     M().blockSize = 0;
+    M().heldBack = 0;
+    M().grownSize = 0;
+    M().grownReserve = 0;
     ResetModelArena();
 }
 
@@ -203,6 +270,9 @@ void CompactModel()
     m.top = m.bottom;
     m.topBase -= gap;
     m.blockSize -= int32_t(gap);
+    // The compacted block is the model's, whatever size it was allocated at.
+    m.heldBack = 0;
+    m.grownSize = 0;
     MacMemory_ResizeInPlace(m.block, m.blockSize);
 
     TranslationState* s = CurrentState();
@@ -261,7 +331,7 @@ bool AllocFromBottom(int32_t count, void** result)
     if (IsAborted())
         return false;
     const size_t bytes = ArenaSize(size_t(count < 0 ? 0 : count));
-    if (count < 0 || !M().bottom || bytes >= FreeModelBytes()) {
+    if (count < 0 || !M().bottom || !ModelRoom(bytes)) {
         ReportMessage(PS(kOutOfMemory));
         return false;
     }
@@ -276,7 +346,7 @@ bool AllocFromTop(int32_t count, void** result)
     if (IsAborted())
         return false;
     const size_t bytes = ArenaSize(size_t(count < 0 ? 0 : count));
-    if (count < 0 || !M().top || bytes >= FreeModelBytes()) {
+    if (count < 0 || !M().top || !ModelRoom(bytes)) {
         ReportMessage(PS(kOutOfMemory));
         return false;
     }

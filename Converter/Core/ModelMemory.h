@@ -32,6 +32,13 @@ struct ModelMemory {
     FWHandle detonateBlock;
     char* detonateStart;
     char* detonateEnd;
+    // A block allocated for the largest model memory while the import runs at a smaller
+    // setting (AllocGrowingModelMemory): heldBack bytes of the free space are not counted,
+    // so that the arena is exactly as full as in a block of grownSize, the setting in effect.
+    // Both 0 for a block of the setting's own size.
+    size_t heldBack;
+    int32_t grownSize;
+    int32_t grownReserve;
 };
 
 extern ModelMemory gModelMemory;
@@ -57,11 +64,30 @@ constexpr size_t ArenaSize(size_t bytes)
 
 inline size_t FreeModelBytes()
 {
-    return size_t(gModelMemory.top - gModelMemory.bottom);
+    const size_t gap = size_t(gModelMemory.top - gModelMemory.bottom);
+    return gap > gModelMemory.heldBack ? gap - gModelMemory.heldBack : 0;
 }
+
+// The end of the free space that the arena counts (FreeModelBytes() above the bottom).
+inline char* FreeSpaceEnd()
+{
+    return gModelMemory.bottom + FreeModelBytes();
+}
+
+// Whether `bytes` fit in the free space and leave it non-empty (bytes < FreeModelBytes()),
+// for the checks that report running out of memory when they fail. In a growing block
+// (AllocGrowingModelMemory) the setting in effect is first doubled, up to the largest, as
+// often as the import would have been run again with twice the memory for the check to
+// pass; what was shown since the import began is shown again each time, as that import
+// would have shown it.
+bool ModelRoom(uint64_t bytes);
 
 // Memory management.
 bool AllocModelMemory(int32_t reserve);
+// AllocModelMemory for an import that may be run again with more memory: a block for the
+// largest setting, of which the arena counts what the setting gives; ModelRoom lets it grow.
+// Without a block that large, AllocModelMemory's block and answer.
+bool AllocGrowingModelMemory(int32_t reserve);
 void FreeModelMemory();
 void ResetModelVariables();
 void ResetModelArena();

@@ -75,7 +75,7 @@ bool InsertVertices(ModelPolygon* polygon, int32_t after, int32_t count)
         after = n > 0 ? Slot(after, n) + 1 : 0;
     const size_t bytes = sizeof(ModelVertex) * size_t(count);
     ModelMemory& memory = gModelMemory;
-    if (!(bytes < size_t(memory.top - memory.bottom))) {
+    if (!ModelRoom(bytes)) {
         ReportError(PS("Out of memory extending polygon"), count);
         return false;
     }

@@ -69,7 +69,7 @@ ModelCoordinate* AddCoordinateCopy(const GroupArea& area, const ModelCoordinate*
     ModelMemory& memory = gModelMemory;
     // The copy must join the group's run of coordinates, which ends at the top pointer.
     if (memory.top != reinterpret_cast<char*>(area.FirstCoordinate()) ||
-        !(sizeof(ModelCoordinate) < FreeModelBytes())) {
+        !ModelRoom(sizeof(ModelCoordinate))) {
         ReportError(PS(outOfMemoryText), *area.coordinateCount);
         return nullptr;
     }

@@ -164,9 +164,14 @@ bool ImportModelFile(const FWFilePath& path, int16_t code, int32_t reserve)
     for (;;) {
         state->memorySize = int32_t(size);
         ClearHeldMemoryReport();
-        const bool allocated = AllocModelMemory(reserve);
+        // The runs with twice the memory that a check of the model memory would need happen
+        // inside this one where the block allows (ModelRoom); the size reached is the one
+        // the import ran at.
+        const bool allocated = AllocGrowingModelMemory(reserve);
         if (allocated && ImportByType(path, code))
             return true;
+        if (allocated)
+            size = std::max<int64_t>(size, state->memorySize);
         FreeModelMemory();
         if (!MemoryReportHeld())
             return false;  // another failure, reported already

@@ -24,7 +24,9 @@ bool ImportByType(const FWFilePath& path, int16_t code);
 // runs out, the import runs again with twice the memory, up to the largest size the setting
 // takes (kLargestMemorySize) or the largest the system gives, before the memory's report is
 // shown: then with the size tried and the "Model memory" preference named. The setting
-// itself is left as it was. False after a failure, which has been reported (and the model
+// itself is left as it was. Where the block for the largest size can be had, the runs with
+// more memory that the checks of the model memory call for are made inside the one run
+// (ModelRoom in ModelMemory.h), with the same model, messages and reports. False after a failure, which has been reported (and the model
 // memory freed); a file that cannot be opened raises the framework's open failure.
 bool ImportModelFile(const FWFilePath& path, int16_t code, int32_t reserve);
 

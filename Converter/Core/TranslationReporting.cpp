@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,7 @@ PStr255 gLastErrorText = {0};
 bool gHolding = false;
 bool gHeld = false;
 PStr255 gHeldText = {0};
+std::vector<std::string> gShownWhileHolding;
 
 constexpr int32_t kMemoryFull = -108;
 
@@ -33,16 +36,23 @@ bool IsMemoryReport(const unsigned char* text)
     return BeginsWith(text, "Out of memory") || BeginsWith(text, "Not enough memory");
 }
 
-void Show(const unsigned char* text)
+void ShowText(const char* message)
 {
-    char message[256];
-    PToCString(text, message);
     if (ProgressSink* sink = AttachedProgressSink()) {
         sink->ShowMessage(message);
         return;
     }
     // Without a sink nobody can be asked; keep the text where a developer will see it.
     FWDebugPrintf("%s\n", message);
+}
+
+void Show(const unsigned char* text)
+{
+    char message[256];
+    PToCString(text, message);
+    if (gHolding)
+        gShownWhileHolding.emplace_back(message);
+    ShowText(message);
 }
 
 bool MayShow()
@@ -276,6 +286,11 @@ void HoldMemoryReports(bool hold)
     ClearHeldMemoryReport();
 }
 
+bool HoldingMemoryReports()
+{
+    return gHolding;
+}
+
 bool MemoryReportHeld()
 {
     return gHeld;
@@ -285,6 +300,14 @@ void ClearHeldMemoryReport()
 {
     gHeld = false;
     gHeldText[0] = 0;
+    gShownWhileHolding.clear();
+    gShownWhileHolding.shrink_to_fit();
+}
+
+void ShowShownMessagesAgain()
+{
+    for (const std::string& message : gShownWhileHolding)
+        ShowText(message.c_str());
 }
 
 const unsigned char* HeldMemoryReportText()

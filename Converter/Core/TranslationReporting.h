@@ -50,9 +50,14 @@ void ShowMessage(const unsigned char* text);
 // memory: a held report aborts and is recorded as any other, but is not shown; the text that
 // would have been shown is kept. Holding starts empty; the other reports are shown as usual.
 void HoldMemoryReports(bool hold);
+bool HoldingMemoryReports();
 bool MemoryReportHeld();
-// Forgets the held report (before the import runs again).
+// Forgets the held report and what was shown (before the import runs again).
 void ClearHeldMemoryReport();
+// While reports are held, every text shown since the import began is kept: an import that
+// carries on with more memory (ModelMemory.h, ModelRoom) shows them all again, in their
+// order, as the import run again from the start would have.
+void ShowShownMessagesAgain();
 // The text the held report would have shown (length-prefixed; empty when none is held).
 const unsigned char* HeldMemoryReportText();
 

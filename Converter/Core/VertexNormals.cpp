@@ -269,11 +269,12 @@ void ComputeVertexNormals(const GroupArea& area)
     ModelCoordinate* first = area.FirstCoordinate();
     NormalsProgress progress(count);
 
+    // Each coordinate's normal holds the normal of the last polygon that names it until the
+    // sums over the classes replace it: the sums read every member of a class before any of
+    // them is written. Coordinates of other groups are left alone.
     for (ModelCoordinate* c = first; c < area.coordinateEnd; ++c) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
             c->normal[i] = 0.0f;
-            c->work[i] = 0.0f;
-        }
     }
 
     ModelPolygon* p = area.firstPolygon;
@@ -290,8 +291,9 @@ void ComputeVertexNormals(const GroupArea& area)
         const float normal[3] = {float(x), float(y), float(z)};
         ModelVertex* v = PolygonVertices(p);
         for (int32_t k = 0; k < p->vertexCount; ++k) {
-            if (v[k].coordinate)
-                std::memcpy(v[k].coordinate->work, normal, sizeof normal);
+            ModelCoordinate* c = v[k].coordinate;
+            if (c >= first && c < area.coordinateEnd)
+                std::memcpy(c->normal, normal, sizeof normal);
         }
     }
     if (count <= 0)
@@ -335,9 +337,9 @@ void ComputeVertexNormals(const GroupArea& area)
         if (!(next[i] & kVisited)) {
             float sum[3] = {0.0f, 0.0f, 0.0f};
             for (uint32_t j = uint32_t(i); j != kEndOfClass; j = next[j] & ~kVisited) {
-                sum[0] += first[j].work[0];
-                sum[1] += first[j].work[1];
-                sum[2] += first[j].work[2];
+                sum[0] += first[j].normal[0];
+                sum[1] += first[j].normal[1];
+                sum[2] += first[j].normal[2];
             }
             for (uint32_t j = uint32_t(i); j != kEndOfClass; j = next[j] & ~kVisited) {
                 std::memcpy(first[j].normal, sum, sizeof sum);

@@ -20,8 +20,7 @@ bool PolygonFits(int64_t n, const char* message, int32_t number)
     if (IsAborted())
         return false;
     if (n < 0 || uint64_t(n) > uint64_t(INT32_MAX) ||
-        PolygonRecordSize(0) + uint64_t(n) * sizeof(ModelVertex) + kArenaAlignment >=
-            uint64_t(FreeModelBytes())) {
+        !ModelRoom(PolygonRecordSize(0) + uint64_t(n) * sizeof(ModelVertex) + kArenaAlignment)) {
         ReportError(PS(message), number);
         return false;
     }

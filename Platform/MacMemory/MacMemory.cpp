@@ -26,6 +26,14 @@ FWHandle MacMemory_NewBlock(int32_t size)
     return block;
 }
 
+FWHandle MacMemory_TryNewBlock(int32_t size)
+{
+    const int16_t before = FWMemError();
+    FWHandle block = FWNewHandle(size);
+    FWSetMemError(before);
+    return block;
+}
+
 void MacMemory_DisposeBlock(FWHandle block)
 {
     FWDisposeHandle(block);  // -111 for null

@@ -15,6 +15,9 @@ constexpr int32_t kMacMemoryNoBlock = -111;
 
 // A block of size bytes (contents undefined), or null and -108.
 FWHandle MacMemory_NewBlock(int32_t size);
+// MacMemory_NewBlock for a block that the caller can do without: null when it cannot be
+// had, and the error code stays as it was.
+FWHandle MacMemory_TryNewBlock(int32_t size);
 // Null sets -111.
 void MacMemory_DisposeBlock(FWHandle block);
 // The size recorded for the block; 0 for null.

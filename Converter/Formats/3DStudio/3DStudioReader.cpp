@@ -89,7 +89,7 @@ void* Take(uint64_t bytes, const char* message, int32_t number)
 {
     if (IsAborted())
         return nullptr;
-    if (bytes + 2 * kArenaAlignment >= uint64_t(FreeModelBytes())) {
+    if (!ModelRoom(bytes + 2 * kArenaAlignment)) {
         ReportError(PS(message), number);
         return nullptr;
     }
@@ -413,8 +413,7 @@ void BuildObject(const Object3DS* o)
             }
             NewCoordinates(&build.coordinateCount, batch, count, table + i);
         }
-        if (!IsAborted() && uint64_t(o->faceCount) * PolygonRecordSize(3) + kArenaAlignment >=
-                                uint64_t(FreeModelBytes()))
+        if (!IsAborted() && !ModelRoom(uint64_t(o->faceCount) * PolygonRecordSize(3) + kArenaAlignment))
             ReportError(PS("Out of memory building polygons"), o->faceCount);
         for (int32_t f = 0; f < o->faceCount && !IsAborted(); ++f) {
             const Face3DS& face = o->faces[f];

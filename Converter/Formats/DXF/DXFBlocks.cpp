@@ -69,7 +69,7 @@ DXFBlock* NewBlock(const unsigned char* name)
 {
     ++gDXF.blockCount;
     const size_t bytes = ArenaSize(sizeof(DXFBlock));
-    if (bytes + kArenaAlignment >= FreeModelBytes()) {
+    if (!ModelRoom(bytes + kArenaAlignment)) {
         ReportError(PS("Out of memory adding block"), gDXF.blockCount);
         return nullptr;
     }
@@ -169,7 +169,7 @@ struct ExpandFrame {
 void CopyPolygon(const DXFPolygon* source, const ExpandFrame& frame)
 {
     const uint64_t bytes = DXFPolygonBytes(source->vertexCount);
-    if (bytes + kArenaAlignment >= FreeModelBytes()) {
+    if (!ModelRoom(bytes + kArenaAlignment)) {
         ReportError(PS("Out of memory adding block"), frame.left + 1);
         return;
     }
@@ -304,8 +304,9 @@ public:
         uint64_t needed = uint64_t(fVertices) * kCoordinateRecordSize;
         for (int32_t i = 0; i < fCount; ++i)
             needed += PolygonRecordSize(fPolygons[i].vertexCount);
-        if (needed + kArenaAlignment >= FreeModelBytes()) {
-            // Polygon by polygon, so that the one that does not fit is the one reported.
+        // Short of room, polygon by polygon, so that the one that does not fit is the one
+        // reported (where more memory may be taken first).
+        if (!(needed + kArenaAlignment < FreeModelBytes())) {
             int32_t first = 0;
             for (int32_t i = 0; i < fCount && !IsAborted(); ++i) {
                 Build(fPolygons[i], fPositions + first);
@@ -368,7 +369,7 @@ private:
     {
         const int32_t n = polygon.vertexCount;
         const uint64_t needed = PolygonRecordSize(n) + uint64_t(n) * kCoordinateRecordSize;
-        if (needed + kArenaAlignment >= FreeModelBytes()) {
+        if (!ModelRoom(needed + kArenaAlignment)) {
             ReportError(PS("Out of memory creating vertices"), n);
             return;
         }
@@ -803,7 +804,7 @@ void ReadDXFInsert()
     const size_t bytes = ArenaSize(sizeof(DXFInsert));
     if (!block)
         return;
-    if (bytes + kArenaAlignment >= FreeModelBytes()) {
+    if (!ModelRoom(bytes + kArenaAlignment)) {
         ReportError(PS("Out of memory adding insert"), gDXF.itemCount);
         return;
     }

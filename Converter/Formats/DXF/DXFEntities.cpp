@@ -304,7 +304,7 @@ void AddSegment(const Polyline& pl, const double* a, double ta, const double* b,
     if (tb > 0.0)
         Plus(q[n++], b, tb, pl.e.extrusion);
     std::memcpy(q[n++], b, sizeof q[0]);
-    if (!IsAborted() && DXFPolygonBytes(n) + kArenaAlignment >= FreeModelBytes()) {
+    if (!IsAborted() && !ModelRoom(DXFPolygonBytes(n) + kArenaAlignment)) {
         ReportError(PS("Out of memory adding polyline segment"), gDXF.itemCount);
         return;
     }
@@ -340,7 +340,7 @@ bool BeginPolyline(Polyline& pl, const double* point)
         gModelMemory.bottom += ArenaSize(size_t(12 * count));
     } else if ((pl.flags & 1) && gDXF.polylinesAsPolygons) {
         pl.form = Polyline::kPolygon;
-        if (DXFPolygonBytes(0) + kArenaAlignment >= FreeModelBytes()) {
+        if (!ModelRoom(DXFPolygonBytes(0) + kArenaAlignment)) {
             ReportError(PS("Out of memory adding polygon"), gDXF.itemCount);
             return false;
         }
@@ -358,7 +358,7 @@ void AddPolygonVertex(Polyline& pl, const double* p)
     char* const start = reinterpret_cast<char*>(pl.polygon);
     const uint64_t grown = DXFPolygonBytes(int64_t(n) + 1);
     const uint64_t more = grown - uint64_t(gModelMemory.bottom - start);
-    if (n == INT32_MAX || more + kArenaAlignment >= FreeModelBytes()) {
+    if (n == INT32_MAX || !ModelRoom(more + kArenaAlignment)) {
         ReportError(PS("Out of memory adding polygon vertex"), n);
         return;
     }
@@ -451,7 +451,7 @@ void ReadVertex(Polyline& pl)
             break;
         if (flags & 64) {
             const uint64_t positions = gPositions.size() / 3 + 1;
-            if (positions * 12 + kArenaAlignment >= FreeModelBytes()) {
+            if (!ModelRoom(positions * 12 + kArenaAlignment)) {
                 ReportError(PS("Out of memory reading polygon mesh"), Clamped(int64_t(positions)));
                 break;
             }
@@ -572,7 +572,7 @@ int32_t FindOrAddLayer(const unsigned char* name, int16_t* colour)
     }
     if (IsAborted())
         return 0;
-    if (kDXFLayerBytes + kArenaAlignment >= FreeModelBytes() || gDXF.layerCount == INT32_MAX) {
+    if (!ModelRoom(kDXFLayerBytes + kArenaAlignment) || gDXF.layerCount == INT32_MAX) {
         ReportError(PS("Out of memory adding layer"), gDXF.layerCount);
         return 0;
     }
@@ -598,7 +598,7 @@ bool AddDXFPolygon(int32_t layer, int16_t colour, int32_t n, const double* verti
     if (IsAborted())
         return false;
     const uint64_t bytes = DXFPolygonBytes(n);
-    if (bytes + kArenaAlignment >= FreeModelBytes()) {
+    if (!ModelRoom(bytes + kArenaAlignment)) {
         ReportError(PS("Out of memory adding DXF polygon"), gDXF.itemCount);
         return false;
     }

@@ -114,7 +114,7 @@ ModelPolygon* BeginPolygon(int64_t slots, uintptr_t flags, const char* outOfMemo
     if (IsAborted())
         return nullptr;
     const uint64_t bytes = uint64_t(sizeof(ModelPolygon)) + uint64_t(slots) * sizeof(ModelVertex);
-    if (slots < 0 || bytes >= uint64_t(FreeModelBytes())) {
+    if (slots < 0 || !ModelRoom(bytes)) {
         ReportError(PS(outOfMemory), InputPosition());
         return nullptr;
     }
@@ -186,7 +186,7 @@ void ReadCoordinates(GroupBuild& build, int32_t size, CoordinateKind kind)
         (uint64_t(build.vertexCount) + uint64_t(n)) * sizeof(ModelCoordinate*)));
     const uint64_t needed = (newTableBytes - oldTableBytes) +
                             uint64_t(n) * ArenaSize(kCoordinateRecordSize);
-    if (needed >= uint64_t(FreeModelBytes())) {
+    if (!ModelRoom(needed)) {
         ReportError(PS("Out of memory reading vertices"), InputPosition());
         return;
     }
@@ -295,8 +295,8 @@ void ReadVertexData(GroupBuild& build, int32_t size, VertexData kind)
         case VertexData::Bases: {
             float basis[9];
             ReadNineLongsBE(basis);
-            if (coordinate && !IsAborted())
-                CopyVertexBasis(coordinate->basis, basis);
+            if (coordinate && !IsAborted() && !SetVertexBasis(*coordinate, basis))
+                ReportError(PS("Out of memory reading vertex bases"), InputPosition());
             break;
         }
         }

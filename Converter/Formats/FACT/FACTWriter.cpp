@@ -306,7 +306,7 @@ void WriteVertexBases(const ModelGroup* group)
     WriteLongBE(int32_t(kFACT_BVRT));
     WriteLongBE(36 * n);
     for (int32_t i = 0; i < n && !IsAborted(); ++i)
-        WriteNineLongsBE(GroupCoordinate(group, i)->basis);
+        WriteNineLongsBE(VertexBasis(*GroupCoordinate(group, i)));
 }
 
 void WriteFACTGroups()

@@ -118,7 +118,7 @@ void ReadPoints(int64_t size, int64_t end)
     const int32_t count = int32_t(size / 12);
     ++R().layers;
     R().layerStart = R().points;
-    if (uint64_t(count) * sizeof(Point) + kArenaAlignment >= uint64_t(FreeModelBytes())) {
+    if (!ModelRoom(uint64_t(count) * sizeof(Point) + kArenaAlignment)) {
         ReportError(PS("Out of memory reading vertices"), count);
         return;
     }
@@ -143,7 +143,7 @@ void ReadPoints(int64_t size, int64_t end)
 LWPolygon* NewPolygon(int32_t count)
 {
     const uint64_t bytes = sizeof(LWPolygon) + uint64_t(count) * sizeof(int32_t);
-    if (bytes + 2 * kArenaAlignment >= uint64_t(FreeModelBytes())) {
+    if (!ModelRoom(bytes + 2 * kArenaAlignment)) {
         ReportError(PS("Out of memory reading polygon"), count);
         return nullptr;
     }
@@ -396,8 +396,7 @@ void BuildGroup(int32_t layer, int32_t surface, LWPolygon* chain)
     const uint32_t colour = 0xFF000000u | (build.group->attributes.groupColour & 0x00FFFFFFu);
     for (LWPolygon* p = chain; p && !IsAborted(); p = p->nextInGroup) {
         const int32_t n = p->count;
-        if (PolygonRecordSize(n) + uint64_t(n) * kCoordinateRecordSize + kArenaAlignment >=
-            uint64_t(FreeModelBytes())) {
+        if (!ModelRoom(PolygonRecordSize(n) + uint64_t(n) * kCoordinateRecordSize + kArenaAlignment)) {
             ReportError(PS("Out of memory adding polygon"), CurrentState()->totalPolygons);
             break;
         }

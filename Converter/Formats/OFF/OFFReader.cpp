@@ -216,7 +216,7 @@ void ReadPolygons(Build& build, int32_t count, int32_t base)
             break;
         const int32_t n = IntToken(line);
         const uint64_t bytes = PolygonRecordSize(0) + uint64_t(uint32_t(n)) * sizeof(ModelVertex);
-        if (n < 0 || bytes + kArenaAlignment >= uint64_t(FreeModelBytes())) {
+        if (n < 0 || !ModelRoom(bytes + kArenaAlignment)) {
             ReportError(PS("Out of memory reading polygon"), n);
             return;
         }

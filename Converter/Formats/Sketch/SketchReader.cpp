@@ -269,7 +269,7 @@ private:
     // The curve of a geometry, its record taken at the bottom; null when it was refused.
     NurbsCurve* Curve(int32_t geometry, int32_t n, int32_t d)
     {
-        NurbsCurve* curve = NewNurbsCurve(&gModelMemory.bottom, gModelMemory.top, n, d,
+        NurbsCurve* curve = NewNurbsCurve(&gModelMemory.bottom, FreeSpaceEnd(), n, d,
                                           Segments(geometry));
         if (!curve)
             return nullptr;
@@ -421,7 +421,7 @@ private:
         const int32_t dv = db.Int(geometry, "vDegree");
         const int32_t segments = Segments(geometry);
         char* record = gModelMemory.bottom;
-        NurbsSurface* surface = NewNurbsSurface(&gModelMemory.bottom, gModelMemory.top, u, v, du,
+        NurbsSurface* surface = NewNurbsSurface(&gModelMemory.bottom, FreeSpaceEnd(), u, v, du,
                                                 dv, segments, segments);
         if (!surface)
             return;

@@ -132,7 +132,7 @@ void AlignBottom()
 
 bool RoomAtBottom(size_t bytes)
 {
-    return gModelMemory.bottom && uint64_t(bytes) + kArenaAlignment < uint64_t(FreeModelBytes());
+    return gModelMemory.bottom && ModelRoom(uint64_t(bytes) + kArenaAlignment);
 }
 
 // A new block at the end of the entry's chain, at the bottom.
@@ -208,7 +208,7 @@ float* NextRecord(int32_t count)
     const int32_t k = count + 1;
     if (k <= gReader.records)
         return Record(k);
-    if (uint64_t(kRecordBytes) + kArenaAlignment >= uint64_t(FreeModelBytes())) {
+    if (!ModelRoom(uint64_t(kRecordBytes) + kArenaAlignment)) {
         ReportError(PS("Out of memory reading vertex"), gReader.vertices);
         return nullptr;
     }
@@ -515,17 +515,16 @@ void CopyVertexData(GroupBuild& build, ModelCoordinate* c, const Element& e, int
     }
 }
 
-bool PolygonFits(uint64_t vertices, uint64_t polygons)
+uint64_t PolygonBytes(uint64_t vertices, uint64_t polygons)
 {
-    const uint64_t bytes = polygons * sizeof(ModelPolygon) +
-                           vertices * (sizeof(ModelVertex) + kCoordinateRecordSize);
-    return bytes + kArenaAlignment < uint64_t(FreeModelBytes());
+    return polygons * sizeof(ModelPolygon) +
+           vertices * (sizeof(ModelVertex) + kCoordinateRecordSize) + kArenaAlignment;
 }
 
 // The one-at-a-time way, which reports each failure where it happens.
 void BuildPolygon(GroupBuild& build, const Element* e, int32_t n)
 {
-    if (!PolygonFits(uint64_t(n), 1)) {
+    if (!ModelRoom(PolygonBytes(uint64_t(n), 1))) {
         ReportError(PS("Out of memory making polygon"), n);
         return;
     }
@@ -577,7 +576,9 @@ void BuildBlock(GroupBuild& build, const PolygonBlock* block)
             ++polygons;
             q = reinterpret_cast<const int32_t*>(e + n);
         }
-        if (polygons == 0 || !PolygonFits(uint64_t(corners), uint64_t(polygons))) {
+        // A batch short of room goes the one-at-a-time way, which finds where it runs out.
+        if (polygons == 0 ||
+            !(PolygonBytes(uint64_t(corners), uint64_t(polygons)) < uint64_t(FreeModelBytes()))) {
             // One polygon the slow way: too large, out of range, or short of room.
             const int32_t n = p[0];
             const Element* e = reinterpret_cast<const Element*>(p + 1);

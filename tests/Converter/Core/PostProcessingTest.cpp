@@ -1154,9 +1154,12 @@ protected:
         // Coordinates() runs oldest first; the step's order is the reverse (lowest address
         // first).
         std::vector<ModelCoordinate*> order(all.rbegin(), all.rend());
-        for (ModelCoordinate* c : order)
+        std::map<const ModelCoordinate*, std::array<float, 3>> work;
+        for (ModelCoordinate* c : order) {
+            work[c] = {0.0f, 0.0f, 0.0f};
             for (int i = 0; i < 3; ++i)
-                c->normal[i] = c->work[i] = 0.0f;
+                c->normal[i] = 0.0f;
+        }
         for (ModelPolygon* p : Polygons()) {
             if (p->vertexCount < 3)
                 continue;
@@ -1164,9 +1167,7 @@ protected:
             PolygonNormal(p, &x, &y, &z);
             for (int32_t k = 0; k < p->vertexCount; ++k) {
                 ModelCoordinate* c = PolygonVertices(p)[k].coordinate;
-                c->work[0] = float(x);
-                c->work[1] = float(y);
-                c->work[2] = float(z);
+                work[c] = {float(x), float(y), float(z)};
             }
         }
         for (ModelCoordinate* t : order) {
@@ -1175,7 +1176,7 @@ protected:
                 if (c == t || (c->position[0] == t->position[0] && c->position[1] == t->position[1] &&
                                c->position[2] == t->position[2]))
                     for (int i = 0; i < 3; ++i)
-                        sum[i] += c->work[i];
+                        sum[i] += work[c][i];
             }
             for (int i = 0; i < 3; ++i)
                 t->normal[i] = sum[i];

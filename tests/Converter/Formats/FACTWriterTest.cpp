@@ -322,8 +322,10 @@ TEST_F(FACTWriterTest, PerVertexDataFollowsTheGroupFlags)
         ModelCoordinate* c = GroupCoordinate(group, i);
         c->colour = 0x01020300u + uint32_t(i);
         c->texture[0] = float(i);
+        float basis[9];
         for (int b = 0; b < 9; ++b)
-            c->basis[b] = float(b);
+            basis[b] = float(b);
+        ASSERT_TRUE(SetVertexBasis(*c, basis));
     }
     const Node file = WriteAndParse();
     const Node* grup = file.Find("GRUP");

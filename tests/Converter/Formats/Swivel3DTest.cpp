@@ -216,11 +216,11 @@ TEST(Swivel3DTool, ConvertsTheModel)
 
 TEST_F(Swivel3DTest, MemoryTooSmallForTheMeshEndsInItsMessage)
 {
-    // The reader takes the largest resource (1024 + 900 x 12 bytes) and 0x8000 off what it
-    // allocates; what is left holds the group but not the mesh's 900 coordinates.
-    state->memorySize = 1024 + 900 * 12 + 0x8000 + 0x11000;
+    // The reader takes the largest resource (1024 + 3600 x 12 bytes) and 0x8000 off what it
+    // allocates; what is left holds the group but not the mesh's 3600 coordinates.
+    state->memorySize = 1024 + 3600 * 12 + 0x8000 + 0x11000;
     EXPECT_FALSE(ImportFixture("BigMesh.bin"));
-    EXPECT_EQ(Shown(), "Out of memory building mesh: 900\n");
+    EXPECT_EQ(Shown(), "Out of memory building mesh: 3600\n");
 }
 
 }  // namespace

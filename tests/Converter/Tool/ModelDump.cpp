@@ -251,7 +251,7 @@ void DumpGroup(Writer& w, const ModelGroup* group, int32_t number, const GroupNu
         w.Word("texture").Reals(c->texture, 3);
         w.Word("colour").Hex(c->colour);
         if (IsVertexBasisSet(*c))
-            w.Word("basis").Reals(c->basis, 9);
+            w.Word("basis").Reals(VertexBasis(*c), 9);
         w.End();
     }
 

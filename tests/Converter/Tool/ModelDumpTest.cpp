@@ -118,8 +118,10 @@ TEST_F(ModelDumpTest, BasesVertexFlagsAndMatricesShowWhenSet)
     ASSERT_TRUE(BuildSampleModel());
     ModelGroup* wire = gModelMemory.firstGroup->next;
     ModelCoordinate* c = GroupCoordinate(wire, 2);
+    float basis[9];
     for (int i = 0; i < 9; ++i)
-        c->basis[i] = float(i) * 0.5f;
+        basis[i] = float(i) * 0.5f;
+    ASSERT_TRUE(SetVertexBasis(*c, basis));
     ModelPolygon* line = wire->polygons;
     PolygonVertices(line)[1].flags = 0x2;
     wire->info.positionMatrix.m[3][1] = -0.0000001;  // prints as 0, but is no identity
