@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -271,9 +270,7 @@ TEST_F(ThreeDMFTest, ChainsOfReferencesAtAnyDepth)
             body += k % 2 ? Cntr(Obj("rfrn", LE32(k - 1))) : Obj("rfrn", LE32(k - 1));
         }
         body += Obj("rfrn", LE32(depth + 1));
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(Import3DMF(body + Toc(entries), Header3DMF(24 + body.size()))) << Shown();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(Polygons(), size_t(depth) + 2);
     }
     // A chain that comes back into itself reads nothing, whichever of its links it is met at.

@@ -169,7 +169,10 @@ protected:
         DeleteFileA((ProgramFolder() + "Pixlor.fault").c_str());
         RemoveTree(JobsFolderPath());
         Rs_WriteSlavePort(kLocalPort);
-        fFarm = WorkingFolder() + "slavefarm\\";
+        // A folder of its own for each case: a renderer of an earlier case that Wine has not
+        // yet let go of still holds that case's copy of the program.
+        fFarm = WorkingFolder() + "slavefarm-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
         fOut = WorkingFolder() + "renders\\";
         RemoveTree(fFarm);
         RemoveTree(fOut);
@@ -177,14 +180,8 @@ protected:
         MakeFolders(fOut);
         ASSERT_TRUE(CopyFileA((ProgramFolder() + "SlaveTestHost.exe").c_str(),
                               (fFarm + "SlaveTestHost.exe").c_str(), FALSE));
-        // The previous case's renderer may still be letting go of its copy: try again a while.
-        bool copied = false;
-        for (int i = 0; i < 100 && !copied; ++i) {
-            copied = CopyFileA((ProgramFolder() + "Pixlor.exe").c_str(), (fFarm + "Pixlor.exe").c_str(), FALSE);
-            if (!copied)
-                Thds_Sleep(100);
-        }
-        ASSERT_TRUE(copied);
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "Pixlor.exe").c_str(),
+                              (fFarm + "Pixlor.exe").c_str(), FALSE));
         Net_Connection probe;
         probe.Listen(Net_Address(0u, uint16_t(0)));
         fPort = probe.GetBoundPort();
