@@ -78,7 +78,7 @@ Net_Socket::Net_Socket() : Net_Socket(0, Net_Address())
 
 Net_Socket::Net_Socket(uintptr_t handle, const Net_Address& address)
     : fHandle(handle), fAddress(address), fAbort(false), fReceived(nullptr), fAborted(nullptr),
-      fPutBackStart(0), fReadAheadBytes(kDefaultReadAhead)
+      fPutBackStart(0), fPutBackEnd(0), fReadAheadBytes(kDefaultReadAhead)
 {
     fReceived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     fAborted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -108,8 +108,7 @@ void Net_Socket::Create()
     if (s == INVALID_SOCKET)
         throw Net_ExceptionX();
     fHandle = static_cast<uintptr_t>(s);
-    fPutBack.clear();
-    fPutBackStart = 0;
+    fPutBackStart = fPutBackEnd = 0;
     // Before connect or listen: the window offered to the peer is settled then.
     SetBufferSizes(s);
     try {
@@ -126,8 +125,7 @@ void Net_Socket::Close()
         closesocket(Handle(fHandle));
         fHandle = 0;
     }
-    fPutBack.clear();
-    fPutBackStart = 0;
+    fPutBackStart = fPutBackEnd = 0;
 }
 
 void Net_Socket::SetBlocking(bool blocking)
@@ -384,7 +382,7 @@ uint32_t Net_Socket::TakePutBack(const Span* spans, uint32_t count)
 {
     uint32_t taken = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t available = static_cast<uint32_t>(fPutBack.size()) - fPutBackStart;
+        const uint32_t available = fPutBackEnd - fPutBackStart;
         const uint32_t n = available < spans[i].length ? available : spans[i].length;
         if (n == 0)
             break;
@@ -392,10 +390,9 @@ uint32_t Net_Socket::TakePutBack(const Span* spans, uint32_t count)
         fPutBackStart += n;
         taken += n;
     }
-    if (fPutBackStart == fPutBack.size()) {
-        fPutBack.clear();
-        fPutBackStart = 0;
-    }
+    // The block stays, for the next bytes put back or read ahead.
+    if (fPutBackStart == fPutBackEnd)
+        fPutBackStart = fPutBackEnd = 0;
     return taken;
 }
 
@@ -419,9 +416,17 @@ void Net_Socket::PutBack(const void* bytes, uint32_t length)
         std::memcpy(fPutBack.data() + fPutBackStart, p, length);
         return;
     }
-    fPutBack.erase(fPutBack.begin(), fPutBack.begin() + fPutBackStart);
-    fPutBack.insert(fPutBack.begin(), p, p + length);
+    const uint32_t waiting = fPutBackEnd - fPutBackStart;
+    if (fPutBack.size() < size_t(waiting) + length) {
+        std::vector<uint8_t> larger(size_t(waiting) + length);
+        std::memcpy(larger.data() + length, fPutBack.data() + fPutBackStart, waiting);
+        fPutBack.swap(larger);
+    } else {
+        std::memmove(fPutBack.data() + length, fPutBack.data() + fPutBackStart, waiting);
+    }
+    std::memcpy(fPutBack.data(), p, length);
     fPutBackStart = 0;
+    fPutBackEnd = waiting + length;
 }
 
 bool Net_Socket::ReceiveAll(void* buffer, uint32_t length, uint32_t limit)
@@ -451,7 +456,7 @@ bool Net_Socket::ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32
     if (spans[0].length == 0)
         return true;
     // Whatever the system holds beyond the caller's room comes in the same calls.
-    if (fReadAhead.size() != fReadAheadBytes)
+    if (fReadAhead.size() < fReadAheadBytes)
         fReadAhead.resize(fReadAheadBytes);
     spans[2] = {reinterpret_cast<char*>(fReadAhead.data()), fReadAheadBytes};
     while (spans[0].length > 0) {
@@ -462,11 +467,13 @@ bool Net_Socket::ReceiveAhead(void* buffer, uint32_t length, void* ahead, uint32
             throw Net_DisconnectedX();
         received += advance(got);
     }
-    // Nothing was put back when a receive was needed: the bytes read ahead are all there is.
+    // Nothing was put back when a receive was needed: the bytes read ahead are all there is,
+    // and their block becomes the put-back block (the two trade places, nothing is copied).
     const uint32_t extra = fReadAheadBytes - spans[2].length;
     if (extra > 0) {
-        fPutBack.assign(fReadAhead.data(), fReadAhead.data() + extra);
+        fPutBack.swap(fReadAhead);
         fPutBackStart = 0;
+        fPutBackEnd = extra;
     }
     return true;
 }

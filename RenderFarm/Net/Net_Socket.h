@@ -63,7 +63,7 @@ public:
     static constexpr uint32_t kDefaultReadAhead = 1024 * 1024;
     void SetReadAhead(uint32_t bytes) { fReadAheadBytes = bytes; }
     // How many such bytes wait; a copy of the first of them (up to length), which stay.
-    uint32_t GetPutBackSize() const { return static_cast<uint32_t>(fPutBack.size()) - fPutBackStart; }
+    uint32_t GetPutBackSize() const { return fPutBackEnd - fPutBackStart; }
     uint32_t PeekPutBack(void* bytes, uint32_t length) const;
     // The new handle with the peer's address, 0 when the abort flag ended the wait.
     // Net_InitX when accept fails; Net_TimeOutX when a limit (milliseconds, 0 for none)
@@ -105,8 +105,10 @@ private:
     // signals.
     void* fReceived;
     void* fAborted;
+    // The bytes put back lie in [fPutBackStart, fPutBackEnd) of the block.
     std::vector<uint8_t> fPutBack;
     uint32_t fPutBackStart;
+    uint32_t fPutBackEnd;
     // Where a receive takes what has arrived beyond its caller's room (made on first use).
     std::vector<uint8_t> fReadAhead;
     uint32_t fReadAheadBytes;
