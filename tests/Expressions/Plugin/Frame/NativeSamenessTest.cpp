@@ -402,29 +402,6 @@ TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) 
   EXPECT_GT(compiled, 0);
 }
 
-TEST_F(CompiledSameness, Scratch) {
-  const char* text = std::getenv("RVX_SCRATCH");
-  if (text == nullptr) return;
-  InstallBundle();
-  MakeHost(Scene(text));
-  StandInHost::Instance* plain = Start("rv");
-  RunFrames(1, 8);
-  std::vector<std::string> interpreted = Writes();
-  const ExpressionErrorRec& e = Data(plain)->lastCalculatorError;
-  std::printf("interpreted error %d %s @%d..%d frame %d\n", int(e.ID), e.explanationString, int(e.textStartOfs),
-              int(e.textEndOfs), int(e.frame));
-  MakeHost(Scene(text));
-  StandInHost::Instance* rv = Start("rv");
-  ASSERT_TRUE(CompileAsTheUser(rv)) << Data(rv)->lastCalculatorError.explanationString;
-  RunFrames(1, 8);
-  std::vector<std::string> compiled = Writes();
-  for (auto& w : interpreted) std::printf("I %s\n", w.c_str());
-  for (auto& w : compiled) std::printf("C %s\n", w.c_str());
-  const ExpressionErrorRec& c = Data(rv)->lastCalculatorError;
-  std::printf("compiled error %d %s @%d..%d frame %d\n", int(c.ID), c.explanationString, int(c.textStartOfs),
-              int(c.textEndOfs), int(c.frame));
-}
-
 // A text long enough that its C++ stands in many parts (each its own function): variables
 // declared in one part are read and written in later ones, beside blocks, loops and chains of
 // else that no cut may separate.
