@@ -780,7 +780,7 @@ class Walker {
       const Token& set = Next();
       units_[unit_].replaceFirst = at_;
       Operand value;
-      if (!Assignment(&value, depth, true)) return false;
+      if (!Assignment(&value, depth, false)) return false;
       if (!SameTypes(TypeOfKeyword(type), value.type)) return Refuse(set);
     }
     return true;
@@ -801,7 +801,7 @@ class Walker {
 
   // ---- expressions ----
 
-  // top: the whole of a statement's expression.
+  // top: the whole of a statement's expression, whose value nothing uses.
   bool Expression(Operand* out, int depth, bool top = false) { return Assignment(out, depth, top); }
 
   static bool AssignmentOp(const Token& t) {
@@ -836,11 +836,14 @@ class Walker {
     uint32_t targetEnd = EndOfLast();
     const Token& op = Next();
     if (!out->assignable) return Refuse(op);
-    // The language's value of an assignment to a member is the whole vector.
-    if (!top && op.op == opSet && out->component) return Refuse(op);
+    // The language's value of an assignment to a member is the whole vector: where it is
+    // used, v.X = r is written v._RVsetX(r), which answers the vector.
+    bool whole = !top && op.op == opSet && out->component;
+    if (whole) WholeVectorAssignment(op);
     Operand right;
     // a = b = c: each assignment takes the one to its right, in C++ as in the language.
-    if (!Assignment(&right, depth + 1, true)) return false;
+    if (!Assignment(&right, depth + 1, false)) return false;
+    if (whole) AddEdit(EndOfLast(), EndOfLast(), ")", true, eAlways, from, EndOfLast());
     VType left = out->type;
     if (op.op != opSet) Sequence(right);
     if (op.op == opSet) {
@@ -882,11 +885,55 @@ class Walker {
     Operand result;
     result.first = out->first;
     result.effect = true;
-    result.type = left;
+    result.type = whole ? out->baseType : left;
     result.start = out->start;
     result.end = right.end;
     *out = result;
     return true;
+  }
+
+  // The C++ spelling of a variable's or source's name, as the translation writes names: every
+  // part with the prefix, but a last part that is one member letter.
+  static std::string Spelled(const std::string& name) {
+    std::string out;
+    size_t from = 0;
+    for (;;) {
+      size_t dot = name.find('.', from);
+      std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+      bool member = from > 0 && dot == std::string::npos && part.size() == 1 && MemberLetter(uint8_t(part[0]));
+      out += member ? part : kCompiledNamePrefix + part;
+      if (dot == std::string::npos) return out;
+      out += '.';
+      from = dot + 1;
+    }
+  }
+
+  // target = : the member selected last becomes the call of the vector's setter, the
+  // operator goes; the caller closes the call behind the value.
+  void WholeVectorAssignment(const Token& op) {
+    const Token& last = tokens_[at_ - 2];
+    unsigned char letter = text_[last.end - 1];
+    const char* member = std::strchr("XRH", letter) ? "X" : std::strchr("YGS", letter) ? "Y"
+                         : std::strchr("ZBV", letter)  ? "Z" : "A";
+    std::string setter = std::string("._RVset") + member + "(";
+    if (last.type == tMember) {
+      Replace(last, setter, eAlways);
+    } else {
+      // The name with its member in one token: its base spelled here, or as the check of its
+      // declaration wrote it.
+      std::string name = TextOf(last);
+      std::string base = Spelled(name.substr(0, name.size() - 2));
+      Edit* checked = nullptr;
+      for (Edit& e : edits_)
+        if (e.edit.start == last.start && e.edit.end == last.end && e.mode == eAlways) checked = &e;
+      if (checked != nullptr) {
+        checked->edit.text.resize(checked->edit.text.size() - 2);
+        checked->edit.text += setter;
+      } else {
+        Replace(last, base + setter, eAlways);
+      }
+    }
+    Replace(op, "", eAlways);
   }
 
   // Combines two operands by a binary operator, refusing what the compiled types have no
@@ -896,8 +943,9 @@ class Walker {
     Sequence(right);
     Operand result;
     result.first = left->first;
-    // Two text literals are C++'s pointers.
-    if (left->kind == kText && right.kind == kText) return Refuse(op);
+    // Two text literals would be C++'s pointers: the left one becomes the language's text
+    // literal, which the runtime joins and compares as the interpreter does.
+    if (left->kind == kText && right.kind == kText) Wrap(left->start, left->end, "_RVliteral(", ")", eAlways);
     (void)comparison;
     result.text = op.op == opPlus && (left->text || right.text);
     if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);

@@ -170,6 +170,10 @@ struct vec {
   vec& operator-=(const _RVnumber& r) { return *this = vec(d() - r.v); }
   vec& operator*=(const _RVnumber& r) { return *this = vec(d() * r.v); }
   inline vec& operator/=(const _RVnumber& r);
+  // v.X = n where its value is used: the language's value is the whole vector.
+  vec _RVsetX(const _RVnumber& n) { X = n; return *this; }
+  vec _RVsetY(const _RVnumber& n) { Y = n; return *this; }
+  vec _RVsetZ(const _RVnumber& n) { Z = n; return *this; }
 };
 
 struct vec4 {
@@ -189,6 +193,10 @@ struct vec4 {
   vec4& operator-=(const _RVnumber& r) { return *this = vec4(d() - r.v); }
   vec4& operator*=(const _RVnumber& r) { return *this = vec4(d() * r.v); }
   inline vec4& operator/=(const _RVnumber& r);
+  vec4 _RVsetX(const _RVnumber& n) { X = n; return *this; }
+  vec4 _RVsetY(const _RVnumber& n) { Y = n; return *this; }
+  vec4 _RVsetZ(const _RVnumber& n) { Z = n; return *this; }
+  vec4 _RVsetA(const _RVnumber& n) { A = n; return *this; }
 };
 
 inline _RVarg _RVargOf(const vec& v) {
@@ -312,6 +320,17 @@ inline string& string::operator+=(const string& r) { return *this = *this + r; }
 _RV_TEXT_COMPARE(==, operator_EQ)
 _RV_TEXT_COMPARE(!=, operator_NE)
 #undef _RV_TEXT_COMPARE
+
+// Two literals meeting at an operator: the left one is written _RVliteral("..."), so that the
+// language joins (the strict form refuses it with its error) and compares them, not C++.
+struct _RVliteral {
+  const char* text;
+  explicit _RVliteral(const char* t) : text(t) {}
+};
+inline _RVarg _RVargOf(const _RVliteral& l) { return _RVargOf(l.text); }
+inline string operator+(const _RVliteral& l, const char* r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator==(const _RVliteral& l, const char* r) { return _RVoperated(operator_EQ, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator!=(const _RVliteral& l, const char* r) { return _RVoperated(operator_NE, _RVargOf(l), _RVargOf(r)); }
 
 // ---- source channels ----
 

@@ -155,6 +155,11 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       "float x = x + 1;", "float x = 1; { float x = 2; } x = x + 1;",
       "if (1) { float y = 1; } y = 2;", "float i = 0; while (i < 2) { float k = i; i++; } i = k;",
       "for (float i = 0; i < 2; i++) { } i = i + 1;",
+      // Text literals meeting at an operator are the language's texts.
+      "string s = \"a\" + \"b\";", "float x = \"a\" == \"a\";", "float x = (\"a\") != \"b\" && 1;",
+      // The value of an assignment to a member is the whole vector.
+      "vec v = vec(1, 2, 3); vec w = (v.X = 2) + 1;", "vec v; vec a; a = v.Y = 2;",
+      "vec4 q; vec4 r = (q.A = 1) * 2;", "vec v; float l = length(v.Z = 3);",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -167,10 +172,11 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
     const char* text;
     const char* token;
   } cases[] = {
-      {"string s = \"a\" + \"b\";", "+"},  // C++'s pointers
-      {"float x = \"a\" == \"a\";", "=="},
+      // The ordering of texts, C++'s of its pointers, is the interpreter's error.
+      {"float x = \"a\" < \"b\";", "<"},
       // The language's value of an assignment to a member is the whole vector.
       {"vec v = vec(1, 2, 3); float x = (v.X = 2) + 1;", "="},
+      {"vec v; float a = v.X = 2;", "="},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);

@@ -181,6 +181,25 @@ TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
   for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
+// What C++ reads otherwise and the walk writes in the language's meaning: text literals
+// meeting each other at an operator, the value of an assignment to a member.
+TEST_F(CompiledSameness, LiteralTextsAndMemberAssignmentsAsValuesCompiled) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"text literals compared",
+       "float n = (\"a\" == \"a\") + (\"a\" != \"b\") * 2 + (\"ab\" == \"a\") * 4 + ((\"x\") == \"x\") * 8;\n"
+       "string s = \"q\";\nif (\"a\" == \"a\" && s == \"q\") n += 16;\nif (\"a\" != \"a\") n += 32;\n"
+       "float k = frame;\nif ((\"b\" == \"b\") + k++ > 3) n += 64;\nother.weight = n + frame;\nother.count = k;"},
+      {"assignments to members used as values",
+       "vec v = vec(frame, 2, 3);\nvec w = (v.X = 2) + (v.Y = frame);\nvec u;\nu = v.Z = 7;\n"
+       "vec4 q = vec4(1, 2, 3, 4);\nvec4 r = (q.A = frame) * 2 + (q.G = 5);\n"
+       "if (frame > 2) { vec z = vec(1, 1, 1); }\nif (frame > 4) w = w + (z.Y = frame);\n"
+       "other.position = w + u + (v).Z + ((v).X = 9);\ncube.position = (cube.position.Y = frame) * 2;\n"
+       "light.tint = r + (light.tint.R = 5);\nother.weight = length(v.H = 1) + v.X;"},
+  };
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
 // The built-ins of the host's scene: the compiled form's copy of the language reaches the
 // scene through the plug-in's.
 TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
