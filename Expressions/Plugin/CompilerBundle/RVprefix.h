@@ -693,6 +693,22 @@ inline void _RVdefined(bool declared, int32_t start, int32_t end, const char* te
   _RVstop();
 }
 
+// ---- the empty condition of a for ----
+
+// for (a; ; b) s: the language's condition is the last value its stack held, which the
+// translation keeps in the loop's variable: a number as it is, a vector's X, 0 for a text (the
+// numbers a text holds); a statement of if, while or for leaves 0 (_RVzero).
+inline double _RVfloatOf(const _RVnumber& n) { return n.v; }
+inline double _RVfloatOf(const vec& v) { return v.X.v; }
+inline double _RVfloatOf(const vec4& v) { return v.X.v; }
+inline double _RVfloatOf(const string&) { return 0; }
+inline double _RVfloatOf(const char*) { return 0; }
+inline double _RVfloatOf(const _RVnever&) { _RVstop(); }
+inline bool _RVzero(_RVnumber& last) {
+  last = 0;
+  return false;
+}
+
 // Every name of an expression's text reaches C++ with the prefix Rv_, which no name, macro
 // or keyword of C++ or of these headers begins with: the built-ins, constants, system
 // variables and type keywords of the language are declared here under that spelling, and a

@@ -160,6 +160,9 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       // The value of an assignment to a member is the whole vector.
       "vec v = vec(1, 2, 3); vec w = (v.X = 2) + 1;", "vec v; vec a; a = v.Y = 2;",
       "vec4 q; vec4 r = (q.A = 1) * 2;", "vec v; float l = length(v.Z = 3);",
+      // An empty for condition is the last value the statement's stack held.
+      "float x = 1; for (;;) x = 2;", "for (float i = 3; ; i--) { }", "vec v; for (v = vec(1, 2, 3); ; v.Y) ;",
+      "float n; for (n = 1; ; ) { if (n) n = 0; for (;;) ; while (0) ; n = n - 1; }",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -196,7 +199,6 @@ TEST(CompileWalk, RefusesStatementsOutsideTheSharedForm) {
       {"float a = 1, b = 2;", ","},
       {"float x = 1; } float y;", "}"},    // would close the generated function
       {"{ float x = 1;", "{"},
-      {"float x = 1; for (;;) x = 2;", ";"},
       {"float x = 1; x = (float y = 2);", "float"},
       {"else x = 1;", "else"},
   };
