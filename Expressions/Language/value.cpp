@@ -198,6 +198,7 @@ void value::setVector(const DCoordinate& v) {
   tag = value_VECTOR;
   member = 0;
   floatval = v;
+  string[0] = 0;
 }
 
 void value::setVector4(const DCoordinate4& v) {
@@ -206,6 +207,7 @@ void value::setVector4(const DCoordinate4& v) {
   member = 0;
   floatval = DCoordinate{v.x, v.y, v.z};
   floatval_a = v.a;
+  string[0] = 0;
 }
 
 void value::setText(const unsigned char* text) {

@@ -148,8 +148,8 @@ class value final {
     ownsData = false;
   }
 
-  // With member 0: freeData, becomes the float d (y, z, a cleared); with a member selected
-  // only that component is stored.
+  // With member 0: freeData, becomes the float d (y, z, a cleared, no text: a number must not
+  // carry a text its place held before); with a member selected only that component is stored.
   void setFloat(double d) {
     switch (member) {
       case member_A: floatval_a = d; break;
@@ -164,6 +164,7 @@ class value final {
         floatval.y = 0.0;
         floatval.z = 0.0;
         floatval_a = 0.0;
+        string[0] = 0;
         break;
     }
   }
@@ -180,7 +181,7 @@ class value final {
     assignDuplicateData(source, m);
   }
 
-  // Result stores of the built-ins: freeData, the tag, member 0 and the numbers.
+  // Result stores of the built-ins: freeData, the tag, member 0, the numbers and no text.
   void setVector(const DCoordinate& v);
   void setVector4(const DCoordinate4& v);
   // freeData, a text value (member 0, rawstring false); the text is length-prefixed.
