@@ -41,13 +41,6 @@ value::~value() {
   for (value* element : arrayvalue) delete element;
 }
 
-int32_t value::getInteger() const {
-  double d = getFloat();
-  // Outside the range the conversion is undefined in C++; the processor answers INT32_MIN.
-  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-  return static_cast<int32_t>(d);
-}
-
 double value::length() const {
   switch (tag) {
     case value_FLOAT: return std::fabs(floatval.x);
