@@ -63,6 +63,18 @@ struct Outcome {
     std::string report;
 };
 
+// A fresh model arena with one group that holds the points as coordinates, in order.
+std::vector<ModelCoordinate*> FreshGroup(GroupUnderConstruction& group,
+                                         const std::vector<std::array<float, 3>>& points)
+{
+    ResetModelArena();
+    std::vector<ModelCoordinate*> coordinates;
+    EXPECT_TRUE(group.Make());
+    for (const auto& p : points)
+        coordinates.push_back(group.Coordinate(p[0], p[1], p[2]));
+    return coordinates;
+}
+
 class CoplanarMergeTest : public ModelMemoryFixture {
 protected:
     void TearDown() override
@@ -75,12 +87,8 @@ protected:
     Outcome Merge(const Mesh& mesh, const Settings& settings, bool plain)
     {
         ClearAborted();
-        ResetModelArena();
         GroupUnderConstruction group;
-        EXPECT_TRUE(group.Make());
-        std::vector<ModelCoordinate*> coordinates;
-        for (const auto& p : mesh.points)
-            coordinates.push_back(group.Coordinate(p[0], p[1], p[2]));
+        const std::vector<ModelCoordinate*> coordinates = FreshGroup(group, mesh.points);
         for (const Mesh::Face& f : mesh.faces) {
             void* memory = nullptr;
             const int32_t n = int32_t(f.corners.size());
@@ -369,13 +377,8 @@ TEST_F(CoplanarMergeTest, QuickFacetNormalGivesFacetNormalsBits)
         {"far from the origin", {{1e30f, 1e30f, 3e38f}, {-1e30f, 1e30f, 3e38f}, {-1e30f, -1e30f, 3e38f}, {1e30f, -2e30f, 3e38f}}},
     };
     for (const auto& c : cases) {
-        ResetModelArena();
         GroupUnderConstruction group;
-        ASSERT_TRUE(group.Make());
-        std::vector<ModelCoordinate*> corners;
-        for (const auto& p : c.points)
-            corners.push_back(group.Coordinate(p[0], p[1], p[2]));
-        ExpectSameFacetNormal(corners, c.what);
+        ExpectSameFacetNormal(FreshGroup(group, c.points), c.what);
     }
 
     Lcg r{77u};
