@@ -704,7 +704,9 @@ void numbersOntoStack(calcDataRec* data, const NumberEntry* e, int32_t n) {
 // the stack is put there as the ops have it and the ops go on from that step, so errors come
 // as they do from the ops. (The stack values above those left are not read again before they
 // are pushed anew, and a push sets all that is read.)
-inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st) {
+// With value, a statement that ends with one number answers it there and leaves the stack and
+// the result as they were (for a loop's statements, see RunPreparedLoop).
+inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* value = nullptr) {
   NumberEntry e[kValueStackSize];
   int32_t n = 0;
   const NumberOp* steps = st.numbers.data();
@@ -774,15 +776,22 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st) {
         break;
       }
       case NumberOp::end:
+        if (value != nullptr && n == 1) {
+          *value = e[0].x;
+          return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+        }
         numbersOntoStack(data, e, n);
         standAt(data, st.quietOps[k]);
         takeResult(data);
+        if (value != nullptr) *value = data->result.getFloat();
         return st.endsEvaluation ? Ran::ended : Ran::goesOn;
     }
     continue;
   asOps:
     numbersOntoStack(data, e, n);
-    return runOps<false>(data, st, &st.quietOps[k]);
+    const Ran ran = runOps<false>(data, st, &st.quietOps[k]);
+    if (value != nullptr && ran != Ran::failed) *value = data->result.getFloat();
+    return ran;
   }
 }
 
@@ -810,7 +819,83 @@ inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool eval
   return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
 }
 
+// A for or while loop whose condition, step and body are statements of numbers only: where
+// they stand, found by the plain loop's first pass, and which prepared statements they are.
+struct LoopPlan {
+  LoopPositions at;
+  int32_t statements[3] = {-1, -1, -1};  // condition, body, step (-1: a while's step)
+};
+
+PreparedTable<LoopPlan> gLoops;
+
+// A statement a loop plan can run: of numbers only, with a push.
+bool plannable(const PreparedStatement& st) {
+  for (const NumberOp& n : st.numbers)
+    if (n.kind == NumberOp::number || n.kind == NumberOp::name) return true;
+  return false;
+}
+
+// One statement of a planned loop, as evaluate runs it when asked for one statement: its number
+// when it ran (or its result, after a run with the key checks).
+inline bool runPlanned(calcDataRec* copy, const PreparedStatement& st, double* number) {
+  if (gExprTokensBeforeLook > st.tokens) {
+    gExprTokensBeforeLook -= st.tokens;
+    return runNumbers(copy, st, number) != Ran::failed;
+  }
+  resetStacks(copy);
+  if (runOps<true>(copy, st, st.ops.data()) == Ran::failed) return false;
+  *number = copy->result.getFloat();
+  return true;
+}
+
 }  // namespace
+
+void KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at) {
+  if (global_setup_phase) return;
+  const uint32_t identity = PreparedTextIdentity(copy->buf, copy->expression_size);
+  PreparedSlot* slot = gLoops.slot(identity, copy->expression_size, at.condition, at.withStep);
+  if (slot == nullptr || slot->index >= 0 || slot->failures >= kRecordingAttempts) return;
+  std::unique_ptr<LoopPlan> plan(new LoopPlan);
+  plan->at = at;
+  const uint32_t positions[3] = {at.condition, at.body, at.step};
+  for (int k = 0; k < (at.withStep ? 3 : 2); ++k) {
+    PreparedSlot* s = gStatements.slot(identity, copy->expression_size, positions[k], true);
+    if (s == nullptr || s->index < 0 || !plannable(gStatements.of(*s))) return gLoops.failed(slot);
+    plan->statements[k] = s->index;
+  }
+  gLoops.keep(slot, std::move(plan));
+}
+
+LoopRun RunPreparedLoop(calcDataRec* copy, uint32_t conditionPos, bool withStep) {
+  if (global_setup_phase) return LoopRun::notPrepared;
+  const uint32_t identity = PreparedTextIdentity(copy->buf, copy->expression_size);
+  PreparedSlot* slot = gLoops.slot(identity, copy->expression_size, conditionPos, withStep);
+  if (slot == nullptr || slot->index < 0 || gStatements.identity != identity)
+    return LoopRun::notPrepared;
+  const LoopPlan& plan = gLoops.of(*slot);
+  const PreparedStatement* st[3] = {nullptr, nullptr, nullptr};
+  for (int k = 0; k < (withStep ? 3 : 2); ++k) {
+    PreparedStatement& s = *gStatements.kept[size_t(plan.statements[k])];
+    if (!keptNamesHold(s.names, &s.epoch) || !numbersHold(s)) return LoopRun::notPrepared;
+    st[k] = &s;
+  }
+  // Its statements write plain numbers only, so their variables keep holding plain numbers and
+  // no name is made: what was checked holds for every pass. The skip of the step and the scan
+  // of the ')' behind it read the same text each pass and change nothing that is read again.
+  for (;;) {
+    double number = 0;
+    if (!runPlanned(copy, *st[0], &number)) return LoopRun::failed;
+    if (!(number >= 0.5)) {
+      copy->pos = plan.at.body;
+      copy->pos_before_scan = plan.at.rparStart;
+      copy->v_sp = plan.at.vSp;
+      copy->o_sp = 0;
+      return LoopRun::ended;
+    }
+    if (!runPlanned(copy, *st[1], &number)) return LoopRun::failed;
+    if (withStep && !runPlanned(copy, *st[2], &number)) return LoopRun::failed;
+  }
+}
 
 namespace {
 bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1);

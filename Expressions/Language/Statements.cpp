@@ -117,25 +117,39 @@ StatementState openStatement(char* text, uint32_t position, calcDataRec* data) {
 // Runs a loop from its condition on until the condition fails; the caller's position then
 // stands behind the body. A for's step follows the condition and runs after each pass of
 // the body; a while is a for without the step.
+// After its first pass a loop may go on from its kept parts (RunPreparedLoop), and from the
+// start when they were kept before; it ends as its own pass ends it.
 bool runLoop(calcDataRec* copy, uint32_t* position, bool withStep) {
   uint32_t conditionPos = copy->pos;
+  bool firstPass = true;
   for (;;) {
+    LoopRun prepared = gKeepStates ? RunPreparedLoop(copy, conditionPos, withStep) : LoopRun::notPrepared;
+    if (prepared == LoopRun::failed) return false;
+    if (prepared == LoopRun::ended) break;
     copy->pos = conditionPos;
     if (!evaluate(copy, nullptr, true)) return false;
     uint32_t stepPos = copy->pos;
     if (withStep && !skipexpression(copy, false)) return false;
     if (!expect(copy, false, operator_RPAR, ") expected", 2)) return false;
-    if (!conditionHolds(copy)) {
-      if (!skipexpression(copy, false)) return false;
-      *position = copy->pos;
-      return true;
-    }
+    if (!conditionHolds(copy)) break;
+    LoopPositions at;
+    at.condition = conditionPos;
+    at.step = stepPos;
+    at.body = copy->pos;
+    at.rparStart = copy->pos_before_scan;
+    at.vSp = copy->v_sp;
+    at.withStep = withStep;
     if (!evaluate(copy, nullptr, true)) return false;
     if (withStep) {
       copy->pos = stepPos;
       if (!evaluate(copy, nullptr, true)) return false;
     }
+    if (firstPass && gKeepStates) KeepLoopPlan(copy, at);
+    firstPass = false;
   }
+  if (!skipexpression(copy, false)) return false;
+  *position = copy->pos;
+  return true;
 }
 
 // Skips a nested for, while or setup as one unit: its bracketed part (whose ';' do not end
