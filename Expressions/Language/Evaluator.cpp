@@ -230,12 +230,23 @@ bool selectMember(calcDataRec* data, t_operator op) {
 
 }  // namespace
 
+namespace {
+void reportInterrupted(calcDataRec* data, int32_t start, int32_t end) {
+  error(data, start, end, "calculation interrupted by user", 1001);
+}
+}  // namespace
+
 bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end) {
   if (global_IsPixlor) return false;
   if (!ExprStopKeysDown()) return false;
-  error(data, start, end, "calculation interrupted by user", 1001);
+  reportInterrupted(data, start, end);
   return true;
 }
+
+namespace {
+// The keys are down (the look is made): the caller reports the interruption.
+inline bool stopKeysDown() { return !global_IsPixlor && ExprStopKeysDown(); }
+}  // namespace
 
 bool indexFrame(calcDataRec* data, const value& index, int32_t* frame) {
   double i = std::trunc(index.getFloat());
@@ -312,6 +323,8 @@ struct Op {
 struct NumberOp {
   enum Kind : uint8_t { number, name, binary, assign, step, end } kind = end;
   t_operator op = operator_ERROR;
+  int32_t tokens = 0;     // the op's, as Op::tokens
+  uint32_t opIndex = 0;   // the same op among the ops with the key checks
   const KeptPush* push = nullptr;
 };
 
@@ -319,6 +332,7 @@ struct PreparedStatement {
   std::vector<Op> ops;
   std::vector<Op> quietOps;  // the same without the key checks
   std::vector<NumberOp> numbers;  // the quiet ops, when all of them are number steps
+  std::vector<std::pair<uint32_t, uint32_t>> tokenExtents;  // by token number, from 1 (numbers)
   std::vector<KeptPush> pushes;
   std::vector<KeptPush*> names;
   uint32_t epoch = 0;
@@ -463,9 +477,14 @@ enum class Ran : uint8_t { failed, ended, goesOn };
 // numbers, or the end; else none.
 void numberSteps(PreparedStatement* st) {
   std::vector<NumberOp> steps;
+  std::vector<uint32_t> opIndex;
+  for (uint32_t k = 0; k < st->ops.size(); ++k)
+    if (st->ops[k].code != Code::tick) opIndex.push_back(k);
   for (const Op& o : st->quietOps) {
     NumberOp n;
     n.op = o.op;
+    n.tokens = o.tokens;
+    n.opIndex = opIndex[steps.size()];
     switch (o.code) {
       case Code::push: {
         const KeptPush& p = st->pushes[o.push];
@@ -497,6 +516,10 @@ void numberSteps(PreparedStatement* st) {
     }
     steps.push_back(n);
   }
+  st->tokenExtents.assign(size_t(st->tokens) + 1, {0, 0});
+  for (const Op& o : st->ops)
+    if ((o.code == Code::tick || o.code == Code::push) && o.tokens >= 1 && o.tokens <= st->tokens)
+      st->tokenExtents[size_t(o.tokens)] = {o.start, o.end};
   st->numbers = std::move(steps);
 }
 
@@ -706,12 +729,41 @@ void numbersOntoStack(calcDataRec* data, const NumberEntry* e, int32_t n) {
 // are pushed anew, and a push sets all that is read.)
 // With value, a statement that ends with one number answers it there and leaves the stack and
 // the result as they were (for a loop's statements, see RunPreparedLoop).
+//
+// kLook: a key look falls within the statement's tokens (the statement's tokens are not counted
+// off beforehand). It is made where the plain loop makes it: behind the push of its token, before
+// that token's reductions, over that token's extent; and the count goes on from there as the
+// plain loop counts. At a step left to the ops, the ops with their key checks go on.
+template <bool kLook>
 inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* value = nullptr) {
   NumberEntry e[kValueStackSize];
   int32_t n = 0;
+  const int32_t before = gExprTokensBeforeLook;
+  int32_t look = kLook ? before : 0;  // the token of the next look
+  int32_t looked = 0;                 // the token of the last
+  // The count as the plain loop leaves it behind a token's key check.
+  auto countedTo = [&](int32_t token) {
+    return looked > 0 ? gExprTokensBetweenLooks - (token - looked) : before - token;
+  };
   const NumberOp* steps = st.numbers.data();
   for (size_t k = 0;; ++k) {
     const NumberOp& s = steps[k];
+    if (kLook) {
+      while (look != 0 && (s.tokens > look || (s.tokens == look && s.kind != NumberOp::number &&
+                                                s.kind != NumberOp::name))) {
+        gExprTokensBeforeLook = gExprTokensBetweenLooks;
+        looked = look;
+        look = gExprTokensBetweenLooks <= st.tokens - looked ? looked + gExprTokensBetweenLooks : 0;
+        if (stopKeysDown()) {
+          numbersOntoStack(data, e, n);
+          const std::pair<uint32_t, uint32_t> extent = st.tokenExtents[size_t(looked)];
+          data->pos_before_scan = extent.first;
+          data->pos = extent.second;
+          reportInterrupted(data, at(extent.first), at(extent.second));
+          return Ran::failed;
+        }
+      }
+    }
     switch (s.kind) {
       case NumberOp::number:
         e[n++] = NumberEntry{s.push->number, int32_t(s.push->start), int32_t(s.push->end), nullptr};
@@ -776,6 +828,7 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
         break;
       }
       case NumberOp::end:
+        if (kLook) gExprTokensBeforeLook = countedTo(st.tokens);
         if (value != nullptr && n == 1) {
           *value = e[0].x;
           return st.endsEvaluation ? Ran::ended : Ran::goesOn;
@@ -789,7 +842,10 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
     continue;
   asOps:
     numbersOntoStack(data, e, n);
-    const Ran ran = runOps<false>(data, st, &st.quietOps[k]);
+    // As the plain loop has counted up to this op's token (its key check made).
+    if (kLook) gExprTokensBeforeLook = countedTo(s.tokens);
+    const Ran ran = kLook ? runOps<true>(data, st, &st.ops[s.opIndex])
+                          : runOps<false>(data, st, &st.quietOps[k]);
     if (value != nullptr && ran != Ran::failed) *value = data->result.getFloat();
     return ran;
   }
@@ -805,9 +861,10 @@ inline bool numbersHold(const PreparedStatement& st) {
 inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
   if (gExprTokensBeforeLook > st.tokens) {
     gExprTokensBeforeLook -= st.tokens;
-    if (numbersHold(st)) return runNumbers(data, st);
+    if (numbersHold(st)) return runNumbers<false>(data, st);
     return runOps<false>(data, st, st.quietOps.data());
   }
+  if (numbersHold(st)) return runNumbers<true>(data, st);
   return runOps<true>(data, st, st.ops.data());
 }
 
@@ -840,12 +897,9 @@ bool plannable(const PreparedStatement& st) {
 inline bool runPlanned(calcDataRec* copy, const PreparedStatement& st, double* number) {
   if (gExprTokensBeforeLook > st.tokens) {
     gExprTokensBeforeLook -= st.tokens;
-    return runNumbers(copy, st, number) != Ran::failed;
+    return runNumbers<false>(copy, st, number) != Ran::failed;
   }
-  resetStacks(copy);
-  if (runOps<true>(copy, st, st.ops.data()) == Ran::failed) return false;
-  *number = copy->result.getFloat();
-  return true;
+  return runNumbers<true>(copy, st, number) != Ran::failed;
 }
 
 }  // namespace
