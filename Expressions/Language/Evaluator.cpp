@@ -363,6 +363,14 @@ PreparedTable<PreparedStatement> gStatements;
                           data->expression_size, data->pos, evaluate1);
 }
 
+// A braced block evaluated as one statement: the extents of its braces and where each of its
+// statements starts, as the plain loop's walk of it found them.
+struct BlockShape {
+  std::pair<uint32_t, uint32_t> open{0, 0}, close{0, 0};
+  uint32_t closeStart = 0;  // where the statement that is the closing brace starts
+};
+PreparedTable<BlockShape> gBlocks;
+
 // The plain loop's walk of one statement, written down as it goes; abandoned at the first
 // thing it does not record.
 class StatementRecorder {
@@ -876,11 +884,33 @@ inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool eval
   return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
 }
 
-// A for or while loop whose condition, step and body are statements of numbers only: where
-// they stand, found by the plain loop's first pass, and which prepared statements they are.
+// A part of a planned loop's body, evaluated as one statement: a statement of numbers only; an
+// empty statement; an if whose condition is one, with its then and else parts; or a braced
+// block of parts.
+struct PlanNode {
+  enum Kind : uint8_t { number, empty, ifElse, block } kind = number;
+  uint32_t start = 0;
+  uint32_t ends[2] = {0, 0};     // where the caller goes on ([held] for an if)
+  int32_t statement = -1;        // its prepared statement (an if: its keyword's)
+  int32_t condition = -1;        // an if's condition, a prepared statement
+  int32_t parts[2] = {-1, -1};   // an if's then and else parts (-1: none)
+  std::pair<uint32_t, uint32_t> token{0, 0};  // an empty statement's ';', an if's keyword
+  std::pair<uint32_t, uint32_t> open{0, 0}, close{0, 0};  // a block's braces
+  uint32_t closeStart = 0;
+  std::vector<std::pair<uint32_t, int32_t>> children;  // a block's parts by where they start
+};
+
+// A for or while loop whose condition and step are statements of numbers only and whose body
+// is made of such statements, ifs and blocks: where they stand, found by the plain loop's
+// passes, and which prepared statements they are.
 struct LoopPlan {
   LoopPositions at;
-  int32_t statements[3] = {-1, -1, -1};  // condition, body, step (-1: a while's step)
+  int32_t condition = -1, step = -1;  // prepared statements (-1: a while's step)
+  int32_t body = -1;                  // the node
+  int nesting = 0;                    // the statements' nesting it runs at
+  std::vector<PlanNode> nodes;
+  std::vector<int32_t> numbers;   // every number statement in it
+  std::vector<int32_t> keywords;  // every other prepared statement in it
 };
 
 PreparedTable<LoopPlan> gLoops;
@@ -890,6 +920,97 @@ bool plannable(const PreparedStatement& st) {
   for (const NumberOp& n : st.numbers)
     if (n.kind == NumberOp::number || n.kind == NumberOp::name) return true;
   return false;
+}
+
+// The prepared number statement (evaluate1) at pos, or -1.
+int32_t plannedStatement(LoopPlan* plan, uint32_t identity, uint32_t pos) {
+  PreparedSlot* s = gStatements.again(identity, pos, true);
+  if (s == nullptr || s->index < 0 || !plannable(gStatements.of(*s))) return -1;
+  plan->numbers.push_back(s->index);
+  return s->index;
+}
+
+bool isIfKeyword(const PreparedStatement& st) {
+  return st.pushes.size() == 1 && st.quietOps.size() >= 2 && st.tokens == 1 &&
+         st.quietOps[1].code == Code::statement && st.pushes[0].kind == KeptPush::aName &&
+         st.pushes[0].tag == symbol_STRUCTFUNC && st.pushes[0].sym->statement() == &_if;
+}
+
+bool isEmptyStatement(const PreparedStatement& st) {
+  return st.pushes.empty() && st.tokens == 1 && st.quietOps.size() == 1 &&
+         st.quietOps[0].code == Code::end && st.ops.size() == 2 && st.ops[0].code == Code::tick;
+}
+
+// The node for what stands at pos, evaluated as one statement, within ifs nesting deep; -1
+// when it is not made of what a plan runs.
+int32_t planNode(LoopPlan* plan, uint32_t identity, uint32_t pos, int nesting) {
+  if (plan->nodes.size() > 64 || nesting > plan->nesting + 8) return -1;
+  PlanNode node;
+  node.start = pos;
+  PreparedSlot* s = gStatements.again(identity, pos, true);
+  if (s != nullptr && s->index >= 0) {
+    const PreparedStatement& st = gStatements.of(*s);
+    if (plannable(st)) {
+      node.kind = PlanNode::number;
+      node.statement = plannedStatement(plan, identity, pos);
+      node.ends[0] = node.ends[1] = st.quietOps.back().reducePos;
+    } else if (isEmptyStatement(st)) {
+      node.kind = PlanNode::empty;
+      node.statement = s->index;
+      node.token = {st.ops[0].start, st.ops[0].end};
+      node.ends[0] = node.ends[1] = st.quietOps.back().reducePos;
+      plan->keywords.push_back(s->index);
+    } else if (isIfKeyword(st)) {
+      const IfShape* shape = KeptIfShape(identity, st.pushes[0].end);
+      if (shape == nullptr || shape->end[0] == 0 || shape->end[1] == 0 ||
+          shape->nesting != nesting + 1 || (!shape->hasElse && !shape->harmlessEnd))
+        return -1;
+      node.kind = PlanNode::ifElse;
+      node.statement = s->index;
+      node.token = {st.pushes[0].start, st.pushes[0].end};
+      node.ends[0] = shape->end[0];
+      node.ends[1] = shape->end[1];
+      node.condition = plannedStatement(plan, identity, shape->condition);
+      node.parts[0] = planNode(plan, identity, shape->then, nesting + 1);
+      if (shape->hasElse) node.parts[1] = planNode(plan, identity, shape->otherwise, nesting + 1);
+      if (node.condition < 0 || node.parts[0] < 0 || (shape->hasElse && node.parts[1] < 0))
+        return -1;
+      plan->keywords.push_back(s->index);
+    } else {
+      return -1;
+    }
+  } else {
+    PreparedSlot* b = gBlocks.again(identity, pos, true);
+    if (b == nullptr || b->index < 0) return -1;
+    const BlockShape& shape = gBlocks.of(*b);
+    node.kind = PlanNode::block;
+    node.open = shape.open;
+    node.close = shape.close;
+    node.closeStart = shape.closeStart;
+    node.ends[0] = node.ends[1] = shape.close.second;
+    // Its parts, from the first on: each goes on where one of the parts before ends.
+    std::vector<uint32_t> waiting{shape.open.second};
+    while (!waiting.empty()) {
+      const uint32_t at = waiting.back();
+      waiting.pop_back();
+      if (at == shape.closeStart) continue;
+      bool known = false;
+      for (const auto& c : node.children) known = known || c.first == at;
+      if (known) continue;
+      if (at < shape.open.second || at > shape.closeStart || node.children.size() > 16) return -1;
+      const int32_t child = planNode(plan, identity, at, nesting);
+      if (child < 0) return -1;
+      node.children.emplace_back(at, child);
+      for (uint32_t e : plan->nodes[size_t(child)].ends) {
+        if (e <= at) return -1;
+        waiting.push_back(e);
+      }
+    }
+  }
+  if ((node.kind == PlanNode::number || node.kind == PlanNode::ifElse) && node.statement < 0)
+    return -1;
+  plan->nodes.push_back(std::move(node));
+  return int32_t(plan->nodes.size() - 1);
 }
 
 // One statement of a planned loop, as evaluate runs it when asked for one statement: its number
@@ -902,22 +1023,75 @@ inline bool runPlanned(calcDataRec* copy, const PreparedStatement& st, double* n
   return runNumbers<true>(copy, st, number) != Ran::failed;
 }
 
+// A token the plain loop scans and makes its key check for (a brace, an if keyword).
+inline bool tokenChecked(calcDataRec* copy, uint32_t start, uint32_t end) {
+  if (--gExprTokensBeforeLook > 0) return true;
+  gExprTokensBeforeLook = gExprTokensBetweenLooks;
+  if (!stopKeysDown()) return true;
+  copy->pos_before_scan = start;
+  copy->pos = end;
+  reportInterrupted(copy, at(start), at(end));
+  return false;
+}
+
+// A node run as the plain loop runs its statements, for their effects: the variables they
+// write, the key checks and errors; *end: where the caller goes on. What the statements' own
+// states would hold afterwards is not read again (the next statement pushes before it reads,
+// a condition is a statement of numbers), so it is not kept.
+bool runNode(calcDataRec* copy, const LoopPlan& plan, const PlanNode& node, uint32_t* end) {
+  double number = 0;
+  switch (node.kind) {
+    case PlanNode::number:
+      *end = node.ends[0];
+      return runPlanned(copy, *gStatements.kept[size_t(node.statement)], &number);
+    case PlanNode::empty:
+      *end = node.ends[0];
+      return tokenChecked(copy, node.token.first, node.token.second);
+    case PlanNode::ifElse: {
+      if (!tokenChecked(copy, node.token.first, node.token.second)) return false;
+      if (!runPlanned(copy, *gStatements.kept[size_t(node.condition)], &number)) return false;
+      const bool held = number >= 0.5;
+      *end = node.ends[held ? 1 : 0];
+      const int32_t part = node.parts[held ? 0 : 1];
+      uint32_t partEnd = 0;
+      return part < 0 || runNode(copy, plan, plan.nodes[size_t(part)], &partEnd);
+    }
+    case PlanNode::block: {
+      if (!tokenChecked(copy, node.open.first, node.open.second)) return false;
+      for (uint32_t at = node.open.second; at != node.closeStart;) {
+        const PlanNode* child = nullptr;
+        for (const auto& c : node.children)
+          if (c.first == at) child = &plan.nodes[size_t(c.second)];
+        if (!runNode(copy, plan, *child, &at)) return false;
+      }
+      *end = node.ends[0];
+      return tokenChecked(copy, node.close.first, node.close.second);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-void KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at) {
-  if (global_setup_phase) return;
+bool KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at) {
+  if (global_setup_phase) return false;
   const uint32_t identity = PreparedTextIdentity(copy->buf, copy->expression_size);
   PreparedSlot* slot = gLoops.slot(identity, copy->expression_size, at.condition, at.withStep);
-  if (slot == nullptr || slot->index >= 0 || slot->failures >= kRecordingAttempts) return;
+  if (slot == nullptr || slot->index >= 0 || slot->failures >= kRecordingAttempts ||
+      gStatements.identity != identity)
+    return false;
   std::unique_ptr<LoopPlan> plan(new LoopPlan);
   plan->at = at;
-  const uint32_t positions[3] = {at.condition, at.body, at.step};
-  for (int k = 0; k < (at.withStep ? 3 : 2); ++k) {
-    PreparedSlot* s = gStatements.slot(identity, copy->expression_size, positions[k], true);
-    if (s == nullptr || s->index < 0 || !plannable(gStatements.of(*s))) return gLoops.failed(slot);
-    plan->statements[k] = s->index;
+  plan->nesting = StatementNesting();
+  plan->condition = plannedStatement(plan.get(), identity, at.condition);
+  if (at.withStep) plan->step = plannedStatement(plan.get(), identity, at.step);
+  plan->body = planNode(plan.get(), identity, at.body, plan->nesting);
+  if (plan->condition < 0 || (at.withStep && plan->step < 0) || plan->body < 0) {
+    gLoops.failed(slot);
+    return false;
   }
   gLoops.keep(slot, std::move(plan));
+  return true;
 }
 
 LoopRun RunPreparedLoop(calcDataRec* copy, uint32_t conditionPos, bool withStep) {
@@ -927,18 +1101,26 @@ LoopRun RunPreparedLoop(calcDataRec* copy, uint32_t conditionPos, bool withStep)
   if (slot == nullptr || slot->index < 0 || gStatements.identity != identity)
     return LoopRun::notPrepared;
   const LoopPlan& plan = gLoops.of(*slot);
-  const PreparedStatement* st[3] = {nullptr, nullptr, nullptr};
-  for (int k = 0; k < (withStep ? 3 : 2); ++k) {
-    PreparedStatement& s = *gStatements.kept[size_t(plan.statements[k])];
-    if (!keptNamesHold(s.names, &s.epoch) || !numbersHold(s)) return LoopRun::notPrepared;
-    st[k] = &s;
+  if (plan.nesting != StatementNesting()) return LoopRun::notPrepared;
+  for (int32_t k : plan.keywords) {
+    PreparedStatement& s = *gStatements.kept[size_t(k)];
+    if (!keptNamesHold(s.names, &s.epoch)) return LoopRun::notPrepared;
   }
+  for (int32_t k : plan.numbers) {
+    PreparedStatement& s = *gStatements.kept[size_t(k)];
+    if (!keptNamesHold(s.names, &s.epoch) || !numbersHold(s)) return LoopRun::notPrepared;
+  }
+  const PreparedStatement& condition = *gStatements.kept[size_t(plan.condition)];
+  const PreparedStatement* step = withStep ? gStatements.kept[size_t(plan.step)].get() : nullptr;
+  const PlanNode& body = plan.nodes[size_t(plan.body)];
   // Its statements write plain numbers only, so their variables keep holding plain numbers and
-  // no name is made: what was checked holds for every pass. The skip of the step and the scan
-  // of the ')' behind it read the same text each pass and change nothing that is read again.
+  // no name is made: what was checked holds for every pass. The skip of the step, the scan of
+  // the ')' behind it, an if's brackets, the skip of the part not taken and the look for else
+  // read the same text each pass and change nothing that is read again (every part was run and
+  // skipped by the plain passes before).
   for (;;) {
     double number = 0;
-    if (!runPlanned(copy, *st[0], &number)) return LoopRun::failed;
+    if (!runPlanned(copy, condition, &number)) return LoopRun::failed;
     if (!(number >= 0.5)) {
       copy->pos = plan.at.body;
       copy->pos_before_scan = plan.at.rparStart;
@@ -946,8 +1128,9 @@ LoopRun RunPreparedLoop(calcDataRec* copy, uint32_t conditionPos, bool withStep)
       copy->o_sp = 0;
       return LoopRun::ended;
     }
-    if (!runPlanned(copy, *st[1], &number)) return LoopRun::failed;
-    if (withStep && !runPlanned(copy, *st[2], &number)) return LoopRun::failed;
+    uint32_t end = 0;
+    if (!runNode(copy, plan, body, &end)) return LoopRun::failed;
+    if (step != nullptr && !runPlanned(copy, *step, &number)) return LoopRun::failed;
   }
 }
 
@@ -980,10 +1163,20 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
   int32_t parens = 0, brackets = 0, braces = 0;
   std::unique_ptr<StatementRecorder> recorder;
   StatementRecorder* rec = nullptr;
+  // A block asked for as one statement is written down (where its statements start) the first
+  // times it is walked.
+  const uint32_t entry = data->pos;
+  std::unique_ptr<BlockShape> block;
+  bool firstToken = true, atStart = false;
+  uint32_t statementStart = 0;
 
   for (;;) {
+    atStart = false;
     if (data->v_sp == 0 && data->o_sp == 1 && operand && parens == 0 && brackets == 0) {
       // A statement starts here.
+      atStart = true;
+      statementStart = data->pos;
+      if (block && braces != 1) block.reset();
       PreparedSlot* slot = statementSlot(data, evaluate1);
       rec = nullptr;
       recorder.reset();
@@ -1004,6 +1197,7 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
     }
     t_operator token = scan(data, operand);
     if (rec != nullptr) rec->scanned(data, token);
+    if (token != operator_LDEEPAR) firstToken = false;
 
     if (ExprTimeToLook() && evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos)))
       return false;
@@ -1025,14 +1219,38 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
           return false;
         }
         break;
-      case operator_LDEEPAR: ++braces; continue;
+      case operator_LDEEPAR:
+        ++braces;
+        if (firstToken && evaluate1 && !global_setup_phase) {
+          PreparedSlot* slot = gBlocks.slot(PreparedTextIdentity(data->buf, data->expression_size),
+                                            data->expression_size, entry, true);
+          if (slot != nullptr && slot->index < 0) {
+            block.reset(new BlockShape);
+            block->open = {data->pos_before_scan, data->pos};
+          }
+        } else {
+          block.reset();
+        }
+        firstToken = false;
+        continue;
       case operator_RDEEPAR:
         if (--braces < 0) {
           errorToken(data, "unmatched }", 6);
           return false;
         }
-        if (braces == 0 && evaluate1) token = operator_END;
-        else continue;
+        if (braces == 0 && evaluate1) {
+          token = operator_END;
+          if (block && atStart) {
+            block->closeStart = statementStart;
+            block->close = {data->pos_before_scan, data->pos};
+            PreparedSlot* slot =
+                gBlocks.again(PreparedTextIdentity(data->buf, data->expression_size), entry, true);
+            if (slot != nullptr && slot->index < 0) gBlocks.keep(slot, std::move(block));
+          }
+          block.reset();
+        } else {
+          continue;
+        }
         break;
       case operator_COMMA:
         if (evaluate1 && parens == 0) {

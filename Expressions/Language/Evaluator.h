@@ -28,9 +28,9 @@ struct LoopPositions {
   bool withStep = false;
 };
 enum class LoopRun { notPrepared, ended, failed };
-// After a loop's first pass: its parts are kept for the next passes and runs when each is a
-// prepared statement of numbers only.
-void KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at);
+// After a pass of a loop: its parts are kept for the next passes and runs when each is made of
+// prepared statements of numbers only (ifs and blocks of them in the body); true when kept.
+bool KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at);
 // The loop standing at conditionPos run pass after pass from its kept parts, when they are kept
 // and their variables hold plain numbers (else notPrepared, nothing done); ended: the condition
 // failed, the copy stands behind the ')' as the loop's own pass leaves it, before the body.
