@@ -147,6 +147,18 @@ class TextMaker {
             "for (i = 0; i < 3; i++) 5 = i;",
             "for (i = 0; i < 3; i++) { s = s + i; }",
             "for (i = 10; i > 0; i = i - 3) s = s + i;",
+            // Ifs and blocks in loop bodies.
+            "for (i = 0; i < 4; i++) { if (i % 2 == 0) s = s + i; else if (i == 3) s = s - 1; "
+            "else { s = s * 2; a = a + 1; } }",
+            "for (i = 0; i < 3; i++) { if (i < frame) s = s + 1; }",
+            "for (i = 0; i < 3; i++) { if (i == 1) s = s / (frame - 2); else s = s + 1; b = b + i; }",
+            "for (i = 0; i < 4; i++) if (i % 2) { s = s + 1; } else s = s - 1;",
+            "n = 0; while (n < 5) { n++; if (n == frame) s = s + w; else ; }",
+            "for (i = 0; i < 3; i++) { if (i) s = s + 1; else s = s - 1; ; }",
+            "for (i = 0; i < 3; i++) { if (i == 2) { if (frame > 1) s = s + 1; else s = s - 1; } "
+            "else s = s + i; }",
+            "for (i = 0; i < 5; i++) { if (i == frame) x = 1 / 0; else s = s + i; }",
+            "for (i = 0; i < 3; i++) { if (i % 2) s++; else { s--; if (s < 0) s = 0; } }",
         };
         s = Pick(kLoops);
         break;
