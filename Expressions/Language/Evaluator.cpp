@@ -344,6 +344,7 @@ struct PreparedStatement {
   std::vector<Op> ops;
   std::vector<Op> quietOps;  // the same without the key checks
   std::vector<NumberOp> numbers;  // the quiet ops, when all of them are number steps
+  std::vector<const KeptPush*> numberNames;  // its names, each once (numbers)
   int32_t endCount = 0;           // values on the stack at the end (numbers)
   NumberPlace endPlace{0, 0, nullptr};
   std::vector<std::pair<uint32_t, uint32_t>> tokenExtents;  // by token number, from 1 (numbers)
@@ -595,6 +596,11 @@ void numberSteps(PreparedStatement* st) {
   }
   st->endCount = n;
   if (n == 1) st->endPlace = places[0];
+  for (const KeptPush* p : st->names) {
+    bool seen = false;
+    for (const KeptPush* q : st->numberNames) seen = seen || q->text == p->text;
+    if (!seen) st->numberNames.push_back(p);
+  }
   st->tokenExtents.assign(size_t(st->tokens) + 1, {0, 0});
   for (const Op& o : st->ops)
     if ((o.code == Code::tick || o.code == Code::push) && o.tokens >= 1 && o.tokens <= st->tokens)
@@ -899,7 +905,14 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
         }
         numbersOntoStack(data, &st.endPlace, x, st.endCount);
         standAt(data, st.quietOps[k]);
-        takeResult(data);
+        if (st.endCount == 1) {
+          // takeResult of a plain number: the result is that number (member 0 as always there).
+          data->result.member = 0;
+          data->result.setFloat(x[0]);
+          data->result.var = nullptr;
+        } else {
+          takeResult(data);
+        }
         if (value != nullptr) *value = data->result.getFloat();
         return st.endsEvaluation ? Ran::ended : Ran::goesOn;
     }
@@ -916,9 +929,10 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
 }
 #pragma GCC diagnostic pop
 
+// (A name written twice finds one symbol: it is checked once.)
 inline bool numbersHold(const PreparedStatement& st) {
   if (st.numbers.empty()) return false;
-  for (const KeptPush* p : st.names)
+  for (const KeptPush* p : st.numberNames)
     if (!plainNumber(p->sym->val)) return false;
   return true;
 }
