@@ -465,7 +465,11 @@ void QuickFacetNormal(ModelPolygon* polygon, double* nx, double* ny, double* nz)
     const float* top = nullptr;
     int32_t best = 0;
     bool flat = Finite(z);
+    // The coordinates of a large polygon lie all over the model: ask for them a little ahead.
+    constexpr int32_t kAhead = 8;
     for (int32_t i = 0; i < n && flat; ++i) {
+        if (i + kAhead < n && v[i + kAhead].coordinate)
+            __builtin_prefetch(v[i + kAhead].coordinate->position);
         const ModelCoordinate* c = v[i].coordinate;
         if (!c) {
             flat = false;
