@@ -76,6 +76,7 @@ struct Operand {
   VType baseType = vAny;    // component: the value the member is selected of
   uint32_t start = 0, end = 0;          // the range the interpreter gives the value
   uint32_t baseStart = 0, baseEnd = 0;  // component: that of the value before the member
+  std::string sourceBase;   // a source channel or a member of one: the channel's name
 };
 
 // An error the interpreter stops with where C++ would give none: found by the token that
@@ -573,6 +574,7 @@ class Walker {
     // A statement of if, while or for leaves the keyword's value on the stack it stands in.
     if (!lastOf_.empty() && (IsWord(t, "if") || IsWord(t, "while") || IsWord(t, "for")))
       FreeEdit(t.start, t.end, "if (_RVzero(" + lastOf_ + ")) {} else " + TextOf(t), false, t.start);
+    if (IsWord(t, "setup") && IsOp(Peek(1), opLParen) && Resolve("setup") == nFunction) return Setup(depth);
     if (IsOp(t, opLBrace)) {
       Next();
       while (!IsOp(Peek(), opRBrace)) {
@@ -594,13 +596,35 @@ class Walker {
     }
     if (IsWord(t, "while")) {
       Next();
-      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && Body(depth, "");
+      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && LoopBody(depth, "");
     }
     if (IsWord(t, "for")) return For(depth);
     uint32_t from = Peek().start;
     if (!UnitStatement(depth, !lastOf_.empty())) return false;
     if (!lastOf_.empty()) KeepValue(from, EndOfLast());
     return Expect(opSemicolon);
+  }
+
+  // setup ( ) s: s runs in frame 0 only, every write to a source channel going to the host at
+  // once while it runs; then nothing more of the stack it stands in runs in that frame. The
+  // interpreter ends that stack's text there: the rest of the frame's, or inside a loop's body
+  // the rest of that turn (the loop goes on).
+  bool Setup(int depth) {
+    const Token& keyword = Next();
+    Next();
+    if (!IsOp(Peek(), opRParen)) return Refuse(Peek());
+    const Token& close = Next();
+    std::string header = lastOf_.empty() ? std::string() : "if (_RVzero(" + lastOf_ + ")) {} else ";
+    // In braces of its own, so that an else behind it stays the text's.
+    header += "{ if (_RVsetupFrame()) { { _RVsetupPhase _RVphase" + std::to_string(++setupCount_) + "; ";
+    FreeEdit(keyword.start, close.end, header, false, keyword.start);
+    const uint32_t from = Peek().start;
+    ++setups_;
+    bool ok = Body(depth, "");
+    --setups_;
+    if (!ok) return false;
+    FreeEdit(EndOfLast(), EndOfLast(), loops_ > 0 ? " } continue; } }" : " } throw _RVfinished(); } }", true, from);
+    return true;
   }
 
   bool For(int depth) {
@@ -638,7 +662,13 @@ class Walker {
       EndUnit();
       if (empty) FreeEdit(EndOfLast(), EndOfLast(), "))", true, tokens_[units_[unit_].first].start);
     }
-    return Expect(opRParen) && Body(depth, last);
+    return Expect(opRParen) && LoopBody(depth, last);
+  }
+  bool LoopBody(int depth, const std::string& last) {
+    ++loops_;
+    bool ok = Body(depth, last);
+    --loops_;
+    return ok;
   }
 
   // ---- units and their errors ----
@@ -949,6 +979,7 @@ class Walker {
       Replace(op, ",", mode);
       AddEdit(to, to, std::string("}.") + OperatorMethod(op.op) + ranges, true, mode, from, to);
     }
+    WriteAtOnce(*out, from);
     Operand result;
     result.first = out->first;
     result.effect = true;
@@ -957,6 +988,14 @@ class Walker {
     result.end = right.end;
     *out = result;
     return true;
+  }
+
+  // A write to a source channel while a setup statement runs goes to the host at once: the
+  // write, [from, here) of the text, also hands the channel's value to the runtime, which
+  // sends it while the setup phase lasts.
+  void WriteAtOnce(const Operand& target, uint32_t from) {
+    if (setups_ == 0 || target.sourceBase.empty()) return;
+    Wrap(from, EndOfLast(), "_RVsentNow(", ", " + Spelled(target.sourceBase) + ")", eAlways);
   }
 
   // The C++ spelling of a variable's or source's name, as the translation writes names: every
@@ -1164,6 +1203,7 @@ class Walker {
       if (!out->assignable) return Refuse(t);
       // The member is selected before the increment: ++v.X counts up a number.
       IncrementOf(out->type, out->start, out->end, at_);
+      WriteAtOnce(*out, t.start);
       uint32_t end = out->end;
       *out = Operand();
       out->first = first;
@@ -1195,6 +1235,7 @@ class Walker {
     out->end = member.end;
     out->baseStart = base.start;
     out->baseEnd = base.end;
+    out->sourceBase = base.sourceBase;
     return true;
   }
 
@@ -1232,6 +1273,7 @@ class Walker {
         // v.X++: the interpreter increments v before it selects the member.
         if (out->component) IncrementOf(out->baseType, out->baseStart, out->baseEnd, at_);
         else IncrementOf(out->type, out->start, out->end, at_);
+        WriteAtOnce(*out, tokens_[out->first].start);
         size_t first = out->first;
         uint32_t start = out->start;
         *out = Operand();
@@ -1376,6 +1418,7 @@ class Walker {
       case nSource:
         out->assignable = true;
         out->source = !member;
+        out->sourceBase = base;
         out->type = SourceType(base);
         // A channel the language reads no value of has no value in C++ either.
         if (out->type == vAny && haveKinds_) return Refuse(t);
@@ -1497,6 +1540,8 @@ class Walker {
   // is in that for's body (and in no if, while or for inside it); else empty.
   std::string lastOf_;
   int lastCount_ = 0;
+  int setups_ = 0, setupCount_ = 0;  // setup bodies the walk is in, and met
+  int loops_ = 0;                    // loop bodies the walk is in
   std::vector<Unit> units_;
   size_t unit_ = 0;
 };

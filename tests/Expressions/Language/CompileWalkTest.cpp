@@ -111,7 +111,8 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"float x = 1; { vec x; }", "x"},         // declared again with another type
       {"float a = 0; alias(a, frame);", "alias"},  // works on the interpreter's names
       {"doublearray(\"d\", 4);", "doublearray"},
-      {"setup() { }", "setup"},
+      {"setup(1) { }", "1"},                    // the interpreter's ") expected"
+      {"float x = setup();", "setup"},          // a statement, no value
       {"float x = sin;", "sin"},                // a built-in without its call
       {"pi = 3;", "="},                         // constants are constants
       {"cube.position[1] = vec(1, 2, 3);", "="},
@@ -163,6 +164,9 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       // An empty for condition is the last value the statement's stack held.
       "float x = 1; for (;;) x = 2;", "for (float i = 3; ; i--) { }", "vec v; for (v = vec(1, 2, 3); ; v.Y) ;",
       "float n; for (n = 1; ; ) { if (n) n = 0; for (;;) ; while (0) ; n = n - 1; }",
+      // setup: frame 0 only, writes to sources at once, then nothing more of the frame.
+      "setup() { cube.position = vec(1, 2, 3); cube.position.X++; }", "setup() ;",
+      "float i = 0; while (i < 2) { i++; setup() cube.position.Y = i; } if (i) setup() i = 0; else i = 1;",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
