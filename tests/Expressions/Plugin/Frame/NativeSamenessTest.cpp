@@ -292,6 +292,18 @@ TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
   for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
+// alias: from its call on a name stands for a variable, a system variable or a source.
+TEST_F(CompiledSameness, AliasCompiled) {
+  InstallBundle();
+  ExpectSame(Scene("float x = 1;\nalias(c, x);\nc = c + frame;\nalias(p, cube.position);\np.Y = frame;\n"
+                   "other.position = p + vec(c, 0, 0);\nalias(w8, other.weight);\nw8 = x * 2;\n"
+                   "alias(t, time);\nother.count = t * 25 + c;\n"
+                   "vec v = vec(1, 2, 3);\nalias(w, v);\nvec w = vec(frame, 0, 0);\nw.Z = 5;\ncube.position = v + w;\n"
+                   "float y = 10;\nalias(a1, x);\nalias(a1, y);\na1 = 3;\nx = x + 1;\ncube.amount = a1 + x * 100 + y;\n"
+                   "if (frame > 2) { float k = 1; }\nalias(k, frame);\nlight.tint.A = k;"),
+             "aliases");
+}
+
 // setup: its block in frame 0 only, writing sources to the host at once while it runs, and
 // nothing more of its frame (of the turn, in a loop) after it.
 TEST_F(CompiledSameness, SetupCompiled) {
@@ -406,9 +418,7 @@ std::string Observed(const StrictCase& c) {
 
 // The cases the compiled form leaves to the interpreter, and why.
 const std::map<std::string, std::string>& LeftOut() {
-  static const std::map<std::string, std::string> left = {
-      {"tokenizer.cases:121", "alias() is a scene built-in, which compiled expressions do not call"},
-  };
+  static const std::map<std::string, std::string> left = {};
   return left;
 }
 
