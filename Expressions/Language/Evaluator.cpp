@@ -321,17 +321,32 @@ struct Op {
 
 // A step of a statement made of numbers only (see runNumbers), one for each of its quiet ops.
 struct NumberOp {
-  enum Kind : uint8_t { number, name, binary, assign, step, end } kind = end;
-  t_operator op = operator_ERROR;
-  int32_t tokens = 0;     // the op's, as Op::tokens
-  uint32_t opIndex = 0;   // the same op among the ops with the key checks
-  const KeptPush* push = nullptr;
+  enum Kind : uint8_t {
+    number, name, add, sub, mul, div, mod, lt, le, gt, ge, eq, ne, assign, preInc, preDec,
+    postInc, postDec, end
+  } kind = end;
+  uint8_t slot = 0;        // the stack place it pushes to, or reduces at
+  int32_t tokens = 0;      // the op's, as Op::tokens
+  uint32_t opIndex = 0;    // the same op among the ops with the key checks
+  uint32_t start = 0, end_ = 0;  // a push's extent
+  double constant = 0;     // a number's
+  const KeptPush* push = nullptr;  // a name's; for =, ++ and -- the variable's name
+};
+
+// Where a value on a number statement's stack came from: its extent, and the name while it is
+// that name's value not yet reduced (the value's variable).
+struct NumberPlace {
+  int32_t pos, posEnd;
+  const KeptPush* name;
 };
 
 struct PreparedStatement {
   std::vector<Op> ops;
   std::vector<Op> quietOps;  // the same without the key checks
   std::vector<NumberOp> numbers;  // the quiet ops, when all of them are number steps
+  std::vector<const KeptPush*> numberNames;  // its names, each once (numbers)
+  int32_t endCount = 0;           // values on the stack at the end (numbers)
+  NumberPlace endPlace{0, 0, nullptr};
   std::vector<std::pair<uint32_t, uint32_t>> tokenExtents;  // by token number, from 1 (numbers)
   std::vector<KeptPush> pushes;
   std::vector<KeptPush*> names;
@@ -480,6 +495,47 @@ class StatementRecorder {
 
 enum class Ran : uint8_t { failed, ended, goesOn };
 
+// What step s does to the places of the stack (and its place there); false when it cannot be a
+// number step: too few values, or =, ++ or -- on what is not a variable's name (which fails).
+bool placeStep(NumberOp* s, NumberPlace* places, int32_t* n) {
+  switch (s->kind) {
+    case NumberOp::number: case NumberOp::name:
+      if (*n >= kValueStackSize) return false;
+      s->slot = uint8_t(*n);
+      places[(*n)++] = NumberPlace{int32_t(s->start), int32_t(s->end_),
+                                   s->kind == NumberOp::name ? s->push : nullptr};
+      return true;
+    case NumberOp::preInc: case NumberOp::preDec: case NumberOp::postInc: case NumberOp::postDec:
+      if (*n < 1 || places[*n - 1].name == nullptr) return false;
+      s->slot = uint8_t(*n - 1);
+      s->push = places[*n - 1].name;
+      places[*n - 1].name = nullptr;
+      return true;
+    case NumberOp::end: return *n <= 1;
+    default:
+      if (*n < 2) return false;
+      if (s->kind == NumberOp::assign) {
+        if (places[*n - 2].name == nullptr) return false;
+        s->push = places[*n - 2].name;
+      }
+      s->slot = uint8_t(*n - 2);
+      places[*n - 2].posEnd = places[*n - 1].posEnd;
+      places[*n - 2].name = nullptr;
+      --*n;
+      return true;
+  }
+}
+
+// The places of the stack before step k.
+int32_t numberPlaces(const PreparedStatement& st, size_t k, NumberPlace* places) {
+  int32_t n = 0;
+  for (size_t i = 0; i < k; ++i) {
+    NumberOp s = st.numbers[i];
+    placeStep(&s, places, &n);
+  }
+  return n;
+}
+
 // The statement's quiet ops as number steps, if every one is a push of a number or of a
 // variable's name, an operator that numbersReduced, numberAssigned or numberStepped does for
 // numbers, or the end; else none.
@@ -488,41 +544,62 @@ void numberSteps(PreparedStatement* st) {
   std::vector<uint32_t> opIndex;
   for (uint32_t k = 0; k < st->ops.size(); ++k)
     if (st->ops[k].code != Code::tick) opIndex.push_back(k);
+  NumberPlace places[kValueStackSize];
+  int32_t n = 0;
   for (const Op& o : st->quietOps) {
-    NumberOp n;
-    n.op = o.op;
-    n.tokens = o.tokens;
-    n.opIndex = opIndex[steps.size()];
+    NumberOp s;
+    s.tokens = o.tokens;
+    s.opIndex = opIndex[steps.size()];
     switch (o.code) {
       case Code::push: {
         const KeptPush& p = st->pushes[o.push];
-        n.push = &p;
-        if (p.kind == KeptPush::aNumber) n.kind = NumberOp::number;
-        else if (p.kind == KeptPush::aName &&
-                 (p.tag == symbol_VARIABLE || p.tag == symbol_INDEXEDVARIABLE))
-          n.kind = NumberOp::name;
-        else
+        s.start = p.start;
+        s.end_ = p.end;
+        if (p.kind == KeptPush::aNumber) {
+          s.kind = NumberOp::number;
+          s.constant = p.number;
+        } else if (p.kind == KeptPush::aName &&
+                   (p.tag == symbol_VARIABLE || p.tag == symbol_INDEXEDVARIABLE)) {
+          s.kind = NumberOp::name;
+          s.push = &p;
+        } else {
           return;
+        }
         break;
       }
       case Code::reduce:
         switch (o.op) {
-          case operator_ADD: case operator_SUB: case operator_MUL: case operator_DIV:
-          case operator_MOD: case operator_LT: case operator_LE: case operator_GT:
-          case operator_GE: case operator_EQ: case operator_NE:
-            n.kind = NumberOp::binary;
-            break;
-          case operator_SET: n.kind = NumberOp::assign; break;
-          case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
-            n.kind = NumberOp::step;
-            break;
+          case operator_ADD: s.kind = NumberOp::add; break;
+          case operator_SUB: s.kind = NumberOp::sub; break;
+          case operator_MUL: s.kind = NumberOp::mul; break;
+          case operator_DIV: s.kind = NumberOp::div; break;
+          case operator_MOD: s.kind = NumberOp::mod; break;
+          case operator_LT: s.kind = NumberOp::lt; break;
+          case operator_LE: s.kind = NumberOp::le; break;
+          case operator_GT: s.kind = NumberOp::gt; break;
+          case operator_GE: s.kind = NumberOp::ge; break;
+          case operator_EQ: s.kind = NumberOp::eq; break;
+          case operator_NE: s.kind = NumberOp::ne; break;
+          case operator_SET: s.kind = NumberOp::assign; break;
+          case operator_PREINC: s.kind = NumberOp::preInc; break;
+          case operator_PREDEC: s.kind = NumberOp::preDec; break;
+          case operator_POSTINC: s.kind = NumberOp::postInc; break;
+          case operator_POSTDEC: s.kind = NumberOp::postDec; break;
           default: return;
         }
         break;
-      case Code::end: n.kind = NumberOp::end; break;
+      case Code::end: s.kind = NumberOp::end; break;
       default: return;
     }
-    steps.push_back(n);
+    if (!placeStep(&s, places, &n)) return;
+    steps.push_back(s);
+  }
+  st->endCount = n;
+  if (n == 1) st->endPlace = places[0];
+  for (const KeptPush* p : st->names) {
+    bool seen = false;
+    for (const KeptPush* q : st->numberNames) seen = seen || q->text == p->text;
+    if (!seen) st->numberNames.push_back(p);
   }
   st->tokenExtents.assign(size_t(st->tokens) + 1, {0, 0});
   for (const Op& o : st->ops)
@@ -707,34 +784,36 @@ inline bool plainNumber(const value& v) {
   return (y | z | a) == 0;
 }
 
-// A stack value of a number statement: every field but these is that of a plain number.
-struct NumberEntry {
-  double x;
-  int32_t pos, posEnd;
-  symbol* var;
-};
-
-// The entries onto the stack as the ops' own pushes and reductions leave them.
-void numbersOntoStack(calcDataRec* data, const NumberEntry* e, int32_t n) {
+// The values onto the stack as the ops' own pushes and reductions leave them: plain numbers
+// with their places.
+void numbersOntoStack(calcDataRec* data, const NumberPlace* places, const double* x, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     value& v = data->v_stack[k];
-    v.var = e[k].var;
+    v.var = places[k].name != nullptr ? places[k].name->sym : nullptr;
     v.member = 0;
     v.rawstring = false;
-    v.pos = e[k].pos;
-    v.posEnd = e[k].posEnd;
-    v.setFloat(e[k].x);
+    v.pos = places[k].pos;
+    v.posEnd = places[k].posEnd;
+    v.setFloat(x[k]);
   }
   data->v_sp = n;
 }
 
+// The values before step k onto the stack.
+void numbersOntoStackAt(calcDataRec* data, const PreparedStatement& st, size_t k, const double* x) {
+  NumberPlace places[kValueStackSize];
+  const int32_t n = numberPlaces(st, k, places);
+  numbersOntoStack(data, places, x, n);
+}
+
 // A statement of numbers only whose variables all hold plain numbers: its pushes and reductions
-// on bare numbers, without stack values. A variable written by it gets a plain number, so the
-// others stay plain throughout. What the ops leave on the stack is put there at the end; at a
-// step that is not for numbers (a division by zero, an assignment to what is not a variable)
-// the stack is put there as the ops have it and the ops go on from that step, so errors come
-// as they do from the ops. (The stack values above those left are not read again before they
-// are pushed anew, and a push sets all that is read.)
+// on bare numbers, each at its place of the stack (known when the statement was prepared),
+// without stack values. A variable written by it gets a plain number, so the others stay plain
+// throughout. What the ops leave on the stack is put there at the end; at a step that is not
+// for numbers (a division by zero) the stack is put there as the ops have it and the ops go on
+// from that step, so errors come as they do from the ops. (The stack values above those left
+// are not read again before they are pushed anew, and a push sets all that is read.)
+//
 // With value, a statement that ends with one number answers it there and leaves the stack and
 // the result as they were (for a loop's statements, see RunPreparedLoop).
 //
@@ -742,10 +821,13 @@ void numbersOntoStack(calcDataRec* data, const NumberEntry* e, int32_t n) {
 // off beforehand). It is made where the plain loop makes it: behind the push of its token, before
 // that token's reductions, over that token's extent; and the count goes on from there as the
 // plain loop counts. At a step left to the ops, the ops with their key checks go on.
+// Every place a step reads was written by an earlier step (placeStep checked the statement when
+// it was prepared), which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <bool kLook>
 inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* value = nullptr) {
-  NumberEntry e[kValueStackSize];
-  int32_t n = 0;
+  double x[kValueStackSize];
   const int32_t before = gExprTokensBeforeLook;
   int32_t look = kLook ? before : 0;  // the token of the next look
   int32_t looked = 0;                 // the token of the last
@@ -763,7 +845,7 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
         looked = look;
         look = gExprTokensBetweenLooks <= st.tokens - looked ? looked + gExprTokensBetweenLooks : 0;
         if (stopKeysDown()) {
-          numbersOntoStack(data, e, n);
+          numbersOntoStackAt(data, st, k, x);
           const std::pair<uint32_t, uint32_t> extent = st.tokenExtents[size_t(looked)];
           data->pos_before_scan = extent.first;
           data->pos = extent.second;
@@ -772,84 +854,71 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
         }
       }
     }
+    double* v = x + s.slot;
     switch (s.kind) {
-      case NumberOp::number:
-        e[n++] = NumberEntry{s.push->number, int32_t(s.push->start), int32_t(s.push->end), nullptr};
+      case NumberOp::number: v[0] = s.constant; break;
+      case NumberOp::name: v[0] = s.push->sym->val.floatval.x; break;
+      case NumberOp::add: v[0] = v[0] + v[1]; break;
+      case NumberOp::sub: v[0] = v[0] - v[1]; break;
+      case NumberOp::mul: v[0] = v[0] * v[1]; break;
+      case NumberOp::div:
+        if (v[1] == 0.0) goto asOps;
+        v[0] = v[0] / v[1];
         break;
-      case NumberOp::name:
-        e[n] = NumberEntry{s.push->sym->val.floatval.x, int32_t(s.push->start),
-                           int32_t(s.push->end), s.push->sym};
-        ++n;
-        break;
-      case NumberOp::binary: {
-        const double a = e[n - 2].x, b = e[n - 1].x;
-        double x;
-        switch (s.op) {
-          case operator_ADD: x = a + b; break;
-          case operator_SUB: x = a - b; break;
-          case operator_MUL: x = a * b; break;
-          case operator_DIV:
-            if (b == 0.0) goto asOps;
-            x = a / b;
-            break;
-          case operator_MOD: {
-            int64_t i = valueInteger(a), j = valueInteger(b);
-            if (j == 0) goto asOps;
-            int64_t m = i % j;
-            if (m < 0) m += j < 0 ? -j : j;
-            x = static_cast<double>(m);
-            break;
-          }
-          case operator_LT: x = a < b ? 1.0 : 0.0; break;
-          case operator_LE: x = a <= b ? 1.0 : 0.0; break;
-          case operator_GT: x = a > b ? 1.0 : 0.0; break;
-          case operator_GE: x = a >= b ? 1.0 : 0.0; break;
-          case operator_EQ: x = a == b ? 1.0 : 0.0; break;
-          default: x = a != b ? 1.0 : 0.0; break;
-        }
-        --n;
-        e[n - 1].x = x;
-        e[n - 1].posEnd = e[n].posEnd;
-        e[n - 1].var = nullptr;
+      case NumberOp::mod: {
+        const int64_t i = valueInteger(v[0]), j = valueInteger(v[1]);
+        if (j == 0) goto asOps;
+        int64_t m = i % j;
+        if (m < 0) m += j < 0 ? -j : j;
+        v[0] = static_cast<double>(m);
         break;
       }
+      case NumberOp::lt: v[0] = v[0] < v[1] ? 1.0 : 0.0; break;
+      case NumberOp::le: v[0] = v[0] <= v[1] ? 1.0 : 0.0; break;
+      case NumberOp::gt: v[0] = v[0] > v[1] ? 1.0 : 0.0; break;
+      case NumberOp::ge: v[0] = v[0] >= v[1] ? 1.0 : 0.0; break;
+      case NumberOp::eq: v[0] = v[0] == v[1] ? 1.0 : 0.0; break;
+      case NumberOp::ne: v[0] = v[0] != v[1] ? 1.0 : 0.0; break;
       case NumberOp::assign: {
-        symbol* sym = e[n - 2].var;
-        if (sym == nullptr) goto asOps;
+        symbol* sym = s.push->sym;
         sym->changed = true;
-        sym->val.setFloat(e[n - 1].x);
-        --n;
-        e[n - 1].x = e[n].x;
-        e[n - 1].posEnd = e[n].posEnd;
-        e[n - 1].var = nullptr;
+        sym->val.setFloat(v[1]);
+        v[0] = v[1];
         break;
       }
-      case NumberOp::step: {
-        symbol* sym = e[n - 1].var;
-        if (sym == nullptr) goto asOps;
-        const double old = e[n - 1].x;
-        const double now = s.op == operator_PREINC || s.op == operator_POSTINC ? old + 1.0 : old - 1.0;
+      case NumberOp::preInc: case NumberOp::preDec: case NumberOp::postInc:
+      case NumberOp::postDec: {
+        symbol* sym = s.push->sym;
+        const double old = v[0];
+        const bool up = s.kind == NumberOp::preInc || s.kind == NumberOp::postInc;
+        const double now = up ? old + 1.0 : old - 1.0;
         sym->val.setFloat(now);
         sym->changed = true;
-        e[n - 1].x = s.op == operator_POSTINC || s.op == operator_POSTDEC ? old : now;
-        e[n - 1].var = nullptr;
+        v[0] = s.kind == NumberOp::postInc || s.kind == NumberOp::postDec ? old : now;
         break;
       }
       case NumberOp::end:
         if (kLook) gExprTokensBeforeLook = countedTo(st.tokens);
-        if (value != nullptr && n == 1) {
-          *value = e[0].x;
+        if (value != nullptr && st.endCount == 1) {
+          *value = x[0];
           return st.endsEvaluation ? Ran::ended : Ran::goesOn;
         }
-        numbersOntoStack(data, e, n);
+        numbersOntoStack(data, &st.endPlace, x, st.endCount);
         standAt(data, st.quietOps[k]);
-        takeResult(data);
+        if (st.endCount == 1) {
+          // takeResult of a plain number: the result is that number (member 0 as always there).
+          data->result.member = 0;
+          data->result.setFloat(x[0]);
+          data->result.var = nullptr;
+        } else {
+          takeResult(data);
+        }
         if (value != nullptr) *value = data->result.getFloat();
         return st.endsEvaluation ? Ran::ended : Ran::goesOn;
     }
     continue;
   asOps:
-    numbersOntoStack(data, e, n);
+    numbersOntoStackAt(data, st, k, x);
     // As the plain loop has counted up to this op's token (its key check made).
     if (kLook) gExprTokensBeforeLook = countedTo(s.tokens);
     const Ran ran = kLook ? runOps<true>(data, st, &st.ops[s.opIndex])
@@ -858,10 +927,12 @@ inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* va
     return ran;
   }
 }
+#pragma GCC diagnostic pop
 
+// (A name written twice finds one symbol: it is checked once.)
 inline bool numbersHold(const PreparedStatement& st) {
   if (st.numbers.empty()) return false;
-  for (const KeptPush* p : st.names)
+  for (const KeptPush* p : st.numberNames)
     if (!plainNumber(p->sym->val)) return false;
   return true;
 }
