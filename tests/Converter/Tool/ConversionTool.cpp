@@ -162,6 +162,7 @@ struct Options {
     int16_t exportType = 0;
     const char* output = nullptr;
     bool dump = false;
+    bool counts = false;
     const char* dumpFile = nullptr;
     ModelDumpOptions dumpOptions;
     bool progress = false;
@@ -171,7 +172,7 @@ const char* const kUsage =
     "usage: convtool [--import <code>] [--detect] [--settings <file>] [--set <name>=<value>]...\n"
     "                [--reorient <code>] [--export <code> --output <path>] [--dump]\n"
     "                [--dump-file <path>]"
-    " [--no-chunk-data] [--progress] <input file>\n";
+    " [--no-chunk-data] [--counts] [--progress] <input file>\n";
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE* err)
 {
@@ -225,6 +226,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE
             options.dump = true;
             options.dumpFile = next;
             ++i;
+        } else if (std::strcmp(a, "--counts") == 0) {
+            options.counts = true;
         } else if (std::strcmp(a, "--no-chunk-data") == 0) {
             options.dumpOptions.chunkData = false;
         } else if (std::strcmp(a, "--progress") == 0) {
@@ -243,7 +246,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE
         return fail("--export needs --output", nullptr);
     if (!options.exportModel && options.output)
         return fail("--output needs --export", nullptr);
-    if (!options.exportModel)
+    if (options.counts && options.dump)
+        return fail("--counts and the dump exclude each other", nullptr);
+    if (!options.exportModel && !options.counts)
         options.dump = true;
     return true;
 }
@@ -360,6 +365,18 @@ int Convert(const Options& options, TranslationState& state, std::FILE* out, std
                          LastError().c_str(), static_cast<int>(LastErrorCode()));
             return kToolExportFailed;
         }
+    }
+    if (options.counts) {
+        int32_t groups = 0;
+        int64_t polygons = 0, coordinates = 0;
+        for (const ModelGroup* g = gModelMemory.firstGroup; g; g = g->next) {
+            ++groups;
+            polygons += g->info.polygonCount;
+            coordinates += g->info.coordinateCount;
+        }
+        std::fprintf(out, "groups %d polygons %lld coordinates %lld\n", int(groups),
+                     static_cast<long long>(polygons), static_cast<long long>(coordinates));
+        std::fflush(out);
     }
     if (options.dump) {
         const std::string dump = DumpModel(options.dumpOptions);

@@ -146,6 +146,16 @@ TEST_F(ConversionTool, DumpsTheSampleHouse)
     ExpectMatchesGolden(r.out, "house.txt");
 }
 
+// The counts stand in for the dump where only the import is wanted (the benchmarks time the
+// whole tool without the text of a large model).
+TEST_F(ConversionTool, CountsTheImportedModelWithoutTheDump)
+{
+    const RunResult r = RunTool(With({"--import", "9", "--counts"}, With(kQuiet, {"input.txt"})));
+    EXPECT_EQ(r.code, kToolSuccess) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "groups 2 polygons 4 coordinates 7\n");
+}
+
 TEST_F(ConversionTool, UsageErrors)
 {
     const std::vector<std::vector<const char*>> cases = {
@@ -160,6 +170,7 @@ TEST_F(ConversionTool, UsageErrors)
         {"--set", "smoothing", "input.txt"},
         {"--set", "smoothing=300", "input.txt"},
         {"a.txt", "b.txt"},
+        {"--counts", "--dump", "input.txt"},
     };
     for (const std::vector<const char*>& arguments : cases) {
         const RunResult r = RunTool(arguments);
