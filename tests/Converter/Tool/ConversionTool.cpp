@@ -162,7 +162,7 @@ struct Options {
     int16_t exportType = 0;
     const char* output = nullptr;
     bool dump = false;
-    bool counts = false;
+    bool summary = false;
     const char* dumpFile = nullptr;
     ModelDumpOptions dumpOptions;
     bool progress = false;
@@ -171,8 +171,8 @@ struct Options {
 const char* const kUsage =
     "usage: convtool [--import <code>] [--detect] [--settings <file>] [--set <name>=<value>]...\n"
     "                [--reorient <code>] [--export <code> --output <path>] [--dump]\n"
-    "                [--dump-file <path>]"
-    " [--no-chunk-data] [--counts] [--progress] <input file>\n";
+    "                [--dump-file <path>] [--summary]"
+    " [--no-chunk-data] [--progress] <input file>\n";
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE* err)
 {
@@ -226,8 +226,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE
             options.dump = true;
             options.dumpFile = next;
             ++i;
-        } else if (std::strcmp(a, "--counts") == 0) {
-            options.counts = true;
+        } else if (std::strcmp(a, "--summary") == 0) {
+            options.summary = true;
         } else if (std::strcmp(a, "--no-chunk-data") == 0) {
             options.dumpOptions.chunkData = false;
         } else if (std::strcmp(a, "--progress") == 0) {
@@ -246,9 +246,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE
         return fail("--export needs --output", nullptr);
     if (!options.exportModel && options.output)
         return fail("--output needs --export", nullptr);
-    if (options.counts && options.dump)
-        return fail("--counts and the dump exclude each other", nullptr);
-    if (!options.exportModel && !options.counts)
+    if (options.summary && (options.dump || options.exportModel))
+        return fail("--summary goes without --dump and --export", nullptr);
+    if (!options.exportModel && !options.summary)
         options.dump = true;
     return true;
 }
@@ -366,16 +366,16 @@ int Convert(const Options& options, TranslationState& state, std::FILE* out, std
             return kToolExportFailed;
         }
     }
-    if (options.counts) {
-        int32_t groups = 0;
-        int64_t polygons = 0, coordinates = 0;
+    if (options.summary) {
+        // What a whole-process timing beside another reader's summary prints: counts only.
+        long long groups = 0, coordinates = 0, polygons = 0;
         for (const ModelGroup* g = gModelMemory.firstGroup; g; g = g->next) {
             ++groups;
-            polygons += g->info.polygonCount;
             coordinates += g->info.coordinateCount;
+            polygons += g->info.polygonCount;
         }
-        std::fprintf(out, "groups %d polygons %lld coordinates %lld\n", int(groups),
-                     static_cast<long long>(polygons), static_cast<long long>(coordinates));
+        std::fprintf(out, "groups %lld coordinates %lld polygons %lld\n", groups, coordinates,
+                     polygons);
         std::fflush(out);
     }
     if (options.dump) {

@@ -24,8 +24,8 @@ struct TranslationState;
 //     --dump                 print the dump (the default without --export) ...
 //     --dump-file <path>     ... into this file instead of the output stream
 //     --no-chunk-data        the dump shows group chunks by id and size only
-//     --counts               print the model's groups, polygons and coordinates instead of
-//                            the dump: one line, "groups G polygons P coordinates C"
+//     --summary              print only the model's counts of groups, coordinates and
+//                            polygons, instead of the dump (for timing the whole process)
 //     --progress             show progress on the error stream
 //
 // Messages of the translation code appear on the error stream as "message: <text>" lines.

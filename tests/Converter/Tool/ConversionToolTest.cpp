@@ -146,14 +146,13 @@ TEST_F(ConversionTool, DumpsTheSampleHouse)
     ExpectMatchesGolden(r.out, "house.txt");
 }
 
-// The counts stand in for the dump where only the import is wanted (the benchmarks time the
-// whole tool without the text of a large model).
-TEST_F(ConversionTool, CountsTheImportedModelWithoutTheDump)
+// The counts alone, as the dump's model totals give them (2 groups, 7 coordinates, 4 polygons).
+TEST_F(ConversionTool, SummaryGivesTheModelsCountsOnly)
 {
-    const RunResult r = RunTool(With({"--import", "9", "--counts"}, With(kQuiet, {"input.txt"})));
+    const RunResult r = RunTool(With({"--import", "9", "--summary"}, With(kQuiet, {"input.txt"})));
     EXPECT_EQ(r.code, kToolSuccess) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "groups 2 polygons 4 coordinates 7\n");
+    EXPECT_EQ(r.out, "groups 2 coordinates 7 polygons 4\n");
 }
 
 TEST_F(ConversionTool, UsageErrors)
@@ -170,7 +169,8 @@ TEST_F(ConversionTool, UsageErrors)
         {"--set", "smoothing", "input.txt"},
         {"--set", "smoothing=300", "input.txt"},
         {"a.txt", "b.txt"},
-        {"--counts", "--dump", "input.txt"},
+        {"--summary", "--dump", "input.txt"},
+        {"--summary", "--export", "2", "--output", "x.fac", "input.txt"},
     };
     for (const std::vector<const char*>& arguments : cases) {
         const RunResult r = RunTool(arguments);

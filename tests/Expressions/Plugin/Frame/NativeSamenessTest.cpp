@@ -139,6 +139,38 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
              "implicit conversions");
 }
 
+// The small typed functions and the aggregates' part on numbers are inlined into compiled code:
+// their edges (outside their ranges, equal bounds, zero vectors, one argument) as interpreted.
+TEST_F(CompiledSameness, TheLanguagesSmallFunctionsInlinedAgree) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"angles and the inverse trigonometry",
+       "vec a = vec(frame, 2 - frame, 0.5);\nvec b = vec(1, frame * frame, -3);\n"
+       "other.weight = angle(a, b) + angle(a, a * 2) * 10 + angle(a, -a) + angle(frame, 3);\n"
+       "other.count = acos(frame / 6 - 1) + asin(frame / 5 - 1) * 2 + atan(frame - 6) * 3 + acos(0.3)"
+       " + asin(-7) + atan(frame / 24);\n"
+       "cube.amount = (angle(vec(0, 0, 0), a) < 1) + (angle(a, vec(0, 0, 0)) >= 1) * 2 + frame;\n"
+       "other.position = vec(deg(frame / 7), rad(frame * 40), sign(frame - 6) + sign(0) * 2);"},
+      {"steps",
+       "float x = frame - 4;\n"
+       "other.weight = smoothstep(0, 6, x) + linstep(0, 6, x) * 10 + smoothstep(6, 0, x) * 100"
+       " + linstep(6, 0, x) * 1000;\n"
+       "other.count = smoothstep(2, 2, x) + linstep(2, 2, frame) + smoothstep(-3, 8, frame / 3)"
+       " + linstep(1, frame, 0.5) + smoothstep(0, 180, frame * 15);"},
+      {"aggregates on numbers",
+       "float x = frame;\n"
+       "other.weight = max(x) + min(x, 5) * 10 + max(3, x, 7 - x, -x) * 100 + av(x, 2, 4) + av(x);\n"
+       "other.count = min(x - 6, 6 - x, 0) + max(-0, 0) + min(0, -0) + av(x, -x, x * 3, 0.5, 1, 2);\n"
+       "other.position = vec(min(x, 2, 3), max(x / 4, 1), av(1, 2, 3, x)) + vec(abs(6 - x), sqr(x - 3), 0);"},
+      {"vectors made and taken apart",
+       "vec v = vec(frame, frame * 2, 3 - frame);\nvec4 w = vec4(1, frame, 3, frame / 2);\n"
+       "other.position = v + vec(xcomp(v), ycomp(w), zcomp(frame));\n"
+       "other.weight = spat(v, vec(1, 0, 2), vec(frame, 1, 1)) + w.A + xcomp(w) + spat(v, v, w);\n"
+       "other.count = length(cross(v, vec(1, 1, 1))) + distance(v, unit(v));"},
+  };
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
 // What C++ alone would compute otherwise: each text compiled and interpreted, frames 1 to 12.
 TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
   InstallBundle();
@@ -177,6 +209,42 @@ TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
        "if (frame > 2) { vec p = vec(1, 2, 3); } else { vec p = vec(3, 2, 1); }\n"
        "other.position = p + vec(j, i, x);\n"
        "float c = 0;\nwhile (c < 3) { float d; d = d + c; c++; cube.amount = d; }"},
+  };
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
+// What C++ reads otherwise and the walk writes in the language's meaning: text literals
+// meeting each other at an operator, the value of an assignment to a member, the empty
+// condition of a for, which takes the last value the statement's stack held.
+TEST_F(CompiledSameness, LiteralTextsMemberValuesAndEmptyConditionsCompiled) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"text literals compared",
+       "float n = (\"a\" == \"a\") + (\"a\" != \"b\") * 2 + (\"ab\" == \"a\") * 4 + ((\"x\") == \"x\") * 8;\n"
+       "string s = \"q\";\nif (\"a\" == \"a\" && s == \"q\") n += 16;\nif (\"a\" != \"a\") n += 32;\n"
+       "float k = frame;\nif ((\"b\" == \"b\") + k++ > 3) n += 64;\nother.weight = n + frame;\nother.count = k;"},
+      {"assignments to members used as values",
+       "vec v = vec(frame, 2, 3);\nvec w = (v.X = 2) + (v.Y = frame);\nvec u;\nu = v.Z = 7;\n"
+       "vec4 q = vec4(1, 2, 3, 4);\nvec4 r = (q.A = frame) * 2 + (q.G = 5);\n"
+       "if (frame > 2) { vec z = vec(1, 1, 1); }\nif (frame > 4) w = w + (z.Y = frame);\n"
+       "other.position = w + u + (v).Z + ((v).X = 9);\ncube.position = (cube.position.Y = frame) * 2;\n"
+       "light.tint = r + (light.tint.R = 5);\nother.weight = length(v.H = 1) + v.X;"},
+      {"empty conditions of for",
+       "float n = 0;\nfor (float i = frame % 3; ; i--) n++;\n"
+       "float m;\nfor (m = 1; ; ) { m++; float k = m < frame; }\n"
+       "float p = 0;\nfor (; ; ) p = 100;\n"
+       "vec w = vec(0, 1, 0);\nfor (p = 1; ; w.Y) { p++; if (p > frame) w.Y = 0; }\n"
+       "float q;\nfor (q = 1; ; ) { q++; if (q > 3) q = 0; }\n"
+       "float r = 0;\nfor (float a = 1; ; ) { r++; for (float b = 2; ; b = b - 1) { r += 10; } a = r < 50; }\n"
+       "float s = 0;\nfor (vec u = vec(1, 0, 0); ; ) { s++; { u = vec(s < frame, 5, 5); } ; }\n"
+       "float t = 0;\nfor (vec4 u4 = vec4(1, 0, 0, 0); ; ) { t++; u4.X = t < 3; }\n"
+       "string z;\nfor (z = \"a\"; ; ) t = 100;\n"
+       "float c;\nfor (c = frame; ; c = c-- - 1) t += c;\n"
+       "float e;\nfor (e = 1; ; ) if (e > 0) t++; else t--;\n"
+       "for (e = 1; ; e = e - 0.5) { while (0) ; t++; }\n"
+       "for (e = 1; ; ) { t++; for (float g = 0; g < 2; g++) ; }\n"
+       "other.weight = n + m * 10 + p * 100 + q * 1000;\nother.count = r + s * 1000;\n"
+       "cube.amount = t + c * 1000;\nother.position = w;"},
   };
   for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
