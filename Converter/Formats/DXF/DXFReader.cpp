@@ -275,18 +275,28 @@ void SearchComment()
             gDXF.polylinesAsPolygons = true;
 }
 
-// False when the file ends before the group does.
-bool ReadTextGroup()
+// The group code of a line: its first token read as an integer.
+int32_t GroupCode(const char* line, int32_t length)
+{
+    // Most codes are a few digits after blanks: read here; anything else the general way.
+    const char* at = line;
+    const char* const end = line + length;
+    while (at < end && IsSeparator(static_cast<unsigned char>(*at)))
+        ++at;
+    int32_t code = 0;
+    const char* digit = at;
+    while (digit < end && digit - at < 9 && *digit >= '0' && *digit <= '9')
+        code = code * 10 + (*digit++ - '0');
+    if (digit > at && (digit == end || *digit < '0' || *digit > '9'))
+        return code;
+    FirstToken(&line, &length);
+    return TextToInt(line, length);
+}
+
+// The group's value from its second line.
+void TakeGroupValue(int32_t code, const char* line, int32_t length)
 {
     DXFGroup& g = gDXF.group;
-    const char* line;
-    int32_t length;
-    if (!ReadLineInPlace(&line, &length))
-        return false;
-    FirstToken(&line, &length);
-    int32_t code = TextToInt(line, length);
-    if (!ReadLineInPlace(&line, &length))
-        return false;
     g.keyword = DXFKeyword::kOther;
     if (code == 0 || IsReal(code) || IsInteger(code)) {
         FirstToken(&line, &length);
@@ -310,6 +320,59 @@ bool ReadTextGroup()
         }
     }
     g.code = code;
+}
+
+// False when the file ends before the group does.
+bool ReadTextGroup()
+{
+    const char* line;
+    int32_t length;
+    if (!ReadLineInPlace(&line, &length))
+        return false;
+    const int32_t code = GroupCode(line, length);
+    if (!ReadLineInPlace(&line, &length))
+        return false;
+    TakeGroupValue(code, line, length);
+    return true;
+}
+
+// The end of the line that begins at `from`: the index of its CR or LF, or `available`.
+inline int32_t LineEndAt(const unsigned char* data, int32_t from, int32_t available)
+{
+    while (from < available && data[from] != '\n' && data[from] != '\r')
+        ++from;
+    return from;
+}
+
+// Past a line end at `end` (CR, LF, CR LF or LF CR), whose next byte is in the buffer.
+inline int32_t PastLineEnd(const unsigned char* data, int32_t end)
+{
+    return end + 1 + (data[end + 1] == (data[end] == '\r' ? '\n' : '\r'));
+}
+
+// The common case of a text group: both its lines, with the bytes after their ends, lie in the
+// input buffer. They are taken there, as ReadLineInPlace would take them one by one; false
+// (nothing read) when the buffer does not hold them.
+bool ReadTextGroupInBuffer()
+{
+    InputBuffer* b = CurrentInputBuffer();
+    if (!b)
+        return false;
+    const unsigned char* const data = b->data + b->readIndex;
+    const int32_t available = b->fill - b->readIndex;
+    const int32_t firstEnd = LineEndAt(data, 0, available);
+    if (firstEnd + 1 >= available)
+        return false;
+    const int32_t second = PastLineEnd(data, firstEnd);
+    const int32_t secondEnd = LineEndAt(data, second, available);
+    if (secondEnd + 1 >= available)
+        return false;
+    const int32_t next = PastLineEnd(data, secondEnd);
+    const char* const text = reinterpret_cast<const char*>(data);
+    const int32_t code = GroupCode(text, firstEnd);
+    TakeGroupValue(code, text + second, secondEnd - second);
+    b->readIndex += next;
+    b->position += next;
     return true;
 }
 
@@ -484,6 +547,8 @@ void ReadDXFFile()
 void ReadDXFGroup()
 {
     StepProgressIfDue();
+    if (!gDXF.binary && !IsAborted() && ReadTextGroupInBuffer())
+        return;
     if (IsAborted() || AtEndOfInput()) {
         SetEOF();
         gDXF.endedEarly = true;
