@@ -65,7 +65,7 @@ while read -r tag name file bytes polygons raw defaults reading rawSum defaultsS
     *.obj) code=24 ;; *.off) code=15 ;; *.3ds) code=27 ;; *.lwo) code=10 ;; *.dxf) code=5 ;; *) code=0 ;;
   esac
   read -r oursProcess oursKiB <<<"$(whole "$wine" "$tool" --import "$code" --set shareCoordinates=0 \
-    --set smoothing=0 --set skipNormals=1 "Z:$path")"
+    --set smoothing=0 --set skipNormals=1 --summary "Z:$path")"
   expected=$(tr -d '\r' <"$sums" 2>/dev/null | awk -v n="$name" '$1 == n {print $2, $3}' || true)
   if [ -z "$expected" ]; then same="not recorded"
   elif [ "$expected" = "$(printf '%s %s' "$rawSum" "$defaultsSum")" ]; then same="same"

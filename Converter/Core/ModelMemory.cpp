@@ -258,14 +258,26 @@ void CompactModel()
     // the cache: one pass over the coordinates instead of two. A piece never lands on the
     // bytes of the pieces after it, which lie at least the gap higher.
     const size_t run = size_t(m.topBase - m.top);
-    TouchModelMemory(m.bottom, m.bottom + run);
+    // The run's old bytes that the moved run does not cover are given back to the system a
+    // slice at a time, as soon as they have been moved: the process then never holds the run
+    // twice. The slice's new pages are made resident just before it moves.
     constexpr size_t kPiece = kCoordinateRecordSize * 2048;
-    for (size_t done = 0; done < run; done += kPiece) {
-        const size_t bytes = std::min(kPiece, run - done);
-        char* to = m.bottom + done;
-        std::memmove(to, m.top + done, bytes);
-        for (char* p = to; p < to + bytes; p += kCoordinateRecordSize)
-            ShiftLink(reinterpret_cast<ModelCoordinate*>(p)->link, oldTop, oldTopBase, -gap);
+    constexpr size_t kSlice = kPiece * 256;
+    char* const movedEnd = m.bottom + run;
+    for (size_t slice = 0; slice < run; slice += kSlice) {
+        const size_t sliceEnd = std::min(run, slice + kSlice);
+        TouchModelMemory(m.bottom + slice, m.bottom + sliceEnd);
+        for (size_t done = slice; done < sliceEnd; done += kPiece) {
+            const size_t bytes = std::min(kPiece, sliceEnd - done);
+            char* to = m.bottom + done;
+            std::memmove(to, m.top + done, bytes);
+            for (char* p = to; p < to + bytes; p += kCoordinateRecordSize)
+                ShiftLink(reinterpret_cast<ModelCoordinate*>(p)->link, oldTop, oldTopBase, -gap);
+        }
+        char* const oldFrom = std::max(m.top + slice, movedEnd);
+        char* const oldTo = m.top + sliceEnd;
+        if (oldFrom < oldTo)
+            MacMemory_DiscardBytes(m.block, size_t(oldFrom - *m.block), size_t(oldTo - oldFrom));
     }
     m.top = m.bottom;
     m.topBase -= gap;

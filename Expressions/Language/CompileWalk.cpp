@@ -117,6 +117,7 @@ struct Edit {
   size_t serial;
   EditUse use = useText;
   size_t variable = 0;
+  bool free = false;  // part of no unit's text: kept where a fault replaces the unit
 };
 
 // A declared variable: where its declarations stand, by the bodies of if, else, while and for
@@ -533,10 +534,45 @@ class Walker {
     return true;
   }
 
+  // ---- the value an empty for condition reads ----
+
+  // An edit outside the units' texts, written whatever they become.
+  void FreeEdit(uint32_t start, uint32_t end, const std::string& text, bool after, uint32_t spanStart) {
+    Edit& e = AddEdit(start, end, text, after, eAlways, spanStart, end);
+    e.free = true;
+  }
+  // The interpreter runs a for statement, its parts and the statements of its body on a stack
+  // of its own, whose bottom value an empty condition takes: that of the last expression it
+  // evaluated there (the initial part's, then the body's last statement's or the step's), 0
+  // where that was a statement of if, while or for (the keyword's value), and 0 before
+  // anything ran. The compiled form keeps that value, as a number, in the loop's own
+  // variable (lastOf_ inside its body). [from, to) of the text: a unit whose value it keeps.
+  void KeepValue(uint32_t from, uint32_t to) {
+    // Written before anything else at from (a fault's wrapper too), after at to: the kept
+    // value is the whole unit's.
+    FreeEdit(from, from, lastOf_ + " = _RVfloatOf((", true, 0);
+    FreeEdit(to, to, "))", true, from);
+  }
+  // Whether the for statement whose "(" was just read has an empty condition.
+  bool EmptyConditionAhead() const {
+    int depth = 0;
+    for (size_t i = at_; i < tokens_.size() && tokens_[i].type != tEnd; ++i) {
+      const Token& t = tokens_[i];
+      if (IsOp(t, opLParen) || IsOp(t, opLBracket)) ++depth;
+      else if ((IsOp(t, opRParen) || IsOp(t, opRBracket)) && --depth < 0) return false;
+      else if (depth == 0 && IsOp(t, opSemicolon))
+        return i + 1 < tokens_.size() && IsOp(tokens_[i + 1], opSemicolon);
+    }
+    return false;
+  }
+
   bool Statement(int depth) {
     if (depth > kDeepest) return Refuse(Peek());
     const Token& t = Peek();
     if (IsOp(t, opSemicolon)) { Next(); return true; }
+    // A statement of if, while or for leaves the keyword's value on the stack it stands in.
+    if (!lastOf_.empty() && (IsWord(t, "if") || IsWord(t, "while") || IsWord(t, "for")))
+      FreeEdit(t.start, t.end, "if (_RVzero(" + lastOf_ + ")) {} else " + TextOf(t), false, t.start);
     if (IsOp(t, opLBrace)) {
       Next();
       while (!IsOp(Peek(), opRBrace)) {
@@ -548,37 +584,61 @@ class Walker {
     }
     if (IsWord(t, "if")) {
       Next();
-      if (!Expect(opLParen) || !UnitCondition(depth, false) || !Expect(opRParen) || !Body(depth))
+      if (!Expect(opLParen) || !UnitCondition(depth, false) || !Expect(opRParen) || !Body(depth, ""))
         return false;
       if (IsWord(Peek(), "else")) {
         Next();
-        return Body(depth);
+        return Body(depth, "");
       }
       return true;
     }
     if (IsWord(t, "while")) {
       Next();
-      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && Body(depth);
+      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && Body(depth, "");
     }
-    if (IsWord(t, "for")) {
-      Next();
-      if (!Expect(opLParen)) return false;
-      if (!IsOp(Peek(), opSemicolon) && !UnitStatement(depth)) return false;
-      if (!Expect(opSemicolon)) return false;
-      // The language's empty condition is whatever its stack last held.
-      if (IsOp(Peek(), opSemicolon)) return Refuse(Peek());
-      if (!UnitCondition(depth, true) || !Expect(opSemicolon)) return false;
-      if (!IsOp(Peek(), opRParen)) {
-        Operand step;
-        orderedCalls_ = 0;
-        BeginUnit();
-        if (!Expression(&step, depth, true)) return false;
-        EndUnit();
-      }
-      return Expect(opRParen) && Body(depth);
-    }
-    if (!UnitStatement(depth)) return false;
+    if (IsWord(t, "for")) return For(depth);
+    uint32_t from = Peek().start;
+    if (!UnitStatement(depth, !lastOf_.empty())) return false;
+    if (!lastOf_.empty()) KeepValue(from, EndOfLast());
     return Expect(opSemicolon);
+  }
+
+  bool For(int depth) {
+    Next();
+    const Token& open = Peek();
+    if (!Expect(opLParen)) return false;
+    // for (a; ; b) s: the condition is the value kept in the loop's variable, declared in
+    // its initial part.
+    const bool empty = EmptyConditionAhead();
+    const std::string last = empty ? "_RVlast" + std::to_string(++lastCount_) : std::string();
+    if (!IsOp(Peek(), opSemicolon)) {
+      uint32_t from = Peek().start;
+      if (!UnitStatement(depth, empty)) return false;
+      if (empty) {
+        FreeEdit(open.start, open.end, "(_RVnumber " + last + " = _RVfloatOf((", false, open.start);
+        FreeEdit(EndOfLast(), EndOfLast(), "))", true, from);
+      }
+    } else if (empty) {
+      FreeEdit(open.start, open.end, "(_RVnumber " + last + " = 0", false, open.start);
+    }
+    if (!Expect(opSemicolon)) return false;
+    if (empty) {
+      const Token& semicolon = Next();
+      bool step = !IsOp(Peek(), opRParen);
+      FreeEdit(semicolon.start, semicolon.end, last + ";" + (step ? " " + last + " = _RVfloatOf((" : ""), false,
+               semicolon.start);
+    } else if (!UnitCondition(depth, true) || !Expect(opSemicolon)) {
+      return false;
+    }
+    if (!IsOp(Peek(), opRParen)) {
+      Operand step;
+      orderedCalls_ = 0;
+      BeginUnit();
+      if (!Expression(&step, depth, !empty)) return false;
+      EndUnit();
+      if (empty) FreeEdit(EndOfLast(), EndOfLast(), "))", true, tokens_[units_[unit_].first].start);
+    }
+    return Expect(opRParen) && Body(depth, last);
   }
 
   // ---- units and their errors ----
@@ -588,9 +648,9 @@ class Walker {
     unit_ = units_.size() - 1;
   }
   void EndUnit() { units_[unit_].last = at_; }
-  bool UnitStatement(int depth) {
+  bool UnitStatement(int depth, bool used = false) {
     BeginUnit();
-    if (!DeclarationOrExpression(depth)) return false;
+    if (!DeclarationOrExpression(depth, used)) return false;
     EndUnit();
     return true;
   }
@@ -699,11 +759,13 @@ class Walker {
     }
     std::vector<Edit*> kept;
     for (Edit& e : edits_) {
-      const Unit& unit = units_[e.unit];
-      if (e.mode == ePlain && unit.sequenced) continue;
-      if (e.mode == eSequenced && !unit.sequenced) continue;
-      // What a fault replaces is not written at all.
-      if (replacedFrom[e.unit] && e.edit.start >= replaceStart[e.unit]) continue;
+      if (!e.free) {
+        const Unit& unit = units_[e.unit];
+        if (e.mode == ePlain && unit.sequenced) continue;
+        if (e.mode == eSequenced && !unit.sequenced) continue;
+        // What a fault replaces is not written at all.
+        if (replacedFrom[e.unit] && e.edit.start >= replaceStart[e.unit]) continue;
+      }
       if (e.use != useText) {
         const Variable& v = variables_[e.variable];
         std::string name = kCompiledNamePrefix + v.name;
@@ -734,18 +796,23 @@ class Walker {
   }
 
   // The body of an if, else, while or for: what it declares may not have run behind it.
-  bool Body(int depth) {
+  // last: the variable of the value an empty for condition reads, for the body of such a for.
+  bool Body(int depth, const std::string& last) {
     bodies_.push_back(++bodyCount_);
+    std::string outer = lastOf_;
+    lastOf_ = last;
     bool ok = Statement(depth + 1);
+    lastOf_ = outer;
     bodies_.pop_back();
     return ok;
   }
 
-  bool DeclarationOrExpression(int depth) {
+  // used: the value of the statement is read (by an empty for condition).
+  bool DeclarationOrExpression(int depth, bool used) {
     orderedCalls_ = 0;
     if (Peek().type == tType) return Declaration(depth);
     Operand o;
-    return Expression(&o, depth, true);
+    return Expression(&o, depth, !used);
   }
 
   bool Declaration(int depth) {
@@ -780,7 +847,7 @@ class Walker {
       const Token& set = Next();
       units_[unit_].replaceFirst = at_;
       Operand value;
-      if (!Assignment(&value, depth, true)) return false;
+      if (!Assignment(&value, depth, false)) return false;
       if (!SameTypes(TypeOfKeyword(type), value.type)) return Refuse(set);
     }
     return true;
@@ -801,7 +868,7 @@ class Walker {
 
   // ---- expressions ----
 
-  // top: the whole of a statement's expression.
+  // top: the whole of a statement's expression, whose value nothing uses.
   bool Expression(Operand* out, int depth, bool top = false) { return Assignment(out, depth, top); }
 
   static bool AssignmentOp(const Token& t) {
@@ -836,11 +903,14 @@ class Walker {
     uint32_t targetEnd = EndOfLast();
     const Token& op = Next();
     if (!out->assignable) return Refuse(op);
-    // The language's value of an assignment to a member is the whole vector.
-    if (!top && op.op == opSet && out->component) return Refuse(op);
+    // The language's value of an assignment to a member is the whole vector: where it is
+    // used, v.X = r is written v._RVsetX(r), which answers the vector.
+    bool whole = !top && op.op == opSet && out->component;
+    if (whole) WholeVectorAssignment(op);
     Operand right;
     // a = b = c: each assignment takes the one to its right, in C++ as in the language.
-    if (!Assignment(&right, depth + 1, true)) return false;
+    if (!Assignment(&right, depth + 1, false)) return false;
+    if (whole) AddEdit(EndOfLast(), EndOfLast(), ")", true, eAlways, from, EndOfLast());
     VType left = out->type;
     if (op.op != opSet) Sequence(right);
     if (op.op == opSet) {
@@ -882,11 +952,55 @@ class Walker {
     Operand result;
     result.first = out->first;
     result.effect = true;
-    result.type = left;
+    result.type = whole ? out->baseType : left;
     result.start = out->start;
     result.end = right.end;
     *out = result;
     return true;
+  }
+
+  // The C++ spelling of a variable's or source's name, as the translation writes names: every
+  // part with the prefix, but a last part that is one member letter.
+  static std::string Spelled(const std::string& name) {
+    std::string out;
+    size_t from = 0;
+    for (;;) {
+      size_t dot = name.find('.', from);
+      std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+      bool member = from > 0 && dot == std::string::npos && part.size() == 1 && MemberLetter(uint8_t(part[0]));
+      out += member ? part : kCompiledNamePrefix + part;
+      if (dot == std::string::npos) return out;
+      out += '.';
+      from = dot + 1;
+    }
+  }
+
+  // target = : the member selected last becomes the call of the vector's setter, the
+  // operator goes; the caller closes the call behind the value.
+  void WholeVectorAssignment(const Token& op) {
+    const Token& last = tokens_[at_ - 2];
+    unsigned char letter = text_[last.end - 1];
+    const char* member = std::strchr("XRH", letter) ? "X" : std::strchr("YGS", letter) ? "Y"
+                         : std::strchr("ZBV", letter)  ? "Z" : "A";
+    std::string setter = std::string("._RVset") + member + "(";
+    if (last.type == tMember) {
+      Replace(last, setter, eAlways);
+    } else {
+      // The name with its member in one token: its base spelled here, or as the check of its
+      // declaration wrote it.
+      std::string name = TextOf(last);
+      std::string base = Spelled(name.substr(0, name.size() - 2));
+      Edit* checked = nullptr;
+      for (Edit& e : edits_)
+        if (e.edit.start == last.start && e.edit.end == last.end && e.mode == eAlways) checked = &e;
+      if (checked != nullptr) {
+        checked->edit.text.resize(checked->edit.text.size() - 2);
+        checked->edit.text += setter;
+      } else {
+        Replace(last, base + setter, eAlways);
+      }
+    }
+    Replace(op, "", eAlways);
   }
 
   // Combines two operands by a binary operator, refusing what the compiled types have no
@@ -896,8 +1010,9 @@ class Walker {
     Sequence(right);
     Operand result;
     result.first = left->first;
-    // Two text literals are C++'s pointers.
-    if (left->kind == kText && right.kind == kText) return Refuse(op);
+    // Two text literals would be C++'s pointers: the left one becomes the language's text
+    // literal, which the runtime joins and compares as the interpreter does.
+    if (left->kind == kText && right.kind == kText) Wrap(left->start, left->end, "_RVliteral(", ")", eAlways);
     (void)comparison;
     result.text = op.op == opPlus && (left->text || right.text);
     if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);
@@ -1378,6 +1493,10 @@ class Walker {
   std::vector<Token> tokens_;
   size_t at_ = 0;
   int orderedCalls_ = 0;  // calls of order-dependent built-ins in the expression so far
+  // The variable of the value the innermost for with an empty condition reads, where the walk
+  // is in that for's body (and in no if, while or for inside it); else empty.
+  std::string lastOf_;
+  int lastCount_ = 0;
   std::vector<Unit> units_;
   size_t unit_ = 0;
 };

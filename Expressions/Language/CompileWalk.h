@@ -18,7 +18,11 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // operator as the language binds it (right to left, above every other binary operator), and
 // keep the language's order of evaluation (operands and arguments from left to right, each
 // value taken when it is reached) wherever an expression holds an assignment, ++ or -- inside
-// it, or more than one call of random, rand, seed or console. Refused, with error 63, the
+// it, or more than one call of random, rand, seed or console; they make a text literal that
+// meets another at an operator the language's text, and an assignment to a member whose
+// value is used give the whole vector, as the language does; an empty for condition reads
+// the value the interpreter's stack last held in that statement, which the edits keep in a
+// variable of the loop. Refused, with error 63, the
 // text "cannot be compiled: " and the token over its range:
 // - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
 //   touching a name character or another string, '#' or '$' outside strings and comments,
@@ -28,9 +32,6 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 //   built-in of the compiled form, a name that is no built-in, constant, system variable,
 //   source or variable the text declared before, a declared name that the language already
 //   knows, a declaration of a name declared before with another type;
-// - what the compiled types have no meaning for: text literals joined or compared with each
-//   other, an assignment to a vector's member used as a value (the language's value is the
-//   whole vector), an empty loop condition;
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without

@@ -1,6 +1,7 @@
 #include "Evaluator.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,15 +308,25 @@ struct Op {
   int32_t tokens = 0;           // tokens scanned up to this one, this one included
 };
 
+// A step of a statement made of numbers only (see runNumbers), one for each of its quiet ops.
+struct NumberOp {
+  enum Kind : uint8_t { number, name, binary, assign, step, end } kind = end;
+  t_operator op = operator_ERROR;
+  const KeptPush* push = nullptr;
+};
+
 struct PreparedStatement {
   std::vector<Op> ops;
   std::vector<Op> quietOps;  // the same without the key checks
+  std::vector<NumberOp> numbers;  // the quiet ops, when all of them are number steps
   std::vector<KeptPush> pushes;
   std::vector<KeptPush*> names;
   uint32_t epoch = 0;
   int32_t tokens = 0;
   bool endsEvaluation = false;  // its last token reads as the end (not ';')
 };
+
+void numberSteps(PreparedStatement* st);
 
 bool pureFunction(t_symbol tag) {
   switch (tag) {
@@ -416,6 +427,7 @@ class StatementRecorder {
       if (op.code != Code::tick) statement_->quietOps.push_back(op);
     for (KeptPush& p : statement_->pushes)
       if (p.kind == KeptPush::aName) statement_->names.push_back(&p);
+    numberSteps(statement_.get());
     gStatements.keep(slot, std::move(statement_));
     kept_ = true;
   }
@@ -445,6 +457,48 @@ class StatementRecorder {
 };
 
 enum class Ran : uint8_t { failed, ended, goesOn };
+
+// The statement's quiet ops as number steps, if every one is a push of a number or of a
+// variable's name, an operator that numbersReduced, numberAssigned or numberStepped does for
+// numbers, or the end; else none.
+void numberSteps(PreparedStatement* st) {
+  std::vector<NumberOp> steps;
+  for (const Op& o : st->quietOps) {
+    NumberOp n;
+    n.op = o.op;
+    switch (o.code) {
+      case Code::push: {
+        const KeptPush& p = st->pushes[o.push];
+        n.push = &p;
+        if (p.kind == KeptPush::aNumber) n.kind = NumberOp::number;
+        else if (p.kind == KeptPush::aName &&
+                 (p.tag == symbol_VARIABLE || p.tag == symbol_INDEXEDVARIABLE))
+          n.kind = NumberOp::name;
+        else
+          return;
+        break;
+      }
+      case Code::reduce:
+        switch (o.op) {
+          case operator_ADD: case operator_SUB: case operator_MUL: case operator_DIV:
+          case operator_MOD: case operator_LT: case operator_LE: case operator_GT:
+          case operator_GE: case operator_EQ: case operator_NE:
+            n.kind = NumberOp::binary;
+            break;
+          case operator_SET: n.kind = NumberOp::assign; break;
+          case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
+            n.kind = NumberOp::step;
+            break;
+          default: return;
+        }
+        break;
+      case Code::end: n.kind = NumberOp::end; break;
+      default: return;
+    }
+    steps.push_back(n);
+  }
+  st->numbers = std::move(steps);
+}
 
 // A binary operator between two plain numbers, as reduceOperator does it (it takes the
 // number-with-number branch of each operator); false when the operands are anything else or
@@ -548,9 +602,9 @@ Ran failedAt(const PreparedStatement& st, const Op& o) {
 // The key check of every token, as the plain loop makes it; without, the statement's tokens
 // are counted off at once (no check falls within them) and given back from the token that fails.
 template <bool kLook>
-Ran runOps(calcDataRec* data, const PreparedStatement& st) {
+Ran runOps(calcDataRec* data, const PreparedStatement& st, const Op* from) {
   const KeptPush* pushes = st.pushes.data();
-  for (const Op* o = kLook ? st.ops.data() : st.quietOps.data();; ++o) {
+  for (const Op* o = from;; ++o) {
     switch (o->code) {
       case Code::push:
         pushKept(data, pushes[o->push]);
@@ -611,12 +665,141 @@ Ran runOps(calcDataRec* data, const PreparedStatement& st) {
   }
 }
 
+// A variable's value that is a number and nothing else: no member selected, no text, the other
+// components all-zero bits; a stack value loaded from it is the number, its place and the name.
+inline bool plainNumber(const value& v) {
+  if (v.tag != value_FLOAT || v.member != 0 || v.string[0] != 0) return false;
+  uint64_t y, z, a;
+  std::memcpy(&y, &v.floatval.y, sizeof y);
+  std::memcpy(&z, &v.floatval.z, sizeof z);
+  std::memcpy(&a, &v.floatval_a, sizeof a);
+  return (y | z | a) == 0;
+}
+
+// A stack value of a number statement: every field but these is that of a plain number.
+struct NumberEntry {
+  double x;
+  int32_t pos, posEnd;
+  symbol* var;
+};
+
+// The entries onto the stack as the ops' own pushes and reductions leave them.
+void numbersOntoStack(calcDataRec* data, const NumberEntry* e, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    value& v = data->v_stack[k];
+    v.var = e[k].var;
+    v.member = 0;
+    v.rawstring = false;
+    v.pos = e[k].pos;
+    v.posEnd = e[k].posEnd;
+    v.setFloat(e[k].x);
+  }
+  data->v_sp = n;
+}
+
+// A statement of numbers only whose variables all hold plain numbers: its pushes and reductions
+// on bare numbers, without stack values. A variable written by it gets a plain number, so the
+// others stay plain throughout. What the ops leave on the stack is put there at the end; at a
+// step that is not for numbers (a division by zero, an assignment to what is not a variable)
+// the stack is put there as the ops have it and the ops go on from that step, so errors come
+// as they do from the ops. (The stack values above those left are not read again before they
+// are pushed anew, and a push sets all that is read.)
+inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st) {
+  NumberEntry e[kValueStackSize];
+  int32_t n = 0;
+  const NumberOp* steps = st.numbers.data();
+  for (size_t k = 0;; ++k) {
+    const NumberOp& s = steps[k];
+    switch (s.kind) {
+      case NumberOp::number:
+        e[n++] = NumberEntry{s.push->number, int32_t(s.push->start), int32_t(s.push->end), nullptr};
+        break;
+      case NumberOp::name:
+        e[n] = NumberEntry{s.push->sym->val.floatval.x, int32_t(s.push->start),
+                           int32_t(s.push->end), s.push->sym};
+        ++n;
+        break;
+      case NumberOp::binary: {
+        const double a = e[n - 2].x, b = e[n - 1].x;
+        double x;
+        switch (s.op) {
+          case operator_ADD: x = a + b; break;
+          case operator_SUB: x = a - b; break;
+          case operator_MUL: x = a * b; break;
+          case operator_DIV:
+            if (b == 0.0) goto asOps;
+            x = a / b;
+            break;
+          case operator_MOD: {
+            int64_t i = valueInteger(a), j = valueInteger(b);
+            if (j == 0) goto asOps;
+            int64_t m = i % j;
+            if (m < 0) m += j < 0 ? -j : j;
+            x = static_cast<double>(m);
+            break;
+          }
+          case operator_LT: x = a < b ? 1.0 : 0.0; break;
+          case operator_LE: x = a <= b ? 1.0 : 0.0; break;
+          case operator_GT: x = a > b ? 1.0 : 0.0; break;
+          case operator_GE: x = a >= b ? 1.0 : 0.0; break;
+          case operator_EQ: x = a == b ? 1.0 : 0.0; break;
+          default: x = a != b ? 1.0 : 0.0; break;
+        }
+        --n;
+        e[n - 1].x = x;
+        e[n - 1].posEnd = e[n].posEnd;
+        e[n - 1].var = nullptr;
+        break;
+      }
+      case NumberOp::assign: {
+        symbol* sym = e[n - 2].var;
+        if (sym == nullptr) goto asOps;
+        sym->changed = true;
+        sym->val.setFloat(e[n - 1].x);
+        --n;
+        e[n - 1].x = e[n].x;
+        e[n - 1].posEnd = e[n].posEnd;
+        e[n - 1].var = nullptr;
+        break;
+      }
+      case NumberOp::step: {
+        symbol* sym = e[n - 1].var;
+        if (sym == nullptr) goto asOps;
+        const double old = e[n - 1].x;
+        const double now = s.op == operator_PREINC || s.op == operator_POSTINC ? old + 1.0 : old - 1.0;
+        sym->val.setFloat(now);
+        sym->changed = true;
+        e[n - 1].x = s.op == operator_POSTINC || s.op == operator_POSTDEC ? old : now;
+        e[n - 1].var = nullptr;
+        break;
+      }
+      case NumberOp::end:
+        numbersOntoStack(data, e, n);
+        standAt(data, st.quietOps[k]);
+        takeResult(data);
+        return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+    }
+    continue;
+  asOps:
+    numbersOntoStack(data, e, n);
+    return runOps<false>(data, st, &st.quietOps[k]);
+  }
+}
+
+inline bool numbersHold(const PreparedStatement& st) {
+  if (st.numbers.empty()) return false;
+  for (const KeptPush* p : st.names)
+    if (!plainNumber(p->sym->val)) return false;
+  return true;
+}
+
 inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
   if (gExprTokensBeforeLook > st.tokens) {
     gExprTokensBeforeLook -= st.tokens;
-    return runOps<false>(data, st);
+    if (numbersHold(st)) return runNumbers(data, st);
+    return runOps<false>(data, st, st.quietOps.data());
   }
-  return runOps<true>(data, st);
+  return runOps<true>(data, st, st.ops.data());
 }
 
 // The prepared statement at the state's position, if there is one and its names still hold.

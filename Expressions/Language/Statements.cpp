@@ -21,9 +21,8 @@ int gNesting = 0;
 // The statement functions' private copy of the caller's state. It lives on the heap: the
 // record is far too large to be copied onto the stack once per nesting level. Kept in place,
 // one state per nesting level lives on between statements: it takes the caller's text,
-// position, result, bottom stack value (an empty statement's value) and script name at once,
-// and each other stack value when first pushed (a pushed value keeps some fields of what the
-// slot held), so that it reads as the copy would.
+// position, result, bottom stack value (an empty statement's value) and script name, which is
+// all of the copy that is read (a push sets every field of its slot that is read).
 bool gKeepStates = true;
 std::unique_ptr<calcDataRec> gStates[kMaxStatementNesting + 1];
 
@@ -47,8 +46,6 @@ StatementState copyState(const calcDataRec* data, uint32_t position) {
     calcDataRec* c = kept.get();
     copyValue(c->result, data->result);
     copyValue(c->v_stack[0], data->v_stack[0]);
-    c->syncedSlots = 1;
-    c->snapshotOf = const_cast<calcDataRec*>(data);
     c->buf = data->buf;
     c->expression_size = data->expression_size;
     c->pos_before_scan = data->pos_before_scan;

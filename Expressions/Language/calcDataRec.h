@@ -26,25 +26,15 @@ struct calcDataRec {
   uint32_t pos_before_scan;  // where the last token began
   CalculatorDataRec* CalcData;
   char scriptname[1000];
-  // A statement's state kept in place takes its caller's stack values when it first uses
-  // them, as a copy of the whole record would hold them: a slot outside syncedSlots is copied
-  // from snapshotOf's slot when pushed.
-  uint64_t syncedSlots;
-  calcDataRec* snapshotOf;
 
   calcDataRec();
   calcDataRec(const calcDataRec&) = default;
   calcDataRec& operator=(const calcDataRec&) = delete;
 
-  // The next stack slot, as the copy would hold it; the caller checks for room.
-  value* pushSlot() {
-    int32_t k = v_sp++;
-    if (((syncedSlots >> k) & 1u) == 0) syncSlot(k);
-    return &v_stack[k];
-  }
-  void syncSlot(int32_t k);
+  // The next stack slot; the caller checks for room. Every push sets every field a value is
+  // read by, so what the slot held before does not matter (the bottom value of an empty
+  // statement is read unpushed, as its value).
+  value* pushSlot() { return &v_stack[v_sp++]; }
 };
-
-static_assert(kValueStackSize <= 64, "syncedSlots has a bit per stack value");
 
 #endif

@@ -41,13 +41,6 @@ value::~value() {
   for (value* element : arrayvalue) delete element;
 }
 
-int32_t value::getInteger() const {
-  double d = getFloat();
-  // Outside the range the conversion is undefined in C++; the processor answers INT32_MIN.
-  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-  return static_cast<int32_t>(d);
-}
-
 double value::length() const {
   switch (tag) {
     case value_FLOAT: return std::fabs(floatval.x);
@@ -198,6 +191,7 @@ void value::setVector(const DCoordinate& v) {
   tag = value_VECTOR;
   member = 0;
   floatval = v;
+  string[0] = 0;
 }
 
 void value::setVector4(const DCoordinate4& v) {
@@ -206,6 +200,7 @@ void value::setVector4(const DCoordinate4& v) {
   member = 0;
   floatval = DCoordinate{v.x, v.y, v.z};
   floatval_a = v.a;
+  string[0] = 0;
 }
 
 void value::setText(const unsigned char* text) {

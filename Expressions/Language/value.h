@@ -10,6 +10,14 @@
 
 class symbol;
 
+// d truncated toward zero. Numbers outside the 32-bit range and NaN give INT32_MIN, as the
+// processor's own conversion does.
+inline int32_t valueInteger(double d) {
+  // Outside the range the conversion is undefined in C++; the processor answers INT32_MIN.
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(d);
+}
+
 // The tag of a value, one byte.
 enum t_value : uint8_t {
   value_NONE = 0,
@@ -78,9 +86,8 @@ class value final {
       default: return floatval.x;
     }
   }
-  // getFloat truncated toward zero. Numbers outside the 32-bit range and NaN give INT32_MIN,
-  // as the processor's own conversion does.
-  int32_t getInteger() const;
+  // getFloat truncated toward zero (valueInteger).
+  int32_t getInteger() const { return valueInteger(getFloat()); }
   // True when the low 8 bits of getInteger are not all zero (0.9 and 256 are false).
   bool getBoolean() const { return (getInteger() & 0xFF) != 0; }
   DCoordinate getVector() const { return floatval; }
@@ -148,8 +155,8 @@ class value final {
     ownsData = false;
   }
 
-  // With member 0: freeData, becomes the float d (y, z, a cleared); with a member selected
-  // only that component is stored.
+  // With member 0: freeData, becomes the float d (y, z, a cleared, no text: a number must not
+  // carry a text its place held before); with a member selected only that component is stored.
   void setFloat(double d) {
     switch (member) {
       case member_A: floatval_a = d; break;
@@ -164,6 +171,7 @@ class value final {
         floatval.y = 0.0;
         floatval.z = 0.0;
         floatval_a = 0.0;
+        string[0] = 0;
         break;
     }
   }
@@ -180,7 +188,7 @@ class value final {
     assignDuplicateData(source, m);
   }
 
-  // Result stores of the built-ins: freeData, the tag, member 0 and the numbers.
+  // Result stores of the built-ins: freeData, the tag, member 0, the numbers and no text.
   void setVector(const DCoordinate& v);
   void setVector4(const DCoordinate4& v);
   // freeData, a text value (member 0, rawstring false); the text is length-prefixed.

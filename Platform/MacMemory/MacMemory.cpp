@@ -2,8 +2,20 @@
 
 #include "FWResourceFile.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <malloc.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -70,6 +82,27 @@ bool MacMemory_ResizeInPlace(FWHandle block, int32_t size)
     // A shrink the heap could not give back still succeeds: the tail is merely kept.
     FWSetHandleLength(block, size);
     return true;
+}
+
+void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length)
+{
+    if (!block || !*block)
+        return;
+    const size_t size = size_t(FWGetHandleSize(block));
+    if (offset >= size)
+        return;
+    length = std::min(length, size - offset);
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(*block + offset) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(*block + offset + length) & ~(kPage - 1);
+    if (!(from < to))
+        return;
+    // The pages stay committed: the system only stops keeping their contents.
+#ifdef _WIN32
+    VirtualAlloc(reinterpret_cast<void*>(from), size_t(to - from), MEM_RESET, PAGE_READWRITE);
+#else
+    madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_DONTNEED);
+#endif
 }
 
 int32_t MacMemory_DetachResource(FWHandle resource)

@@ -3,6 +3,7 @@
 
 #include "FWHandle.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Relocatable blocks for the translation code, over the framework's handles (FWHandle.h), so
@@ -29,6 +30,11 @@ void MacMemory_UnlockBlock(FWHandle block);
 // to the system when it can be); growing succeeds only where the block can grow where it is,
 // else the block stays as it was and -108 is set. False for null or a negative size.
 bool MacMemory_ResizeInPlace(FWHandle block, int32_t size);
+// Tells the system that the bytes [offset, offset + length) of the block are no longer
+// needed: the whole pages among them cost no memory until they are written again, and what
+// they read until then is undefined. Bytes of pages only partly in the range stay as they
+// are; the block keeps its size and stays writable everywhere.
+void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length);
 // Takes a loaded resource's block from its resource file, which no longer owns it, and
 // answers its size (0 for null).
 int32_t MacMemory_DetachResource(FWHandle resource);

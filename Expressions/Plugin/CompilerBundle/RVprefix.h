@@ -170,6 +170,10 @@ struct vec {
   vec& operator-=(const _RVnumber& r) { return *this = vec(d() - r.v); }
   vec& operator*=(const _RVnumber& r) { return *this = vec(d() * r.v); }
   inline vec& operator/=(const _RVnumber& r);
+  // v.X = n where its value is used: the language's value is the whole vector.
+  vec _RVsetX(const _RVnumber& n) { X = n; return *this; }
+  vec _RVsetY(const _RVnumber& n) { Y = n; return *this; }
+  vec _RVsetZ(const _RVnumber& n) { Z = n; return *this; }
 };
 
 struct vec4 {
@@ -189,6 +193,10 @@ struct vec4 {
   vec4& operator-=(const _RVnumber& r) { return *this = vec4(d() - r.v); }
   vec4& operator*=(const _RVnumber& r) { return *this = vec4(d() * r.v); }
   inline vec4& operator/=(const _RVnumber& r);
+  vec4 _RVsetX(const _RVnumber& n) { X = n; return *this; }
+  vec4 _RVsetY(const _RVnumber& n) { Y = n; return *this; }
+  vec4 _RVsetZ(const _RVnumber& n) { Z = n; return *this; }
+  vec4 _RVsetA(const _RVnumber& n) { A = n; return *this; }
 };
 
 inline _RVarg _RVargOf(const vec& v) {
@@ -312,6 +320,17 @@ inline string& string::operator+=(const string& r) { return *this = *this + r; }
 _RV_TEXT_COMPARE(==, operator_EQ)
 _RV_TEXT_COMPARE(!=, operator_NE)
 #undef _RV_TEXT_COMPARE
+
+// Two literals meeting at an operator: the left one is written _RVliteral("..."), so that the
+// language joins (the strict form refuses it with its error) and compares them, not C++.
+struct _RVliteral {
+  const char* text;
+  explicit _RVliteral(const char* t) : text(t) {}
+};
+inline _RVarg _RVargOf(const _RVliteral& l) { return _RVargOf(l.text); }
+inline string operator+(const _RVliteral& l, const char* r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator==(const _RVliteral& l, const char* r) { return _RVoperated(operator_EQ, _RVargOf(l), _RVargOf(r)); }
+inline _RVnumber operator!=(const _RVliteral& l, const char* r) { return _RVoperated(operator_NE, _RVargOf(l), _RVargOf(r)); }
 
 // ---- source channels ----
 
@@ -672,6 +691,22 @@ inline void _RVdefined(bool declared, int32_t start, int32_t end, const char* te
   if (declared) return;
   _RVreport(61, text, start, end);
   _RVstop();
+}
+
+// ---- the empty condition of a for ----
+
+// for (a; ; b) s: the language's condition is the last value its stack held, which the
+// translation keeps in the loop's variable: a number as it is, a vector's X, 0 for a text (the
+// numbers a text holds); a statement of if, while or for leaves 0 (_RVzero).
+inline double _RVfloatOf(const _RVnumber& n) { return n.v; }
+inline double _RVfloatOf(const vec& v) { return v.X.v; }
+inline double _RVfloatOf(const vec4& v) { return v.X.v; }
+inline double _RVfloatOf(const string&) { return 0; }
+inline double _RVfloatOf(const char*) { return 0; }
+inline double _RVfloatOf(const _RVnever&) { _RVstop(); }
+inline bool _RVzero(_RVnumber& last) {
+  last = 0;
+  return false;
 }
 
 // Every name of an expression's text reaches C++ with the prefix Rv_, which no name, macro

@@ -162,6 +162,7 @@ struct Options {
     int16_t exportType = 0;
     const char* output = nullptr;
     bool dump = false;
+    bool summary = false;
     const char* dumpFile = nullptr;
     ModelDumpOptions dumpOptions;
     bool progress = false;
@@ -170,7 +171,7 @@ struct Options {
 const char* const kUsage =
     "usage: convtool [--import <code>] [--detect] [--settings <file>] [--set <name>=<value>]...\n"
     "                [--reorient <code>] [--export <code> --output <path>] [--dump]\n"
-    "                [--dump-file <path>]"
+    "                [--dump-file <path>] [--summary]"
     " [--no-chunk-data] [--progress] <input file>\n";
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE* err)
@@ -225,6 +226,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE
             options.dump = true;
             options.dumpFile = next;
             ++i;
+        } else if (std::strcmp(a, "--summary") == 0) {
+            options.summary = true;
         } else if (std::strcmp(a, "--no-chunk-data") == 0) {
             options.dumpOptions.chunkData = false;
         } else if (std::strcmp(a, "--progress") == 0) {
@@ -243,7 +246,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::FILE
         return fail("--export needs --output", nullptr);
     if (!options.exportModel && options.output)
         return fail("--output needs --export", nullptr);
-    if (!options.exportModel)
+    if (options.summary && (options.dump || options.exportModel))
+        return fail("--summary goes without --dump and --export", nullptr);
+    if (!options.exportModel && !options.summary)
         options.dump = true;
     return true;
 }
@@ -360,6 +365,18 @@ int Convert(const Options& options, TranslationState& state, std::FILE* out, std
                          LastError().c_str(), static_cast<int>(LastErrorCode()));
             return kToolExportFailed;
         }
+    }
+    if (options.summary) {
+        // What a whole-process timing beside another reader's summary prints: counts only.
+        long long groups = 0, coordinates = 0, polygons = 0;
+        for (const ModelGroup* g = gModelMemory.firstGroup; g; g = g->next) {
+            ++groups;
+            coordinates += g->info.coordinateCount;
+            polygons += g->info.polygonCount;
+        }
+        std::fprintf(out, "groups %lld coordinates %lld polygons %lld\n", groups, coordinates,
+                     polygons);
+        std::fflush(out);
     }
     if (options.dump) {
         const std::string dump = DumpModel(options.dumpOptions);

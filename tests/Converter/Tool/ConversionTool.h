@@ -24,6 +24,8 @@ struct TranslationState;
 //     --dump                 print the dump (the default without --export) ...
 //     --dump-file <path>     ... into this file instead of the output stream
 //     --no-chunk-data        the dump shows group chunks by id and size only
+//     --summary              print only the model's counts of groups, coordinates and
+//                            polygons, instead of the dump (for timing the whole process)
 //     --progress             show progress on the error stream
 //
 // Messages of the translation code appear on the error stream as "message: <text>" lines.

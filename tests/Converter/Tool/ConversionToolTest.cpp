@@ -146,6 +146,15 @@ TEST_F(ConversionTool, DumpsTheSampleHouse)
     ExpectMatchesGolden(r.out, "house.txt");
 }
 
+// The counts alone, as the dump's model totals give them (2 groups, 7 coordinates, 4 polygons).
+TEST_F(ConversionTool, SummaryGivesTheModelsCountsOnly)
+{
+    const RunResult r = RunTool(With({"--import", "9", "--summary"}, With(kQuiet, {"input.txt"})));
+    EXPECT_EQ(r.code, kToolSuccess) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "groups 2 coordinates 7 polygons 4\n");
+}
+
 TEST_F(ConversionTool, UsageErrors)
 {
     const std::vector<std::vector<const char*>> cases = {
@@ -160,6 +169,8 @@ TEST_F(ConversionTool, UsageErrors)
         {"--set", "smoothing", "input.txt"},
         {"--set", "smoothing=300", "input.txt"},
         {"a.txt", "b.txt"},
+        {"--summary", "--dump", "input.txt"},
+        {"--summary", "--export", "2", "--output", "x.fac", "input.txt"},
     };
     for (const std::vector<const char*>& arguments : cases) {
         const RunResult r = RunTool(arguments);

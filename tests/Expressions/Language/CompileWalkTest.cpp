@@ -155,6 +155,14 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       "float x = x + 1;", "float x = 1; { float x = 2; } x = x + 1;",
       "if (1) { float y = 1; } y = 2;", "float i = 0; while (i < 2) { float k = i; i++; } i = k;",
       "for (float i = 0; i < 2; i++) { } i = i + 1;",
+      // Text literals meeting at an operator are the language's texts.
+      "string s = \"a\" + \"b\";", "float x = \"a\" == \"a\";", "float x = (\"a\") != \"b\" && 1;",
+      // The value of an assignment to a member is the whole vector.
+      "vec v = vec(1, 2, 3); vec w = (v.X = 2) + 1;", "vec v; vec a; a = v.Y = 2;",
+      "vec4 q; vec4 r = (q.A = 1) * 2;", "vec v; float l = length(v.Z = 3);",
+      // An empty for condition is the last value the statement's stack held.
+      "float x = 1; for (;;) x = 2;", "for (float i = 3; ; i--) { }", "vec v; for (v = vec(1, 2, 3); ; v.Y) ;",
+      "float n; for (n = 1; ; ) { if (n) n = 0; for (;;) ; while (0) ; n = n - 1; }",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -167,10 +175,11 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
     const char* text;
     const char* token;
   } cases[] = {
-      {"string s = \"a\" + \"b\";", "+"},  // C++'s pointers
-      {"float x = \"a\" == \"a\";", "=="},
+      // The ordering of texts, C++'s of its pointers, is the interpreter's error.
+      {"float x = \"a\" < \"b\";", "<"},
       // The language's value of an assignment to a member is the whole vector.
       {"vec v = vec(1, 2, 3); float x = (v.X = 2) + 1;", "="},
+      {"vec v; float a = v.X = 2;", "="},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);
@@ -190,7 +199,6 @@ TEST(CompileWalk, RefusesStatementsOutsideTheSharedForm) {
       {"float a = 1, b = 2;", ","},
       {"float x = 1; } float y;", "}"},    // would close the generated function
       {"{ float x = 1;", "{"},
-      {"float x = 1; for (;;) x = 2;", ";"},
       {"float x = 1; x = (float y = 2);", "float"},
       {"else x = 1;", "else"},
   };

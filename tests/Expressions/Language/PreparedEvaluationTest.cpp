@@ -261,6 +261,38 @@ TEST(PreparedEvaluation, TokensAreCountedForTheKeyLooksAsThePlainPathCountsThem)
   SetPreparedEvaluation(true);
 }
 
+// A number or a vector made in a stack place that held a text carries no text: textstring of
+// it is empty on both paths (the place's old text once came along into the variable).
+TEST(PreparedEvaluation, ANumberMadeWhereATextWasHoldsNoText) {
+  ExprSetInput(nullptr);
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"a = \"hello\"; b = 5; t = textstring(b);", ""},
+      {"a = \"hello\"; u = 2 * vec(1, 2, 3); t = textstring(u);", ""},
+      {"a = \"hello\"; b = 5 < 6; t = textstring(b);", ""},
+      {"a = \"hello\"; t = textstring(a);", "hello"},
+  };
+  for (const Case& c : kCases) {
+    for (bool prepared : {false, true}) {
+      SetPreparedEvaluation(prepared);
+      DirectState state(c.text);
+      for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(state.evaluate(false)) << c.text;
+        const symbol* t = symbol::findUser("t");
+        ASSERT_NE(nullptr, t);
+        ASSERT_TRUE(t->val.isString()) << c.text;
+        EXPECT_EQ(std::string(c.expected),
+                  std::string(reinterpret_cast<const char*>(t->val.string) + 1, t->val.string[0]))
+            << c.text << (prepared ? " prepared" : " plain") << " run " << run;
+      }
+    }
+  }
+  SetPreparedEvaluation(true);
+}
+
 // A text changed in place, in the buffer it was prepared from, is read anew.
 TEST(PreparedEvaluation, ATextChangedInPlaceIsReadAgain) {
   ExprSetInput(nullptr);  // the driver's input may have run out

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -104,6 +106,46 @@ TEST_F(MacMemoryTest, ResizingNoBlockOrToANegativeSizeFails)
     FWHandle block = MacMemory_NewBlock(10);
     EXPECT_FALSE(MacMemory_ResizeInPlace(block, -1));
     EXPECT_EQ(MacMemory_BlockSize(block), 10);
+    MacMemory_DisposeBlock(block);
+}
+
+// Bytes outside the whole pages of the range keep their values; the discarded pages can be
+// written and read again; a range past the end, or no block, changes nothing.
+TEST_F(MacMemoryTest, DiscardedBytesLeaveTheRestOfTheBlockAsItWas)
+{
+    const int32_t size = 1 << 20;
+    FWHandle block = MacMemory_NewBlock(size);
+    ASSERT_NE(block, nullptr);
+    char* data = *block;
+    for (int32_t i = 0; i < size; ++i)
+        data[i] = char(i * 7 + 1);
+    struct Range {
+        size_t offset, length;
+    };
+    const Range ranges[] = {{100, 3 * 4096 + 50}, {200000, 300000}, {0, 10}, {size - 7, 100},
+                            {size_t(size) + 4096, 8192}};
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(r.offset);
+        MacMemory_DiscardBytes(block, r.offset, r.length);
+        const uintptr_t base = reinterpret_cast<uintptr_t>(data);
+        const uintptr_t from = (base + r.offset + 4095) & ~uintptr_t(4095);
+        const uintptr_t to = (base + std::min(r.offset + r.length, size_t(size))) & ~uintptr_t(4095);
+        bool kept = true;
+        for (int32_t i = 0; i < size; ++i) {
+            const uintptr_t at = base + uintptr_t(i);
+            if (!(at >= from && at < to) && data[i] != char(i * 7 + 1))
+                kept = false;
+        }
+        EXPECT_TRUE(kept);
+        for (int32_t i = 0; i < size; ++i)
+            data[i] = char(i * 7 + 1);
+    }
+    bool same = true;
+    for (int32_t i = 0; i < size; ++i)
+        same = same && data[i] == char(i * 7 + 1);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(MacMemory_BlockSize(block), size);
+    MacMemory_DiscardBytes(nullptr, 0, 4096);
     MacMemory_DisposeBlock(block);
 }
 

@@ -188,6 +188,7 @@ TEST_F(CompiledErrors, ErrorsOfBuiltInsAndOperatorsAtRunTimeAreTheInterpreters) 
       "float y = 1;\nif (frame > 2) y = cube.position[3 - frame].X + 5 % (frame - 3);",
       "float y = 1;\nif (frame > 4) y = max(1, 2) / (frame - 5) + 1 / (frame - 5);",
       "string s = \"a\";\nif (frame > 4) s += \"b\";",
+      "string s = \"a\";\nif (frame > 4) s = \"a\" + \"b\" + s;",
       "vec v = vec(1, 2, 3);\nif (frame > 1) v /= frame - 2;",
   };
   for (const char* c : cases) {

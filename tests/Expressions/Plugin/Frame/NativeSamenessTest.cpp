@@ -181,6 +181,42 @@ TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
   for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
+// What C++ reads otherwise and the walk writes in the language's meaning: text literals
+// meeting each other at an operator, the value of an assignment to a member, the empty
+// condition of a for, which takes the last value the statement's stack held.
+TEST_F(CompiledSameness, LiteralTextsMemberValuesAndEmptyConditionsCompiled) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"text literals compared",
+       "float n = (\"a\" == \"a\") + (\"a\" != \"b\") * 2 + (\"ab\" == \"a\") * 4 + ((\"x\") == \"x\") * 8;\n"
+       "string s = \"q\";\nif (\"a\" == \"a\" && s == \"q\") n += 16;\nif (\"a\" != \"a\") n += 32;\n"
+       "float k = frame;\nif ((\"b\" == \"b\") + k++ > 3) n += 64;\nother.weight = n + frame;\nother.count = k;"},
+      {"assignments to members used as values",
+       "vec v = vec(frame, 2, 3);\nvec w = (v.X = 2) + (v.Y = frame);\nvec u;\nu = v.Z = 7;\n"
+       "vec4 q = vec4(1, 2, 3, 4);\nvec4 r = (q.A = frame) * 2 + (q.G = 5);\n"
+       "if (frame > 2) { vec z = vec(1, 1, 1); }\nif (frame > 4) w = w + (z.Y = frame);\n"
+       "other.position = w + u + (v).Z + ((v).X = 9);\ncube.position = (cube.position.Y = frame) * 2;\n"
+       "light.tint = r + (light.tint.R = 5);\nother.weight = length(v.H = 1) + v.X;"},
+      {"empty conditions of for",
+       "float n = 0;\nfor (float i = frame % 3; ; i--) n++;\n"
+       "float m;\nfor (m = 1; ; ) { m++; float k = m < frame; }\n"
+       "float p = 0;\nfor (; ; ) p = 100;\n"
+       "vec w = vec(0, 1, 0);\nfor (p = 1; ; w.Y) { p++; if (p > frame) w.Y = 0; }\n"
+       "float q;\nfor (q = 1; ; ) { q++; if (q > 3) q = 0; }\n"
+       "float r = 0;\nfor (float a = 1; ; ) { r++; for (float b = 2; ; b = b - 1) { r += 10; } a = r < 50; }\n"
+       "float s = 0;\nfor (vec u = vec(1, 0, 0); ; ) { s++; { u = vec(s < frame, 5, 5); } ; }\n"
+       "float t = 0;\nfor (vec4 u4 = vec4(1, 0, 0, 0); ; ) { t++; u4.X = t < 3; }\n"
+       "string z;\nfor (z = \"a\"; ; ) t = 100;\n"
+       "float c;\nfor (c = frame; ; c = c-- - 1) t += c;\n"
+       "float e;\nfor (e = 1; ; ) if (e > 0) t++; else t--;\n"
+       "for (e = 1; ; e = e - 0.5) { while (0) ; t++; }\n"
+       "for (e = 1; ; ) { t++; for (float g = 0; g < 2; g++) ; }\n"
+       "other.weight = n + m * 10 + p * 100 + q * 1000;\nother.count = r + s * 1000;\n"
+       "cube.amount = t + c * 1000;\nother.position = w;"},
+  };
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
 // The built-ins of the host's scene: the compiled form's copy of the language reaches the
 // scene through the plug-in's.
 TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
