@@ -43,6 +43,7 @@ const char* const kPolygonProducers[] = {
 };
 
 uint32_t gGroupsRead = 0;
+bool gPlainReading = false;
 
 // While a large file is read, a few threads make resident the pages that the import will
 // write next (a fresh page costs the system a fault on its first write, which would otherwise
@@ -57,7 +58,7 @@ public:
     void Start(char* bottom, char* top)
     {
         const unsigned cores = std::thread::hardware_concurrency();
-        if (InputSize() < kLeastFile || cores < 2 || size_t(top - bottom) < 4 * kClear)
+        if (gPlainReading || InputSize() < kLeastFile || cores < 2 || size_t(top - bottom) < 4 * kClear)
             return;
         fStart = bottom;
         fEnd = top;
@@ -547,7 +548,7 @@ void ReadDXFFile()
 void ReadDXFGroup()
 {
     StepProgressIfDue();
-    if (!gDXF.binary && !IsAborted() && ReadTextGroupInBuffer())
+    if (!gDXF.binary && !gPlainReading && !IsAborted() && ReadTextGroupInBuffer())
         return;
     if (IsAborted() || AtEndOfInput()) {
         SetEOF();
@@ -567,6 +568,11 @@ void ReadDXFGroup()
         ClearAborted();
     }
     SetQuiet(wasQuiet);
+}
+
+void SetPlainDXFReading(bool plain)
+{
+    gPlainReading = plain;
 }
 
 bool AtDXFEntitiesEnd()

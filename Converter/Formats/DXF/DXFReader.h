@@ -146,6 +146,9 @@ extern DXFReaderState gDXF;
 
 // The next group of the file into gDXF.group; a group 0 "EOF" at the end of the input.
 void ReadDXFGroup();
+// The plain way, for the test that compares it with the usual one: every text group read a
+// line at a time with the input buffer's line reader, and no pages made resident ahead.
+void SetPlainDXFReading(bool plain);
 inline bool AtDXFGroup0()
 {
     return gDXF.group.code == 0;
