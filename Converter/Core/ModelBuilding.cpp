@@ -120,6 +120,8 @@ void DropPolygon(ModelPolygon** polygon, int32_t* polygonCount)
     *polygon = nullptr;
 }
 
+}  // namespace
+
 bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex& after)
 {
     if (SameCoordinate(at.coordinate, before.coordinate))
@@ -144,6 +146,8 @@ bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex
     NormalizeVector(&wx, &wy, &wz);
     return 1.0 - (ux * wx + uy * wy + uz * wz) < 1e-12;
 }
+
+namespace {
 
 // Rotates the entries so that the one of the oldest coordinate (highest address) comes first.
 void RotateToOldestVertex(ModelPolygon* polygon)

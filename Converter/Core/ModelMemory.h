@@ -169,6 +169,8 @@ void CopyVector3(float* destination, const float* source);
 // fewer than 3 vertices are left; answers how many vertex entries were removed. The record
 // does not shrink: a caller at the bottom gives back the entries' bytes itself.
 int32_t RemoveSpikes(ModelPolygon* polygon);
+// RemoveSpikes' test: whether `at` repeats `before` or folds back between its neighbours.
+bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex& after);
 // The local and world bounds of a group (all zero without coordinates).
 void GroupBounds(ModelGroup* group);
 // The test GroupBounds uses: the position matrix needs no transform.

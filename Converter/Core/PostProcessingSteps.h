@@ -1,6 +1,7 @@
 #ifndef POSTPROCESSINGSTEPS_H
 #define POSTPROCESSINGSTEPS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ModelCoordinate.h"
@@ -64,6 +65,12 @@ void ComputeVertexNormals(const GroupArea& area);
 void ShareEqualCoordinates(const GroupArea& area, bool normalsGiven, bool textureGiven,
                            bool coloursGiven);
 void MergeCoplanarPolygons(const GroupArea& area);
+// The merge as it was first written, for the tests that compare both ways: each merged
+// polygon's normal and spikes found over its whole outline, dead copies kept to the end.
+void SetPlainCoplanarMerge(bool plain);
+// The merge drops the dead copies of merged polygons once it has appended about as much as
+// the model holds; with bytes > 0, after every `bytes` appended instead (tests drop often).
+void SetCoplanarDropBytes(size_t bytes);
 bool OrientByEdges(const GroupArea& area);
 // Edge records OrientByEdges has looked at in its searches since the program started.
 uint64_t EdgeRecordSteps();
@@ -82,6 +89,10 @@ void PolygonNormal(const ModelPolygon* polygon, double* nx, double* ny, double* 
 // three vertices the edge cross product at the start vertex. Writes the axis into the
 // polygon's flags word.
 void FacetNormal(ModelPolygon* polygon, double* nx, double* ny, double* nz);
+// FacetNormal's bits, faster for a polygon of more than three vertices that lies in one plane
+// z = constant with finite positions and no two neighbours at one position (a flat mesh in
+// the x-y plane): without the sums over its fan. Other polygons take FacetNormal itself.
+void QuickFacetNormal(ModelPolygon* polygon, double* nx, double* ny, double* nz);
 
 // A copy of the coordinate (every field) made at the top end, directly below the group's
 // coordinates, counted in the group. Null, with the report made, when there is no room.

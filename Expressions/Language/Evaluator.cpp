@@ -230,12 +230,23 @@ bool selectMember(calcDataRec* data, t_operator op) {
 
 }  // namespace
 
+namespace {
+void reportInterrupted(calcDataRec* data, int32_t start, int32_t end) {
+  error(data, start, end, "calculation interrupted by user", 1001);
+}
+}  // namespace
+
 bool evaluationInterrupted(calcDataRec* data, int32_t start, int32_t end) {
   if (global_IsPixlor) return false;
   if (!ExprStopKeysDown()) return false;
-  error(data, start, end, "calculation interrupted by user", 1001);
+  reportInterrupted(data, start, end);
   return true;
 }
+
+namespace {
+// The keys are down (the look is made): the caller reports the interruption.
+inline bool stopKeysDown() { return !global_IsPixlor && ExprStopKeysDown(); }
+}  // namespace
 
 bool indexFrame(calcDataRec* data, const value& index, int32_t* frame) {
   double i = std::trunc(index.getFloat());
@@ -310,15 +321,33 @@ struct Op {
 
 // A step of a statement made of numbers only (see runNumbers), one for each of its quiet ops.
 struct NumberOp {
-  enum Kind : uint8_t { number, name, binary, assign, step, end } kind = end;
-  t_operator op = operator_ERROR;
-  const KeptPush* push = nullptr;
+  enum Kind : uint8_t {
+    number, name, add, sub, mul, div, mod, lt, le, gt, ge, eq, ne, assign, preInc, preDec,
+    postInc, postDec, end
+  } kind = end;
+  uint8_t slot = 0;        // the stack place it pushes to, or reduces at
+  int32_t tokens = 0;      // the op's, as Op::tokens
+  uint32_t opIndex = 0;    // the same op among the ops with the key checks
+  uint32_t start = 0, end_ = 0;  // a push's extent
+  double constant = 0;     // a number's
+  const KeptPush* push = nullptr;  // a name's; for =, ++ and -- the variable's name
+};
+
+// Where a value on a number statement's stack came from: its extent, and the name while it is
+// that name's value not yet reduced (the value's variable).
+struct NumberPlace {
+  int32_t pos, posEnd;
+  const KeptPush* name;
 };
 
 struct PreparedStatement {
   std::vector<Op> ops;
   std::vector<Op> quietOps;  // the same without the key checks
   std::vector<NumberOp> numbers;  // the quiet ops, when all of them are number steps
+  std::vector<const KeptPush*> numberNames;  // its names, each once (numbers)
+  int32_t endCount = 0;           // values on the stack at the end (numbers)
+  NumberPlace endPlace{0, 0, nullptr};
+  std::vector<std::pair<uint32_t, uint32_t>> tokenExtents;  // by token number, from 1 (numbers)
   std::vector<KeptPush> pushes;
   std::vector<KeptPush*> names;
   uint32_t epoch = 0;
@@ -348,6 +377,14 @@ PreparedTable<PreparedStatement> gStatements;
   return gStatements.slot(PreparedTextIdentity(data->buf, data->expression_size),
                           data->expression_size, data->pos, evaluate1);
 }
+
+// A braced block evaluated as one statement: the extents of its braces and where each of its
+// statements starts, as the plain loop's walk of it found them.
+struct BlockShape {
+  std::pair<uint32_t, uint32_t> open{0, 0}, close{0, 0};
+  uint32_t closeStart = 0;  // where the statement that is the closing brace starts
+};
+PreparedTable<BlockShape> gBlocks;
 
 // The plain loop's walk of one statement, written down as it goes; abandoned at the first
 // thing it does not record.
@@ -458,45 +495,116 @@ class StatementRecorder {
 
 enum class Ran : uint8_t { failed, ended, goesOn };
 
+// What step s does to the places of the stack (and its place there); false when it cannot be a
+// number step: too few values, or =, ++ or -- on what is not a variable's name (which fails).
+bool placeStep(NumberOp* s, NumberPlace* places, int32_t* n) {
+  switch (s->kind) {
+    case NumberOp::number: case NumberOp::name:
+      if (*n >= kValueStackSize) return false;
+      s->slot = uint8_t(*n);
+      places[(*n)++] = NumberPlace{int32_t(s->start), int32_t(s->end_),
+                                   s->kind == NumberOp::name ? s->push : nullptr};
+      return true;
+    case NumberOp::preInc: case NumberOp::preDec: case NumberOp::postInc: case NumberOp::postDec:
+      if (*n < 1 || places[*n - 1].name == nullptr) return false;
+      s->slot = uint8_t(*n - 1);
+      s->push = places[*n - 1].name;
+      places[*n - 1].name = nullptr;
+      return true;
+    case NumberOp::end: return *n <= 1;
+    default:
+      if (*n < 2) return false;
+      if (s->kind == NumberOp::assign) {
+        if (places[*n - 2].name == nullptr) return false;
+        s->push = places[*n - 2].name;
+      }
+      s->slot = uint8_t(*n - 2);
+      places[*n - 2].posEnd = places[*n - 1].posEnd;
+      places[*n - 2].name = nullptr;
+      --*n;
+      return true;
+  }
+}
+
+// The places of the stack before step k.
+int32_t numberPlaces(const PreparedStatement& st, size_t k, NumberPlace* places) {
+  int32_t n = 0;
+  for (size_t i = 0; i < k; ++i) {
+    NumberOp s = st.numbers[i];
+    placeStep(&s, places, &n);
+  }
+  return n;
+}
+
 // The statement's quiet ops as number steps, if every one is a push of a number or of a
 // variable's name, an operator that numbersReduced, numberAssigned or numberStepped does for
 // numbers, or the end; else none.
 void numberSteps(PreparedStatement* st) {
   std::vector<NumberOp> steps;
+  std::vector<uint32_t> opIndex;
+  for (uint32_t k = 0; k < st->ops.size(); ++k)
+    if (st->ops[k].code != Code::tick) opIndex.push_back(k);
+  NumberPlace places[kValueStackSize];
+  int32_t n = 0;
   for (const Op& o : st->quietOps) {
-    NumberOp n;
-    n.op = o.op;
+    NumberOp s;
+    s.tokens = o.tokens;
+    s.opIndex = opIndex[steps.size()];
     switch (o.code) {
       case Code::push: {
         const KeptPush& p = st->pushes[o.push];
-        n.push = &p;
-        if (p.kind == KeptPush::aNumber) n.kind = NumberOp::number;
-        else if (p.kind == KeptPush::aName &&
-                 (p.tag == symbol_VARIABLE || p.tag == symbol_INDEXEDVARIABLE))
-          n.kind = NumberOp::name;
-        else
+        s.start = p.start;
+        s.end_ = p.end;
+        if (p.kind == KeptPush::aNumber) {
+          s.kind = NumberOp::number;
+          s.constant = p.number;
+        } else if (p.kind == KeptPush::aName &&
+                   (p.tag == symbol_VARIABLE || p.tag == symbol_INDEXEDVARIABLE)) {
+          s.kind = NumberOp::name;
+          s.push = &p;
+        } else {
           return;
+        }
         break;
       }
       case Code::reduce:
         switch (o.op) {
-          case operator_ADD: case operator_SUB: case operator_MUL: case operator_DIV:
-          case operator_MOD: case operator_LT: case operator_LE: case operator_GT:
-          case operator_GE: case operator_EQ: case operator_NE:
-            n.kind = NumberOp::binary;
-            break;
-          case operator_SET: n.kind = NumberOp::assign; break;
-          case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
-            n.kind = NumberOp::step;
-            break;
+          case operator_ADD: s.kind = NumberOp::add; break;
+          case operator_SUB: s.kind = NumberOp::sub; break;
+          case operator_MUL: s.kind = NumberOp::mul; break;
+          case operator_DIV: s.kind = NumberOp::div; break;
+          case operator_MOD: s.kind = NumberOp::mod; break;
+          case operator_LT: s.kind = NumberOp::lt; break;
+          case operator_LE: s.kind = NumberOp::le; break;
+          case operator_GT: s.kind = NumberOp::gt; break;
+          case operator_GE: s.kind = NumberOp::ge; break;
+          case operator_EQ: s.kind = NumberOp::eq; break;
+          case operator_NE: s.kind = NumberOp::ne; break;
+          case operator_SET: s.kind = NumberOp::assign; break;
+          case operator_PREINC: s.kind = NumberOp::preInc; break;
+          case operator_PREDEC: s.kind = NumberOp::preDec; break;
+          case operator_POSTINC: s.kind = NumberOp::postInc; break;
+          case operator_POSTDEC: s.kind = NumberOp::postDec; break;
           default: return;
         }
         break;
-      case Code::end: n.kind = NumberOp::end; break;
+      case Code::end: s.kind = NumberOp::end; break;
       default: return;
     }
-    steps.push_back(n);
+    if (!placeStep(&s, places, &n)) return;
+    steps.push_back(s);
   }
+  st->endCount = n;
+  if (n == 1) st->endPlace = places[0];
+  for (const KeptPush* p : st->names) {
+    bool seen = false;
+    for (const KeptPush* q : st->numberNames) seen = seen || q->text == p->text;
+    if (!seen) st->numberNames.push_back(p);
+  }
+  st->tokenExtents.assign(size_t(st->tokens) + 1, {0, 0});
+  for (const Op& o : st->ops)
+    if ((o.code == Code::tick || o.code == Code::push) && o.tokens >= 1 && o.tokens <= st->tokens)
+      st->tokenExtents[size_t(o.tokens)] = {o.start, o.end};
   st->numbers = std::move(steps);
 }
 
@@ -676,119 +784,155 @@ inline bool plainNumber(const value& v) {
   return (y | z | a) == 0;
 }
 
-// A stack value of a number statement: every field but these is that of a plain number.
-struct NumberEntry {
-  double x;
-  int32_t pos, posEnd;
-  symbol* var;
-};
-
-// The entries onto the stack as the ops' own pushes and reductions leave them.
-void numbersOntoStack(calcDataRec* data, const NumberEntry* e, int32_t n) {
+// The values onto the stack as the ops' own pushes and reductions leave them: plain numbers
+// with their places.
+void numbersOntoStack(calcDataRec* data, const NumberPlace* places, const double* x, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     value& v = data->v_stack[k];
-    v.var = e[k].var;
+    v.var = places[k].name != nullptr ? places[k].name->sym : nullptr;
     v.member = 0;
     v.rawstring = false;
-    v.pos = e[k].pos;
-    v.posEnd = e[k].posEnd;
-    v.setFloat(e[k].x);
+    v.pos = places[k].pos;
+    v.posEnd = places[k].posEnd;
+    v.setFloat(x[k]);
   }
   data->v_sp = n;
 }
 
+// The values before step k onto the stack.
+void numbersOntoStackAt(calcDataRec* data, const PreparedStatement& st, size_t k, const double* x) {
+  NumberPlace places[kValueStackSize];
+  const int32_t n = numberPlaces(st, k, places);
+  numbersOntoStack(data, places, x, n);
+}
+
 // A statement of numbers only whose variables all hold plain numbers: its pushes and reductions
-// on bare numbers, without stack values. A variable written by it gets a plain number, so the
-// others stay plain throughout. What the ops leave on the stack is put there at the end; at a
-// step that is not for numbers (a division by zero, an assignment to what is not a variable)
-// the stack is put there as the ops have it and the ops go on from that step, so errors come
-// as they do from the ops. (The stack values above those left are not read again before they
-// are pushed anew, and a push sets all that is read.)
-inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st) {
-  NumberEntry e[kValueStackSize];
-  int32_t n = 0;
+// on bare numbers, each at its place of the stack (known when the statement was prepared),
+// without stack values. A variable written by it gets a plain number, so the others stay plain
+// throughout. What the ops leave on the stack is put there at the end; at a step that is not
+// for numbers (a division by zero) the stack is put there as the ops have it and the ops go on
+// from that step, so errors come as they do from the ops. (The stack values above those left
+// are not read again before they are pushed anew, and a push sets all that is read.)
+//
+// With value, a statement that ends with one number answers it there and leaves the stack and
+// the result as they were (for a loop's statements, see RunPreparedLoop).
+//
+// kLook: a key look falls within the statement's tokens (the statement's tokens are not counted
+// off beforehand). It is made where the plain loop makes it: behind the push of its token, before
+// that token's reductions, over that token's extent; and the count goes on from there as the
+// plain loop counts. At a step left to the ops, the ops with their key checks go on.
+// Every place a step reads was written by an earlier step (placeStep checked the statement when
+// it was prepared), which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+template <bool kLook>
+inline Ran runNumbers(calcDataRec* data, const PreparedStatement& st, double* value = nullptr) {
+  double x[kValueStackSize];
+  const int32_t before = gExprTokensBeforeLook;
+  int32_t look = kLook ? before : 0;  // the token of the next look
+  int32_t looked = 0;                 // the token of the last
+  // The count as the plain loop leaves it behind a token's key check.
+  auto countedTo = [&](int32_t token) {
+    return looked > 0 ? gExprTokensBetweenLooks - (token - looked) : before - token;
+  };
   const NumberOp* steps = st.numbers.data();
   for (size_t k = 0;; ++k) {
     const NumberOp& s = steps[k];
-    switch (s.kind) {
-      case NumberOp::number:
-        e[n++] = NumberEntry{s.push->number, int32_t(s.push->start), int32_t(s.push->end), nullptr};
-        break;
-      case NumberOp::name:
-        e[n] = NumberEntry{s.push->sym->val.floatval.x, int32_t(s.push->start),
-                           int32_t(s.push->end), s.push->sym};
-        ++n;
-        break;
-      case NumberOp::binary: {
-        const double a = e[n - 2].x, b = e[n - 1].x;
-        double x;
-        switch (s.op) {
-          case operator_ADD: x = a + b; break;
-          case operator_SUB: x = a - b; break;
-          case operator_MUL: x = a * b; break;
-          case operator_DIV:
-            if (b == 0.0) goto asOps;
-            x = a / b;
-            break;
-          case operator_MOD: {
-            int64_t i = valueInteger(a), j = valueInteger(b);
-            if (j == 0) goto asOps;
-            int64_t m = i % j;
-            if (m < 0) m += j < 0 ? -j : j;
-            x = static_cast<double>(m);
-            break;
-          }
-          case operator_LT: x = a < b ? 1.0 : 0.0; break;
-          case operator_LE: x = a <= b ? 1.0 : 0.0; break;
-          case operator_GT: x = a > b ? 1.0 : 0.0; break;
-          case operator_GE: x = a >= b ? 1.0 : 0.0; break;
-          case operator_EQ: x = a == b ? 1.0 : 0.0; break;
-          default: x = a != b ? 1.0 : 0.0; break;
+    if (kLook) {
+      while (look != 0 && (s.tokens > look || (s.tokens == look && s.kind != NumberOp::number &&
+                                                s.kind != NumberOp::name))) {
+        gExprTokensBeforeLook = gExprTokensBetweenLooks;
+        looked = look;
+        look = gExprTokensBetweenLooks <= st.tokens - looked ? looked + gExprTokensBetweenLooks : 0;
+        if (stopKeysDown()) {
+          numbersOntoStackAt(data, st, k, x);
+          const std::pair<uint32_t, uint32_t> extent = st.tokenExtents[size_t(looked)];
+          data->pos_before_scan = extent.first;
+          data->pos = extent.second;
+          reportInterrupted(data, at(extent.first), at(extent.second));
+          return Ran::failed;
         }
-        --n;
-        e[n - 1].x = x;
-        e[n - 1].posEnd = e[n].posEnd;
-        e[n - 1].var = nullptr;
+      }
+    }
+    double* v = x + s.slot;
+    switch (s.kind) {
+      case NumberOp::number: v[0] = s.constant; break;
+      case NumberOp::name: v[0] = s.push->sym->val.floatval.x; break;
+      case NumberOp::add: v[0] = v[0] + v[1]; break;
+      case NumberOp::sub: v[0] = v[0] - v[1]; break;
+      case NumberOp::mul: v[0] = v[0] * v[1]; break;
+      case NumberOp::div:
+        if (v[1] == 0.0) goto asOps;
+        v[0] = v[0] / v[1];
+        break;
+      case NumberOp::mod: {
+        const int64_t i = valueInteger(v[0]), j = valueInteger(v[1]);
+        if (j == 0) goto asOps;
+        int64_t m = i % j;
+        if (m < 0) m += j < 0 ? -j : j;
+        v[0] = static_cast<double>(m);
         break;
       }
+      case NumberOp::lt: v[0] = v[0] < v[1] ? 1.0 : 0.0; break;
+      case NumberOp::le: v[0] = v[0] <= v[1] ? 1.0 : 0.0; break;
+      case NumberOp::gt: v[0] = v[0] > v[1] ? 1.0 : 0.0; break;
+      case NumberOp::ge: v[0] = v[0] >= v[1] ? 1.0 : 0.0; break;
+      case NumberOp::eq: v[0] = v[0] == v[1] ? 1.0 : 0.0; break;
+      case NumberOp::ne: v[0] = v[0] != v[1] ? 1.0 : 0.0; break;
       case NumberOp::assign: {
-        symbol* sym = e[n - 2].var;
-        if (sym == nullptr) goto asOps;
+        symbol* sym = s.push->sym;
         sym->changed = true;
-        sym->val.setFloat(e[n - 1].x);
-        --n;
-        e[n - 1].x = e[n].x;
-        e[n - 1].posEnd = e[n].posEnd;
-        e[n - 1].var = nullptr;
+        sym->val.setFloat(v[1]);
+        v[0] = v[1];
         break;
       }
-      case NumberOp::step: {
-        symbol* sym = e[n - 1].var;
-        if (sym == nullptr) goto asOps;
-        const double old = e[n - 1].x;
-        const double now = s.op == operator_PREINC || s.op == operator_POSTINC ? old + 1.0 : old - 1.0;
+      case NumberOp::preInc: case NumberOp::preDec: case NumberOp::postInc:
+      case NumberOp::postDec: {
+        symbol* sym = s.push->sym;
+        const double old = v[0];
+        const bool up = s.kind == NumberOp::preInc || s.kind == NumberOp::postInc;
+        const double now = up ? old + 1.0 : old - 1.0;
         sym->val.setFloat(now);
         sym->changed = true;
-        e[n - 1].x = s.op == operator_POSTINC || s.op == operator_POSTDEC ? old : now;
-        e[n - 1].var = nullptr;
+        v[0] = s.kind == NumberOp::postInc || s.kind == NumberOp::postDec ? old : now;
         break;
       }
       case NumberOp::end:
-        numbersOntoStack(data, e, n);
+        if (kLook) gExprTokensBeforeLook = countedTo(st.tokens);
+        if (value != nullptr && st.endCount == 1) {
+          *value = x[0];
+          return st.endsEvaluation ? Ran::ended : Ran::goesOn;
+        }
+        numbersOntoStack(data, &st.endPlace, x, st.endCount);
         standAt(data, st.quietOps[k]);
-        takeResult(data);
+        if (st.endCount == 1) {
+          // takeResult of a plain number: the result is that number (member 0 as always there).
+          data->result.member = 0;
+          data->result.setFloat(x[0]);
+          data->result.var = nullptr;
+        } else {
+          takeResult(data);
+        }
+        if (value != nullptr) *value = data->result.getFloat();
         return st.endsEvaluation ? Ran::ended : Ran::goesOn;
     }
     continue;
   asOps:
-    numbersOntoStack(data, e, n);
-    return runOps<false>(data, st, &st.quietOps[k]);
+    numbersOntoStackAt(data, st, k, x);
+    // As the plain loop has counted up to this op's token (its key check made).
+    if (kLook) gExprTokensBeforeLook = countedTo(s.tokens);
+    const Ran ran = kLook ? runOps<true>(data, st, &st.ops[s.opIndex])
+                          : runOps<false>(data, st, &st.quietOps[k]);
+    if (value != nullptr && ran != Ran::failed) *value = data->result.getFloat();
+    return ran;
   }
 }
+#pragma GCC diagnostic pop
 
+// (A name written twice finds one symbol: it is checked once.)
 inline bool numbersHold(const PreparedStatement& st) {
   if (st.numbers.empty()) return false;
-  for (const KeptPush* p : st.names)
+  for (const KeptPush* p : st.numberNames)
     if (!plainNumber(p->sym->val)) return false;
   return true;
 }
@@ -796,9 +940,10 @@ inline bool numbersHold(const PreparedStatement& st) {
 inline Ran runStatement(calcDataRec* data, const PreparedStatement& st) {
   if (gExprTokensBeforeLook > st.tokens) {
     gExprTokensBeforeLook -= st.tokens;
-    if (numbersHold(st)) return runNumbers(data, st);
+    if (numbersHold(st)) return runNumbers<false>(data, st);
     return runOps<false>(data, st, st.quietOps.data());
   }
+  if (numbersHold(st)) return runNumbers<true>(data, st);
   return runOps<true>(data, st, st.ops.data());
 }
 
@@ -810,7 +955,255 @@ inline PreparedStatement* preparedStatementAt(const calcDataRec* data, bool eval
   return keptNamesHold(st->names, &st->epoch) ? st : nullptr;
 }
 
+// A part of a planned loop's body, evaluated as one statement: a statement of numbers only; an
+// empty statement; an if whose condition is one, with its then and else parts; or a braced
+// block of parts.
+struct PlanNode {
+  enum Kind : uint8_t { number, empty, ifElse, block } kind = number;
+  uint32_t start = 0;
+  uint32_t ends[2] = {0, 0};     // where the caller goes on ([held] for an if)
+  int32_t statement = -1;        // its prepared statement (an if: its keyword's)
+  int32_t condition = -1;        // an if's condition, a prepared statement
+  int32_t parts[2] = {-1, -1};   // an if's then and else parts (-1: none)
+  std::pair<uint32_t, uint32_t> token{0, 0};  // an empty statement's ';', an if's keyword
+  std::pair<uint32_t, uint32_t> open{0, 0}, close{0, 0};  // a block's braces
+  uint32_t closeStart = 0;
+  std::vector<std::pair<uint32_t, int32_t>> children;  // a block's parts by where they start
+};
+
+// A for or while loop whose condition and step are statements of numbers only and whose body
+// is made of such statements, ifs and blocks: where they stand, found by the plain loop's
+// passes, and which prepared statements they are.
+struct LoopPlan {
+  LoopPositions at;
+  int32_t condition = -1, step = -1;  // prepared statements (-1: a while's step)
+  int32_t body = -1;                  // the node
+  int nesting = 0;                    // the statements' nesting it runs at
+  std::vector<PlanNode> nodes;
+  std::vector<int32_t> numbers;   // every number statement in it
+  std::vector<int32_t> keywords;  // every other prepared statement in it
+};
+
+PreparedTable<LoopPlan> gLoops;
+
+// A statement a loop plan can run: of numbers only, with a push.
+bool plannable(const PreparedStatement& st) {
+  for (const NumberOp& n : st.numbers)
+    if (n.kind == NumberOp::number || n.kind == NumberOp::name) return true;
+  return false;
+}
+
+// The prepared number statement (evaluate1) at pos, or -1.
+int32_t plannedStatement(LoopPlan* plan, uint32_t identity, uint32_t pos) {
+  PreparedSlot* s = gStatements.again(identity, pos, true);
+  if (s == nullptr || s->index < 0 || !plannable(gStatements.of(*s))) return -1;
+  plan->numbers.push_back(s->index);
+  return s->index;
+}
+
+bool isIfKeyword(const PreparedStatement& st) {
+  return st.pushes.size() == 1 && st.quietOps.size() >= 2 && st.tokens == 1 &&
+         st.quietOps[1].code == Code::statement && st.pushes[0].kind == KeptPush::aName &&
+         st.pushes[0].tag == symbol_STRUCTFUNC && st.pushes[0].sym->statement() == &_if;
+}
+
+bool isEmptyStatement(const PreparedStatement& st) {
+  return st.pushes.empty() && st.tokens == 1 && st.quietOps.size() == 1 &&
+         st.quietOps[0].code == Code::end && st.ops.size() == 2 && st.ops[0].code == Code::tick;
+}
+
+// The node for what stands at pos, evaluated as one statement, within ifs nesting deep; -1
+// when it is not made of what a plan runs.
+int32_t planNode(LoopPlan* plan, uint32_t identity, uint32_t pos, int nesting) {
+  if (plan->nodes.size() > 64 || nesting > plan->nesting + 8) return -1;
+  PlanNode node;
+  node.start = pos;
+  PreparedSlot* s = gStatements.again(identity, pos, true);
+  if (s != nullptr && s->index >= 0) {
+    const PreparedStatement& st = gStatements.of(*s);
+    if (plannable(st)) {
+      node.kind = PlanNode::number;
+      node.statement = plannedStatement(plan, identity, pos);
+      node.ends[0] = node.ends[1] = st.quietOps.back().reducePos;
+    } else if (isEmptyStatement(st)) {
+      node.kind = PlanNode::empty;
+      node.statement = s->index;
+      node.token = {st.ops[0].start, st.ops[0].end};
+      node.ends[0] = node.ends[1] = st.quietOps.back().reducePos;
+      plan->keywords.push_back(s->index);
+    } else if (isIfKeyword(st)) {
+      const IfShape* shape = KeptIfShape(identity, st.pushes[0].end);
+      if (shape == nullptr || shape->end[0] == 0 || shape->end[1] == 0 ||
+          shape->nesting != nesting + 1 || (!shape->hasElse && !shape->harmlessEnd))
+        return -1;
+      node.kind = PlanNode::ifElse;
+      node.statement = s->index;
+      node.token = {st.pushes[0].start, st.pushes[0].end};
+      node.ends[0] = shape->end[0];
+      node.ends[1] = shape->end[1];
+      node.condition = plannedStatement(plan, identity, shape->condition);
+      node.parts[0] = planNode(plan, identity, shape->then, nesting + 1);
+      if (shape->hasElse) node.parts[1] = planNode(plan, identity, shape->otherwise, nesting + 1);
+      if (node.condition < 0 || node.parts[0] < 0 || (shape->hasElse && node.parts[1] < 0))
+        return -1;
+      plan->keywords.push_back(s->index);
+    } else {
+      return -1;
+    }
+  } else {
+    PreparedSlot* b = gBlocks.again(identity, pos, true);
+    if (b == nullptr || b->index < 0) return -1;
+    const BlockShape& shape = gBlocks.of(*b);
+    node.kind = PlanNode::block;
+    node.open = shape.open;
+    node.close = shape.close;
+    node.closeStart = shape.closeStart;
+    node.ends[0] = node.ends[1] = shape.close.second;
+    // Its parts, from the first on: each goes on where one of the parts before ends.
+    std::vector<uint32_t> waiting{shape.open.second};
+    while (!waiting.empty()) {
+      const uint32_t at = waiting.back();
+      waiting.pop_back();
+      if (at == shape.closeStart) continue;
+      bool known = false;
+      for (const auto& c : node.children) known = known || c.first == at;
+      if (known) continue;
+      if (at < shape.open.second || at > shape.closeStart || node.children.size() > 16) return -1;
+      const int32_t child = planNode(plan, identity, at, nesting);
+      if (child < 0) return -1;
+      node.children.emplace_back(at, child);
+      for (uint32_t e : plan->nodes[size_t(child)].ends) {
+        if (e <= at) return -1;
+        waiting.push_back(e);
+      }
+    }
+  }
+  if ((node.kind == PlanNode::number || node.kind == PlanNode::ifElse) && node.statement < 0)
+    return -1;
+  plan->nodes.push_back(std::move(node));
+  return int32_t(plan->nodes.size() - 1);
+}
+
+// One statement of a planned loop, as evaluate runs it when asked for one statement: its number
+// when it ran (or its result, after a run with the key checks).
+inline bool runPlanned(calcDataRec* copy, const PreparedStatement& st, double* number) {
+  if (gExprTokensBeforeLook > st.tokens) {
+    gExprTokensBeforeLook -= st.tokens;
+    return runNumbers<false>(copy, st, number) != Ran::failed;
+  }
+  return runNumbers<true>(copy, st, number) != Ran::failed;
+}
+
+// A token the plain loop scans and makes its key check for (a brace, an if keyword).
+inline bool tokenChecked(calcDataRec* copy, uint32_t start, uint32_t end) {
+  if (--gExprTokensBeforeLook > 0) return true;
+  gExprTokensBeforeLook = gExprTokensBetweenLooks;
+  if (!stopKeysDown()) return true;
+  copy->pos_before_scan = start;
+  copy->pos = end;
+  reportInterrupted(copy, at(start), at(end));
+  return false;
+}
+
+// A node run as the plain loop runs its statements, for their effects: the variables they
+// write, the key checks and errors; *end: where the caller goes on. What the statements' own
+// states would hold afterwards is not read again (the next statement pushes before it reads,
+// a condition is a statement of numbers), so it is not kept.
+bool runNode(calcDataRec* copy, const LoopPlan& plan, const PlanNode& node, uint32_t* end) {
+  double number = 0;
+  switch (node.kind) {
+    case PlanNode::number:
+      *end = node.ends[0];
+      return runPlanned(copy, *gStatements.kept[size_t(node.statement)], &number);
+    case PlanNode::empty:
+      *end = node.ends[0];
+      return tokenChecked(copy, node.token.first, node.token.second);
+    case PlanNode::ifElse: {
+      if (!tokenChecked(copy, node.token.first, node.token.second)) return false;
+      if (!runPlanned(copy, *gStatements.kept[size_t(node.condition)], &number)) return false;
+      const bool held = number >= 0.5;
+      *end = node.ends[held ? 1 : 0];
+      const int32_t part = node.parts[held ? 0 : 1];
+      uint32_t partEnd = 0;
+      return part < 0 || runNode(copy, plan, plan.nodes[size_t(part)], &partEnd);
+    }
+    case PlanNode::block: {
+      if (!tokenChecked(copy, node.open.first, node.open.second)) return false;
+      for (uint32_t at = node.open.second; at != node.closeStart;) {
+        const PlanNode* child = nullptr;
+        for (const auto& c : node.children)
+          if (c.first == at) child = &plan.nodes[size_t(c.second)];
+        if (!runNode(copy, plan, *child, &at)) return false;
+      }
+      *end = node.ends[0];
+      return tokenChecked(copy, node.close.first, node.close.second);
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at) {
+  if (global_setup_phase) return false;
+  const uint32_t identity = PreparedTextIdentity(copy->buf, copy->expression_size);
+  PreparedSlot* slot = gLoops.slot(identity, copy->expression_size, at.condition, at.withStep);
+  if (slot == nullptr || slot->index >= 0 || slot->failures >= kRecordingAttempts ||
+      gStatements.identity != identity)
+    return false;
+  std::unique_ptr<LoopPlan> plan(new LoopPlan);
+  plan->at = at;
+  plan->nesting = StatementNesting();
+  plan->condition = plannedStatement(plan.get(), identity, at.condition);
+  if (at.withStep) plan->step = plannedStatement(plan.get(), identity, at.step);
+  plan->body = planNode(plan.get(), identity, at.body, plan->nesting);
+  if (plan->condition < 0 || (at.withStep && plan->step < 0) || plan->body < 0) {
+    gLoops.failed(slot);
+    return false;
+  }
+  gLoops.keep(slot, std::move(plan));
+  return true;
+}
+
+LoopRun RunPreparedLoop(calcDataRec* copy, uint32_t conditionPos, bool withStep) {
+  if (global_setup_phase) return LoopRun::notPrepared;
+  const uint32_t identity = PreparedTextIdentity(copy->buf, copy->expression_size);
+  PreparedSlot* slot = gLoops.slot(identity, copy->expression_size, conditionPos, withStep);
+  if (slot == nullptr || slot->index < 0 || gStatements.identity != identity)
+    return LoopRun::notPrepared;
+  const LoopPlan& plan = gLoops.of(*slot);
+  if (plan.nesting != StatementNesting()) return LoopRun::notPrepared;
+  for (int32_t k : plan.keywords) {
+    PreparedStatement& s = *gStatements.kept[size_t(k)];
+    if (!keptNamesHold(s.names, &s.epoch)) return LoopRun::notPrepared;
+  }
+  for (int32_t k : plan.numbers) {
+    PreparedStatement& s = *gStatements.kept[size_t(k)];
+    if (!keptNamesHold(s.names, &s.epoch) || !numbersHold(s)) return LoopRun::notPrepared;
+  }
+  const PreparedStatement& condition = *gStatements.kept[size_t(plan.condition)];
+  const PreparedStatement* step = withStep ? gStatements.kept[size_t(plan.step)].get() : nullptr;
+  const PlanNode& body = plan.nodes[size_t(plan.body)];
+  // Its statements write plain numbers only, so their variables keep holding plain numbers and
+  // no name is made: what was checked holds for every pass. The skip of the step, the scan of
+  // the ')' behind it, an if's brackets, the skip of the part not taken and the look for else
+  // read the same text each pass and change nothing that is read again (every part was run and
+  // skipped by the plain passes before).
+  for (;;) {
+    double number = 0;
+    if (!runPlanned(copy, condition, &number)) return LoopRun::failed;
+    if (!(number >= 0.5)) {
+      copy->pos = plan.at.body;
+      copy->pos_before_scan = plan.at.rparStart;
+      copy->v_sp = plan.at.vSp;
+      copy->o_sp = 0;
+      return LoopRun::ended;
+    }
+    uint32_t end = 0;
+    if (!runNode(copy, plan, body, &end)) return LoopRun::failed;
+    if (step != nullptr && !runPlanned(copy, *step, &number)) return LoopRun::failed;
+  }
+}
 
 namespace {
 bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1);
@@ -841,10 +1234,20 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
   int32_t parens = 0, brackets = 0, braces = 0;
   std::unique_ptr<StatementRecorder> recorder;
   StatementRecorder* rec = nullptr;
+  // A block asked for as one statement is written down (where its statements start) the first
+  // times it is walked.
+  const uint32_t entry = data->pos;
+  std::unique_ptr<BlockShape> block;
+  bool firstToken = true, atStart = false;
+  uint32_t statementStart = 0;
 
   for (;;) {
+    atStart = false;
     if (data->v_sp == 0 && data->o_sp == 1 && operand && parens == 0 && brackets == 0) {
       // A statement starts here.
+      atStart = true;
+      statementStart = data->pos;
+      if (block && braces != 1) block.reset();
       PreparedSlot* slot = statementSlot(data, evaluate1);
       rec = nullptr;
       recorder.reset();
@@ -865,6 +1268,7 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
     }
     t_operator token = scan(data, operand);
     if (rec != nullptr) rec->scanned(data, token);
+    if (token != operator_LDEEPAR) firstToken = false;
 
     if (ExprTimeToLook() && evaluationInterrupted(data, at(data->pos_before_scan), at(data->pos)))
       return false;
@@ -886,14 +1290,38 @@ bool evaluatePlain(calcDataRec* data, char* expression, bool evaluate1) {
           return false;
         }
         break;
-      case operator_LDEEPAR: ++braces; continue;
+      case operator_LDEEPAR:
+        ++braces;
+        if (firstToken && evaluate1 && !global_setup_phase) {
+          PreparedSlot* slot = gBlocks.slot(PreparedTextIdentity(data->buf, data->expression_size),
+                                            data->expression_size, entry, true);
+          if (slot != nullptr && slot->index < 0) {
+            block.reset(new BlockShape);
+            block->open = {data->pos_before_scan, data->pos};
+          }
+        } else {
+          block.reset();
+        }
+        firstToken = false;
+        continue;
       case operator_RDEEPAR:
         if (--braces < 0) {
           errorToken(data, "unmatched }", 6);
           return false;
         }
-        if (braces == 0 && evaluate1) token = operator_END;
-        else continue;
+        if (braces == 0 && evaluate1) {
+          token = operator_END;
+          if (block && atStart) {
+            block->closeStart = statementStart;
+            block->close = {data->pos_before_scan, data->pos};
+            PreparedSlot* slot =
+                gBlocks.again(PreparedTextIdentity(data->buf, data->expression_size), entry, true);
+            if (slot != nullptr && slot->index < 0) gBlocks.keep(slot, std::move(block));
+          }
+          block.reset();
+        } else {
+          continue;
+        }
         break;
       case operator_COMMA:
         if (evaluate1 && parens == 0) {

@@ -1,6 +1,8 @@
 #ifndef EVALUATOR_H
 #define EVALUATOR_H
 
+#include <cstdint>
+
 #include "value.h"
 
 struct calcDataRec;
@@ -17,6 +19,22 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
 // statements keep their states in place between runs, with every result, error and side
 // effect as before. Off, the plain path (for comparison).
 void SetPreparedEvaluation(bool on);
+
+// The loops of for and while: where a loop's parts stand, as its first pass found them (the
+// copy's position and stack height behind the ')' are those the pass left).
+struct LoopPositions {
+  uint32_t condition = 0, step = 0, body = 0, rparStart = 0;
+  int32_t vSp = 0;
+  bool withStep = false;
+};
+enum class LoopRun { notPrepared, ended, failed };
+// After a pass of a loop: its parts are kept for the next passes and runs when each is made of
+// prepared statements of numbers only (ifs and blocks of them in the body); true when kept.
+bool KeepLoopPlan(const calcDataRec* copy, const LoopPositions& at);
+// The loop standing at conditionPos run pass after pass from its kept parts, when they are kept
+// and their variables hold plain numbers (else notPrepared, nothing done); ended: the condition
+// failed, the copy stands behind the ')' as the loop's own pass leaves it, before the body.
+LoopRun RunPreparedLoop(calcDataRec* copy, uint32_t conditionPos, bool withStep);
 
 // Stores a changed stack value back into its variable (assignment, ++, --, declarations):
 // error 5 "variable expected" without a variable; the variable takes the value (only the

@@ -26,9 +26,9 @@ void ExprSetInput(ExprInput* input);
 bool ExprStopKeysDown();
 
 // The evaluator looks at the keys at some tokens only: at every token for an input asked
-// freely, every kTokensBetweenClockReads tokens otherwise (reading the clock each time would
-// cost a fair part of a token).
-constexpr int32_t kTokensBetweenClockReads = 64;
+// freely, every kTokensBetweenClockReads tokens otherwise (a clock read costs as much as a few
+// dozen prepared tokens; 256 of them take a few microseconds).
+constexpr int32_t kTokensBetweenClockReads = 256;
 extern int32_t gExprTokensBeforeLook;
 extern int32_t gExprTokensBetweenLooks;
 inline bool ExprTimeToLook() {

@@ -15,6 +15,11 @@ namespace {
 
 uint32_t nextrandom = 1;
 
+uint32_t nextRandom() {
+  nextrandom = nextrandom * 1103515245u + 12345u;
+  return (nextrandom >> 16) & 0x7FFFu;
+}
+
 void setSystemVariable(const char* name, double d) {
   symbol::addUser(symbol_VARIABLE, name)->GetValue()->setFloat(d);
 }
@@ -67,16 +72,16 @@ void copyBack(ChannelRec& rec) {
 
 }  // namespace
 
-uint32_t myrand() {
-  nextrandom = nextrandom * 1103515245u + 12345u;
-  return (nextrandom >> 16) & 0x7FFFu;
-}
+uint32_t myrand() { return nextRandom(); }
 
 void mysrand(uint32_t seed) { nextrandom = seed; }
 
+// Seeds with the frame, then with a million times the first number that draws. Every frame of a
+// compiled expression starts here: the step is the file's own, which inlines, where myrand and
+// mysrand are calls in the library's position-independent build.
 void seedForFrame(int32_t frame) {
-  mysrand(static_cast<uint32_t>(frame));
-  mysrand(myrand() * 1000000u);
+  nextrandom = static_cast<uint32_t>(frame);
+  nextrandom = nextRandom() * 1000000u;
 }
 
 bool isSystemVariable(const char* name) {

@@ -11,13 +11,6 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-// Clamping by comparison lets a value that is not a number pass through unchanged.
-double ClampUnit(double x) {
-  if (x > 1) return 1;
-  if (x < -1) return -1;
-  return x;
-}
-
 double Draw() { return static_cast<double>(myrand()); }
 
 // The three components of an aggregate's argument, whatever its tag.
@@ -47,7 +40,6 @@ bool Extreme(value* stack, int32_t argcount, bool smaller) {
 
 }  // namespace
 
-double _fabsl(double x) { return std::fabs(x); }
 double _truncl(double x) { return std::trunc(x); }
 double _floorl(double x) { return std::floor(x); }
 double _ceill(double x) { return std::ceil(x); }
@@ -59,14 +51,7 @@ double _roundl(double x) {
   return std::round(x);
 }
 
-double sign(double x) {
-  if (x > 0) return 1;
-  if (x < 0) return -1;
-  return 0;
-}
-
 double _powl(double x, double y) { return std::pow(x, y); }
-double _sqrl(double x) { return x * x; }
 double _expl(double x) { return std::exp(x); }
 double _logl(double x) { return std::log(x); }
 double _log10l(double x) { return std::log10(x); }
@@ -83,14 +68,9 @@ double _factorial(double x) {
 }
 
 double _tanl(double x) { return std::tan(x * kPi / 180); }
-double _asinl(double x) { return std::asin(ClampUnit(x)) * 180 / kPi; }
-double _acosl(double x) { return (kPi / 2 - std::asin(ClampUnit(x))) * 180 / kPi; }
-double _atanl(double x) { return std::atan(ClampUnit(x)) * 180 / kPi; }
 double _sinhl(double x) { return std::sinh(x) * 180 / kPi; }
 double _coshl(double x) { return std::cosh(x) * 180 / kPi; }
 double _tanhl(double x) { return (1 - 2 / (std::exp(2 * x) + 1)) * 180 / kPi; }
-double deg(double x) { return x * 180 / kPi; }
-double rad(double x) { return x / 180 * kPi; }
 
 double _rand(double a, double b) {
   const double r = Draw();
@@ -155,24 +135,4 @@ bool _average(value* stack, int32_t argcount, calcDataRec*) {
   for (int32_t i = 1; i <= argcount; ++i) numbers[i - 1] = stack[i].getFloat();
   stack[0].setFloat(averageOf(numbers, argcount));
   return true;
-}
-
-double minimumOf(const double* numbers, int32_t count) {
-  double best = numbers[0];
-  for (int32_t i = 1; i < count; ++i)
-    if (numbers[i] < best) best = numbers[i];
-  return best;
-}
-
-double maximumOf(const double* numbers, int32_t count) {
-  double best = numbers[0];
-  for (int32_t i = 1; i < count; ++i)
-    if (numbers[i] > best) best = numbers[i];
-  return best;
-}
-
-double averageOf(const double* numbers, int32_t count) {
-  double sum = 0;
-  for (int32_t i = 0; i < count; ++i) sum += numbers[i];
-  return sum / count;
 }

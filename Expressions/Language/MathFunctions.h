@@ -10,7 +10,7 @@ struct calcDataRec;
 // The scalar functions of the language. Trigonometry works in degrees.
 
 // Rounding and limits
-double _fabsl(double x);   // "abs"
+inline double _fabsl(double x) { return std::fabs(x); }  // "abs"
 double _truncl(double x);  // "trunc"
 double _floorl(double x);  // "floor"
 double _ceill(double x);   // "ceil"
@@ -23,11 +23,16 @@ inline double clamp(double min, double max, double v) {
   if (v < min) return min;
   return v;
 }
-double sign(double x);  // 1, -1, or 0 (also for a value that is not a number)
+// 1, -1, or 0 (also for a value that is not a number)
+inline double sign(double x) {
+  if (x > 0) return 1;
+  if (x < 0) return -1;
+  return 0;
+}
 
 // Powers, logarithms and others
 double _powl(double x, double y);   // "pow"
-double _sqrl(double x);             // "sqr": x * x
+inline double _sqrl(double x) { return x * x; }  // "sqr"
 inline double _sqrtl(double x) { return std::sqrt(std::fabs(x)); }  // "sqrt": of |x|, so sqrt(-4) is 2
 double _expl(double x);             // "exp"
 double _logl(double x);             // "log"
@@ -41,14 +46,22 @@ double _factorial(double x);  // "fact"
 inline double _sinl(double x) { return std::sin(x * 3.141592653589793 / 180); }
 inline double _cosl(double x) { return std::cos(x * 3.141592653589793 / 180); }
 double _tanl(double x);
-double _asinl(double x);
-double _acosl(double x);
-double _atanl(double x);
+// Clamping by comparison lets a value that is not a number pass through unchanged.
+inline double _clampUnit(double x) {
+  if (x > 1) return 1;
+  if (x < -1) return -1;
+  return x;
+}
+inline double _asinl(double x) { return std::asin(_clampUnit(x)) * 180 / 3.141592653589793; }
+inline double _acosl(double x) {
+  return (3.141592653589793 / 2 - std::asin(_clampUnit(x))) * 180 / 3.141592653589793;
+}
+inline double _atanl(double x) { return std::atan(_clampUnit(x)) * 180 / 3.141592653589793; }
 double _sinhl(double x);
 double _coshl(double x);
 double _tanhl(double x);
-double deg(double x);
-double rad(double x);
+inline double deg(double x) { return x * 180 / 3.141592653589793; }
+inline double rad(double x) { return x / 180 * 3.141592653589793; }
 
 // Random numbers, from the interpreter's generator (reseeded every frame).
 // a value between the two bounds, both included, in 32768 steps.
@@ -62,9 +75,24 @@ double myseed(double x);
 bool _min(value* stack, int32_t argcount, calcDataRec* data);
 bool _max(value* stack, int32_t argcount, calcDataRec* data);
 bool _average(value* stack, int32_t argcount, calcDataRec* data);  // "av"
-// Their part on floats, for count (at least 1) numbers: compiled expressions call it directly.
-double minimumOf(const double* numbers, int32_t count);
-double maximumOf(const double* numbers, int32_t count);
-double averageOf(const double* numbers, int32_t count);
+// Their part on floats, for count (at least 1) numbers: compiled expressions call it directly,
+// inlined, so that a call on a few numbers costs what the comparisons do.
+inline double minimumOf(const double* numbers, int32_t count) {
+  double best = numbers[0];
+  for (int32_t i = 1; i < count; ++i)
+    if (numbers[i] < best) best = numbers[i];
+  return best;
+}
+inline double maximumOf(const double* numbers, int32_t count) {
+  double best = numbers[0];
+  for (int32_t i = 1; i < count; ++i)
+    if (numbers[i] > best) best = numbers[i];
+  return best;
+}
+inline double averageOf(const double* numbers, int32_t count) {
+  double sum = 0;
+  for (int32_t i = 0; i < count; ++i) sum += numbers[i];
+  return sum / count;
+}
 
 #endif

@@ -117,25 +117,38 @@ StatementState openStatement(char* text, uint32_t position, calcDataRec* data) {
 // Runs a loop from its condition on until the condition fails; the caller's position then
 // stands behind the body. A for's step follows the condition and runs after each pass of
 // the body; a while is a for without the step.
+// After a pass a loop may go on from its kept parts (RunPreparedLoop), and from the start when
+// they were kept before; it ends as its own pass ends it.
 bool runLoop(calcDataRec* copy, uint32_t* position, bool withStep) {
   uint32_t conditionPos = copy->pos;
+  bool planned = false;
   for (;;) {
+    LoopRun prepared = gKeepStates ? RunPreparedLoop(copy, conditionPos, withStep) : LoopRun::notPrepared;
+    if (prepared == LoopRun::failed) return false;
+    if (prepared == LoopRun::ended) break;
     copy->pos = conditionPos;
     if (!evaluate(copy, nullptr, true)) return false;
     uint32_t stepPos = copy->pos;
     if (withStep && !skipexpression(copy, false)) return false;
     if (!expect(copy, false, operator_RPAR, ") expected", 2)) return false;
-    if (!conditionHolds(copy)) {
-      if (!skipexpression(copy, false)) return false;
-      *position = copy->pos;
-      return true;
-    }
+    if (!conditionHolds(copy)) break;
+    LoopPositions at;
+    at.condition = conditionPos;
+    at.step = stepPos;
+    at.body = copy->pos;
+    at.rparStart = copy->pos_before_scan;
+    at.vSp = copy->v_sp;
+    at.withStep = withStep;
     if (!evaluate(copy, nullptr, true)) return false;
     if (withStep) {
       copy->pos = stepPos;
       if (!evaluate(copy, nullptr, true)) return false;
     }
+    if (!planned && gKeepStates) planned = KeepLoopPlan(copy, at);
   }
+  if (!skipexpression(copy, false)) return false;
+  *position = copy->pos;
+  return true;
 }
 
 // Skips a nested for, while or setup as one unit: its bracketed part (whose ';' do not end
@@ -184,6 +197,8 @@ bool EnterStatement(calcDataRec* data, int32_t start, int32_t end) {
 void LeaveStatement() {
   if (gNesting > 0) --gNesting;
 }
+
+int StatementNesting() { return gNesting; }
 
 namespace {
 
@@ -343,13 +358,53 @@ bool skipPlain(calcDataRec* data, bool elseStatement, SkipRecorder* rec) {
 
 }  // namespace
 
+namespace {
+
+PreparedTable<IfShape> gIfShapes;
+
+// What a successful run of an if found about its parts, kept while they stay where they were.
+void noteIfShape(const calcDataRec* data, uint32_t keywordEnd, const IfShape& found, bool held) {
+  if (!gKeepStates || global_setup_phase) return;
+  PreparedSlot* slot = gIfShapes.slot(PreparedTextIdentity(data->buf, data->expression_size),
+                                      data->expression_size, keywordEnd, false);
+  if (slot == nullptr) return;
+  if (slot->index < 0) {
+    std::unique_ptr<IfShape> shape(new IfShape(found));
+    shape->end[0] = shape->end[1] = 0;
+    gIfShapes.keep(slot, std::move(shape));
+  }
+  IfShape& kept = gIfShapes.of(*slot);
+  if (kept.condition != found.condition || kept.then != found.then ||
+      kept.hasElse != found.hasElse || kept.otherwise != found.otherwise ||
+      kept.harmlessEnd != found.harmlessEnd || kept.nesting != found.nesting) {
+    kept.end[0] = kept.end[1] = 0;  // not one shape: never planned
+    kept.condition = 0;
+    return;
+  }
+  kept.end[held ? 1 : 0] = found.end[held ? 1 : 0];
+}
+
+}  // namespace
+
+const IfShape* KeptIfShape(uint32_t identity, uint32_t keywordEnd) {
+  PreparedSlot* slot = gIfShapes.again(identity, keywordEnd, false);
+  if (slot == nullptr || slot->index < 0) return nullptr;
+  const IfShape& shape = gIfShapes.of(*slot);
+  return shape.condition != 0 ? &shape : nullptr;
+}
+
 bool _if(char* text, uint32_t* position, calcDataRec* data) {
+  const uint32_t keywordEnd = *position;
   NestingGuard guard(data, keywordStart(data), at(*position));
   if (!guard.entered()) return false;
+  IfShape shape;
+  shape.nesting = gNesting;
   StatementState copy = openStatement(text, *position, data);
   if (!copy) return false;
+  shape.condition = copy->pos;
   if (!evaluate(copy.get(), nullptr, true)) return false;
   if (!expect(copy.get(), false, operator_RPAR, ") expected", 2)) return false;
+  shape.then = copy->pos;
   bool holds = conditionHolds(copy.get());
   if (holds) {
     if (!evaluate(copy.get(), nullptr, true)) return false;
@@ -362,13 +417,19 @@ bool _if(char* text, uint32_t* position, calcDataRec* data) {
   copy->o_sp = 0;
   t_operator next = scan(copy.get(), true);
   if (isStatement(copy.get(), next, &_else)) {
+    shape.hasElse = true;
+    shape.otherwise = copy->pos;
     if (holds) {
       if (!skipexpression(copy.get(), true)) return false;
     } else if (!evaluate(copy.get(), nullptr, true)) {
       return false;
     }
     *position = copy->pos;
+  } else {
+    shape.harmlessEnd = next == operator_RDEEPAR || next == operator_END;
   }
+  shape.end[holds ? 1 : 0] = *position;
+  noteIfShape(data, keywordEnd, shape, holds);
   return true;
 }
 

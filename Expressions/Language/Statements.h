@@ -37,5 +37,21 @@ void SetStatementStatesKept(bool on);
 
 bool EnterStatement(calcDataRec* data, int32_t start, int32_t end);
 void LeaveStatement();
+int StatementNesting();
+
+// Where the parts of an if of the prepared text stand, as its runs found them: its condition,
+// its then part, the part behind else (when there is an else) and where the caller goes on when
+// the condition held and when it did not (0 until a run had that outcome). harmlessEnd: without
+// else, the token read behind the then part ends a block or the text (reading it again changes
+// nothing).
+struct IfShape {
+  uint32_t condition = 0, then = 0, otherwise = 0;
+  uint32_t end[2] = {0, 0};  // [held]
+  bool hasElse = false, harmlessEnd = false;
+  int nesting = 0;
+};
+// The shape of the if whose keyword ends at keywordEnd in the prepared text of that identity, or
+// null.
+const IfShape* KeptIfShape(uint32_t identity, uint32_t keywordEnd);
 
 #endif

@@ -21,53 +21,12 @@ const value* FirstNonFloat(const value* stack, int32_t count) {
   return nullptr;
 }
 
-// The steps' value where x is not strictly between the bounds: 0 at or before start, 1 at
-// or past end, in whichever direction they run; 0 for equal bounds or one that is not a
-// number. Answers whether x was outside.
-bool OutsideStep(double start, double end, double x, double& edge) {
-  const bool rising = start < end;
-  edge = 0;
-  if (!rising && !(start > end)) return true;
-  if (rising ? x <= start : x >= start) return true;
-  edge = 1;
-  return rising ? x >= end : x <= end;
-}
-
 double Bezier(double s, double e, double ts, double te, double t) {
   const double u = 1 - t;
   return u * u * u * s + 3 * t * u * u * (s + ts) + 3 * t * t * u * (e - te) + t * t * t * e;
 }
 
 }  // namespace
-
-DCoordinate _vec_of_3_doubles(double x, double y, double z) { return DCoordinate{x, y, z}; }
-
-DCoordinate4 _vec4_of_4_doubles(double x, double y, double z, double a) {
-  return DCoordinate4{x, y, z, a};
-}
-
-double _xcomponent(DCoordinate v) { return v.x; }
-double _ycomponent(DCoordinate v) { return v.y; }
-double _zcomponent(DCoordinate v) { return v.z; }
-
-double Angle(DCoordinate a, DCoordinate b) { return _acosl((a * b) / (Length(a) * Length(b))); }
-
-double Spat(DCoordinate a, DCoordinate b, DCoordinate c) { return Cross(a, b) * c; }
-
-double _linstep(double start, double end, double x) {
-  double edge;
-  if (OutsideStep(start, end, x, edge)) return edge;
-  return (x - start) / (end - start);
-}
-
-double _smoothstep(double start, double end, double x) {
-  double edge;
-  if (OutsideStep(start, end, x, edge)) return edge;
-  // t^2 (3 - 2t) with t = (x - s) / (e - s), written without the division inside.
-  const double d = start - x;
-  const double span = start - end;
-  return d * d * (start - 3 * end + 2 * x) / (span * span * span);
-}
 
 bool _vec(value* stack, int32_t argcount, calcDataRec* data) {
   if (argcount == 1) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "DCoordinateArithmetic.h"
+#include "MathFunctions.h"
 
 class value;
 struct calcDataRec;
@@ -12,17 +13,21 @@ struct calcDataRec;
 // Building, measuring and combining vectors, and shaping a parameter into a curve. The typed
 // ones read a vector argument's x, y, z whatever its tag, so a float f counts as (f, 0, 0).
 
-DCoordinate _vec_of_3_doubles(double x, double y, double z);               // "vec"
-DCoordinate4 _vec4_of_4_doubles(double x, double y, double z, double a);  // "vec4"
-double _xcomponent(DCoordinate v);                                          // "xcomp"
-double _ycomponent(DCoordinate v);                                          // "ycomp"
-double _zcomponent(DCoordinate v);                                          // "zcomp"
-// Length, Distance, unit and Cross are defined here: a compiled expression, which calls them from
-// its own library, gets them inlined into its code as plain C++ would.
+// The typed ones are defined here: a compiled expression, which calls them from its own library,
+// gets them inlined into its code as plain C++ would.
+inline DCoordinate _vec_of_3_doubles(double x, double y, double z) {  // "vec"
+  return DCoordinate{x, y, z};
+}
+inline DCoordinate4 _vec4_of_4_doubles(double x, double y, double z, double a) {  // "vec4"
+  return DCoordinate4{x, y, z, a};
+}
+inline double _xcomponent(DCoordinate v) { return v.x; }  // "xcomp"
+inline double _ycomponent(DCoordinate v) { return v.y; }  // "ycomp"
+inline double _zcomponent(DCoordinate v) { return v.z; }  // "zcomp"
 inline double Length(DCoordinate v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 inline double Distance(DCoordinate a, DCoordinate b) { return Length(a - b); }
 // Degrees; not a number when either vector is zero.
-double Angle(DCoordinate a, DCoordinate b);
+inline double Angle(DCoordinate a, DCoordinate b) { return _acosl((a * b) / (Length(a) * Length(b))); }
 // The zero vector stays zero. Dividing rounds each component once, so exact results stay exact:
 // (0, 3, 4) gives (0, 0.6, 0.8), where multiplying by a rounded 1/l would give 0.6000000000000001.
 inline DCoordinate _unitvector(DCoordinate v) {  // "unit"
@@ -34,12 +39,35 @@ inline DCoordinate Cross(DCoordinate a, DCoordinate b) {
   return DCoordinate{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // (a x b) . c
-double Spat(DCoordinate a, DCoordinate b, DCoordinate c);
+inline double Spat(DCoordinate a, DCoordinate b, DCoordinate c) { return Cross(a, b) * c; }
 
 // 0 up to start, 1 from end on, a linear (smooth) rise between; 0 when start equals end.
 // start may lie above end, which mirrors the curve.
-double _linstep(double start, double end, double x);
-double _smoothstep(double start, double end, double x);
+//
+// The steps' value where x is not strictly between the bounds: 0 at or before start, 1 at
+// or past end, in whichever direction they run; 0 for equal bounds or one that is not a
+// number. Answers whether x was outside.
+inline bool _outsideStep(double start, double end, double x, double& edge) {
+  const bool rising = start < end;
+  edge = 0;
+  if (!rising && !(start > end)) return true;
+  if (rising ? x <= start : x >= start) return true;
+  edge = 1;
+  return rising ? x >= end : x <= end;
+}
+inline double _linstep(double start, double end, double x) {
+  double edge;
+  if (_outsideStep(start, end, x, edge)) return edge;
+  return (x - start) / (end - start);
+}
+inline double _smoothstep(double start, double end, double x) {
+  double edge;
+  if (_outsideStep(start, end, x, edge)) return edge;
+  // t^2 (3 - 2t) with t = (x - s) / (e - s), written without the division inside.
+  const double d = start - x;
+  const double span = start - end;
+  return d * d * (start - 3 * end + 2 * x) / (span * span * span);
+}
 
 // "makevec" (vec4) or (float, float, float).
 bool _vec(value* stack, int32_t argcount, calcDataRec* data);

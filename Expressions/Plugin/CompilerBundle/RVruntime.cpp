@@ -62,8 +62,32 @@ std::unique_ptr<calcDataRec> gState;
 typedef void (*IndexedVariableDLLProc)(void* ignored, PluginDataRec* theData, ChannelRec* source,
                                        int32_t frame, double* out);
 
+// The frame's record of the language, made ready when the frame first needs the language's
+// own code (a generic built-in, an operator's check, an error, a look at the keys): most frames
+// of most expressions need none of it.
+bool gFrameReady = false;
+
+void prepareFrame() {
+  if (!gState) {
+    gState.reset(new calcDataRec);
+    ExprSetHost(&gHost);
+    ExprSetScene(&gScene);
+    // The keys of the host's display, read by the plug-in's own code for them.
+    ExprSetInput(GetKeyStateInput());
+  }
+  calcDataRec* s = gState.get();
+  s->CalcData = gCalcData;
+  s->buf = gCalcData->expression;
+  s->expression_size = gCalcData->expression_size;
+  s->scriptname[0] = 0;
+  s->v_sp = s->o_sp = 0;
+  global_IsPixlor = gCalcData->IsPixlor != 0;
+  gFrameReady = true;
+}
+
 calcDataRec* state() {
-  if (gCalcData == nullptr || !gState) _RVstop();
+  if (gCalcData == nullptr) _RVstop();
+  if (!gFrameReady) prepareFrame();
   return gState.get();
 }
 
@@ -160,23 +184,11 @@ _RVcallRanges _RVcallAt = {nullptr, 0};
 
 void _RVbegin(CalculatorDataRec* calcData) {
   gCalcData = calcData;
+  gFrameReady = false;
   _RVat(0, 0);
   _RVoperands.set = _RVindexRange.set = false;
   _RVcallAt.ranges = nullptr;
-  if (!gState) {
-    gState.reset(new calcDataRec);
-    ExprSetHost(&gHost);
-    ExprSetScene(&gScene);
-    // The keys of the host's display, read by the plug-in's own code for them.
-    ExprSetInput(GetKeyStateInput());
-  }
-  calcDataRec* s = gState.get();
-  s->CalcData = calcData;
-  s->buf = calcData->expression;
-  s->expression_size = calcData->expression_size;
-  s->scriptname[0] = 0;
-  s->v_sp = s->o_sp = 0;
-  global_IsPixlor = calcData->IsPixlor != 0;
+  // The typed seed() reseeds without the runtime: the frame's numbers are set at once.
   seedForFrame(calcData->frame);
 }
 

@@ -16,6 +16,11 @@
 struct CalculatorDataRec;
 struct ChannelRec;
 
+// The runtime is linked into each compiled expression's library and seen by nothing outside it:
+// hidden, its variables are reached directly (one instruction to set a range or count down a
+// condition) rather than through the library's table of addresses.
+#pragma GCC visibility push(hidden)
+
 enum : int32_t { _RVkindNone, _RVkindNumber, _RVkindVec, _RVkindVec4, _RVkindText };
 
 // An argument or operand: a number, a vec, a vec4 or a text (length-prefixed, or a literal's
@@ -36,8 +41,8 @@ struct _RVresult {
 
 struct _RVfailure {};
 
-// Every frame starts here: the record of the frame, the random numbers of the frame, the
-// language's debug output.
+// Every frame starts here: the record of the frame and its random numbers; the language's own
+// record of the frame is made ready when the frame first reaches the language's code.
 void _RVbegin(CalculatorDataRec* calcData);
 // A generic built-in (ExprFunction) on count arguments.
 void _RVcall(ExprFunction function, const _RVarg* arguments, int32_t count, _RVresult* result);
@@ -78,7 +83,10 @@ void _RVreport(int32_t code, const char* text, int32_t start, int32_t end);
 extern int32_t _RVcountdown;
 void _RVinterruption();
 inline void _RVcheckpoint() {
-  if (--_RVcountdown <= 0) _RVinterruption();
+  // Only _RVinterruption sets it, back to a positive count: it meets 0 on its way down.
+  if (__builtin_expect(--_RVcountdown == 0, 0)) _RVinterruption();
 }
+
+#pragma GCC visibility pop
 
 #endif

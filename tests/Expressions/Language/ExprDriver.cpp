@@ -151,6 +151,7 @@ DriverResult RunExpression(const DriverRun& run) {
   ExprSetHost(&gHost);
   gInput.Arm(run.timeLimitSeconds, run.tokenLimit);
   ExprSetInput(&gInput);
+  if (run.tokensBetweenLooks > 0) gExprTokensBetweenLooks = run.tokensBetweenLooks;
   global_IsPixlor = false;  // the key state is what bounds a test run
   global_setup_phase = run.setupPhase;
 

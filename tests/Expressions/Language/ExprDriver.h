@@ -33,6 +33,9 @@ struct DriverRun {
   // The run is interrupted (error 1001) after this long, or after this many tokens.
   double timeLimitSeconds = 5;
   int64_t tokenLimit = 0;
+  // The keys are looked at every this many tokens (0: at every token, as for a free input);
+  // tokenLimit then counts the looks.
+  int32_t tokensBetweenLooks = 0;
   // Run as inside a setup statement: writes to source variables go to the host at once.
   bool setupPhase = false;
   // Keep the user variables of the previous run (the frame empties them per frame).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltinTable.h"
 #include "Evaluator.h"
 #include "ExprDriver.h"
 #include "ExprInput.h"
@@ -106,7 +107,7 @@ class TextMaker {
       return Assignment();
     }
     std::string s;
-    switch (Below(20)) {
+    switch (Below(22)) {
       case 0: s = "if (" + Expression(1) + ") " + Body(); break;
       case 1: s = "if (" + Expression(1) + ") " + Body() + " else " + Body(); break;
       case 2: s = "for (i = 0; i < " + std::to_string(Below(5)) + "; i++) " + Body(); break;
@@ -132,6 +133,36 @@ class TextMaker {
         break;
       }
       case 15: s = "while (n < " + std::to_string(Below(5)) + ") n = n + 1;"; break;
+      // Loops of numbers only: errors in some passes and frames only, a variable that is a
+      // text in some frames, nested loops and loops in braces.
+      case 16: {
+        static const char* const kLoops[] = {
+            "for (i = 0; i < 5; i++) s = s + 1 / (i - frame % 4);",
+            "for (i = 0; i < 4; i++) s = s * 2 + i % (frame - 1 - i);",
+            "for (i = 0; i < 3; i++) s = s + w;",
+            "for (i = 0; i < frame; i++) for (j = 0; j < 3; j++) s = s + i * j;",
+            "{ n = 0; while (n < frame) n++; s = n; }",
+            "for (i = w; i < 3; i++) s = s - i;",
+            "for (i = 0; i < 3; ++i) a = (i == 1) + a * 0.5;",
+            "for (i = 0; i < 3; i++) 5 = i;",
+            "for (i = 0; i < 3; i++) { s = s + i; }",
+            "for (i = 10; i > 0; i = i - 3) s = s + i;",
+            // Ifs and blocks in loop bodies.
+            "for (i = 0; i < 4; i++) { if (i % 2 == 0) s = s + i; else if (i == 3) s = s - 1; "
+            "else { s = s * 2; a = a + 1; } }",
+            "for (i = 0; i < 3; i++) { if (i < frame) s = s + 1; }",
+            "for (i = 0; i < 3; i++) { if (i == 1) s = s / (frame - 2); else s = s + 1; b = b + i; }",
+            "for (i = 0; i < 4; i++) if (i % 2) { s = s + 1; } else s = s - 1;",
+            "n = 0; while (n < 5) { n++; if (n == frame) s = s + w; else ; }",
+            "for (i = 0; i < 3; i++) { if (i) s = s + 1; else s = s - 1; ; }",
+            "for (i = 0; i < 3; i++) { if (i == 2) { if (frame > 1) s = s + 1; else s = s - 1; } "
+            "else s = s + i; }",
+            "for (i = 0; i < 5; i++) { if (i == frame) x = 1 / 0; else s = s + i; }",
+            "for (i = 0; i < 3; i++) { if (i % 2) s++; else { s--; if (s < 0) s = 0; } }",
+        };
+        s = Pick(kLoops);
+        break;
+      }
       default: s = Assignment(); break;
     }
     --depth_;
@@ -174,8 +205,13 @@ std::string Dump(const DriverResult& r) {
   return out;
 }
 
-// The frames of one text, one after another, as the plug-in evaluates them.
-std::vector<std::string> Frames(const std::string& text, bool prepared) {
+// The frames of one text, one after another, as the plug-in evaluates them. The keys are looked
+// at every token, or (sparse) every 64 tokens as for the display's keys, which lets statements
+// count their tokens off at once.
+std::vector<std::string> Frames(const std::string& text, bool prepared, bool sparse = false) {
+  // Both paths start from the same built-in table (a text may assign to pi, which lasts).
+  PrepareDriverTables();
+  initSystemVars();
   SetPreparedEvaluation(prepared);
   std::vector<std::string> dumps;
   for (int32_t frame : {0, 1, 2, 1, 5}) {
@@ -183,7 +219,8 @@ std::vector<std::string> Frames(const std::string& text, bool prepared) {
     run.text = text;
     run.frame = frame;
     run.timeLimitSeconds = 0;  // the token limit alone, which both paths meet at the same token
-    run.tokenLimit = 4000;
+    run.tokenLimit = sparse ? 4000 / 64 : 4000;
+    run.tokensBetweenLooks = sparse ? 64 : 0;
     DriverSource position;
     position.variableName = "cube.position";
     position.type = 2;
@@ -204,22 +241,24 @@ std::vector<std::string> Frames(const std::string& text, bool prepared) {
 }
 
 TEST(PreparedEvaluation, GeneratedTextsGiveWhatThePlainPathGives) {
-  TextMaker maker(20261217);
-  int failed = 0, kinds[2] = {0, 0};
-  for (int i = 0; i < 3000 && failed < 5; ++i) {
-    const std::string text = maker.Text();
-    const std::vector<std::string> plain = Frames(text, false);
-    const std::vector<std::string> prepared = Frames(text, true);
-    ++kinds[plain[1].compare(0, 2, "ok") == 0 ? 0 : 1];
-    if (plain != prepared) {
-      ++failed;
-      for (size_t f = 0; f < plain.size(); ++f)
-        EXPECT_EQ(plain[f], prepared[f]) << "text: " << text << "\nrun " << f;
+  for (bool sparse : {false, true}) {
+    TextMaker maker(20261217);
+    int failed = 0, kinds[2] = {0, 0};
+    for (int i = 0; i < 3000 && failed < 5; ++i) {
+      const std::string text = maker.Text();
+      const std::vector<std::string> plain = Frames(text, false, sparse);
+      const std::vector<std::string> prepared = Frames(text, true, sparse);
+      ++kinds[plain[1].compare(0, 2, "ok") == 0 ? 0 : 1];
+      if (plain != prepared) {
+        ++failed;
+        for (size_t f = 0; f < plain.size(); ++f)
+          EXPECT_EQ(plain[f], prepared[f]) << "text: " << text << "\nrun " << f << (sparse ? " sparse" : "");
+      }
     }
+    // The set reaches both successes and errors.
+    EXPECT_GT(kinds[0], 300) << kinds[1] << " failed";
+    EXPECT_GT(kinds[1], 300) << kinds[0] << " ran";
   }
-  // The set reaches both successes and errors.
-  EXPECT_GT(kinds[0], 300) << kinds[1] << " failed";
-  EXPECT_GT(kinds[1], 300) << kinds[0] << " ran";
 }
 
 // A key input that is costly to ask is looked at every so many tokens: the prepared path counts

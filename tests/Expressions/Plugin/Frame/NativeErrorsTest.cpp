@@ -190,6 +190,11 @@ TEST_F(CompiledErrors, ErrorsOfBuiltInsAndOperatorsAtRunTimeAreTheInterpreters) 
       "string s = \"a\";\nif (frame > 4) s += \"b\";",
       "string s = \"a\";\nif (frame > 4) s = \"a\" + \"b\" + s;",
       "vec v = vec(1, 2, 3);\nif (frame > 1) v /= frame - 2;",
+      // A generic built-in's error names an argument, the name, or both ends.
+      "if (frame > 3) other.weight = makevec4(frame, 2).A + 1;",
+      "if (frame > 3) other.position = makevec(1, frame);",
+      "if (frame > 3) other.weight = random(1, 2, frame);",
+      "if (frame > 3) other.weight = hermite(1, 2, 3, frame) + 1;",
   };
   for (const char* c : cases) {
     Outcome interpreted = Interpreted8(c);

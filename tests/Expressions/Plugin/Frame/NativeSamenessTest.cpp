@@ -139,6 +139,38 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
              "implicit conversions");
 }
 
+// The small typed functions and the aggregates' part on numbers are inlined into compiled code:
+// their edges (outside their ranges, equal bounds, zero vectors, one argument) as interpreted.
+TEST_F(CompiledSameness, TheLanguagesSmallFunctionsInlinedAgree) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"angles and the inverse trigonometry",
+       "vec a = vec(frame, 2 - frame, 0.5);\nvec b = vec(1, frame * frame, -3);\n"
+       "other.weight = angle(a, b) + angle(a, a * 2) * 10 + angle(a, -a) + angle(frame, 3);\n"
+       "other.count = acos(frame / 6 - 1) + asin(frame / 5 - 1) * 2 + atan(frame - 6) * 3 + acos(0.3)"
+       " + asin(-7) + atan(frame / 24);\n"
+       "cube.amount = (angle(vec(0, 0, 0), a) < 1) + (angle(a, vec(0, 0, 0)) >= 1) * 2 + frame;\n"
+       "other.position = vec(deg(frame / 7), rad(frame * 40), sign(frame - 6) + sign(0) * 2);"},
+      {"steps",
+       "float x = frame - 4;\n"
+       "other.weight = smoothstep(0, 6, x) + linstep(0, 6, x) * 10 + smoothstep(6, 0, x) * 100"
+       " + linstep(6, 0, x) * 1000;\n"
+       "other.count = smoothstep(2, 2, x) + linstep(2, 2, frame) + smoothstep(-3, 8, frame / 3)"
+       " + linstep(1, frame, 0.5) + smoothstep(0, 180, frame * 15);"},
+      {"aggregates on numbers",
+       "float x = frame;\n"
+       "other.weight = max(x) + min(x, 5) * 10 + max(3, x, 7 - x, -x) * 100 + av(x, 2, 4) + av(x);\n"
+       "other.count = min(x - 6, 6 - x, 0) + max(-0, 0) + min(0, -0) + av(x, -x, x * 3, 0.5, 1, 2);\n"
+       "other.position = vec(min(x, 2, 3), max(x / 4, 1), av(1, 2, 3, x)) + vec(abs(6 - x), sqr(x - 3), 0);"},
+      {"vectors made and taken apart",
+       "vec v = vec(frame, frame * 2, 3 - frame);\nvec4 w = vec4(1, frame, 3, frame / 2);\n"
+       "other.position = v + vec(xcomp(v), ycomp(w), zcomp(frame));\n"
+       "other.weight = spat(v, vec(1, 0, 2), vec(frame, 1, 1)) + w.A + xcomp(w) + spat(v, v, w);\n"
+       "other.count = length(cross(v, vec(1, 1, 1))) + distance(v, unit(v));"},
+  };
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
 // What C++ alone would compute otherwise: each text compiled and interpreted, frames 1 to 12.
 TEST_F(CompiledSameness, TheLanguagesArithmeticOrderAndScopingCompiled) {
   InstallBundle();
