@@ -45,6 +45,12 @@ public:
     }
     // Indexes a coordinate that Find did not find.
     void Add(ModelCoordinate* coordinate);
+    // At most `more` coordinates are about to be added: room for them at once.
+    void Reserve(uint64_t more)
+    {
+        if (fUsable)
+            fSlots.Reserve(more);
+    }
     // Until the next Clear the index cannot stand for the chains (a chain was given a
     // coordinate by some other rule than equal position).
     void StopFinding() { fUsable = false; }

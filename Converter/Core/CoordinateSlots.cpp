@@ -66,9 +66,26 @@ bool CoordinateSlots::Add(const ModelCoordinate* coordinate, uint32_t hash)
     return true;
 }
 
+void CoordinateSlots::Reserve(uint64_t more)
+{
+    if (more == 0)
+        return;
+    // The size that Add's doublings would reach: at most half full after the last of them.
+    const uint64_t wanted = (uint64_t(fCount) + more) * 2;
+    uint64_t size = fSlots ? uint64_t(fMask) + 1 : kFirstSlots;
+    while (size < wanted && size <= 0x80000000ull)
+        size *= 2;
+    if (size > (fSlots ? uint64_t(fMask) + 1 : 0) && size <= 0x80000000ull)
+        GrowTo(size);
+}
+
 bool CoordinateSlots::Grow()
 {
-    const uint64_t size = fSlots ? (uint64_t(fMask) + 1) * 2 : kFirstSlots;
+    return GrowTo(fSlots ? (uint64_t(fMask) + 1) * 2 : kFirstSlots);
+}
+
+bool CoordinateSlots::GrowTo(uint64_t size)
+{
     if (size > 0x80000000ull)
         return false;
     Slot* slots = new (std::nothrow) Slot[size_t(size)];

@@ -26,6 +26,10 @@ public:
     // Clear, and the memory goes back too.
     void Release();
 
+    // Makes the table as large as `more` further coordinates would grow it, in one step
+    // rather than by doubling as they come; nothing changes when there is no memory for it.
+    void Reserve(uint64_t more);
+
     // False, with nothing kept, for a record outside the run below the end or when there is
     // no memory for a larger table.
     bool Add(const ModelCoordinate* coordinate, uint32_t hash);
@@ -60,6 +64,7 @@ private:
     };
 
     bool Grow();
+    bool GrowTo(uint64_t size);
     ModelCoordinate* At(uint32_t number) const;
 
     const char* fEnd = nullptr;

@@ -60,6 +60,14 @@ bool OwnCoordinates(const GroupArea& area)
     return true;
 }
 
+// std::isfinite, without a call.
+bool Finite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
 // RemoveSpikes' test of one entry.
 bool SpikeAt(ModelVertex* v, int32_t i, int32_t n)
 {
@@ -164,8 +172,9 @@ bool FindSeam(ModelPolygon* p, ModelPolygon* q, int32_t k, int32_t* at, SeamCase
     ModelCoordinate* a = PolygonVertexAt(p, k + 1)->coordinate;
     ModelCoordinate* b = PolygonVertexAt(p, k - 1)->coordinate;
     const int32_t nq = q->vertexCount;
+    const ModelVertex* entries = PolygonVertices(q);
     for (int32_t i = 1; i <= nq; ++i) {
-        if (PolygonVertexAt(q, i)->coordinate != v)
+        if (entries[i - 1].coordinate != v)
             continue;
         ModelCoordinate* before = PolygonVertexAt(q, i - 1)->coordinate;
         ModelCoordinate* after = PolygonVertexAt(q, i + 1)->coordinate;
@@ -344,6 +353,8 @@ ModelPolygon* NextListed(const ModelPolygon* listed, const ModelCoordinate* coor
 // from the top points every dead polygon at its live end; then the forwards of the original
 // polygons the loop has passed are renewed for the places the live ones move to. Answers the
 // loop's polygon after the move (the first live one from it on) and renews its index.
+constexpr uintptr_t kNewPlace = 1;
+
 ModelPolygon* DropDeadCopies(const GroupArea& area, int32_t initial, char* firstAppended,
                              ModelPolygon* p, int32_t* index)
 {
@@ -361,42 +372,52 @@ ModelPolygon* DropDeadCopies(const GroupArea& area, int32_t initial, char* first
         if (r->flags != 0 && Forwarded(r)->flags != 0)
             r->flags = Forwarded(r)->flags;
     }
+    // Each live polygon holds its new place in its flags word while the forwards are renewed
+    // (tagged: places are 8-aligned); a dead one its live end's old place.
     places.resize(records.size());
     char* out = firstAppended;
     int32_t live = 0;
     int32_t liveBeforeP = 0;
     for (size_t j = 0; j < records.size(); ++j) {
         places[j] = out;
-        if (records[j] == p)
+        ModelPolygon* r = records[j];
+        if (r == p)
             liveBeforeP = live;
-        if (records[j]->flags == 0) {
-            out += PolygonRecordSize(records[j]->vertexCount);
+        if (r->flags == 0) {
+            r->flags = reinterpret_cast<uintptr_t>(out) | kNewPlace;
+            out += PolygonRecordSize(r->vertexCount);
             ++live;
         }
     }
-    auto movedTo = [](const ModelPolygon* old) {
-        const size_t j = size_t(std::lower_bound(records.begin(), records.end(), old) - records.begin());
-        return places[j];
+    auto newPlace = [](const ModelPolygon* old) {
+        uintptr_t word = old->flags;
+        if ((word & kNewPlace) == 0)
+            word = Forwarded(old)->flags;
+        return word & ~kNewPlace;
     };
     ModelPolygon* o = area.firstPolygon;
     const int32_t passed = std::min(*index, initial);
     for (int32_t j = 0; j < passed; ++j, o = NextPolygon(o)) {
-        if (o->flags == 0)
-            continue;
-        const ModelPolygon* end = Forwarded(o);
-        if (end->flags != 0)
-            end = Forwarded(end);
-        o->flags = reinterpret_cast<uintptr_t>(movedTo(end));
+        if (o->flags != 0)
+            o->flags = newPlace(Forwarded(o));
     }
     ModelPolygon* next = p;
     if (reinterpret_cast<char*>(p) >= firstAppended) {
-        next = reinterpret_cast<ModelPolygon*>(movedTo(p));
+        for (size_t j = 0; j < records.size(); ++j) {
+            if (records[j] == p) {
+                next = reinterpret_cast<ModelPolygon*>(places[j]);
+                break;
+            }
+        }
         *index = initial + liveBeforeP;
     }
     for (size_t j = 0; j < records.size(); ++j) {
         ModelPolygon* r = records[j];
-        if (r->flags == 0 && places[j] != reinterpret_cast<char*>(r))
+        if ((r->flags & kNewPlace) == 0)
+            continue;
+        if (places[j] != reinterpret_cast<char*>(r))
             std::memmove(places[j], r, PolygonRecordSize(r->vertexCount));
+        reinterpret_cast<ModelPolygon*>(places[j])->flags = 0;
     }
     memory.bottom = out;
     *area.polygonCount = initial + live;
@@ -443,15 +464,19 @@ void QuickFacetNormal(ModelPolygon* polygon, double* nx, double* ny, double* nz)
     const float z = previous[2];
     const float* top = nullptr;
     int32_t best = 0;
-    bool flat = std::isfinite(z);
+    bool flat = Finite(z);
+    // The coordinates of a large polygon lie all over the model: ask for them a little ahead.
+    constexpr int32_t kAhead = 8;
     for (int32_t i = 0; i < n && flat; ++i) {
+        if (i + kAhead < n && v[i + kAhead].coordinate)
+            __builtin_prefetch(v[i + kAhead].coordinate->position);
         const ModelCoordinate* c = v[i].coordinate;
         if (!c) {
             flat = false;
             break;
         }
         const float* at = c->position;
-        flat = at[2] == z && std::isfinite(at[0]) && std::isfinite(at[1]) &&
+        flat = at[2] == z && Finite(at[0]) && Finite(at[1]) &&
                !(at[0] == previous[0] && at[1] == previous[1]);
         // StartVertex for the x-y axis: the greatest y, then the greatest x, the first of equals.
         if (!top || at[1] > top[1] || (at[1] == top[1] && at[0] > top[0])) {

@@ -653,6 +653,12 @@ void PrefetchExactMatch(const float* p, bool chainEnd)
 
 }  // namespace
 
+void ExpectCoordinates(uint64_t count)
+{
+    if (M().hashTable && (S().exactMatching || !WeldingInEffect()))
+        gIndex.Reserve(count);
+}
+
 int32_t NewCoordinates(int32_t* coordinateCount, const float (*positions)[3], int32_t count,
                        ModelCoordinate** coordinates)
 {

@@ -121,6 +121,11 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
 // the hash looks ahead at the positions to come.
 int32_t NewCoordinates(int32_t* coordinateCount, const float (*positions)[3], int32_t count,
                        ModelCoordinate** coordinates);
+// About `count` coordinates of distinct positions are about to be made in the current group:
+// the exact match's table is made that large at once instead of doubling as they come. The
+// same coordinates and links either way; a count well above the distinct positions only costs
+// memory (a reader whose points repeat, as a coordinate per corner, does better without).
+void ExpectCoordinates(uint64_t count);
 bool PtrQuadPoly(int32_t* polygonCount, const PtrQuad& quad);
 bool CoordQuadPoly(int32_t* coordinateCount, int32_t* polygonCount, const CoordQuad& quad);
 // An index outside the table is reported ("Vertex out of range") and entry 0 stands in;

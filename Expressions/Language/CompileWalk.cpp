@@ -76,6 +76,7 @@ struct Operand {
   VType baseType = vAny;    // component: the value the member is selected of
   uint32_t start = 0, end = 0;          // the range the interpreter gives the value
   uint32_t baseStart = 0, baseEnd = 0;  // component: that of the value before the member
+  std::string sourceBase;   // a source channel or a member of one: the channel's name
 };
 
 // An error the interpreter stops with where C++ would give none: found by the token that
@@ -452,11 +453,19 @@ class Walker {
     return it != declared_.end() ? variables_[it->second].keyword : operator_BEGIN;
   }
 
-  // The user table first, as the tokenizer looks names up.
-  NameKind Resolve(const std::string& name) const {
+  // The user table first, as the tokenizer looks names up, and what an alias made a name
+  // stand for.
+  NameKind Resolve(const std::string& name) const { return ResolveOwn(Real(name)); }
+  NameKind ResolveOwn(const std::string& name) const {
     if (declared_.count(name) != 0) return nVariable;
     if (IsSource(name)) return nSource;
     return KnownToLanguage(name);
+  }
+  // The name whose variable a name stands for: itself, or what an alias made it stand for (the
+  // interpreter follows one alias, as its table does).
+  std::string Real(const std::string& name) const {
+    auto it = realOf_.find(name);
+    return it != realOf_.end() ? it->second : name;
   }
 
   // ---- edits ----
@@ -573,6 +582,8 @@ class Walker {
     // A statement of if, while or for leaves the keyword's value on the stack it stands in.
     if (!lastOf_.empty() && (IsWord(t, "if") || IsWord(t, "while") || IsWord(t, "for")))
       FreeEdit(t.start, t.end, "if (_RVzero(" + lastOf_ + ")) {} else " + TextOf(t), false, t.start);
+    if (IsWord(t, "setup") && IsOp(Peek(1), opLParen) && Resolve("setup") == nFunction) return Setup(depth);
+    if (IsWord(t, "alias") && IsOp(Peek(1), opLParen) && Resolve("alias") == nFunction) return Alias();
     if (IsOp(t, opLBrace)) {
       Next();
       while (!IsOp(Peek(), opRBrace)) {
@@ -594,12 +605,67 @@ class Walker {
     }
     if (IsWord(t, "while")) {
       Next();
-      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && Body(depth, "");
+      return Expect(opLParen) && UnitCondition(depth, true) && Expect(opRParen) && LoopBody(depth, "");
     }
     if (IsWord(t, "for")) return For(depth);
     uint32_t from = Peek().start;
     if (!UnitStatement(depth, !lastOf_.empty())) return false;
     if (!lastOf_.empty()) KeepValue(from, EndOfLast());
+    return Expect(opSemicolon);
+  }
+
+  // setup ( ) s: s runs in frame 0 only, every write to a source channel going to the host at
+  // once while it runs; then nothing more of the stack it stands in runs in that frame. The
+  // interpreter ends that stack's text there: the rest of the frame's, or inside a loop's body
+  // the rest of that turn (the loop goes on).
+  bool Setup(int depth) {
+    const Token& keyword = Next();
+    Next();
+    if (!IsOp(Peek(), opRParen)) return Refuse(Peek());
+    const Token& close = Next();
+    std::string header = lastOf_.empty() ? std::string() : "if (_RVzero(" + lastOf_ + ")) {} else ";
+    // In braces of its own, so that an else behind it stays the text's.
+    header += "{ if (_RVsetupFrame()) { { _RVsetupPhase _RVphase" + std::to_string(++setupCount_) + "; ";
+    FreeEdit(keyword.start, close.end, header, false, keyword.start);
+    const uint32_t from = Peek().start;
+    ++setups_;
+    bool ok = Body(depth, "");
+    --setups_;
+    if (!ok) return false;
+    FreeEdit(EndOfLast(), EndOfLast(), loops_ > 0 ? " } continue; } }" : " } throw _RVfinished(); } }", true, from);
+    return true;
+  }
+
+  // alias ( name , variable ): from the call on the name stands for the variable (a variable
+  // of the text, a system variable or a source), every later use and declaration of it. Taken
+  // where the call runs whenever the text does (outside the bodies of if, else, while, for and
+  // setup), where the walk knows from the text which names mean what; it writes nothing.
+  bool Alias() {
+    const Token& keyword = Next();
+    if (!bodies_.empty()) return Refuse(keyword);
+    Next();
+    const Token& first = Next();
+    if (first.type != tName || !IsOp(Peek(), opComma)) return Refuse(first);
+    Next();
+    const Token& second = Next();
+    if (second.type != tName || !IsOp(Peek(), opRParen)) return Refuse(second);
+    const Token& close = Next();
+    // The interpreter changes the variable the first name stands for now; a name it does not
+    // know yet becomes one. Constants and built-ins would change for every later frame, a
+    // source is no variable to it.
+    const std::string own = TextOf(first);
+    const std::string from = Real(own);
+    NameKind fromKind = ResolveOwn(from);
+    if (fromKind == nUnknown ? !isIdentifier(own, static_cast<size_t>(kLongestName)) : fromKind != nVariable)
+      return Refuse(first);
+    const std::string to = Real(TextOf(second));
+    NameKind toKind = ResolveOwn(to);
+    if (toKind != nVariable && toKind != nSource) return Refuse(second);
+    // A variable whose declaration may not have run: the interpreter stops at its name.
+    auto declared = declared_.find(to);
+    if (declared != declared_.end() && !SurelyDeclared(variables_[declared->second])) return Refuse(second);
+    if (from != to) realOf_[from] = to;
+    FreeEdit(keyword.start, close.end, "", false, keyword.start);
     return Expect(opSemicolon);
   }
 
@@ -638,7 +704,13 @@ class Walker {
       EndUnit();
       if (empty) FreeEdit(EndOfLast(), EndOfLast(), "))", true, tokens_[units_[unit_].first].start);
     }
-    return Expect(opRParen) && Body(depth, last);
+    return Expect(opRParen) && LoopBody(depth, last);
+  }
+  bool LoopBody(int depth, const std::string& last) {
+    ++loops_;
+    bool ok = Body(depth, last);
+    --loops_;
+    return ok;
   }
 
   // ---- units and their errors ----
@@ -822,7 +894,7 @@ class Walker {
     t_operator type = keyword.keyword;
     const Token& name = Peek();
     if (name.type != tName) return Refuse(name);
-    std::string n = TextOf(name);
+    std::string n = Real(TextOf(name));
     if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || objects_.count(n) != 0) return Refuse(name);
     size_t index;
     auto known = declared_.find(n);
@@ -949,6 +1021,7 @@ class Walker {
       Replace(op, ",", mode);
       AddEdit(to, to, std::string("}.") + OperatorMethod(op.op) + ranges, true, mode, from, to);
     }
+    WriteAtOnce(*out, from);
     Operand result;
     result.first = out->first;
     result.effect = true;
@@ -957,6 +1030,14 @@ class Walker {
     result.end = right.end;
     *out = result;
     return true;
+  }
+
+  // A write to a source channel while a setup statement runs goes to the host at once: the
+  // write, [from, here) of the text, also hands the channel's value to the runtime, which
+  // sends it while the setup phase lasts.
+  void WriteAtOnce(const Operand& target, uint32_t from) {
+    if (setups_ == 0 || target.sourceBase.empty()) return;
+    Wrap(from, EndOfLast(), "_RVsentNow(", ", " + Spelled(target.sourceBase) + ")", eAlways);
   }
 
   // The C++ spelling of a variable's or source's name, as the translation writes names: every
@@ -1164,6 +1245,7 @@ class Walker {
       if (!out->assignable) return Refuse(t);
       // The member is selected before the increment: ++v.X counts up a number.
       IncrementOf(out->type, out->start, out->end, at_);
+      WriteAtOnce(*out, t.start);
       uint32_t end = out->end;
       *out = Operand();
       out->first = first;
@@ -1195,6 +1277,7 @@ class Walker {
     out->end = member.end;
     out->baseStart = base.start;
     out->baseEnd = base.end;
+    out->sourceBase = base.sourceBase;
     return true;
   }
 
@@ -1232,6 +1315,7 @@ class Walker {
         // v.X++: the interpreter increments v before it selects the member.
         if (out->component) IncrementOf(out->baseType, out->baseStart, out->baseEnd, at_);
         else IncrementOf(out->type, out->start, out->end, at_);
+        WriteAtOnce(*out, tokens_[out->first].start);
         size_t first = out->first;
         uint32_t start = out->start;
         *out = Operand();
@@ -1365,17 +1449,22 @@ class Walker {
         }
       }
     }
+    // A name an alias made stand for another is written as that one.
+    const std::string own = base;
+    base = Real(base);
     *out = Operand();
+    bool respelled = false;
     switch (kind) {
       case nVariable:
         out->assignable = true;
         out->type = TypeOfVariable(base);
         out->text = !member && out->type == vText;
-        CheckDeclared(t, base, member);
+        respelled = CheckDeclared(t, base, member);
         break;
       case nSource:
         out->assignable = true;
         out->source = !member;
+        out->sourceBase = base;
         out->type = SourceType(base);
         // A channel the language reads no value of has no value in C++ either.
         if (out->type == vAny && haveKinds_) return Refuse(t);
@@ -1383,12 +1472,13 @@ class Walker {
       case nConstant: out->type = vNumber; break;
       default: return Refuse(t);  // a built-in without "(", or no name the text may use
     }
+    if (!respelled && base != own) Replace(t, Spelled(base) + TextOf(t).substr(own.size()), eAlways);
     out->start = t.start;
     out->end = t.end;
     if (member) {
       tokens_[size_t(&t - tokens_.data())].memberSuffix = true;
       Operand whole = *out;
-      whole.end = t.start + uint32_t(base.size());
+      whole.end = t.start + uint32_t(own.size());
       Token letter = t;
       letter.start = t.end - 2;
       if (!Member(&whole, letter)) return false;
@@ -1402,19 +1492,23 @@ class Walker {
   // A variable whose declarations may not have run here: the interpreter stops at this name
   // when none did (error 61 over the name), and so does the compiled form, in the language's
   // order of evaluation.
-  void CheckDeclared(const Token& t, const std::string& base, bool member) {
+  // True when it wrote the name.
+  bool CheckDeclared(const Token& t, const std::string& base, bool member) {
     auto it = declared_.find(base);
-    if (it == declared_.end()) return;
+    if (it == declared_.end()) return false;
     Variable& v = variables_[it->second];
-    if (SurelyDeclared(v)) return;
+    if (SurelyDeclared(v)) return false;
     v.flagged = true;
     units_[unit_].sequenced = true;
     char range[64];
-    std::snprintf(range, sizeof range, "%u, %u", unsigned(t.start), unsigned(t.start + base.size()));
+    const std::string written = TextOf(t);
+    size_t length = member ? written.rfind('.') : written.size();
+    std::snprintf(range, sizeof range, "%u, %u", unsigned(t.start), unsigned(t.start + length));
     std::string text = "(_RVdefined(_RVd_" + base + ", " + range + ", \"variable is not defined: " + base +
                        "\"), " + kCompiledNamePrefix + base + ")";
-    if (member) text += TextOf(t).substr(base.size());
+    if (member) text += written.substr(length);
     Replace(t, text, eAlways);
+    return true;
   }
 
   VType TypeOfVariable(const std::string& name) const {
@@ -1484,6 +1578,7 @@ class Walker {
   std::vector<VType> sourceTypes_;
   bool haveKinds_ = false;
   std::set<std::string> objects_;
+  std::map<std::string, std::string> realOf_;  // names an alias made stand for another
   // The variables declared so far, and the bodies the walk is in now.
   std::vector<Variable> variables_;
   std::map<std::string, size_t> declared_;
@@ -1497,6 +1592,8 @@ class Walker {
   // is in that for's body (and in no if, while or for inside it); else empty.
   std::string lastOf_;
   int lastCount_ = 0;
+  int setups_ = 0, setupCount_ = 0;  // setup bodies the walk is in, and met
+  int loops_ = 0;                    // loop bodies the walk is in
   std::vector<Unit> units_;
   size_t unit_ = 0;
 };

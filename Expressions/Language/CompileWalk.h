@@ -22,8 +22,10 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // meets another at an operator the language's text, and an assignment to a member whose
 // value is used give the whole vector, as the language does; an empty for condition reads
 // the value the interpreter's stack last held in that statement, which the edits keep in a
-// variable of the loop. Refused, with error 63, the
-// text "cannot be compiled: " and the token over its range:
+// variable of the loop; setup runs its body in frame 0 with every write to a source sent to
+// the host at once, then ends the frame (in a loop's body, the turn); after an alias that runs
+// whenever the text does, the edits write the name as the variable it stands for. Refused,
+// with error 63, the text "cannot be compiled: " and the token over its range:
 // - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
 //   touching a name character or another string, '#' or '$' outside strings and comments,
 //   "<<", ">>", "<%", "%>" and "->", a number touching a name character, an unterminated
@@ -31,7 +33,9 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // - names that would reach more than the language's own: a name before "(" that is no
 //   built-in of the compiled form, a name that is no built-in, constant, system variable,
 //   source or variable the text declared before, a declared name that the language already
-//   knows, a declaration of a name declared before with another type;
+//   knows, a declaration of a name declared before with another type, an alias in a body of
+//   if, else, while, for or setup (whether it ran decides what a name means) or on anything
+//   but a name and a variable (constants and built-ins would change for later frames);
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without

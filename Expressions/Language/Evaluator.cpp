@@ -786,7 +786,8 @@ inline bool plainNumber(const value& v) {
 
 // The values onto the stack as the ops' own pushes and reductions leave them: plain numbers
 // with their places.
-void numbersOntoStack(calcDataRec* data, const NumberPlace* places, const double* x, int32_t n) {
+[[gnu::always_inline]] inline void numbersOntoStack(calcDataRec* data, const NumberPlace* places,
+                                                     const double* x, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     value& v = data->v_stack[k];
     v.var = places[k].name != nullptr ? places[k].name->sym : nullptr;

@@ -1,9 +1,12 @@
 #include "ExprScene.h"
 
+#include "CalculatorDataRec.h"
+#include "ChannelRec.h"
 #include "ExprError.h"
 #include "ExprHost.h"
 #include "SceneBuiltins.h"
 #include "calcDataRec.h"
+#include "symbol.h"
 #include "value.h"
 
 namespace {
@@ -38,8 +41,28 @@ bool CreateInScene(ExprSceneObject kind, value* stack, int32_t argcount, calcDat
 }
 void BeepOfHost() { ExprGetHost()->Beep(); }
 
+// The channel's symbol as the interpreter binds it to a source, holding the values, written
+// by the interpreter's own code for the setup phase.
+void WriteAtOnce(CalculatorDataRec* calcData, ChannelRec* source, const double values[4]) {
+  if (calcData == nullptr || source == nullptr) return;
+  symbol s;
+  s.tag = symbol_INDEXEDVARIABLE;
+  s.channelRec = source;
+  s.object = source->chanID.object;
+  s.channelType = source->channelType;
+  ExprHost* host = ExprGetHost();
+  s.reference = host->HostReference(calcData->theData);
+  s.hostproc = host->HostCallback(calcData->theData);
+  value v;
+  v.floatval = DCoordinate{values[0], values[1], values[2]};
+  v.floatval_a = values[3];
+  v.var = &s;
+  v.assign_now();
+  v.var = nullptr;
+}
+
 // The scene's built-ins themselves ask the installed scene.
-const ExprSceneCalls kSceneCalls = {&CreateInScene, &_existsobject, &_lookat, &_beat, &BeepOfHost};
+const ExprSceneCalls kSceneCalls = {&CreateInScene, &_existsobject, &_lookat, &_beat, &BeepOfHost, &WriteAtOnce};
 
 }  // namespace
 

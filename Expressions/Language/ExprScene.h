@@ -5,6 +5,8 @@
 
 class value;
 struct calcDataRec;
+struct CalculatorDataRec;
+struct ChannelRec;
 
 // The object constructors, in the order of the built-in table.
 enum ExprSceneObject : int32_t {
@@ -52,6 +54,9 @@ struct ExprSceneCalls {
   bool (*lookAt)(value* stack, int32_t argcount, calcDataRec* data);
   bool (*placeAt)(value* stack, int32_t argcount, calcDataRec* data);
   void (*beep)();
+  // A setup's write of a source channel's values (x, y, z, a) to the host at once, as the
+  // interpreter writes it.
+  void (*writeAtOnce)(CalculatorDataRec* calcData, ChannelRec* source, const double values[4]);
 };
 // The calls of the installed scene and host.
 const ExprSceneCalls* ExprGetSceneCalls();

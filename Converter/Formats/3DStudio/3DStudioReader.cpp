@@ -401,6 +401,7 @@ void BuildObject(const Object3DS* o)
     ModelCoordinate** table = static_cast<ModelCoordinate**>(build.TakeTable(
         tableBytes, uint64_t(n) * kCoordinateRecordSize, "Out of memory building vertices", n));
     if (table) {
+        ExpectCoordinates(uint64_t(n));
         constexpr int32_t kBatch = 256;
         float batch[kBatch][3];
         for (int32_t i = 0; i < n && !IsAborted(); i += kBatch) {

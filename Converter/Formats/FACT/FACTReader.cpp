@@ -197,6 +197,8 @@ void ReadCoordinates(GroupBuild& build, int32_t size, CoordinateKind kind)
     build.tableBytes = size_t(newTableBytes);
     TouchModelMemory(gModelMemory.top - size_t(n) * kCoordinateRecordSize, gModelMemory.top);
 
+    // As many as the file can still hold, whatever the chunk says.
+    ExpectCoordinates(uint64_t(std::max<int64_t>(0, std::min<int64_t>(n, InputLeft() / recordSize))));
     // The coordinates are made a batch at a time, so that the hash can look ahead.
     constexpr int32_t kBatch = 256;
     float batch[kBatch][3];

@@ -174,6 +174,7 @@ void ReadVertices(Build& build, int32_t count)
     TouchModelMemory(gModelMemory.top - std::min<uint64_t>(vertexLines * kCoordinateRecordSize,
                                                            uint64_t(FreeModelBytes())),
                      gModelMemory.top);
+    ExpectCoordinates(vertexLines);
 
     constexpr int32_t kBatch = 256;
     float batch[kBatch][3];

@@ -5,6 +5,7 @@
 #include "GroupInformation.h"
 #include "InputBuffer.h"
 #include "ModelMemory.h"
+#include "PagesAhead.h"
 #include "PString.h"
 #include "StringHelpers.h"
 #include "Translation.h"
@@ -79,6 +80,9 @@ Reader gReader;
 // The entries by upper-cased name, so that a file of many groups finds each in one look-up.
 std::unordered_map<std::string, GroupEntry*> gEntriesByName;
 
+// The pages the reading is about to write, made resident on other threads while it reads.
+PagesAhead gAhead;
+
 // The elements of the statement being read; kept between statements, so that it stops
 // growing once it holds the longest statement.
 Element* gElements = nullptr;
@@ -143,6 +147,7 @@ bool OpenBlock(GroupEntry* entry)
         ReportError(PS("Out of memory adding group polygon block"), gReader.entryCount);
         return false;
     }
+    gAhead.NeedBottom(gModelMemory.bottom + sizeof(PolygonBlock));
     PolygonBlock* block = reinterpret_cast<PolygonBlock*>(gModelMemory.bottom);
     gModelMemory.bottom += sizeof(PolygonBlock);
     block->next = nullptr;
@@ -173,6 +178,7 @@ GroupEntry* AddEntry(const unsigned char* name)
         ReportError(PS("Out of memory adding group polygon block"), gReader.entryCount);
         return nullptr;
     }
+    gAhead.NeedBottom(gModelMemory.bottom + sizeof(GroupEntry));
     GroupEntry* entry = reinterpret_cast<GroupEntry*>(gModelMemory.bottom);
     gModelMemory.bottom += sizeof(GroupEntry);
     entry->next = nullptr;
@@ -213,6 +219,7 @@ float* NextRecord(int32_t count)
         return nullptr;
     }
     gModelMemory.top -= kRecordBytes;
+    gAhead.NeedTop(gModelMemory.top);
     ++gReader.records;
     float* record = Record(k);
     static const float kFresh[9] = {0, 0, 0, 0, 0, 1, 0, 0, 0};
@@ -373,6 +380,7 @@ bool AddPolygon(const Element* elements, int32_t n, const char* polygonMessage,
         ReportError(PS(vertexMessage), int32_t(fit < size_t(n) ? fit + 1 : size_t(n)));
         return false;
     }
+    gAhead.NeedBottom(gModelMemory.bottom + bytes);
     polygon[0] = n;
     CopyBytes(polygon + 1, elements, sizeof(Element) * size_t(n));
     gModelMemory.bottom += bytes;
@@ -471,8 +479,14 @@ void ParseLines()
     while (!IsAborted() && ReadLineInPlace(&text, &length)) {
         ++gReader.lineNumber;
         // Asking the clock is a system call on this platform: every 256th line asks.
-        if ((++lines & 0xFF) == 0 && ProgressUpdateDue())
-            StepProgress(InputPosition());
+        if ((++lines & 0xFF) == 0) {
+            // The groups will write a coordinate per corner down from the top.
+            const uint64_t wanted = std::min<uint64_t>(gReader.corners * kCoordinateRecordSize,
+                                                       uint64_t(FreeModelBytes()));
+            gAhead.WantTop(gModelMemory.topBase - wanted);
+            if (ProgressUpdateDue())
+                StepProgress(InputPosition());
+        }
         Tokens tokens = {text, text + length};
         const char* keyword;
         int32_t n;
@@ -647,6 +661,7 @@ void MoveTableDown()
     const size_t bytes = size_t(gReader.records) * kRecordBytes;
     AlignBottom();
     char* destination = gModelMemory.bottom;
+    gAhead.NeedBottom(destination + bytes);
     std::memmove(destination, gModelMemory.top, bytes);
     gReader.tableBase = destination + bytes;
     gModelMemory.bottom = destination + bytes;
@@ -663,6 +678,10 @@ void ReadWavefrontText()
     gEntriesByName.clear();
     gReader.start = gModelMemory.bottom;
     gReader.tableBase = gModelMemory.top;
+    struct Ahead {
+        Ahead() { gAhead.Start(PagesAheadThreads(InputSize())); }
+        ~Ahead() { gAhead.Finish(); }
+    } ahead;
     GroupEntry* first = AddEntry(PS(""));
     gEntriesByName[std::string()] = first;
     if (first)
@@ -677,8 +696,9 @@ void ReadWavefrontText()
         return;
     }
     MoveTableDown();
+    gAhead.Finish();
     // What the groups will write: a coordinate per corner at the top; the group records and
-    // the polygons at the bottom.
+    // the polygons at the bottom. Part of the top was touched while the file was read.
     TouchModelMemory(gModelMemory.top - std::min<uint64_t>(gReader.corners * kCoordinateRecordSize,
                                                            uint64_t(FreeModelBytes())),
                      gModelMemory.top);

@@ -693,6 +693,31 @@ inline void _RVdefined(bool declared, int32_t start, int32_t end, const char* te
   _RVstop();
 }
 
+// ---- setup ----
+
+// setup ( ) s runs s in frame 0 only, every write to a source channel going to the host at
+// once while s runs (_RVphase: the phase ends with s, as the interpreter's does, error or
+// not); then nothing more of the text runs in that frame (_RVfinished, which the text's
+// end catches), or, in a loop's body, nothing more of that turn.
+struct _RVfinished {};
+struct _RVsetupPhase {
+  _RVsetupPhase() { _RVimmediate = true; }
+  ~_RVsetupPhase() { _RVimmediate = false; }
+  _RVsetupPhase(const _RVsetupPhase&) = delete;
+  _RVsetupPhase& operator=(const _RVsetupPhase&) = delete;
+};
+// A write to a source channel where a setup may run: the channel's whole value goes to the
+// host while the phase lasts; the write's own value is the value of the whole.
+template <typename V, typename Value, int32_t kind, int count>
+V _RVsentNow(V&& write, const _RVindexed<Value, kind, count>& source) {
+  if (_RVimmediate) {
+    double values[4] = {0, 0, 0, 0};
+    _RVwrite(static_cast<const Value&>(source), values);
+    _RVwriteNow(source._RVrecord, values);
+  }
+  return static_cast<V&&>(write);
+}
+
 // ---- the empty condition of a for ----
 
 // for (a; ; b) s: the language's condition is the last value its stack held, which the

@@ -308,3 +308,12 @@ void _RVinterruption() {
   gLastLook = now;
   if (evaluationInterrupted(state(), _RVstatementStart, _RVstatementEnd)) _RVstop();
 }
+
+bool _RVimmediate = false;
+
+bool _RVsetupFrame() { return gCalcData != nullptr && gCalcData->frame == 0; }
+
+void _RVwriteNow(ChannelRec* source, const double values[4]) {
+  const ExprSceneCalls* calls = sceneCalls();
+  if (calls != nullptr && source != nullptr) calls->writeAtOnce(gCalcData, source, values);
+}

@@ -78,6 +78,13 @@ void _RVreport(int32_t code, const char* text, int32_t start, int32_t end);
 // Ends the frame after an error (reported or not).
 [[noreturn]] void _RVstop();
 
+// setup: whether this is the frame its statement runs in (frame 0); whether writes to source
+// channels go to the host at once now; such a write of a channel's values (in as many numbers
+// as its kind has), which the plug-in sends as the interpreter does.
+bool _RVsetupFrame();
+extern bool _RVimmediate;
+void _RVwriteNow(ChannelRec* source, const double values[4]);
+
 // Conditions count down to a look at the keys: Shift with Escape stops a compiled expression
 // as it stops the interpreter (error 1001), however long its loops run.
 extern int32_t _RVcountdown;

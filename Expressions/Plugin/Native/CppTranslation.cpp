@@ -291,6 +291,8 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
     }
     WriteStream(stream, "\r");
   }
+  // A setup that ends its frame early ends the text here; the channels are saved after it.
+  WriteStream(stream, "try {\r");
   writeBanner(stream, " *          expression starts here");
   return !gWriteFailed;
 }
@@ -303,7 +305,7 @@ bool WriteCppFile(CppStream& stream, const char* text, uint32_t length,
   CopyText(copy, text, long(length), faults, edits);
   const std::string parts = CppInParts(copy.text);
   write(stream, parts.data(), parts.size());
-  WriteStream(stream, "\r");
+  WriteStream(stream, "\r} catch (const _RVfinished&) {\r}\r");
   writeBanner(stream, " *          expression ends here");
   WriteVariablesSave(stream, sources);
   WriteStream(stream, "\r#include \"RVsuffix.h\"\r");

@@ -5,7 +5,10 @@
 #include "ModelBuilder.h"
 #include "ToolRun.h"
 
+#include "FormatsInputs.h"
 #include "GroupInformation.h"
+#include "ModelChecksum.h"
+#include "PagesAhead.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +280,83 @@ TEST_F(WavefrontTest, TablesLargerThanTheModelMemoryAreRefused)
         for (const std::string& m : c.messages)
             known = known || sink.messages[0].rfind(m, 0) == 0;
         EXPECT_TRUE(known) << sink.messages[0];
+    }
+}
+
+// The pages a large file's reading writes are touched ahead of it on other threads: with the
+// threads and without them every import gives the same model, messages and last report,
+// whether it succeeds, runs out of memory while reading or while building, or meets damage.
+TEST_F(WavefrontTest, PagesTouchedAheadChangeNoImport)
+{
+    using namespace formats_inputs;
+    const InputSizes saved = gSizes;
+    gSizes.triangles = 60000;
+    gSizes.columns = 201;
+    gSizes.cityObjects = 30;
+    gSizes.cityWallSteps = 6;
+    ASSERT_TRUE(WriteText("surface.obj", true) && WriteCity("city.obj"));
+    gSizes = saved;
+    std::string many;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        many += "v " + n + ".5 1 2\nv 1 " + n + " 3\nv 1 2 " + n + ".25\nvt 0.25 0.5\n" +
+                "f -3/-1 -2/-1 -1/-1\ng g" + std::to_string(i % 50) + "\n";
+    }
+    WriteWholeFile("many.obj", many);
+    WriteWholeFile("damaged.obj",
+                   many.substr(0, many.find('\n', many.size() / 2) + 1) + "v 1 2\n" + many);
+    WriteWholeFile("missing.obj", many + "f 1 2 99999999\n");
+    struct Case {
+        const char* file;
+        int32_t memorySize;
+        bool raw;
+    };
+    const Case cases[] = {
+        {"surface.obj", 0x02000000, true},   {"surface.obj", 0x02000000, false},
+        {"city.obj", 0x02000000, true},      {"city.obj", 0x02000000, false},
+        {"many.obj", 0x02000000, true},      {"damaged.obj", 0x02000000, true},
+        {"missing.obj", 0x02000000, true},
+        // Out of memory while the file is read, and while its groups are built.
+        {"surface.obj", 0x00300000, true},   {"surface.obj", 0x00C00000, true},
+        {"many.obj", 0x00100000, true},
+    };
+    struct Outcome {
+        bool imported;
+        uint64_t checksum;
+        int32_t polygons;
+        std::string shown;
+        std::string error;
+    };
+    auto run = [this](const Case& c, int threads) {
+        SetPagesAheadThreads(threads);
+        SetDefaultSettings(state, false);
+        state->memorySize = c.memorySize;
+        if (c.raw) {
+            state->shareCoordinates = 0;
+            state->smoothing = 0;
+            state->skipNormals = 1;
+        }
+        Outcome o;
+        o.imported = ImportFile(c.file, kImportWavefront);
+        o.checksum = o.imported ? ChecksumModel() : 0;
+        o.polygons = o.imported ? state->totalPolygons : 0;
+        o.shown = Shown();
+        o.error = LastError();
+        SetPagesAheadThreads(-1);
+        return o;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " memory " + std::to_string(c.memorySize) +
+                     (c.raw ? " raw" : " defaults"));
+        const Outcome plain = run(c, 0);
+        for (int threads : {1, 3}) {
+            const Outcome ahead = run(c, threads);
+            EXPECT_EQ(ahead.imported, plain.imported);
+            EXPECT_EQ(ahead.checksum, plain.checksum);
+            EXPECT_EQ(ahead.polygons, plain.polygons);
+            EXPECT_EQ(ahead.shown, plain.shown);
+            EXPECT_EQ(ahead.error, plain.error);
+        }
     }
 }
 

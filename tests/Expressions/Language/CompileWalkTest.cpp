@@ -109,9 +109,13 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"float frame = 1;", "frame"},
       {"float cube = 1;", "cube"},              // a source's object
       {"float x = 1; { vec x; }", "x"},         // declared again with another type
-      {"float a = 0; alias(a, frame);", "alias"},  // works on the interpreter's names
+      // alias where whether it runs decides what a name means, or on the system table's names.
+      {"float a = 0; if (frame > 1) alias(a, frame);", "alias"},
+      {"alias(pi, frame);", "pi"}, {"float x = 1; alias(x, sin);", "sin"}, {"alias(a, b);", "b"},
+      {"alias(cube.position, frame);", "cube.position"}, {"float x = 1; alias(a, x + 1);", "x"},
       {"doublearray(\"d\", 4);", "doublearray"},
-      {"setup() { }", "setup"},
+      {"setup(1) { }", "1"},                    // the interpreter's ") expected"
+      {"float x = setup();", "setup"},          // a statement, no value
       {"float x = sin;", "sin"},                // a built-in without its call
       {"pi = 3;", "="},                         // constants are constants
       {"cube.position[1] = vec(1, 2, 3);", "="},
@@ -163,6 +167,12 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       // An empty for condition is the last value the statement's stack held.
       "float x = 1; for (;;) x = 2;", "for (float i = 3; ; i--) { }", "vec v; for (v = vec(1, 2, 3); ; v.Y) ;",
       "float n; for (n = 1; ; ) { if (n) n = 0; for (;;) ; while (0) ; n = n - 1; }",
+      // alias: from the call on, the name stands for the variable.
+      "float a = 0; alias(a, frame); a = a + 1;", "alias(c, cube.position); c.X = 2; c = c + vec(1, 2, 3);",
+      "float x = 1; alias(c, x); float c = 3; { alias(d, c); d++; }",
+      // setup: frame 0 only, writes to sources at once, then nothing more of the frame.
+      "setup() { cube.position = vec(1, 2, 3); cube.position.X++; }", "setup() ;",
+      "float i = 0; while (i < 2) { i++; setup() cube.position.Y = i; } if (i) setup() i = 0; else i = 1;",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);

@@ -85,6 +85,33 @@ class CompiledSameness : public NativePath {
     EXPECT_TRUE(LibraryLoaded(Data(rv))) << what;
     EXPECT_EQ(interpreted, Writes()) << what;
   }
+
+  // The editor's check of the syntax, which runs the text's first frame unsaved.
+  void CheckSyntax(StandInHost::Instance* i) {
+    PluginDataRec* d = Data(i);
+    d->writeProtect = 1;
+    DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
+    d->writeProtect = 0;
+    d->lastexecutedframe = -2;
+  }
+  // ExpectSame for a text whose check already writes to the host (a setup's writes go there
+  // at once): the interpreted run follows the same check.
+  void ExpectSameAfterTheCheck(const std::string& scene, const std::string& what) {
+    MakeHost(scene);
+    StandInHost::Instance* plain = Start("rv");
+    CheckSyntax(plain);
+    RunFrames(1, 12);
+    EXPECT_EQ(kExpressionOK, Data(plain)->expressionStatus) << what;
+    std::vector<std::string> interpreted = Writes();
+    ASSERT_FALSE(interpreted.empty()) << what;
+    MakeHost(scene);
+    StandInHost::Instance* rv = Start("rv");
+    CheckSyntax(rv);
+    ASSERT_TRUE(CompileAsTheUser(rv)) << what << "\n" << Data(rv)->lastCalculatorError.explanationString;
+    RunFrames(1, 12);
+    EXPECT_TRUE(LibraryLoaded(Data(rv))) << what;
+    EXPECT_EQ(interpreted, Writes()) << what;
+  }
 };
 
 TEST_F(CompiledSameness, MacrosAndKeywordsOfCppAreVariablesLikeAnyOther) {
@@ -265,6 +292,40 @@ TEST_F(CompiledSameness, TheScenesBuiltInsCompiled) {
   for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
 
+// alias: from its call on a name stands for a variable, a system variable or a source.
+TEST_F(CompiledSameness, AliasCompiled) {
+  InstallBundle();
+  ExpectSame(Scene("float x = 1;\nalias(c, x);\nc = c + frame;\nalias(p, cube.position);\np.Y = frame;\n"
+                   "other.position = p + vec(c, 0, 0);\nalias(w8, other.weight);\nw8 = x * 2;\n"
+                   "alias(t, time);\nother.count = t * 25 + c;\n"
+                   "vec v = vec(1, 2, 3);\nalias(w, v);\nvec w = vec(frame, 0, 0);\nw.Z = 5;\ncube.position = v + w;\n"
+                   "float y = 10;\nalias(a1, x);\nalias(a1, y);\na1 = 3;\nx = x + 1;\ncube.amount = a1 + x * 100 + y;\n"
+                   "if (frame > 2) { float k = 1; }\nalias(k, frame);\nlight.tint.A = k;"),
+             "aliases");
+}
+
+// setup: its block in frame 0 only, writing sources to the host at once while it runs, and
+// nothing more of its frame (of the turn, in a loop) after it.
+TEST_F(CompiledSameness, SetupCompiled) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"the block in frame 0, the rest in the others",
+       "other.weight = 1;\n"
+       "setup() { other.weight = 5; cube.position = vec(1, 2, 3); other.position.Y = 7; other.count++;\n"
+       "  light.tint.A += 2; other.position = (cube.position.X = 4) * 2; cube.amount = cube.amount + 1; }\n"
+       "other.count = frame;\ncube.amount = 9;"},
+      {"in a loop, an if, a for with an empty condition",
+       "float i = 0;\nfloat n = 0;\nwhile (i < 3) { i++; setup() { n += 10; cube.amount = n; } n++; }\n"
+       "for (float j = 2; ; j = j - 1) { setup() { other.count = j; } n += 100; }\n"
+       "if (frame < 5) { if (n > 0) setup() other.position.X = n; else n = 0; n = n + 1000; }\n"
+       "other.weight = n + i * 100;"},
+      {"a setup in a setup",
+       "float n = 0;\nsetup() { other.weight = 1; while (n < 2) { n++; setup() other.count = n; other.weight = 7; }\n"
+       "  other.weight = n; cube.amount = 3; }\nother.weight = n + frame;"},
+  };
+  for (const NamedText& c : cases) ExpectSameAfterTheCheck(Scene(c.text), c.what);
+}
+
 // ---- the language's own cases, compiled ----
 
 // A strict-mode case of the language's tables: its text and what it expects the text sets.
@@ -357,9 +418,7 @@ std::string Observed(const StrictCase& c) {
 
 // The cases the compiled form leaves to the interpreter, and why.
 const std::map<std::string, std::string>& LeftOut() {
-  static const std::map<std::string, std::string> left = {
-      {"tokenizer.cases:121", "alias() is a scene built-in, which compiled expressions do not call"},
-  };
+  static const std::map<std::string, std::string> left = {};
   return left;
 }
 

@@ -39,7 +39,7 @@ TEST(CppTranslation, ThePrefixHeaderDeclaresTheSceneObjectsAndLoadsTheChannels) 
       "Rv_cube.Rv_position.load_value(&(ravlexion_data->sourceValues[0]));\r"
       "Rv_cube.Rv_rotation.load_value(&(ravlexion_data->sourceValues[1]));\r"
       "Rv_light.Rv_color.load_value(&(ravlexion_data->sourceValues[2]));\r"
-      "\r" + kBanner + " *\r *          expression starts here\r *\r" + kBannerEnd,
+      "\rtry {\r" + kBanner + " *\r *          expression starts here\r *\r" + kBannerEnd,
       out.text);
 }
 
@@ -48,7 +48,7 @@ TEST(CppTranslation, TheCppFileCarriesTheTextThenSavesTheChannels) {
   const std::string text = "cube.position = vec(1, 2, 3);\r\n// done";
   StringCppStream out;
   ASSERT_TRUE(WriteCppFile(out, text.data(), uint32_t(text.size()), sources));
-  EXPECT_EQ("Rv_cube.Rv_position = Rv_vec(1, 2, 3);\r\n// done\r" + kBanner + " *\r *          expression ends here\r *\r" + kBannerEnd +
+  EXPECT_EQ("Rv_cube.Rv_position = Rv_vec(1, 2, 3);\r\n// done\r} catch (const _RVfinished&) {\r}\r" + kBanner + " *\r *          expression ends here\r *\r" + kBannerEnd +
                 "\r\r/*\r * Saving Channelvalues\r */\r\r"
                 "Rv_cube.Rv_position.save_value(&(ravlexion_data->sourceValues[0]));\r"
                 "\r#include \"RVsuffix.h\"\r",
