@@ -15,8 +15,9 @@
 //   SOURCE       generic on a source channel; the result has the channel's type
 //   COORD        generic on a position channel; the result has the channel's type
 //   STATEMENT    a control statement, which compiled code writes as C++'s own
-//   INTERPRETED  only the interpreter has it: it works on the interpreter's symbols or writes
-//                to the host at once
+//   INTERPRETED  no call of compiled code: it works on the interpreter's symbols or writes
+//                to the host at once (the compile walk writes setup, and alias where it always
+//                runs, in their meaning; doublearray it refuses)
 // The built-ins of the host's scene (create_..., exists, lookat, placeat) and beep are
 // generic: a compiled expression's copy of the language reaches the scene through the plug-in
 // (ExprSceneCalls).

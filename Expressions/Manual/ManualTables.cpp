@@ -171,7 +171,7 @@ const ErrorHelp kErrors[] = {
     {62, "statements nested too deeply", "if, for and while are nested more than 100 deep", example_PLAIN, "",
      "if (1) ", 101, "x = 1;"},
     {63, "cannot be compiled: ...", "the compiled form does not have this part of the language: run the expression interpreted",
-     example_COMPILE, "float a = 0; alias(a, frame);", "", 0, ""},
+     example_COMPILE, "float a = 0; if (frame > 1) alias(a, frame);", "", 0, ""},
     {1001, "calculation interrupted by user", "Shift with Escape stopped the evaluation (or the host's time limit did)",
      example_STOPPED, "while (1) {}", "", 0, ""},
 };

@@ -10,6 +10,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -186,6 +187,7 @@ void CopyPolygon(const DXFPolygon* source, const ExpandFrame& frame)
     }
     gModelMemory.bottom += bytes;
     ++gDXF.itemCount;
+    NoteDXFPolygon(copy);
 }
 
 void ExpandDXFInsert(const DXFInsert& insert)
@@ -332,25 +334,15 @@ private:
         uint32_t colour;
     };
 
-    static bool Same(const float* a, const float* b)
-    {
-        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-    }
-
     static int32_t WithoutRepeats(float (*p)[3], int32_t n)
     {
-        int32_t distinct = n > 0 ? 1 : 0;
-        for (int32_t i = 1; i < n; ++i)
-            distinct += !Same(p[i], p[i - 1]);
-        if (n > 1 && Same(p[n - 1], p[0]) && distinct > 1)
-            --distinct;
-        if (distinct < 3 || distinct == n)
+        if (DXFKeptVertexCount(p, n) == n)
             return n;
         int32_t kept = 1;
         for (int32_t i = 1; i < n; ++i)
-            if (!Same(p[i], p[kept - 1]))
+            if (!DXFSamePosition(p[i], p[kept - 1]))
                 std::memcpy(p[kept++], p[i], sizeof p[i]);
-        while (kept > 1 && Same(p[kept - 1], p[0]))
+        while (kept > 1 && DXFSamePosition(p[kept - 1], p[0]))
             --kept;
         return kept;
     }
@@ -470,6 +462,18 @@ void BuildByKey(bool byColour)
         MoveLayerTableDown();
     else
         gModelMemory.top = gDXF.layerBase;
+    // What the groups write, made resident first on a few threads (mostly done already while
+    // the file was read): a coordinate per vertex kept at the top; group and polygon records
+    // at the bottom.
+    const uint64_t free = FreeModelBytes();
+    TouchModelMemory(gModelMemory.top - std::min<uint64_t>(gDXF.madeVertices * kCoordinateRecordSize, free),
+                     gModelMemory.top);
+    TouchModelMemory(gModelMemory.bottom,
+                     gModelMemory.bottom +
+                         std::min<uint64_t>(uint64_t(keys) * kGroupRecordSize +
+                                                gDXF.madePolygons * sizeof(ModelPolygon) +
+                                                gDXF.madeVertices * sizeof(ModelVertex),
+                                            free));
     BeginProgress(PS("Building Groups"), PS("Polygon"), 1, range);
     int32_t built = 0;
     for (int32_t key = 0; key < keys && !IsAborted(); ++key) {

@@ -502,6 +502,8 @@ void EndPolyline(Polyline& pl)
         if (pl.polygon->vertexCount == 0) {
             gModelMemory.bottom = reinterpret_cast<char*>(pl.polygon);
             --gDXF.itemCount;
+        } else {
+            NoteDXFPolygon(pl.polygon);
         }
         break;
     case Polyline::kMesh:
@@ -609,7 +611,18 @@ bool AddDXFPolygon(int32_t layer, int16_t colour, int32_t n, const double* verti
         v[i] = float(vertices[i]);
     gModelMemory.bottom += bytes;
     ++gDXF.itemCount;
+    NoteDXFPolygon(polygon);
     return true;
+}
+
+int32_t DXFKeptVertexCount(const float (*p)[3], int32_t n)
+{
+    int32_t distinct = n > 0 ? 1 : 0;
+    for (int32_t i = 1; i < n; ++i)
+        distinct += !DXFSamePosition(p[i], p[i - 1]);
+    if (n > 1 && DXFSamePosition(p[n - 1], p[0]) && distinct > 1)
+        --distinct;
+    return distinct < 3 ? n : distinct;
 }
 
 void ReadDXFEntities()

@@ -13,7 +13,11 @@
 
 #include "FWResourceFile.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 // The group reader, the sections and the layer table. A text file is read a line at a time
@@ -39,6 +43,131 @@ const char* const kPolygonProducers[] = {
 };
 
 uint32_t gGroupsRead = 0;
+bool gPlainReading = false;
+
+// While a large file is read, a few threads make resident the pages that the import will
+// write next (a fresh page costs the system a fault on its first write, which would otherwise
+// be the reader's): at the bottom, ahead of the working records, the room that the polygon
+// records and then the compacted coordinates take behind them; at the top, below the layer
+// table, the room of a coordinate per vertex kept. Both count from what the reading has made
+// so far, so that no page is touched that the import would not write. The threads stay a few
+// megabytes clear of where the reader writes, and touch with a locked add of nothing, which
+// keeps every byte as it is whoever writes it. They end before the groups are built.
+class PagesAhead {
+public:
+    void Start(char* bottom, char* top)
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        if (gPlainReading || InputSize() < kLeastFile || cores < 2 || size_t(top - bottom) < 4 * kClear)
+            return;
+        fStart = bottom;
+        fEnd = top;
+        fBottomDone.store(Up(uintptr_t(bottom)));
+        fTopDone.store(Down(uintptr_t(top)));
+        Publish();
+        fStop.store(false);
+        try {
+            for (unsigned i = 0; i < std::min(kWorkers, cores - 1); ++i)
+                fWorkers.emplace_back([this] { Work(); });
+        } catch (...) {
+            // The reading carries on with the workers that started, or without.
+        }
+    }
+    void Publish()
+    {
+        fBottom.store(gModelMemory.bottom, std::memory_order_relaxed);
+        fTop.store(gModelMemory.top, std::memory_order_relaxed);
+        fPolygons.store(size_t(gDXF.madePolygons), std::memory_order_relaxed);
+        fVertices.store(size_t(gDXF.madeVertices), std::memory_order_relaxed);
+    }
+    void Stop()
+    {
+        fStop.store(true);
+        for (std::thread& t : fWorkers)
+            t.join();
+        fWorkers.clear();
+    }
+    ~PagesAhead() { Stop(); }
+
+private:
+    static constexpr int32_t kLeastFile = 4 << 20;
+    static constexpr unsigned kWorkers = 4;
+    static constexpr size_t kPage = 4096;
+    static constexpr uintptr_t kClear = uintptr_t(4) << 20;  // kept from where the reader writes
+    static constexpr uintptr_t kStep = uintptr_t(256) << 10;
+
+    static uintptr_t Down(uintptr_t a) { return a & ~uintptr_t(kPage - 1); }
+    static uintptr_t Up(uintptr_t a) { return (a + kPage - 1) & ~uintptr_t(kPage - 1); }
+    static void Touch(uintptr_t from, uintptr_t to)
+    {
+        for (uintptr_t p = from; p < to; p += kPage)
+            __atomic_fetch_add(reinterpret_cast<char*>(p), char(0), __ATOMIC_RELAXED);
+    }
+
+    // The next step of pages at the bottom, upwards; false when there is none yet.
+    bool TouchBottom(uintptr_t bottom, uintptr_t top, uint64_t records, uint64_t coordinates)
+    {
+        // Working records, layer table and polygon records while the groups are built;
+        // polygon records and coordinates once they are compacted.
+        const uint64_t working = bottom - uintptr_t(fStart) + (uintptr_t(fEnd) - top);
+        const uint64_t reach = std::max(working + records, records + coordinates);
+        const uintptr_t to = Down(uintptr_t(std::min<uint64_t>(uintptr_t(fStart) + reach, top - kClear)));
+        uintptr_t done = fBottomDone.load();
+        for (;;) {
+            const uintptr_t from = std::max(done, Up(bottom + kClear));
+            if (!(from < to))
+                return false;
+            const uintptr_t end = std::min(to, from + kStep);
+            if (fBottomDone.compare_exchange_weak(done, end)) {
+                Touch(from, end);
+                return true;
+            }
+        }
+    }
+    // The next step at the top, downwards.
+    bool TouchTop(uintptr_t bottom, uintptr_t top, uint64_t coordinates)
+    {
+        const uint64_t reach = std::min<uint64_t>(coordinates, uintptr_t(fEnd) - bottom);
+        const uintptr_t from = Up(std::max(uintptr_t(fEnd) - uintptr_t(reach), bottom + kClear));
+        uintptr_t done = fTopDone.load();
+        for (;;) {
+            const uintptr_t to = std::min(done, Down(top - kClear));
+            if (!(from < to))
+                return false;
+            const uintptr_t start = std::max(from, to - std::min(to, kStep));
+            if (fTopDone.compare_exchange_weak(done, start)) {
+                Touch(start, to);
+                return true;
+            }
+        }
+    }
+    void Work()
+    {
+        while (!fStop.load(std::memory_order_relaxed)) {
+            const uintptr_t bottom = uintptr_t(fBottom.load(std::memory_order_relaxed));
+            const uintptr_t top = uintptr_t(fTop.load(std::memory_order_relaxed));
+            const uint64_t polygons = fPolygons.load(std::memory_order_relaxed);
+            const uint64_t vertices = fVertices.load(std::memory_order_relaxed);
+            const uint64_t coordinates = vertices * kCoordinateRecordSize;
+            const uint64_t records = polygons * sizeof(ModelPolygon) + vertices * sizeof(ModelVertex);
+            if (!TouchBottom(bottom, top, records, coordinates) && !TouchTop(bottom, top, coordinates))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    char* fStart = nullptr;
+    char* fEnd = nullptr;
+    std::atomic<char*> fBottom{nullptr};
+    std::atomic<char*> fTop{nullptr};
+    std::atomic<size_t> fPolygons{0};
+    std::atomic<size_t> fVertices{0};
+    std::atomic<uintptr_t> fBottomDone{0};
+    std::atomic<uintptr_t> fTopDone{0};
+    std::atomic<bool> fStop{true};
+    std::vector<std::thread> fWorkers;
+};
+
+PagesAhead gPagesAhead;
 
 bool IsSeparator(unsigned char c)
 {
@@ -147,18 +276,28 @@ void SearchComment()
             gDXF.polylinesAsPolygons = true;
 }
 
-// False when the file ends before the group does.
-bool ReadTextGroup()
+// The group code of a line: its first token read as an integer.
+int32_t GroupCode(const char* line, int32_t length)
+{
+    // Most codes are a few digits after blanks: read here; anything else the general way.
+    const char* at = line;
+    const char* const end = line + length;
+    while (at < end && IsSeparator(static_cast<unsigned char>(*at)))
+        ++at;
+    int32_t code = 0;
+    const char* digit = at;
+    while (digit < end && digit - at < 9 && *digit >= '0' && *digit <= '9')
+        code = code * 10 + (*digit++ - '0');
+    if (digit > at && (digit == end || *digit < '0' || *digit > '9'))
+        return code;
+    FirstToken(&line, &length);
+    return TextToInt(line, length);
+}
+
+// The group's value from its second line.
+void TakeGroupValue(int32_t code, const char* line, int32_t length)
 {
     DXFGroup& g = gDXF.group;
-    const char* line;
-    int32_t length;
-    if (!ReadLineInPlace(&line, &length))
-        return false;
-    FirstToken(&line, &length);
-    int32_t code = TextToInt(line, length);
-    if (!ReadLineInPlace(&line, &length))
-        return false;
     g.keyword = DXFKeyword::kOther;
     if (code == 0 || IsReal(code) || IsInteger(code)) {
         FirstToken(&line, &length);
@@ -182,6 +321,59 @@ bool ReadTextGroup()
         }
     }
     g.code = code;
+}
+
+// False when the file ends before the group does.
+bool ReadTextGroup()
+{
+    const char* line;
+    int32_t length;
+    if (!ReadLineInPlace(&line, &length))
+        return false;
+    const int32_t code = GroupCode(line, length);
+    if (!ReadLineInPlace(&line, &length))
+        return false;
+    TakeGroupValue(code, line, length);
+    return true;
+}
+
+// The end of the line that begins at `from`: the index of its CR or LF, or `available`.
+inline int32_t LineEndAt(const unsigned char* data, int32_t from, int32_t available)
+{
+    while (from < available && data[from] != '\n' && data[from] != '\r')
+        ++from;
+    return from;
+}
+
+// Past a line end at `end` (CR, LF, CR LF or LF CR), whose next byte is in the buffer.
+inline int32_t PastLineEnd(const unsigned char* data, int32_t end)
+{
+    return end + 1 + (data[end + 1] == (data[end] == '\r' ? '\n' : '\r'));
+}
+
+// The common case of a text group: both its lines, with the bytes after their ends, lie in the
+// input buffer. They are taken there, as ReadLineInPlace would take them one by one; false
+// (nothing read) when the buffer does not hold them.
+bool ReadTextGroupInBuffer()
+{
+    InputBuffer* b = CurrentInputBuffer();
+    if (!b)
+        return false;
+    const unsigned char* const data = b->data + b->readIndex;
+    const int32_t available = b->fill - b->readIndex;
+    const int32_t firstEnd = LineEndAt(data, 0, available);
+    if (firstEnd + 1 >= available)
+        return false;
+    const int32_t second = PastLineEnd(data, firstEnd);
+    const int32_t secondEnd = LineEndAt(data, second, available);
+    if (secondEnd + 1 >= available)
+        return false;
+    const int32_t next = PastLineEnd(data, secondEnd);
+    const char* const text = reinterpret_cast<const char*>(data);
+    const int32_t code = GroupCode(text, firstEnd);
+    TakeGroupValue(code, text + second, secondEnd - second);
+    b->readIndex += next;
+    b->position += next;
     return true;
 }
 
@@ -223,7 +415,10 @@ void ReadBinaryGroup()
 
 void StepProgressIfDue()
 {
-    if (++gGroupsRead % kGroupsPerClockCheck == 0 && ProgressUpdateDue())
+    if (++gGroupsRead % kGroupsPerClockCheck != 0)
+        return;
+    gPagesAhead.Publish();
+    if (ProgressUpdateDue())
         StepProgress(InputPosition());
 }
 
@@ -331,6 +526,7 @@ void ReadDXFFile()
     SetEOF();
     SetPolylineFlag();
 
+    gPagesAhead.Start(gModelMemory.bottom, gModelMemory.top);
     ReadDXFGroup();
     while (!AtDXFKeyword(DXFKeyword::kEOF) && !IsAborted()) {
         if (AtDXFKeyword(DXFKeyword::kSection))
@@ -338,6 +534,7 @@ void ReadDXFFile()
         else
             ReadDXFGroup();
     }
+    gPagesAhead.Stop();
     if (!IsAborted())
         StepProgress(InputSize());
     if (gDXF.entityItems > 0 && !IsAborted())
@@ -351,6 +548,8 @@ void ReadDXFFile()
 void ReadDXFGroup()
 {
     StepProgressIfDue();
+    if (!gDXF.binary && !gPlainReading && !IsAborted() && ReadTextGroupInBuffer())
+        return;
     if (IsAborted() || AtEndOfInput()) {
         SetEOF();
         gDXF.endedEarly = true;
@@ -371,12 +570,25 @@ void ReadDXFGroup()
     SetQuiet(wasQuiet);
 }
 
+void SetPlainDXFReading(bool plain)
+{
+    gPlainReading = plain;
+}
+
 bool AtDXFEntitiesEnd()
 {
     if (gDXF.group.code != 0)
         return false;
     const DXFKeyword k = gDXF.group.keyword;
     return k == DXFKeyword::kEndBlock || k == DXFKeyword::kEndSection || k == DXFKeyword::kEOF;
+}
+
+void NoteDXFPolygon(const DXFPolygon* polygon)
+{
+    ++gDXF.madePolygons;
+    gDXF.madeVertices += uint64_t(DXFKeptVertexCount(
+        reinterpret_cast<const float (*)[3]>(DXFVertices(polygon)), polygon->vertexCount));
+    gPagesAhead.Publish();
 }
 
 uint32_t DXFColourWord(int32_t colour)

@@ -136,12 +136,19 @@ struct DXFReaderState {
     int32_t itemCount;     // items of the block or section being read
     int64_t entityItems;   // items of every ENTITIES section
     uint64_t instances;    // block instances placed, and inserts of blocks walked, so far
+    // Working polygons made so far and the vertices the groups will keep of them: what the
+    // pages made resident ahead of the reading are measured by.
+    uint64_t madePolygons;
+    uint64_t madeVertices;
 };
 
 extern DXFReaderState gDXF;
 
 // The next group of the file into gDXF.group; a group 0 "EOF" at the end of the input.
 void ReadDXFGroup();
+// The plain way, for the test that compares it with the usual one: every text group read a
+// line at a time with the input buffer's line reader, and no pages made resident ahead.
+void SetPlainDXFReading(bool plain);
 inline bool AtDXFGroup0()
 {
     return gDXF.group.code == 0;
@@ -160,6 +167,15 @@ const DXFLayer* DXFLayerAt(int32_t index);
 // Appends a polygon of n vertices (x, y, z each) as an item; false after a report.
 bool AddDXFPolygon(int32_t layer, int16_t colour, int32_t n, const double* vertices);
 uint32_t DXFColourWord(int32_t colour);
+inline bool DXFSamePosition(const float* a, const float* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+// The vertices of a polygon that its group keeps: a vertex that repeats the one before it
+// (or, the last, the first) is left out when three others remain; otherwise all n.
+int32_t DXFKeptVertexCount(const float (*p)[3], int32_t n);
+// Notes a working polygon just made at the bottom, for the pages made resident ahead.
+void NoteDXFPolygon(const DXFPolygon* polygon);
 
 // The entity loop, from the current group to an ENDBLK, ENDSEC or EOF, which stays current.
 void ReadDXFEntities();

@@ -7,7 +7,10 @@
 #include "MacWrappedFiles.h"
 #include "ToolRun.h"
 
+#include "DXF/DXFReader.h"
+#include "FormatsInputs.h"
 #include "MacFileHeader.h"
+#include "ModelChecksum.h"
 #include "ModelDump.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 using namespace dxf;
@@ -179,6 +183,144 @@ TEST_F(DXFTest, LinesLongerThanTheBufferKeepTheGroupsInStep)
         ASSERT_TRUE(Read(text)) << Shown();
         EXPECT_EQ(Counts(), "A:1");
         EXPECT_EQ(Shown(), "");
+    }
+}
+
+// A drawing of many entities whose every line is written in one of the ways a file may hold
+// it: each line end CR, LF, CR LF or LF CR; group codes with blanks, commas or tabs around
+// them, signs, leading zeros, ten digits or text behind; values with blanks, commas, trailing
+// words, exponents, more digits than a double holds, or out of range; and now and then a
+// comment longer than the input buffer.
+std::string UnevenDrawing(uint32_t seed, size_t padding)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](size_t n) { return size_t(random() % n); };
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\r"};
+    std::string text;
+    auto line = [&](const std::string& content) { text += content + ends[pick(4)]; };
+    auto code = [&](int c) {
+        const std::string digits = std::to_string(c);
+        switch (pick(12)) {
+        case 0: line(digits); break;
+        case 1: line("+" + digits); break;
+        case 2: line("00" + digits); break;
+        case 3: line("\t" + digits + " "); break;
+        case 4: line(", " + digits + ",x"); break;
+        case 5: line(std::string(10 - std::min<size_t>(digits.size(), 10), '0') + digits); break;
+        case 6: line(digits + "abc"); break;
+        default: {
+            char three[8];
+            std::snprintf(three, sizeof three, "%3d", c);
+            line(three);
+        }
+        }
+    };
+    auto real = [&](double v) {
+        char number[64];
+        switch (pick(10)) {
+        case 0: std::snprintf(number, sizeof number, "%.17g", v); break;
+        case 1: std::snprintf(number, sizeof number, "%.6e", v); break;
+        case 2: std::snprintf(number, sizeof number, "  %.3f, 7", v); break;
+        case 3: std::snprintf(number, sizeof number, "%.30f", v); break;
+        case 4: std::snprintf(number, sizeof number, "%.6fE+02", v); break;
+        case 5: std::snprintf(number, sizeof number, "%s", pick(2) ? "1e400" : "-.5e-330"); break;
+        default: std::snprintf(number, sizeof number, "%.6f", v); break;
+        }
+        line(number);
+    };
+    std::uniform_real_distribution<double> unit(-100.0, 100.0);
+    code(999);
+    line(std::string(padding, 'p'));
+    code(0), line("SECTION"), code(2), line("ENTITIES");
+    for (int k = 0; k < 2500; ++k) {
+        code(0);
+        const size_t kind = pick(5);
+        line(kind == 0 ? "3DFACE" : kind == 1 ? "line" : kind == 2 ? "CIRCLE" : kind == 3 ? "POLYLINE" : "TEXT");
+        code(8), line("L" + std::to_string(pick(9)));
+        if (pick(4) == 0)
+            code(62), line(std::to_string(pick(256)));
+        const int points = kind == 0 ? 4 : kind == 1 ? 2 : 1;
+        for (int i = 0; i < points; ++i)
+            for (int axis = 1; axis <= 3; ++axis)
+                code(axis * 10 + i), real(unit(random));
+        if (kind == 2)
+            code(40), real(std::fabs(unit(random)));
+        if (kind == 3) {
+            code(66), line("1"), code(70), line(pick(2) ? "1" : "0");
+            for (int v = 0; v < 3 + int(pick(4)); ++v) {
+                code(0), line("VERTEX");
+                for (int axis = 1; axis <= 3; ++axis)
+                    code(axis * 10), real(unit(random));
+            }
+            code(0), line("SEQEND");
+        }
+        if (kind == 4)
+            code(1), line(pick(250) == 0 ? std::string(300000, 't') : "words, and more");
+    }
+    code(0), line("ENDSEC"), code(0), line("EOF");
+    return text;
+}
+
+// The usual reading (text groups taken where they lie in the input buffer, pages made
+// resident ahead of a large file's reading) builds the model, shows the messages and reports
+// what the plain reading does: on uneven drawings whose groups meet the buffer's end at every
+// kind of place, on them cut short anywhere, and on the benchmark's drawings at a size whose
+// pages are made resident ahead.
+TEST_F(DXFTest, TheUsualReadingGivesWhatThePlainReadingGives)
+{
+    struct Outcome {
+        bool imported;
+        uint64_t checksum;  // every bit of the model
+        int32_t polygons;
+        std::string shown;
+    };
+    auto read = [this](const std::string& name, bool plain) {
+        SetPlainDXFReading(plain);
+        const bool imported = ImportFile(name, kImportDXF);
+        SetPlainDXFReading(false);
+        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
+    };
+    auto compare = [&](const std::string& name) {
+        const Outcome plain = read(name, true), usual = read(name, false);
+        EXPECT_EQ(usual.imported, plain.imported);
+        EXPECT_EQ(usual.checksum, plain.checksum);
+        EXPECT_EQ(usual.polygons, plain.polygons);
+        EXPECT_EQ(usual.shown, plain.shown);
+        return plain.imported;
+    };
+    std::mt19937 cuts(5);
+    for (uint32_t seed = 1; seed <= 2; ++seed)
+        for (size_t padding : {size_t(0), size_t(7), size_t(4093)}) {
+            const std::string text = UnevenDrawing(seed, padding);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " padding " + std::to_string(padding));
+            WriteWholeFile("uneven.dxf", text);
+            for (int16_t grouping : {0, 2, 1}) {
+                state->dxfGrouping = grouping;
+                EXPECT_TRUE(compare("uneven.dxf")) << Shown();
+            }
+            state->dxfGrouping = 0;
+            for (int k = 0; k < 3; ++k) {
+                const size_t at = cuts() % text.size();
+                SCOPED_TRACE("cut at " + std::to_string(at));
+                WriteWholeFile("cut.dxf", text.substr(0, at));
+                compare("cut.dxf");
+            }
+        }
+
+    using namespace formats_inputs;
+    const InputSizes sizes = gSizes;
+    gSizes.triangles = 30000;
+    gSizes.columns = 101;
+    gSizes.siteInserts = 200;
+    gSizes.siteFaces = 30000;
+    gSizes.siteLines = 2000;
+    ASSERT_TRUE(WriteDXF("surface.dxf", 1) && WriteDXF("layers.dxf", 300) && WriteSite("site.dxf"));
+    gSizes = sizes;
+    state->memorySize = 0x04000000;
+    for (const char* name : {"surface.dxf", "layers.dxf", "site.dxf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(ReadWholeFile(name).size(), size_t(4) << 20) << "large enough to be read with pages ahead";
+        EXPECT_TRUE(compare(name)) << Shown();
     }
 }
 
