@@ -5,6 +5,7 @@
 // compiled, and the writes of an interpreted run to hold the compiled ones against.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class NativePath : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     builds = preferences + "/Ravlex Builds/";
+    // A loaded machine may take longer than the default 30 s over a long text's build; a test
+    // of the time-out writes its own.
+    std::ofstream(preferences + "/Ravlex.preferences") << "CompilerTimeOut 600\n";
   }
 
   // What the editor's Compile does: a check of the syntax when the text has not run, then the
