@@ -486,9 +486,10 @@ void BuildGroups()
         tails[slot] = p;
     }
     // A coordinate per corner at the top and the polygons at the bottom (or less, for
-    // polygons that are dropped), in the counted free space.
+    // polygons that are dropped). A model larger than the setting in effect grows into the
+    // rest of a growing block, so these are the pages it writes whatever the setting.
     if (!gPlain) {
-        const uint64_t free = FreeModelBytes();
+        const uint64_t free = uint64_t(gModelMemory.top - gModelMemory.bottom);
         const uint64_t top = std::min<uint64_t>(corners * kCoordinateRecordSize, free);
         TouchModelMemory(gModelMemory.top - top, gModelMemory.top);
         TouchModelMemory(gModelMemory.bottom,
