@@ -356,6 +356,13 @@ TEST_F(CompiledSameness, ObjectsAndDataValuesCompiled) {
        "object parent = o;\ncreate_cross(\"made2\", parent, vec(0, 1, 0), vec(0, 0, 0));\n"
        "n += exists(d) * 10000;\n"
        "other.weight = n;\nother.count = exists(o) + exists(\"made\") * 2 + exists(\"made2\") * 4;\nconsole(d, o);"},
+      {"objects declared in bodies, assigned inside expressions, in ordered calls",
+       "if (frame > 2) { object q = \"z\"; }\nfloat n = frame;\n"
+       "if (frame > 3) { string w = q; n += (w == \"z\") * 10; q = w + q; n += (q == \"zz\") * 20; }\n"
+       "object o;\nfloat k = (o = \"b\") == \"b\";\nobject p;\nfloat m = 1;\n"
+       "console(p, m++, o, m);\nn += max(p, m++, o) + k * 100;\n"
+       "for (o = \"c\"; ; ) n++;\nstring s = \"x\";\ns += (o = s) + o;\n"
+       "other.weight = n + m * 1000;\nother.count = (s == \"xxx\") + (o == \"x\") * 2;"},
   };
   for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
 }
