@@ -1353,7 +1353,8 @@ class Walker {
         Next();
         Operand index;
         if (!Expression(&index, depth + 1) || !Sequence(index)) return false;
-        if (index.kind == kText || index.type == vText) return Refuse(t);
+        // A text, an object or a data value holds no number: its 0 is a frame before the first.
+        if (index.kind == kText || index.type == vText || ObjectOrData(index.type)) return Refuse(t);
         if (!Expect(opRBracket)) return false;
         // The index's range, which an error of the index reports.
         char range[64];

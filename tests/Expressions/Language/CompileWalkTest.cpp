@@ -200,7 +200,7 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
       {"data d; d = \"a\";", "="}, {"object o; float x = -o;", "-"}, {"object o; float x = o < 1;", "<"},
       {"object o; string s = o + 1;", "+"}, {"data d; string s = d + \"a\";", "+"},
       {"data d; float x = d == d;", "=="}, {"object o; float x = o.X;", ".X"}, {"object o; o *= 2;", "*="},
-      {"object o; float x = !o;", "!"},
+      {"object o; float x = !o;", "!"}, {"data d; vec v = cube.position[d];", "["},
       // A text literal joined to an object stays a literal to the interpreter's next join.
       {"object o; string s = \"a\" + o + \"b\";", "+"}, {"object o; string s; s += \"a\" + o;", "+="},
   };
