@@ -75,9 +75,6 @@ struct Operand {
   bool literal = false;     // one literal token
   bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
   bool text = false;        // a text: a string variable, a literal, a text built-in's result
-  // A text literal joined to an object or a data value: the interpreter's sum is still the
-  // literal's text then, which the strict form refuses to join again (C++'s sum is no literal).
-  bool literalJoin = false;
   size_t first = 0;         // its first token
   VType type = vAny;
   bool component = false;   // a member selected, not enclosed in brackets since
@@ -1042,7 +1039,7 @@ class Walker {
             // A text or an object (the language's operator decides) adding one of these.
             if (TextLike(left) && (TextLike(right.type) || right.type == vData) && (left == vObject || right.type != vText))
               fits = op.op == opSetAdd;
-            if (left == vData || right.literalJoin) fits = false;
+            if (left == vData) fits = false;
             break;
           case opSetMul: case opSetDiv:
             fits = left != vText && !ObjectOrData(left) && right.type == vNumber;
@@ -1142,9 +1139,10 @@ class Walker {
     if (left->kind == kText && right.kind == kText) Wrap(left->start, left->end, "_RVliteral(", ")", eAlways);
     (void)comparison;
     result.text = op.op == opPlus && (left->text || right.text);
-    if (op.op == opPlus && (left->literalJoin || right.literalJoin)) return Refuse(op);
-    result.literalJoin = op.op == opPlus && left->kind == kText && ObjectOrData(right.type);
     if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);
+    // A text literal joined to an object or a data value is the literal still (or the
+    // language's error): the strict form refuses to join it again.
+    if (JoinsLiteral(op, *left, right)) result.kind = kText;
     result.start = left->start;
     result.end = right.end;
     *left = result;
@@ -1206,6 +1204,20 @@ class Walker {
     }
   }
 
+  static bool JoinsLiteral(const Token& op, const Operand& l, const Operand& r) {
+    return op.op == opPlus && l.kind == kText && ObjectOrData(r.type);
+  }
+  // The literal joined, [from, to) of the text: the language computes the sum, for its error,
+  // and the literal is its value.
+  void JoinedLiteral(const Token& op, uint32_t from, uint32_t to, const Operand& l, const Operand& r) {
+    char ranges[80];
+    std::snprintf(ranges, sizeof ranges, ", %u, %u, %u, %u)", unsigned(l.start), unsigned(l.end),
+                  unsigned(r.start), unsigned(r.end));
+    Wrap(from, to, "_RVjoinedLiteral(", ranges, eAlways);
+    Replace(op, ",", eAlways);
+    Stopper();
+  }
+
   template <typename Lower>
   bool Level(Operand* out, int depth, std::initializer_list<Op> ops, bool comparison, Lower lower) {
     uint32_t from = Peek().start;
@@ -1220,7 +1232,9 @@ class Walker {
       if (!(this->*lower)(&right, depth)) return false;
       Operand left = *out;
       if (!Combine(t, out, right, comparison)) return false;
-      if (CanStop(t.op, out->type) || ObjectOrData(left.type) || ObjectOrData(right.type))
+      if (JoinsLiteral(t, left, right))
+        JoinedLiteral(t, from, EndOfLast(), left, right);
+      else if (CanStop(t.op, out->type) || ObjectOrData(left.type) || ObjectOrData(right.type))
         RangedOperator(t, from, EndOfLast(), left, right);
       else SequencedOperator(t, from, EndOfLast());
     }

@@ -387,6 +387,17 @@ _RV_OBJECT_OPERATORS(const string&, const _RVdata&)
 _RV_OBJECT_OPERATORS(const char*, const _RVdata&)
 #undef _RV_OBJECT_OPERATORS
 
+// A text literal joined to an object or a data value: the language's sum is the literal itself
+// (still a literal, which the strict form refuses to join again), or its error.
+template <typename R>
+const char* _RVjoinedLiteral(const char* literal, const R& r, int32_t a, int32_t b, int32_t c, int32_t d) {
+  _RVoperandsAt(a, b, c, d);
+  const string sum = literal + r;
+  (void)sum;
+  _RVoperands.set = false;
+  return literal;
+}
+
 // o = p of two objects: an object the run has made a text takes no object (the interpreter's
 // error 57 over both sides).
 struct _RVobjectSet {

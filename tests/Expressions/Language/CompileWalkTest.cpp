@@ -178,6 +178,8 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       "object o; string s = \"a\" + o; s = string(o) + textstring(o); float e = exists(o); console(o);",
       "data d; data e = d; d = e; string s = \"a\" + d; s += d; float x = length(d); while (d) ;",
       "object o; for (float i = 0; ; i++) o; float k = (o = \"b\") == \"b\"; vec v = vec(o, 1, 2);",
+      // A text literal joined to an object or a data value is still the literal.
+      "object o; data d; string s = \"a\" + o + \"b\"; s += \"a\" + d; s = (\"a\" + o) + d + s;",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -201,8 +203,6 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
       {"object o; string s = o + 1;", "+"}, {"data d; string s = d + \"a\";", "+"},
       {"data d; float x = d == d;", "=="}, {"object o; float x = o.X;", ".X"}, {"object o; o *= 2;", "*="},
       {"object o; float x = !o;", "!"}, {"data d; vec v = cube.position[d];", "["},
-      // A text literal joined to an object stays a literal to the interpreter's next join.
-      {"object o; string s = \"a\" + o + \"b\";", "+"}, {"object o; string s; s += \"a\" + o;", "+="},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);

@@ -351,6 +351,7 @@ TEST_F(CompiledSameness, ObjectsAndDataValuesCompiled) {
        "if (d) n += 1000;\nwhile (e) n += 1000;\nfor (float i = 1; ; ) d;\n"
        "n += length(d) + sin(d) * 3 + max(d, frame) + vec4(d, 1, 2, 3).A + noise(d) * 0;\n"
        "string t = string(d) + textstring(d);\nif (s == \"a\" && t == \"0\") n += 10;\n"
+       "if ((\"a\" + d) == \"a\" && s != (\"q\" + d + e) && \"q\" + d == \"q\") n += 20;\n"
        "object o = \"made\";\nif (frame > 1) o = o + d;\n"
        "if (exists(o) == 0) create_box(o, \"\", vec(1, 2, frame), vec(0, 0, 0), vec(1, 1, 1));\n"
        "object parent = o;\ncreate_cross(\"made2\", parent, vec(0, 1, 0), vec(0, 0, 0));\n"
