@@ -334,32 +334,35 @@ void TouchModelMemory(char* from, char* to)
     const ModelMemory& m = M();
     from = std::max(from, m.bottom);
     to = std::min(to, m.top);
-    constexpr size_t kWorthIt = size_t(16) << 20;
-    if (!from || !(from < to) || size_t(to - from) < kWorthIt)
+    if (!m.block || !from || !(from < to))
         return;
-    const unsigned workers = std::min(4u, std::thread::hardware_concurrency());
-    if (workers < 2)
-        return;
-    // A locked add of nothing is a write that keeps the byte: one fault per page, and the
-    // page's bytes stay as they were.
-    constexpr size_t kPage = 4096;
-    auto touch = [](char* a, char* b) {
-        for (char* p = a; p < b; p += kPage)
-            __atomic_fetch_add(p, char(0), __ATOMIC_RELAXED);
+    auto resident = [&m](char* a, char* b) {
+        MacMemory_MakeResident(m.block, size_t(a - *m.block), size_t(b - a));
     };
-    const size_t share = (size_t(to - from) / workers + kPage - 1) & ~(kPage - 1);
+    // A large range is shared among a few threads: the system's work for each page overlaps.
+    constexpr size_t kShared = size_t(16) << 20;
+    const unsigned workers =
+        size_t(to - from) < kShared ? 1u : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    constexpr size_t kPage = 4096;
+    const size_t length = size_t(to - from);
+    const size_t share = (length / workers + kPage - 1) & ~(kPage - 1);
+    auto part = [&](unsigned i) {
+        char* a = from + std::min(length, share * i);
+        char* b = from + std::min(length, share * (i + 1));
+        if (a < b)
+            resident(a, b);
+    };
     std::vector<std::thread> threads;
+    unsigned next = 1;
     try {
-        for (unsigned i = 1; i < workers; ++i) {
-            char* a = from + std::min(size_t(to - from), share * i);
-            char* b = from + std::min(size_t(to - from), share * (i + 1));
-            if (a < b)
-                threads.emplace_back(touch, a, b);
-        }
+        for (; next < workers; ++next)
+            threads.emplace_back(part, next);
     } catch (...) {
-        // Without more threads the rest is touched here, or by the import itself.
+        // Without more threads the rest is made resident here.
+        for (; next < workers; ++next)
+            part(next);
     }
-    touch(from, from + std::min(size_t(to - from), share));
+    part(0);
     for (std::thread& t : threads)
         t.join();
 }

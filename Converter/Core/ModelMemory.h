@@ -112,9 +112,9 @@ void FreeDetonateBuffer();
 bool AllocFromBottom(int32_t count, void** result);
 bool AllocFromTop(int32_t count, void** result);
 void ReleaseFromTop(int32_t count);
-// Makes the free space's pages in [from, to) resident on a few threads before an import
-// writes them (a large model writes hundreds of megabytes of fresh pages, each first write a
-// fault of the system's); the bytes keep their values. Small ranges are left to the import.
+// Makes the free space's pages in [from, to) resident before an import writes them (a large
+// model writes hundreds of megabytes of fresh pages, each first write a fault of the
+// system's), in bulk and, for a large range, on a few threads; the bytes keep their values.
 void TouchModelMemory(char* from, char* to);
 // Moves [source, source + length) down to destination and the bytes in between up behind
 // it; both ranges must lie in the bottom part of the block.

@@ -3,6 +3,7 @@
 #include "FWResourceFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <malloc.h>
@@ -111,6 +112,74 @@ void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length)
 #else
     madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_DONTNEED);
 #endif
+}
+
+namespace {
+
+// Cleared for good once the system refuses a range: every later call then touches.
+std::atomic<bool> gBulkResidency{true};
+
+constexpr uintptr_t kResidentPage = 4096;
+
+// A locked add of nothing writes a page without changing its byte, whoever else reads it.
+void TouchPages(uintptr_t from, uintptr_t to)
+{
+    for (uintptr_t p = from; p < to; p = (p & ~(kResidentPage - 1)) + kResidentPage)
+        __atomic_fetch_add(reinterpret_cast<char*>(p), char(0), __ATOMIC_RELAXED);
+}
+
+// The system makes [from, to) resident in one call, or says it cannot.
+bool PopulatePages(uintptr_t from, uintptr_t to)
+{
+#ifdef _WIN32
+    // Locking a range brings all its pages in at once; unlocked at once, they stay resident
+    // like any written page. A working set too small for the range refuses the lock.
+    void* at = reinterpret_cast<void*>(from);
+    const SIZE_T size = SIZE_T(to - from);
+    if (!VirtualLock(at, size))
+        return false;
+    VirtualUnlock(at, size);
+    return true;
+#else
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    // Whole pages only (the range's partial pages are the block's all the same).
+    const uintptr_t low = from & ~(kResidentPage - 1);
+    const uintptr_t high = (to + kResidentPage - 1) & ~(kResidentPage - 1);
+    return madvise(reinterpret_cast<void*>(low), size_t(high - low), MADV_POPULATE_WRITE) == 0;
+#endif
+}
+
+}  // namespace
+
+void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length)
+{
+    if (!block || !*block)
+        return;
+    const size_t size = size_t(FWGetHandleSize(block));
+    if (offset >= size)
+        return;
+    length = std::min(length, size - offset);
+    const uintptr_t from = reinterpret_cast<uintptr_t>(*block + offset);
+    const uintptr_t to = from + length;
+    // A few megabytes a call: below the usual limit on locked memory, and no slower per page
+    // than larger calls.
+    constexpr uintptr_t kChunk = uintptr_t(4) << 20;
+    for (uintptr_t at = from; at < to;) {
+        const uintptr_t end = to - at > kChunk ? at + kChunk : to;
+        if (gBulkResidency.load(std::memory_order_relaxed) && !PopulatePages(at, end))
+            gBulkResidency.store(false, std::memory_order_relaxed);
+        // Resident pages may still cost their first write here (it is so on some virtual
+        // machines): that write is done now, so that it is not the caller's later.
+        TouchPages(at, end);
+        at = end;
+    }
+}
+
+void MacMemory_SetBulkResidency(bool bulk)
+{
+    gBulkResidency.store(bulk, std::memory_order_relaxed);
 }
 
 int32_t MacMemory_DetachResource(FWHandle resource)

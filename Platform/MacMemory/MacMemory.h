@@ -38,6 +38,17 @@ bool MacMemory_TryResizeInPlace(FWHandle block, int32_t size);
 // they read until then is undefined. Bytes of pages only partly in the range stay as they
 // are; the block keeps its size and stays writable everywhere.
 void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length);
+// Makes the pages of the bytes [offset, offset + length) of the block resident and writable
+// ahead of the writes that need them, in as few calls to the system as it takes (a first write
+// of a fresh page is otherwise a fault of its own): the system is asked for the range a few
+// megabytes at a time, and where it refuses (a limit on locked memory, a system without the
+// call) the pages are touched one by one. Every byte keeps its value; each page of the range
+// is written once with a locked add of nothing, so nothing else may write the range meanwhile.
+// Ranges past the block's end are cut; no block, nothing to do.
+void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length);
+// Whether MacMemory_MakeResident may ask the system (true, the default) or only touches the
+// pages (false): the tests compare both.
+void MacMemory_SetBulkResidency(bool bulk);
 // Takes a loaded resource's block from its resource file, which no longer owns it, and
 // answers its size (0 for null).
 int32_t MacMemory_DetachResource(FWHandle resource);

@@ -181,6 +181,48 @@ TEST_F(MacMemoryTest, DiscardedBytesLeaveTheRestOfTheBlockAsItWas)
     MacMemory_DisposeBlock(block);
 }
 
+// Pages made resident, asked of the system or touched, keep every byte of the block: ranges
+// of part pages, of whole pages, across the bulk calls' chunks, to the end and past it.
+TEST_F(MacMemoryTest, PagesMadeResidentKeepEveryByte)
+{
+    const int32_t size = 9 << 20;
+    struct Range {
+        size_t offset, length;
+    };
+    const Range ranges[] = {{100, 3 * 4096 + 50}, {4096, 8192}, {0, 10},
+                            {12345, size_t(size) - 20000}, {size_t(size) - 7, 100},
+                            {0, size_t(size)}, {size_t(size) + 4096, 8192}, {5000, 0}};
+    for (bool bulk : {true, false}) {
+        SCOPED_TRACE(bulk);
+        MacMemory_SetBulkResidency(bulk);
+        FWHandle block = MacMemory_NewBlock(size);
+        ASSERT_NE(block, nullptr);
+        char* data = *block;
+        // Half the block is written before, half left fresh until the call.
+        for (int32_t i = 0; i < size / 2; ++i)
+            data[i] = char(i * 7 + 1);
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(r.offset);
+            MacMemory_MakeResident(block, r.offset, r.length);
+            bool kept = true;
+            for (int32_t i = 0; i < size / 2; ++i)
+                kept = kept && data[i] == char(i * 7 + 1);
+            EXPECT_TRUE(kept);
+        }
+        for (int32_t i = size / 2; i < size; ++i)
+            data[i] = char(i * 3 + 5);
+        MacMemory_MakeResident(block, 0, size_t(size));
+        bool kept = true;
+        for (int32_t i = 0; i < size; ++i)
+            kept = kept && data[i] == char(i < size / 2 ? i * 7 + 1 : i * 3 + 5);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(MacMemory_BlockSize(block), size);
+        MacMemory_DisposeBlock(block);
+    }
+    MacMemory_SetBulkResidency(true);
+    MacMemory_MakeResident(nullptr, 0, 4096);
+}
+
 TEST_F(MacMemoryTest, ADetachedResourceIsTheCallersWithItsSize)
 {
     const uint32_t type = FWResMakeType("ZDAT");
