@@ -316,6 +316,9 @@ int RunSize(int32_t triangles, Layout layout, double weld)
         state->shareCoordinates = 0;
         state->smoothing = 0;
         state->skipNormals = 1;
+        // Mapped afresh, as the default import's was: the model memory would otherwise hand
+        // this one the pages that import left.
+        ReturnSpareModelMemory();
         const Clock::time_point plainStart = Clock::now();
         ok = ok && AllocModelMemory(kModelMemoryReserve) && ImportByType(inputPath, kImportFACT);
         if (ok)

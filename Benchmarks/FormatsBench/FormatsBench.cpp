@@ -4,12 +4,17 @@
 // rows whose points and faces their 16-bit counts and indices hold: 3D Studio objects of
 // 33,033 points and 64,000 faces, LightWave layers of 65,065 points), each imported
 // from the model memory's allocation to the compacted model, with the post-processing off and
-// with the default settings, best of three. For OBJ the reading step is timed too: until the
-// reader turns its progress item to "Building Groups".
+// with the default settings, three times in one process: the first run and the best are
+// printed. The model memory keeps its blocks from one import to the next, as the peer's heap
+// keeps what it mapped; each format's first import starts without them, as in a new process.
+// For OBJ the reading step is timed too: until the reader turns its progress item to
+// "Building Groups".
 //
 //   FormatsBench --write <folder>       writes the files
-//   FormatsBench <folder> [format...]   imports them (or those of the formats named); one
-//                                       "RESULT" line per format
+//   FormatsBench [--fresh-blocks] <folder> [format...]
+//                                       imports them (or those of the formats named); one
+//                                       "RESULT" line per format. --fresh-blocks: every import
+//                                       in fresh blocks (the model memory's plain path)
 //
 // run.sh beside this file runs both and the peer's raw imports of the same files, and prints
 // the comparison.
@@ -237,13 +242,20 @@ int Measure(const std::string& folder, const std::vector<std::string>& only)
             continue;
         const std::string path = folder + f.file;
         double raw = 1e9, withDefaults = 1e9, reading = 1e9;
+        double firstRaw = 0, firstDefaults = 0, firstReading = 0;
         int32_t polygons = 0;
         uint64_t rawSum = 0, defaultsSum = 0;
+        // The first import of the file maps its model memory as a new process would.
+        ReturnSpareModelMemory();
         for (int run = 0; run < kRuns; ++run) {
             double seconds, read;
             if (!ImportOnce(path, f.code, Settings::kRaw, &seconds, &read, &polygons, &rawSum)) {
                 std::fprintf(stderr, "the import of %s failed\n", path.c_str());
                 return 1;
+            }
+            if (run == 0) {
+                firstRaw = seconds;
+                firstReading = read;
             }
             raw = std::min(raw, seconds);
             reading = std::min(reading, read);
@@ -252,12 +264,17 @@ int Measure(const std::string& folder, const std::vector<std::string>& only)
                 std::fprintf(stderr, "the import of %s failed\n", path.c_str());
                 return 1;
             }
+            if (run == 0)
+                firstDefaults = seconds;
             withDefaults = std::min(withDefaults, seconds);
         }
-        std::printf("RESULT %s %s %.0f %d %.4f %.4f %.4f %016llx %016llx\n", f.name, f.file,
-                    FileBytes(path), polygons, raw, withDefaults, reading,
+        // The first run's figures follow the checksums, so that readers of the older lines
+        // find theirs where they were.
+        std::printf("RESULT %s %s %.0f %d %.4f %.4f %.4f %016llx %016llx %.4f %.4f %.4f\n",
+                    f.name, f.file, FileBytes(path), polygons, raw, withDefaults, reading,
                     static_cast<unsigned long long>(rawSum),
-                    static_cast<unsigned long long>(defaultsSum));
+                    static_cast<unsigned long long>(defaultsSum), firstRaw, firstDefaults,
+                    firstReading);
         std::fflush(stdout);
     }
     for (const Quadratic& q : kQuadratic) {
@@ -279,6 +296,7 @@ int Measure(const std::string& folder, const std::vector<std::string>& only)
                     static_cast<unsigned long long>(sum), ok ? "" : " failed");
         std::fflush(stdout);
     }
+    ReturnSpareModelMemory();
     FreeTranslation(&state);
     return 0;
 }
@@ -288,6 +306,11 @@ int Measure(const std::string& folder, const std::vector<std::string>& only)
 int main(int argc, char** argv)
 {
     const bool write = argc == 3 && std::strcmp(argv[1], "--write") == 0;
+    if (!write && argc >= 2 && std::strcmp(argv[1], "--fresh-blocks") == 0) {
+        SetFreshModelBlocks(true);
+        --argc;
+        ++argv;
+    }
     std::string folder = argc >= 2 ? argv[write ? 2 : 1] : "";
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
@@ -295,6 +318,7 @@ int main(int argc, char** argv)
         return Write(folder);
     if (argc >= 2)
         return Measure(folder, std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(stderr, "usage: FormatsBench --write <folder> | FormatsBench <folder> [format...]\n");
+    std::fprintf(stderr, "usage: FormatsBench --write <folder> | "
+                         "FormatsBench [--fresh-blocks] <folder> [format...]\n");
     return 3;
 }

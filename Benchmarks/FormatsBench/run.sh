@@ -6,13 +6,16 @@
 # one recorded in checksums.txt. Then the inputs that once cost quadratic time, at two sizes.
 # Not a test. Build the win64 and native trees first (bash scripts/test.sh).
 #
-#   bash Benchmarks/FormatsBench/run.sh [--ours FormatsBench.exe] [build folder] [format...]
+#   bash Benchmarks/FormatsBench/run.sh [--ours FormatsBench.exe] [--fresh-blocks] [build folder] [format...]
 #
-# --ours times another build of FormatsBench (an older one, for figures before and after).
+# --ours times another build of FormatsBench (an older one, for figures before and after);
+# --fresh-blocks has ours import every time in fresh model memory blocks (its plain path).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 exe=""
+fresh=()
 if [ "${1:-}" = --ours ]; then exe="$2"; shift 2; fi
+if [ "${1:-}" = --fresh-blocks ]; then fresh=(--fresh-blocks); shift; fi
 build="${1:-$root/build}"
 shift || true
 exe="${exe:-$build/win64/Benchmarks/FormatsBench/FormatsBench.exe}"
@@ -34,7 +37,7 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 setsid "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
 [ -f "$folder/site.dxf" ] || "$wine" "$exe" --write "Z:$folder" || { echo "the files could not be written" >&2; exit 1; }
-ours="$( ("$wine" "$exe" "Z:$folder" "$@" || echo "FormatsBench failed" >&2) | tr -d '\r')"
+ours="$( ("$wine" "$exe" "${fresh[@]}" "Z:$folder" "$@" || echo "FormatsBench failed" >&2) | tr -d '\r')"
 
 # Best of three whole runs of a command: "seconds peak-KiB", or "failed 0" when it fails.
 # With "any" first, its exit status does not count (the tool without a file prints its usage).
@@ -53,13 +56,15 @@ whole() {
 startup=$(whole any "$wine" "$tool" | cut -d' ' -f1)
 
 figures=""
-printf '%-8s %6s %8s | %7s %7s %7s %8s | %7s %7s | %7s %7s | %6s %6s | %5s %5s | %s\n' \
-  format MB polygons "raw s" "dflt s" "read s" "peer s" "process" "peer pr" "ours MB" "peer MB" \
-  ratio "pr rat" "MiB" "p MiB" checksums
-while read -r tag name file bytes polygons raw defaults reading rawSum defaultsSum; do
+printf '%-8s %6s %8s | %7s %7s %7s %7s | %8s %8s | %7s %7s | %7s %7s | %6s %6s %6s | %5s %5s | %s\n' \
+  format MB polygons "raw 1st" "raw s" "dflt s" "read s" "peer 1st" "peer s" "process" "peer pr" \
+  "ours MB" "peer MB" "1st rat" ratio "pr rat" "MiB" "p MiB" checksums
+while read -r tag name file bytes polygons raw defaults reading rawSum defaultsSum firstRaw _; do
   [ "$tag" = RESULT ] || continue
   path="$folder/$file"
-  peerIn=$("$peer" "$path" | awk '$1 == "PEER" {print $3}' || true)
+  read -r peerIn peerFirst < <("$peer" "$path" | awk '$1 == "PEER" {print $3, $6}' || true) || true
+  # An older build of ours (--ours) prints no first run.
+  firstRaw="${firstRaw:--}" peerFirst="${peerFirst:--}"
   read -r peerProcess peerKiB <<<"$(whole assimp info "$path" -r)"
   case "$file" in
     *.obj) code=24 ;; *.off) code=15 ;; *.3ds) code=27 ;; *.lwo) code=10 ;; *.dxf) code=5 ;; *) code=0 ;;
@@ -71,22 +76,28 @@ while read -r tag name file bytes polygons raw defaults reading rawSum defaultsS
   elif [ "$expected" = "$(printf '%s %s' "$rawSum" "$defaultsSum")" ]; then same="same"
   else same="CHANGED ($rawSum $defaultsSum, recorded $expected)"; fi
   awk -v n="$name" -v b="$bytes" -v p="$polygons" -v r="$raw" -v d="$defaults" -v g="$reading" \
-      -v q="$peerIn" -v op="$oursProcess" -v pp="$peerProcess" -v om="$oursKiB" -v pm="$peerKiB" \
-      -v same="$same" 'BEGIN{
+      -v q="$peerIn" -v r1="$firstRaw" -v q1="$peerFirst" -v op="$oursProcess" -v pp="$peerProcess" \
+      -v om="$oursKiB" -v pm="$peerKiB" -v same="$same" 'BEGIN{
     mb = b / 1048576;
-    printf "%-8s %6.1f %8d | %7.3f %7.3f %7.3f %8.3f | %7s %7.2f | %7.1f %7.1f | %6.2f %6s | %5.0f %5.0f | %s\n",
-           n, mb, p, r, d, g, q, op, pp, mb / r, mb / q, q / r,
+    first = (r1 == "-" || q1 == "-") ? "-" : sprintf("%.2f", q1 / r1);
+    if (r1 != "-") r1 = sprintf("%.3f", r1);
+    if (q1 != "-") q1 = sprintf("%.3f", q1);
+    printf "%-8s %6.1f %8d | %7s %7.3f %7.3f %7.3f | %8s %8.3f | %7s %7.2f | %7.1f %7.1f | %6s %6.2f %6s | %5.0f %5.0f | %s\n",
+           n, mb, p, r1, r, d, g, q1, q, op, pp, mb / r, mb / q, first, q / r,
            (op == "failed") ? "-" : sprintf("%.2f", pp / op), om / 1024, pm / 1024, same }'
   if [ "$name" = OBJ ]; then
-    awk -v g="$reading" -v q="$peerIn" 'BEGIN{ printf "         OBJ reading step: %.3f s, %.2f times the peer'\''s whole raw import in-process\n", g, q / g }'
+    awk -v g="$reading" -v q="$peerIn" 'BEGIN{ printf "         OBJ reading step: %.3f s, %.2f times the peer'\''s whole raw import in-process (best runs)\n", g, q / g }'
   fi
-  figures+="FIGURE $name raw $raw peer $peerIn ratio $(awk -v q="$peerIn" -v r="$raw" 'BEGIN{printf "%.3f", q / r}') process $oursProcess peer_process $peerProcess"$'\n'
+  figures+="FIGURE $name raw $raw peer $peerIn ratio $(awk -v q="$peerIn" -v r="$raw" 'BEGIN{printf "%.3f", q / r}') first $firstRaw peer_first $peerFirst first_ratio $(awk -v q="$peerFirst" -v r="$firstRaw" 'BEGIN{if (q == "-" || r == "-") print "-"; else printf "%.3f", q / r}') process $oursProcess peer_process $peerProcess"$'\n'
 done <<<"$ours"
 echo "Wine's start-up (the headless tool without a file): $startup s, in every 'process' figure of ours."
-echo "ratio: the peer's in-process time over ours (raw against raw); pr rat: the same for whole processes."
+echo "In-process, three runs of each file in one process: '1st' is the first run, 'raw s' and 'peer s' the best."
+echo "Later runs reuse the memory the first one mapped (the peer's heap, our model memory's kept blocks)."
+echo "ratio: the peer's in-process time over ours, best raw run against best raw run; 1st rat: first"
+echo "run against first run; pr rat: the same for whole processes (one import each)."
 
 # The inputs that once cost quadratic time: size, seconds, and the growth to the next size.
-grep '^QUADRATIC' <<<"$ours" | awk '
+{ grep '^QUADRATIC' <<<"$ours" || true; } | awk '
   { name = $2; size = $3; s = $4;
     status = (NF >= 7 && $7 == "failed") ? "  FAILED" : "";
     if (name == last) printf "%-9s %8d %9.3f s   %.1f times the size, %.2f times the time%s\n", name, size, s, size / lastSize, s / lastS, status;

@@ -24,7 +24,9 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // the value the interpreter's stack last held in that statement, which the edits keep in a
 // variable of the loop; setup runs its body in frame 0 with every write to a source sent to
 // the host at once, then ends the frame (in a loop's body, the turn); after an alias that runs
-// whenever the text does, the edits write the name as the variable it stands for. Refused,
+// whenever the text does, the edits write the name as the variable it stands for; an object
+// is an object or, once the run gave it one, a text, checked where a text or an object is
+// stored (the interpreter's errors 57 and 59 at the same point of the run). Refused,
 // with error 63, the text "cannot be compiled: " and the token over its range:
 // - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
 //   touching a name character or another string, '#' or '$' outside strings and comments,
@@ -71,7 +73,7 @@ struct CompileEdit {
 // interpreter does (error 61).
 struct CompileVariable {
   std::string name;
-  int32_t kind;  // 1 a number, 2 a vec, 3 a vec4, 4 a text
+  int32_t kind;  // 1 a number, 2 a vec, 3 a vec4, 4 a text, 5 an object, 6 a data value
   bool flagged;
 };
 // What the translation needs besides the text: the units (in the order of the text), the

@@ -1,8 +1,9 @@
 // The independent reader's import of model files timed in-process, as FormatsBench times ours:
-// each file read raw (no post-processing, as its command-line tool's "info -r"), best of
-// three runs in one process. One line per file:
+// each file read raw (no post-processing, as its command-line tool's "info -r"), three runs
+// in one process. One line per file, with the best run's seconds and the first run's (the
+// later runs reuse the pages the first one's heap mapped):
 //
-//   PEER <file> <seconds> <meshes> <faces>
+//   PEER <file> <seconds> <meshes> <faces> <first run's seconds>
 //
 // run.sh beside FormatsBench runs it on the benchmark's files.
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     }
     int status = 0;
     for (int a = 1; a < argc; ++a) {
-        double best = 1e9;
+        double best = 1e9, first = 0;
         unsigned meshes = 0, faces = 0;
         for (int run = 0; run < 3; ++run) {
             Assimp::Importer importer;
@@ -34,14 +35,17 @@ int main(int argc, char** argv)
                 status = 1;
                 break;
             }
-            best = std::min(best, std::chrono::duration<double>(end - start).count());
+            const double seconds = std::chrono::duration<double>(end - start).count();
+            if (run == 0)
+                first = seconds;
+            best = std::min(best, seconds);
             meshes = scene->mNumMeshes;
             faces = 0;
             for (unsigned m = 0; m < scene->mNumMeshes; ++m)
                 faces += scene->mMeshes[m]->mNumFaces;
         }
         if (best < 1e9)
-            std::printf("PEER %s %.4f %u %u\n", argv[a], best, meshes, faces);
+            std::printf("PEER %s %.4f %u %u %.4f\n", argv[a], best, meshes, faces, first);
         std::fflush(stdout);
     }
     return status;
