@@ -1448,8 +1448,6 @@ class Walker {
         // A braced list takes its entries in order, but std::tuple copies what they name only
         // when all are taken: each is copied as it is reached.
         Wrap(from, EndOfLast(), "_RVcopy(", ")", eSequenced);
-        // The typed built-ins take numbers and vectors; a text would be read as some number.
-        if (typed && argument.type == vText) return Refuse(name);
         // A selected member hands the interpreter's typed built-ins the whole vector.
         if (typed && vectors && argument.component) return Refuse(name);
         arguments.push_back(argument);
