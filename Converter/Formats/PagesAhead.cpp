@@ -1,5 +1,6 @@
 #include "PagesAhead.h"
 
+#include "MacMemory.h"
 #include "ModelMemory.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void PagesAhead::Start(unsigned threads)
     const ModelMemory& m = gModelMemory;
     if (!m.bottom || !m.top || threads == 0)
         return;
+    block_ = m.block;
     try {
         while (threads_.size() < threads)
             threads_.emplace_back(&PagesAhead::Work, this);
@@ -58,7 +60,7 @@ void PagesAhead::Start(unsigned threads)
     }
     if (threads_.empty())
         return;
-    bottomOwned_ = bottomIssued_ = PageUp(Address(m.bottom));
+    bottomOwned_ = bottomIssued_ = bottomWanted_ = PageUp(Address(m.bottom));
     topOwned_ = topIssued_ = topWanted_ = PageDown(Address(m.top));
     Issue();
 }
@@ -68,6 +70,14 @@ void PagesAhead::WantTop(const char* low)
     if (bottomOwned_ == UINTPTR_MAX)
         return;
     topWanted_ = std::min(topWanted_, PageUp(Address(low)));
+    Issue();
+}
+
+void PagesAhead::WantBottom(const char* end)
+{
+    if (bottomOwned_ == UINTPTR_MAX)
+        return;
+    bottomWanted_ = std::max(bottomWanted_, PageDown(Address(end)));
     Issue();
 }
 
@@ -92,7 +102,8 @@ void PagesAhead::Finish()
     topPieces_.clear();
     pieces_.clear();
     bottomOwned_ = bottomIssued_ = UINTPTR_MAX;
-    topOwned_ = topIssued_ = topWanted_ = 0;
+    topOwned_ = topIssued_ = topWanted_ = bottomWanted_ = 0;
+    block_ = nullptr;
 }
 
 void PagesAhead::GrowBottom(uintptr_t end)
@@ -149,18 +160,20 @@ void PagesAhead::Take(Piece* piece)
     done_.wait(lock, [piece] { return piece->state.load(std::memory_order_acquire) == kDone; });
 }
 
-// Pieces up to a window ahead of each end, and at the top down to what is wanted, inside the
+// Pieces up to a window ahead of each end, and beyond it as far as is wanted, inside the
 // space the arena counts, so that no page is touched that the model could not use, and never
 // one that the other end has given out.
 void PagesAhead::Issue()
 {
     const uintptr_t countedEnd = Address(FreeSpaceEnd());
     const uintptr_t countedLow = Address(gModelMemory.top) - FreeModelBytes();
-    const uintptr_t bottomTarget =
+    const uintptr_t bottomWindow =
         bottomOwned_ > UINTPTR_MAX - kWindow ? UINTPTR_MAX : bottomOwned_ + kWindow;
+    const uintptr_t bottomTarget = std::max(bottomWanted_, bottomWindow);
     while (bottomIssued_ < bottomTarget && bottomIssued_ <= UINTPTR_MAX - kPiece) {
         const uintptr_t end = bottomIssued_ + kPiece;
-        if (end > countedEnd || end > topIssued_ || !Post(bottomIssued_, end, bottomPieces_, true))
+        if (end > countedEnd || end > topIssued_ ||
+            !Post(bottomIssued_, end, bottomPieces_, end <= bottomWindow))
             break;
         bottomIssued_ = end;
     }
@@ -218,10 +231,8 @@ void PagesAhead::Work()
                 continue;
             ++touching_;
         }
-        size_t pages = 0;
-        for (char* p = piece->begin; p < piece->end; p += kPage, ++pages)
-            __atomic_fetch_add(p, char(0), __ATOMIC_RELAXED);
-        touchedPages_.fetch_add(pages, std::memory_order_relaxed);
+        MacMemory_MakeResident(block_, size_t(piece->begin - *block_), size_t(piece->end - piece->begin));
+        touchedPages_.fetch_add(size_t(piece->end - piece->begin) / kPage, std::memory_order_relaxed);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             piece->state.store(kDone, std::memory_order_release);

@@ -1,6 +1,8 @@
 #ifndef PAGESAHEAD_H
 #define PAGESAHEAD_H
 
+#include "FWHandle.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -16,11 +18,12 @@
 // where the reader's own come one after the other.
 //
 // The free space is given out in pieces of whole pages: just ahead of the bottom, just below
-// the top, and down to where the reader says the top will be written later. The reader writes
+// the top, and as far as the reader says either end will be written later. The reader writes
 // only bytes it owns: before it writes past them, NeedBottom / NeedTop hand it what it needs,
 // taking a piece no thread has begun (its own writes then fault as before) or waiting for one
-// a thread is touching. A touch is a locked add of nothing: a page keeps its bytes. Nothing
-// else may write the free space while pieces are out: Finish first.
+// a thread is touching. The threads have the system make a piece resident in bulk where it can
+// (MacMemory_MakeResident), else touch it: a page keeps its bytes either way. Nothing else may
+// write the free space while pieces are out: Finish first.
 class PagesAhead {
 public:
     PagesAhead() = default;
@@ -45,6 +48,8 @@ public:
     }
     // The top will be written down to `low` later: its pages may be touched now.
     void WantTop(const char* low);
+    // The bottom will be written up to `end` later: its pages may be touched now.
+    void WantBottom(const char* end);
     // Once the pieces being touched are done, the threads end and the reader owns the free
     // space again.
     void Finish();
@@ -80,6 +85,7 @@ private:
     uintptr_t topOwned_ = 0;
     uintptr_t topIssued_ = 0;
     uintptr_t topWanted_ = 0;
+    uintptr_t bottomWanted_ = 0;
     std::deque<Piece*> bottomPieces_;  // lowest first
     std::deque<Piece*> topPieces_;     // highest first
     std::deque<Piece> pieces_;         // every piece since Start (the threads may still hold one)
@@ -93,6 +99,7 @@ private:
     int touching_ = 0;  // pieces the threads are touching
     std::vector<std::thread> threads_;
     std::atomic<size_t> touchedPages_{0};
+    FWHandle block_ = nullptr;  // the model memory's, while the threads run
 };
 
 // The threads a reader of an input of `bytes` gives its pages: up to 3, one fewer than the

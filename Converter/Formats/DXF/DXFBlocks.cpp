@@ -74,6 +74,7 @@ DXFBlock* NewBlock(const unsigned char* name)
         ReportError(PS("Out of memory adding block"), gDXF.blockCount);
         return nullptr;
     }
+    gDXFPages.NeedBottom(gModelMemory.bottom + bytes);
     DXFBlock* block = reinterpret_cast<DXFBlock*>(gModelMemory.bottom);
     std::memset(block, 0, sizeof *block);
     PStrCpy(block->name, name);
@@ -174,6 +175,7 @@ void CopyPolygon(const DXFPolygon* source, const ExpandFrame& frame)
         ReportError(PS("Out of memory adding block"), frame.left + 1);
         return;
     }
+    gDXFPages.NeedBottom(gModelMemory.bottom + bytes);
     DXFPolygon* copy = reinterpret_cast<DXFPolygon*>(gModelMemory.bottom);
     std::memcpy(copy, source, size_t(bytes));
     if (copy->colour == 0)
@@ -812,6 +814,7 @@ void ReadDXFInsert()
         ReportError(PS("Out of memory adding insert"), gDXF.itemCount);
         return;
     }
+    gDXFPages.NeedBottom(gModelMemory.bottom + bytes);
     DXFInsert* kept = reinterpret_cast<DXFInsert*>(gModelMemory.bottom);
     *kept = insert;
     gModelMemory.bottom += bytes;

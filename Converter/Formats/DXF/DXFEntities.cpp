@@ -332,6 +332,7 @@ bool BeginPolyline(Polyline& pl, const double* point)
             ReportError(PS("Out of memory adding mesh vertices"), Clamped(count));
             return false;
         }
+        gDXFPages.NeedBottom(gModelMemory.bottom + ArenaSize(size_t(12 * count)));
         pl.array = reinterpret_cast<float*>(gModelMemory.bottom);
         pl.arraySize = count;
         for (int64_t i = 0; i < count; ++i)
@@ -344,6 +345,7 @@ bool BeginPolyline(Polyline& pl, const double* point)
             ReportError(PS("Out of memory adding polygon"), gDXF.itemCount);
             return false;
         }
+        gDXFPages.NeedBottom(gModelMemory.bottom + DXFPolygonBytes(0));
         pl.polygon = reinterpret_cast<DXFPolygon*>(gModelMemory.bottom);
         *pl.polygon = DXFPolygon{kDXFPolygonItem, 0, pl.e.layer, pl.e.colour, 0};
         gModelMemory.bottom += DXFPolygonBytes(0);
@@ -362,6 +364,7 @@ void AddPolygonVertex(Polyline& pl, const double* p)
         ReportError(PS("Out of memory adding polygon vertex"), n);
         return;
     }
+    gDXFPages.NeedBottom(start + grown);
     float* v = DXFVertices(pl.polygon) + 3 * size_t(n);
     for (int a = 0; a < 3; ++a)
         v[a] = float(p[a]);
@@ -578,6 +581,7 @@ int32_t FindOrAddLayer(const unsigned char* name, int16_t* colour)
         ReportError(PS("Out of memory adding layer"), gDXF.layerCount);
         return 0;
     }
+    gDXFPages.NeedTop(gModelMemory.top - kDXFLayerBytes);
     gModelMemory.top -= kDXFLayerBytes;
     const int32_t index = gDXF.layerCount++;
     DXFLayer* layer = LayerAt(index);
@@ -604,6 +608,7 @@ bool AddDXFPolygon(int32_t layer, int16_t colour, int32_t n, const double* verti
         ReportError(PS("Out of memory adding DXF polygon"), gDXF.itemCount);
         return false;
     }
+    gDXFPages.NeedBottom(gModelMemory.bottom + bytes);
     DXFPolygon* polygon = reinterpret_cast<DXFPolygon*>(gModelMemory.bottom);
     *polygon = DXFPolygon{kDXFPolygonItem, n, layer, colour, 0};
     float* v = DXFVertices(polygon);

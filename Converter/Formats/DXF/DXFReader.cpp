@@ -14,10 +14,7 @@
 #include "FWResourceFile.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 // The group reader, the sections and the layer table. A text file is read a line at a time
@@ -27,6 +24,7 @@
 // reads as if its EOF group had come there.
 
 DXFReaderState gDXF;
+PagesAhead gDXFPages;
 
 namespace {
 
@@ -34,6 +32,7 @@ constexpr uint32_t kVis3 = 0x56697333;     // 'Vis3'
 constexpr uint32_t kVTVS = 0x56545653;     // 'VTVS'
 constexpr uint32_t kSIxD = 0x5349B044;     // the bytes 53 49 B0 44
 constexpr uint32_t kGroupsPerClockCheck = 4096;
+constexpr uint64_t kPolygonsPerWant = 256;
 
 // Producers known to write closed polylines that are meant as polygons, as their comments
 // name them (upper-cased).
@@ -45,129 +44,29 @@ const char* const kPolygonProducers[] = {
 uint32_t gGroupsRead = 0;
 bool gPlainReading = false;
 
-// While a large file is read, a few threads make resident the pages that the import will
-// write next (a fresh page costs the system a fault on its first write, which would otherwise
-// be the reader's): at the bottom, ahead of the working records, the room that the polygon
-// records and then the compacted coordinates take behind them; at the top, below the layer
-// table, the room of a coordinate per vertex kept. Both count from what the reading has made
-// so far, so that no page is touched that the import would not write. The threads stay a few
-// megabytes clear of where the reader writes, and touch with a locked add of nothing, which
-// keeps every byte as it is whoever writes it. They end before the groups are built.
-class PagesAhead {
-public:
-    void Start(char* bottom, char* top)
-    {
-        const unsigned cores = std::thread::hardware_concurrency();
-        if (gPlainReading || InputSize() < kLeastFile || cores < 2 || size_t(top - bottom) < 4 * kClear)
-            return;
-        fStart = bottom;
-        fEnd = top;
-        fBottomDone.store(Up(uintptr_t(bottom)));
-        fTopDone.store(Down(uintptr_t(top)));
-        Publish();
-        fStop.store(false);
-        try {
-            for (unsigned i = 0; i < std::min(kWorkers, cores - 1); ++i)
-                fWorkers.emplace_back([this] { Work(); });
-        } catch (...) {
-            // The reading carries on with the workers that started, or without.
-        }
-    }
-    void Publish()
-    {
-        fBottom.store(gModelMemory.bottom, std::memory_order_relaxed);
-        fTop.store(gModelMemory.top, std::memory_order_relaxed);
-        fPolygons.store(size_t(gDXF.madePolygons), std::memory_order_relaxed);
-        fVertices.store(size_t(gDXF.madeVertices), std::memory_order_relaxed);
-    }
-    void Stop()
-    {
-        fStop.store(true);
-        for (std::thread& t : fWorkers)
-            t.join();
-        fWorkers.clear();
-    }
-    ~PagesAhead() { Stop(); }
-
-private:
-    static constexpr int32_t kLeastFile = 4 << 20;
-    static constexpr unsigned kWorkers = 4;
-    static constexpr size_t kPage = 4096;
-    static constexpr uintptr_t kClear = uintptr_t(4) << 20;  // kept from where the reader writes
-    static constexpr uintptr_t kStep = uintptr_t(256) << 10;
-
-    static uintptr_t Down(uintptr_t a) { return a & ~uintptr_t(kPage - 1); }
-    static uintptr_t Up(uintptr_t a) { return (a + kPage - 1) & ~uintptr_t(kPage - 1); }
-    static void Touch(uintptr_t from, uintptr_t to)
-    {
-        for (uintptr_t p = from; p < to; p += kPage)
-            __atomic_fetch_add(reinterpret_cast<char*>(p), char(0), __ATOMIC_RELAXED);
-    }
-
-    // The next step of pages at the bottom, upwards; false when there is none yet.
-    bool TouchBottom(uintptr_t bottom, uintptr_t top, uint64_t records, uint64_t coordinates)
-    {
-        // Working records, layer table and polygon records while the groups are built;
-        // polygon records and coordinates once they are compacted.
-        const uint64_t working = bottom - uintptr_t(fStart) + (uintptr_t(fEnd) - top);
-        const uint64_t reach = std::max(working + records, records + coordinates);
-        const uintptr_t to = Down(uintptr_t(std::min<uint64_t>(uintptr_t(fStart) + reach, top - kClear)));
-        uintptr_t done = fBottomDone.load();
-        for (;;) {
-            const uintptr_t from = std::max(done, Up(bottom + kClear));
-            if (!(from < to))
-                return false;
-            const uintptr_t end = std::min(to, from + kStep);
-            if (fBottomDone.compare_exchange_weak(done, end)) {
-                Touch(from, end);
-                return true;
-            }
-        }
-    }
-    // The next step at the top, downwards.
-    bool TouchTop(uintptr_t bottom, uintptr_t top, uint64_t coordinates)
-    {
-        const uint64_t reach = std::min<uint64_t>(coordinates, uintptr_t(fEnd) - bottom);
-        const uintptr_t from = Up(std::max(uintptr_t(fEnd) - uintptr_t(reach), bottom + kClear));
-        uintptr_t done = fTopDone.load();
-        for (;;) {
-            const uintptr_t to = std::min(done, Down(top - kClear));
-            if (!(from < to))
-                return false;
-            const uintptr_t start = std::max(from, to - std::min(to, kStep));
-            if (fTopDone.compare_exchange_weak(done, start)) {
-                Touch(start, to);
-                return true;
-            }
-        }
-    }
-    void Work()
-    {
-        while (!fStop.load(std::memory_order_relaxed)) {
-            const uintptr_t bottom = uintptr_t(fBottom.load(std::memory_order_relaxed));
-            const uintptr_t top = uintptr_t(fTop.load(std::memory_order_relaxed));
-            const uint64_t polygons = fPolygons.load(std::memory_order_relaxed);
-            const uint64_t vertices = fVertices.load(std::memory_order_relaxed);
-            const uint64_t coordinates = vertices * kCoordinateRecordSize;
-            const uint64_t records = polygons * sizeof(ModelPolygon) + vertices * sizeof(ModelVertex);
-            if (!TouchBottom(bottom, top, records, coordinates) && !TouchTop(bottom, top, coordinates))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    char* fStart = nullptr;
-    char* fEnd = nullptr;
-    std::atomic<char*> fBottom{nullptr};
-    std::atomic<char*> fTop{nullptr};
-    std::atomic<size_t> fPolygons{0};
-    std::atomic<size_t> fVertices{0};
-    std::atomic<uintptr_t> fBottomDone{0};
-    std::atomic<uintptr_t> fTopDone{0};
-    std::atomic<bool> fStop{true};
-    std::vector<std::thread> fWorkers;
-};
-
-PagesAhead gPagesAhead;
+// While the file is read, the pages that the import writes next are made resident on other
+// threads (PagesAhead.h), counted from what the reading has made so far, so that no page is
+// touched that the import would not write: at the bottom, beyond the working records, the
+// room that the polygon records and then the compacted coordinates take behind them; at the
+// top, below the layer table, the room of a coordinate per vertex kept.
+void WantPagesAhead()
+{
+    const uintptr_t start = uintptr_t(gDXF.temporaryStart);
+    const uintptr_t end = uintptr_t(gDXF.layerBase);
+    const uintptr_t bottom = uintptr_t(gModelMemory.bottom);
+    const uintptr_t top = uintptr_t(gModelMemory.top);
+    if (!start || !(start <= bottom && bottom <= top && top <= end))
+        return;
+    const uint64_t coordinates = gDXF.madeVertices * kCoordinateRecordSize;
+    const uint64_t records = gDXF.madePolygons * sizeof(ModelPolygon) + gDXF.madeVertices * sizeof(ModelVertex);
+    // Working records and layer table, then polygon records while the groups are built;
+    // polygon records and coordinates once they are compacted.
+    const uint64_t working = (bottom - start) + (end - top);
+    const uint64_t room = end - start;
+    const uint64_t reach = std::min(room, std::max(working + records, records + coordinates));
+    gDXFPages.WantBottom(reinterpret_cast<const char*>(start + uintptr_t(reach)));
+    gDXFPages.WantTop(reinterpret_cast<const char*>(end - uintptr_t(std::min(room, coordinates))));
+}
 
 bool IsSeparator(unsigned char c)
 {
@@ -417,7 +316,7 @@ void StepProgressIfDue()
 {
     if (++gGroupsRead % kGroupsPerClockCheck != 0)
         return;
-    gPagesAhead.Publish();
+    WantPagesAhead();
     if (ProgressUpdateDue())
         StepProgress(InputPosition());
 }
@@ -526,7 +425,7 @@ void ReadDXFFile()
     SetEOF();
     SetPolylineFlag();
 
-    gPagesAhead.Start(gModelMemory.bottom, gModelMemory.top);
+    gDXFPages.Start(gPlainReading ? 0 : PagesAheadThreads(InputSize()));
     ReadDXFGroup();
     while (!AtDXFKeyword(DXFKeyword::kEOF) && !IsAborted()) {
         if (AtDXFKeyword(DXFKeyword::kSection))
@@ -534,7 +433,7 @@ void ReadDXFFile()
         else
             ReadDXFGroup();
     }
-    gPagesAhead.Stop();
+    gDXFPages.Finish();
     if (!IsAborted())
         StepProgress(InputSize());
     if (gDXF.entityItems > 0 && !IsAborted())
@@ -588,7 +487,8 @@ void NoteDXFPolygon(const DXFPolygon* polygon)
     ++gDXF.madePolygons;
     gDXF.madeVertices += uint64_t(DXFKeptVertexCount(
         reinterpret_cast<const float (*)[3]>(DXFVertices(polygon)), polygon->vertexCount));
-    gPagesAhead.Publish();
+    if (gDXF.madePolygons % kPolygonsPerWant == 0)
+        WantPagesAhead();
 }
 
 uint32_t DXFColourWord(int32_t colour)

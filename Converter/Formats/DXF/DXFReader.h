@@ -3,6 +3,7 @@
 
 #include "FWHandle.h"
 #include "ModelMemory.h"
+#include "PagesAhead.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -143,6 +144,9 @@ struct DXFReaderState {
 };
 
 extern DXFReaderState gDXF;
+// The pages of the free space made resident ahead while the file is read: before the reader
+// writes beyond what it owns, NeedBottom / NeedTop (PagesAhead.h).
+extern PagesAhead gDXFPages;
 
 // The next group of the file into gDXF.group; a group 0 "EOF" at the end of the input.
 void ReadDXFGroup();

@@ -4,6 +4,7 @@
 
 #include "FormatSession.h"
 
+#include "MacMemory.h"
 #include "ModelMemory.h"
 #include "PagesAhead.h"
 
@@ -43,15 +44,21 @@ TEST_F(PagesAheadTest, TheReadersBytesAndTheRestKeepTheirValues)
         unsigned threads;
         uint32_t largest;  // bytes of the largest write
         bool wantTop;      // the top wanted far below what is written there
+        bool wantBottom;   // the bottom wanted far beyond what is written there
+        bool bulk;         // the pages made resident in bulk, or touched
     };
     const Case cases[] = {
-        {"small writes", 3, 64, false},
-        {"writes of many pages", 3, 300000, false},
-        {"the top wanted, the bottom written into it", 2, 4096, true},
-        {"one thread", 1, 20000, true},
+        {"small writes", 3, 64, false, false, true},
+        {"writes of many pages", 3, 300000, false, false, true},
+        {"the top wanted, the bottom written into it", 2, 4096, true, false, true},
+        {"one thread", 1, 20000, true, false, true},
+        {"the bottom wanted, the top written into it", 2, 4096, false, true, true},
+        {"both wanted past each other", 3, 20000, true, true, true},
+        {"both wanted, pages touched", 3, 20000, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        MacMemory_SetBulkResidency(c.bulk);
         FreeModelMemory();
         ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
         FillFreeSpace();
@@ -61,13 +68,17 @@ TEST_F(PagesAheadTest, TheReadersBytesAndTheRestKeepTheirValues)
         ahead.Start(c.threads);
         if (c.wantTop)
             ahead.WantTop(start + (end - start) / 8);
+        if (c.wantBottom)
+            ahead.WantBottom(end - (end - start) / 8);
         // Writes alternate between the ends until they meet; each byte written gets a value
         // the pattern does not give it.
         char* bottom = start;
         char* top = end;
         for (;;) {
             const size_t bytes = 1 + Next() % c.largest;
-            const bool atBottom = c.wantTop ? Next() % 4 != 0 : Next() % 2 == 0;
+            const bool atBottom = c.wantTop == c.wantBottom ? Next() % 2 == 0
+                                  : c.wantTop           ? Next() % 4 != 0
+                                                        : Next() % 4 == 0;
             if (size_t(top - bottom) < bytes)
                 break;
             if (atBottom) {
@@ -92,6 +103,7 @@ TEST_F(PagesAheadTest, TheReadersBytesAndTheRestKeepTheirValues)
         EXPECT_EQ(wrong, 0u);
         EXPECT_LE(ahead.TouchedPages(), size_t(end - start) / PagesAhead::kPage + 1);
     }
+    MacMemory_SetBulkResidency(true);
     FreeModelMemory();
 }
 
@@ -108,6 +120,7 @@ TEST_F(PagesAheadTest, WithoutThreadsTheReaderOwnsEverything)
         ahead.NeedBottom(gModelMemory.top);
         ahead.NeedTop(gModelMemory.bottom);
         ahead.WantTop(gModelMemory.bottom);
+        ahead.WantBottom(gModelMemory.top);
         ahead.Finish();
         EXPECT_EQ(ahead.TouchedPages(), 0u);
     }
