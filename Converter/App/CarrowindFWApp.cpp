@@ -112,6 +112,7 @@ CarrowindFWApp::CarrowindFWApp()
 CarrowindFWApp::~CarrowindFWApp()
 {
     FreeModelMemory();
+    ReturnSpareModelMemory();
     FreeTranslation(&fState);
     CleanUpProgress();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,10 @@ CoordinateSlots::~CoordinateSlots()
 void CoordinateSlots::Clear(const char* end)
 {
     if (fMask + 1 > kFirstSlots) {
-        delete[] fSlots;
+        PutAside(Room{fSlots, fCapacity});
         fSlots = nullptr;
         fMask = 0;
+        fCapacity = 0;
     } else if (fSlots && fCount > 0) {
         std::fill(fSlots, fSlots + fMask + 1, Slot{0, 0});
     }
@@ -40,6 +42,41 @@ void CoordinateSlots::Release()
     delete[] fSlots;
     fSlots = nullptr;
     fMask = 0;
+    fCapacity = 0;
+    for (Room& room : fAside) {
+        delete[] room.slots;
+        room = Room{};
+    }
+}
+
+CoordinateSlots::Room CoordinateSlots::TakeRoom(uint64_t size)
+{
+    // The smallest put aside that holds the table, so that the larger stays for a larger one.
+    for (int i = 1; i >= 0 && !fPlain; --i) {
+        if (fAside[i].slots && fAside[i].capacity >= size) {
+            const Room room = fAside[i];
+            if (i == 0)
+                fAside[0] = fAside[1];
+            fAside[1] = Room{};
+            return room;
+        }
+    }
+    Slot* slots = new (std::nothrow) Slot[size_t(size)];
+    return slots ? Room{slots, size} : Room{};
+}
+
+void CoordinateSlots::PutAside(Room room)
+{
+    if (!room.slots || fPlain) {
+        delete[] room.slots;
+        return;
+    }
+    // The smallest of the three goes.
+    if (!fAside[0].slots || room.capacity > fAside[0].capacity)
+        std::swap(room, fAside[0]);
+    if (!fAside[1].slots || room.capacity > fAside[1].capacity)
+        std::swap(room, fAside[1]);
+    delete[] room.slots;
 }
 
 ModelCoordinate* CoordinateSlots::At(uint32_t number) const
@@ -88,7 +125,8 @@ bool CoordinateSlots::GrowTo(uint64_t size)
 {
     if (size > 0x80000000ull)
         return false;
-    Slot* slots = new (std::nothrow) Slot[size_t(size)];
+    const Room room = TakeRoom(size);
+    Slot* const slots = room.slots;
     if (!slots)
         return false;
     std::fill(slots, slots + size, Slot{0, 0});
@@ -102,8 +140,9 @@ bool CoordinateSlots::GrowTo(uint64_t size)
             slot = (slot + 1) & mask;
         slots[slot] = entry;
     }
-    delete[] fSlots;
+    PutAside(Room{fSlots, fCapacity});
     fSlots = slots;
     fMask = mask;
+    fCapacity = room.capacity;
     return true;
 }

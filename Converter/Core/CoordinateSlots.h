@@ -13,7 +13,10 @@ struct ModelCoordinate;
 // merely share a slot's neighbourhood.
 //
 // Memory comes from the heap, a table at a time as the group grows; a table grown for a
-// large group goes when it is cleared, rather than being cleared for every later group.
+// large group is put aside when it is cleared, rather than being cleared for every later
+// group. The memory put aside (the two largest tables) serves the later growths: a fresh
+// page costs far more than clearing a resident one, and a model of many large groups would
+// otherwise take every growth of every group fresh from the system.
 class CoordinateSlots {
 public:
     CoordinateSlots() = default;
@@ -50,6 +53,10 @@ public:
         return looked;
     }
 
+    // For the tests: every table taken fresh from the heap and freed when it is done with, so
+    // that a table built on memory put aside can be compared with it.
+    void SetPlain(bool plain) { fPlain = plain; }
+
     // Fetches the slot where a search for `hash` starts into the cache.
     void Prefetch(uint32_t hash) const
     {
@@ -63,14 +70,25 @@ private:
         uint32_t hash;
     };
 
+    // Memory for a table: slots for at least `size` entries, none of them cleared yet.
+    struct Room {
+        Slot* slots = nullptr;
+        uint64_t capacity = 0;
+    };
+
     bool Grow();
     bool GrowTo(uint64_t size);
     ModelCoordinate* At(uint32_t number) const;
+    Room TakeRoom(uint64_t size);
+    void PutAside(Room room);
 
     const char* fEnd = nullptr;
     Slot* fSlots = nullptr;
     uint32_t fMask = 0;  // slot count - 1; 0 without slots
     uint32_t fCount = 0;
+    uint64_t fCapacity = 0;  // of the memory fSlots lies in
+    Room fAside[2];          // the largest first
+    bool fPlain = false;
 };
 
 #endif

@@ -70,6 +70,131 @@ void ForEachPolygon(ModelGroup* group, Visit visit)
 
 namespace {
 
+// Blocks of the model memory that an import freed, kept for the next one as a heap keeps what
+// it mapped: a large import writes hundreds of megabytes, and each page the process maps for
+// the first time costs it far more than a second write to it. One block of each kind, with
+// the size it was allocated at (its handle's length is set to each taker's size).
+struct SpareBlock {
+    FWHandle block;
+    int32_t allocated;
+};
+SpareBlock gSpareModel = {};
+SpareBlock gSpareHash = {};
+SpareBlock gSpareDetonate = {};
+// The sizes the blocks in use were allocated at.
+int32_t gModelAllocated = 0;
+int32_t gDetonateAllocated = 0;
+bool gFreshBlocks = false;
+int gFillPattern = -1;
+size_t gFillBytes = 0;
+
+bool HoldingSpares()
+{
+    return gSpareModel.block || gSpareHash.block || gSpareDetonate.block;
+}
+
+void DropSpare(SpareBlock& spare)
+{
+    if (spare.block)
+        MacMemory_DisposeBlock(spare.block);
+    spare = {};
+}
+
+// The block goes to the spare of its kind, or back to the system when that holds one already.
+void KeepSpare(SpareBlock& spare, FWHandle* handle, int32_t allocated)
+{
+    if (!*handle)
+        return;
+    if (gFreshBlocks || spare.block || allocated <= 0) {
+        FreeHandle(handle);
+        return;
+    }
+    spare.block = *handle;
+    spare.allocated = allocated;
+    *handle = nullptr;
+}
+
+// The spare, when it was allocated at least that large and takes the size where it is; else
+// it goes back to the system.
+FWHandle TakeSpare(SpareBlock& spare, int32_t size, int32_t* allocated)
+{
+    FWHandle block = spare.block;
+    const int32_t had = spare.allocated;
+    spare = {};
+    if (!block)
+        return nullptr;
+    if (size >= 0 && size <= had && MacMemory_TryResizeInPlace(block, size)) {
+        *allocated = had;
+        return block;
+    }
+    MacMemory_DisposeBlock(block);
+    return nullptr;
+}
+
+// A block of the model memory: the spare of its kind, or a new one (for `trial` null when it
+// cannot be had, with nothing reported; else AllocHandle's block and report). A new block
+// that cannot be had while other spares are kept is tried again without them.
+FWHandle NewModelBlock(SpareBlock& spare, int32_t size, bool trial, int32_t* allocated)
+{
+    *allocated = size;
+    FWHandle block = TakeSpare(spare, size, allocated);
+    if (!block && trial) {
+        block = MacMemory_TryNewBlock(size);
+        if (!block && ReturnSpareModelMemory())
+            block = MacMemory_TryNewBlock(size);
+    } else if (!block) {
+        block = AllocHandle(size);  // tries again without the spares itself
+    }
+    if (block && gFillPattern >= 0) {
+        // The bytes a kept block still holds from the import before, at both ends where the
+        // arena's two parts begin.
+        const size_t length = size_t(MacMemory_BlockSize(block));
+        const size_t ends = std::min(gFillBytes, length);
+        std::memset(*block, gFillPattern, ends);
+        std::memset(*block + length - ends, gFillPattern, ends);
+    }
+    return block;
+}
+
+void KeepModelBlocks()
+{
+    KeepSpare(gSpareHash, &M().hashBlock, kHashTableBytes);
+    M().hashTable = nullptr;
+    KeepSpare(gSpareModel, &M().block, gModelAllocated);
+    gModelAllocated = 0;
+}
+
+}  // namespace
+
+bool HoldingSpareModelMemory()
+{
+    return HoldingSpares();
+}
+
+bool ReturnSpareModelMemory()
+{
+    const bool held = HoldingSpares();
+    DropSpare(gSpareModel);
+    DropSpare(gSpareHash);
+    DropSpare(gSpareDetonate);
+    return held;
+}
+
+void SetFreshModelBlocks(bool fresh)
+{
+    gFreshBlocks = fresh;
+    if (fresh)
+        ReturnSpareModelMemory();
+}
+
+void SetModelBlockFill(int pattern, size_t bytes)
+{
+    gFillPattern = pattern;
+    gFillBytes = bytes;
+}
+
+namespace {
+
 // The block that a setting gives the arena: the setting less the reserve, at the arena's
 // alignment.
 size_t ArenaBlockSize(int64_t setting, int32_t reserve)
@@ -81,16 +206,15 @@ bool AllocModelBlock(int32_t reserve, bool growing)
 {
     // A block left from an import that was never freed goes first.
     ForgetVertexBases();
-    FreeHandle(&M().hashBlock);
-    M().hashTable = nullptr;
     ReleaseCoordinateIndex();
-    FreeHandle(&M().block);
+    KeepModelBlocks();
     ResetModelVariables();
 
+    int32_t allocated = 0;
     if (AvailableMemory() <= uint32_t(kHashTableBytes))
         ReportError(PS("Not enough memory for hashing table"), kHashTableBytes);
     else
-        M().hashBlock = AllocHandle(kHashTableBytes);
+        M().hashBlock = NewModelBlock(gSpareHash, kHashTableBytes, false, &allocated);
     if (IsAborted())
         return false;
 
@@ -104,10 +228,10 @@ bool AllocModelBlock(int32_t reserve, bool growing)
     // The pages of the block that the import never writes cost nothing; a block that large
     // that cannot be had is no failure: the import then runs in the setting's own block.
     if (growing && size < largest)
-        M().block = MacMemory_TryNewBlock(int32_t(largest));
+        M().block = NewModelBlock(gSpareModel, int32_t(largest), true, &gModelAllocated);
     const bool grown = M().block != nullptr;
     if (!grown)
-        M().block = AllocHandle(int32_t(size));
+        M().block = NewModelBlock(gSpareModel, int32_t(size), false, &gModelAllocated);
     if (!M().block)
         return false;
     MacMemory_LockBlock(M().block);
@@ -168,10 +292,8 @@ bool ModelRoom(uint64_t bytes)
 void FreeModelMemory()
 {
     ForgetVertexBases();
-    FreeHandle(&M().hashBlock);
-    M().hashTable = nullptr;
     ReleaseCoordinateIndex();
-    FreeHandle(&M().block);
+    KeepModelBlocks();
     ResetModelVariables();
 }
 
@@ -250,6 +372,8 @@ void CompactModel()
     ModelMemory& m = M();
     if (IsAborted() || !m.block)
         return;
+    // The hash goes back to the system rather than to its spare: held through the move, its
+    // pages would add to the import's peak.
     FreeHandle(&m.hashBlock);
     m.hashTable = nullptr;
     ReleaseCoordinateIndex();
@@ -321,7 +445,8 @@ bool AllocDetonateBuffer()
     s->exportNoProgress = 0;
     FreeDetonateBuffer();
     if (s->memorySize > kSmallestDetonateBuffer) {
-        M().detonateBlock = AllocHandle(s->memorySize);
+        M().detonateBlock =
+            NewModelBlock(gSpareDetonate, s->memorySize, false, &gDetonateAllocated);
         if (M().detonateBlock) {
             MacMemory_LockBlock(M().detonateBlock);
             M().detonateStart = *M().detonateBlock;
@@ -335,7 +460,8 @@ bool AllocDetonateBuffer()
 
 void FreeDetonateBuffer()
 {
-    FreeHandle(&M().detonateBlock);
+    KeepSpare(gSpareDetonate, &M().detonateBlock, gDetonateAllocated);
+    gDetonateAllocated = 0;
     M().detonateStart = nullptr;
     M().detonateEnd = nullptr;
 }

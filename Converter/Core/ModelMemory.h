@@ -88,7 +88,20 @@ bool AllocModelMemory(int32_t reserve);
 // largest setting, of which the arena counts what the setting gives; ModelRoom lets it grow.
 // Without a block that large, AllocModelMemory's block and answer.
 bool AllocGrowingModelMemory(int32_t reserve);
+// The model's blocks are kept for the next import (a block no larger than one kept takes it,
+// with the bytes the last import left); ReturnSpareModelMemory gives them back to the system,
+// for a program that is done with model memory. An allocation of the translation code that
+// cannot be had while blocks are kept gives them back and tries again.
 void FreeModelMemory();
+// Answers whether any block was kept.
+bool ReturnSpareModelMemory();
+bool HoldingSpareModelMemory();
+// For tests: true gives every freed block back and allocates every block afresh (the plain
+// path that the kept blocks are compared with).
+void SetFreshModelBlocks(bool fresh);
+// For tests: every block of the model memory handed out has its first and last `bytes` set
+// to `pattern` (what a kept block may hold from the import before); a negative pattern: none.
+void SetModelBlockFill(int pattern, size_t bytes);
 void ResetModelVariables();
 void ResetModelArena();
 void CompactModel();

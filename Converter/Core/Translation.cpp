@@ -2,6 +2,7 @@
 
 #include "MacMemory.h"
 #include "ModelGeometry.h"
+#include "ModelMemory.h"
 #include "TranslationReporting.h"
 
 #include "PString.h"
@@ -181,6 +182,8 @@ void* AllocPtr(int32_t size)
     if (IsAborted())
         return nullptr;
     void* block = size >= 0 ? std::malloc(size == 0 ? 1 : size_t(size)) : nullptr;
+    if (!block && size >= 0 && ReturnSpareModelMemory())
+        block = std::malloc(size == 0 ? 1 : size_t(size));
     if (!block)
         ReportOSError(PS(kAllocationFailed), kMacMemoryFull);
     return block;
@@ -198,7 +201,15 @@ FWHandle AllocHandle(int32_t size)
 {
     if (IsAborted())
         return nullptr;
-    FWHandle block = MacMemory_NewBlock(size);
+    FWHandle block = nullptr;
+    // The blocks the model memory keeps for the next import go back before a failure counts.
+    if (size >= 0 && HoldingSpareModelMemory()) {
+        block = MacMemory_TryNewBlock(size);
+        if (!block)
+            ReturnSpareModelMemory();
+    }
+    if (!block)
+        block = MacMemory_NewBlock(size);
     if (!block)
         ReportOSError(PS(kAllocationFailed), MacMemory_LastError());
     return block;

@@ -55,8 +55,13 @@ struct Token {
   double number = 0;          // tNumber: its value
 };
 
-// The language's values as far as the walk can tell them apart.
-enum VType { vAny, vNumber, vVector, vVector4, vText };
+// The language's values as far as the walk can tell them apart. An object is an object or,
+// once the run assigned it one, a text; a data value is the empty block of a declaration.
+enum VType { vAny, vNumber, vVector, vVector4, vText, vObject, vData };
+
+bool ObjectOrData(VType t) { return t == vObject || t == vData; }
+// What the language joins and compares as a text where it is one.
+bool TextLike(VType t) { return t == vText || t == vObject; }
 
 // What C++ makes of an operand: a value of the compiled types (which compute as the language
 // does; number literals are written as the language's numbers), or a text literal, which C++
@@ -70,6 +75,9 @@ struct Operand {
   bool literal = false;     // one literal token
   bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
   bool text = false;        // a text: a string variable, a literal, a text built-in's result
+  // A text literal joined to an object or a data value: the interpreter's sum is still the
+  // literal's text then, which the strict form refuses to join again (C++'s sum is no literal).
+  bool literalJoin = false;
   size_t first = 0;         // its first token
   VType type = vAny;
   bool component = false;   // a member selected, not enclosed in brackets since
@@ -118,6 +126,7 @@ struct Edit {
   size_t serial;
   EditUse use = useText;
   size_t variable = 0;
+  uint32_t nameStart = 0, nameEnd = 0;  // a declaration: its name, which an error 59 reports
   bool free = false;  // part of no unit's text: kept where a fault replaces the unit
 };
 
@@ -364,7 +373,6 @@ class Walker {
     t_operator keyword;
     if (name.find('.') == std::string::npos && isKeyword(name.c_str(), &keyword) &&
         next_char(reinterpret_cast<const char*>(text_), j) != '(') {
-      if (keyword == operator_OBJECT || keyword == operator_DATA) return Refuse(i, j);
       tokens_.push_back(Token{tType, opNone, keyword, i, j, false});
     } else {
       tokens_.push_back(Token{tName, opNone, operator_BEGIN, i, j, false});
@@ -503,7 +511,7 @@ class Walker {
   }
   static bool CanStop(Op op, VType result) {
     return op == opDiv || op == opMod || op == opSetDiv || op == opSetMod ||
-           ((op == opPlus || op == opSetAdd) && result == vText);
+           ((op == opPlus || op == opSetAdd) && TextLike(result));
   }
   // An operand that assigns: the operators around it must take their operands in order.
   bool Sequence(const Operand& o) {
@@ -841,7 +849,11 @@ class Walker {
       if (e.use != useText) {
         const Variable& v = variables_[e.variable];
         std::string name = kCompiledNamePrefix + v.name;
-        e.edit.text = "_RVdecl(" + name + (v.flagged ? ", _RVd_" + v.name : std::string()) + ")";
+        e.edit.text = "_RVdecl(" + name + (v.flagged ? ", _RVd_" + v.name : std::string());
+        // An object the run made a text is declared again with the interpreter's error.
+        if (TypeOfKeyword(v.keyword) == vObject)
+          e.edit.text += ", " + std::to_string(e.nameStart) + ", " + std::to_string(e.nameEnd);
+        e.edit.text += ")";
         if (e.use == useDeclarationWithValue) e.edit.text += ", " + name;
       }
       kept.push_back(&e);
@@ -862,8 +874,8 @@ class Walker {
     for (const Edit* e : kept) form->edits.push_back(e->edit);
     for (const Variable& v : variables_) {
       VType t = TypeOfKeyword(v.keyword);
-      form->variables.push_back(CompileVariable{
-          v.name, t == vVector ? 2 : t == vVector4 ? 3 : t == vText ? 4 : 1, v.flagged});
+      int32_t kind = t == vVector ? 2 : t == vVector4 ? 3 : t == vText ? 4 : t == vObject ? 5 : t == vData ? 6 : 1;
+      form->variables.push_back(CompileVariable{v.name, kind, v.flagged});
     }
   }
 
@@ -915,12 +927,16 @@ class Walker {
     Edit& declaration = AddEdit(keyword.start, name.end, std::string(), false, eAlways, keyword.start, name.end);
     declaration.use = IsOp(Peek(), opSet) ? useDeclarationWithValue : useDeclaration;
     declaration.variable = index;
+    declaration.nameStart = name.start;
+    declaration.nameEnd = name.end;
     if (IsOp(Peek(), opSet)) {
       const Token& set = Next();
       units_[unit_].replaceFirst = at_;
       Operand value;
+      uint32_t from = Peek().start;
       if (!Assignment(&value, depth, false)) return false;
-      if (!SameTypes(TypeOfKeyword(type), value.type)) return Refuse(set);
+      if (!Stores(TypeOfKeyword(type), value.type)) return Refuse(set);
+      TextOfObject(TypeOfKeyword(type), value.type, from, name.start);
     }
     return true;
   }
@@ -933,8 +949,9 @@ class Walker {
     Operand o;
     orderedCalls_ = 0;
     if (!Expression(&o, depth, false)) return false;
-    // Only a number is true or false to the compiled types.
-    if (o.type != vNumber && o.type != vAny) return Refuse(tokens_[first]);
+    // Only a number is true or false to the compiled types; an object or a data value holds
+    // none, which the language reads as false.
+    if (o.type != vNumber && o.type != vAny && !ObjectOrData(o.type)) return Refuse(tokens_[first]);
     return true;
   }
 
@@ -957,6 +974,8 @@ class Walker {
       case operator_VEC: return vVector;
       case operator_VEC4: return vVector4;
       case operator_STRING: return vText;
+      case operator_OBJECT: return vObject;
+      case operator_DATA: return vData;
       default: return vNumber;
     }
   }
@@ -965,6 +984,19 @@ class Walker {
   // does without an error: the same types (a text literal or text for a text).
   static bool SameTypes(VType left, VType right) {
     return left == vAny || right == vAny || left == right;
+  }
+  // An assignment the interpreter may make: of the same types, a text to an object, and an
+  // object to a text, which holds one when the run made it a text (else error 57 there).
+  static bool Stores(VType left, VType right) {
+    return SameTypes(left, right) || (left == vObject && right == vText) || (left == vText && right == vObject);
+  }
+  // A text variable given an object, [from, here) of the text: the object is taken as its text
+  // or stops the frame with the interpreter's error over both sides (from start on).
+  void TextOfObject(VType left, VType right, uint32_t from, uint32_t start) {
+    if (left != vText || right != vObject) return;
+    Stopper();
+    Wrap(from, EndOfLast(), "_RVtextOf(", ", " + std::to_string(start) + ", " + std::to_string(EndOfLast()) + ")",
+         eAlways);
   }
 
   bool Assignment(Operand* out, int depth, bool top) {
@@ -980,13 +1012,23 @@ class Walker {
     bool whole = !top && op.op == opSet && out->component;
     if (whole) WholeVectorAssignment(op);
     Operand right;
+    uint32_t rightFrom = Peek().start;
     // a = b = c: each assignment takes the one to its right, in C++ as in the language.
     if (!Assignment(&right, depth + 1, false)) return false;
     if (whole) AddEdit(EndOfLast(), EndOfLast(), ")", true, eAlways, from, EndOfLast());
     VType left = out->type;
     if (op.op != opSet) Sequence(right);
     if (op.op == opSet) {
-      if (!SameTypes(left, right.type)) return Refuse(op);
+      if (!Stores(left, right.type)) return Refuse(op);
+      TextOfObject(left, right.type, rightFrom, out->start);
+      // An object given an object: one the run made a text takes none.
+      if (left == vObject && right.type == vObject) {
+        Stopper();
+        char to[64];
+        std::snprintf(to, sizeof to, "}._RVto(%u, %u)", unsigned(out->start), unsigned(right.end));
+        Wrap(from, EndOfLast(), "_RVobjectSet{", to, eAlways);
+        Replace(op, ",", eAlways);
+      }
     } else {
       if (left != vAny && right.type != vAny) {
         // The compound assignments C++ has for the compiled types: a number with numbers, a
@@ -997,9 +1039,13 @@ class Walker {
           case opSetAdd: case opSetSub:
             fits = left == right.type || ((left == vVector || left == vVector4) && right.type == vNumber);
             if (left == vText) fits = op.op == opSetAdd && right.type == vText;
+            // A text or an object (the language's operator decides) adding one of these.
+            if (TextLike(left) && (TextLike(right.type) || right.type == vData) && (left == vObject || right.type != vText))
+              fits = op.op == opSetAdd;
+            if (left == vData || right.literalJoin) fits = false;
             break;
           case opSetMul: case opSetDiv:
-            fits = left != vText && right.type == vNumber;
+            fits = left != vText && !ObjectOrData(left) && right.type == vNumber;
             break;
           default: fits = left == vNumber && right.type == vNumber; break;
         }
@@ -1096,6 +1142,8 @@ class Walker {
     if (left->kind == kText && right.kind == kText) Wrap(left->start, left->end, "_RVliteral(", ")", eAlways);
     (void)comparison;
     result.text = op.op == opPlus && (left->text || right.text);
+    if (op.op == opPlus && (left->literalJoin || right.literalJoin)) return Refuse(op);
+    result.literalJoin = op.op == opPlus && left->kind == kText && ObjectOrData(right.type);
     if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);
     result.start = left->start;
     result.end = right.end;
@@ -1112,6 +1160,16 @@ class Walker {
     if (a == vAny || b == vAny) {
       *type = vAny;
       return true;
+    }
+    // An object or a data value meets the language's operators: a text joined to anything of
+    // these (a data value leaves it as it is), an object the language joins or compares where
+    // it is a text and stops at where it is none; the rest stops in every run.
+    if (ObjectOrData(a) || ObjectOrData(b)) {
+      switch (op.op) {
+        case opPlus: *type = vText; return TextLike(a) && (TextLike(b) || b == vData);
+        case opEq: case opNe: return TextLike(a) && TextLike(b);
+        default: return false;
+      }
     }
     // A literal text is C++'s own pointer: only the compiled texts take it.
     bool literalText = (l.kind == kText && b != vText) || (r.kind == kText && a != vText);
@@ -1162,7 +1220,8 @@ class Walker {
       if (!(this->*lower)(&right, depth)) return false;
       Operand left = *out;
       if (!Combine(t, out, right, comparison)) return false;
-      if (CanStop(t.op, out->type)) RangedOperator(t, from, EndOfLast(), left, right);
+      if (CanStop(t.op, out->type) || ObjectOrData(left.type) || ObjectOrData(right.type))
+        RangedOperator(t, from, EndOfLast(), left, right);
       else SequencedOperator(t, from, EndOfLast());
     }
   }
@@ -1218,7 +1277,7 @@ class Walker {
       size_t first = at_;
       Next();
       if (!Unary(out, depth + 1) || !Sequence(*out)) return false;
-      if (out->type == vText) return Refuse(t);
+      if (out->type == vText || ObjectOrData(out->type)) return Refuse(t);
       out->assignable = out->source = out->literal = out->effect = false;
       out->component = false;
       out->first = first;

@@ -24,7 +24,9 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // the value the interpreter's stack last held in that statement, which the edits keep in a
 // variable of the loop; setup runs its body in frame 0 with every write to a source sent to
 // the host at once, then ends the frame (in a loop's body, the turn); after an alias that runs
-// whenever the text does, the edits write the name as the variable it stands for. Refused,
+// whenever the text does, the edits write the name as the variable it stands for; an object
+// is an object or, once the run gave it one, a text, checked where a text or an object is
+// stored (the interpreter's errors 57 and 59 at the same point of the run). Refused,
 // with error 63, the text "cannot be compiled: " and the token over its range:
 // - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
 //   touching a name character or another string, '#' or '$' outside strings and comments,
@@ -36,6 +38,8 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 //   knows, a declaration of a name declared before with another type, an alias in a body of
 //   if, else, while, for or setup (whether it ran decides what a name means) or on anything
 //   but a name and a variable (constants and built-ins would change for later frames);
+// - a text literal joined to an object or data value, and that sum joined again (the
+//   interpreter's sum is still the literal, which its strict form refuses to join);
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without
@@ -71,7 +75,7 @@ struct CompileEdit {
 // interpreter does (error 61).
 struct CompileVariable {
   std::string name;
-  int32_t kind;  // 1 a number, 2 a vec, 3 a vec4, 4 a text
+  int32_t kind;  // 1 a number, 2 a vec, 3 a vec4, 4 a text, 5 an object, 6 a data value
   bool flagged;
 };
 // What the translation needs besides the text: the units (in the order of the text), the

@@ -85,6 +85,14 @@ bool MacMemory_ResizeInPlace(FWHandle block, int32_t size)
     return true;
 }
 
+bool MacMemory_TryResizeInPlace(FWHandle block, int32_t size)
+{
+    const int16_t before = FWMemError();
+    const bool resized = MacMemory_ResizeInPlace(block, size);
+    FWSetMemError(before);
+    return resized;
+}
+
 void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length)
 {
     if (!block || !*block)

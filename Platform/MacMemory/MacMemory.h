@@ -30,6 +30,9 @@ void MacMemory_UnlockBlock(FWHandle block);
 // to the system when it can be); growing succeeds only where the block can grow where it is,
 // else the block stays as it was and -108 is set. False for null or a negative size.
 bool MacMemory_ResizeInPlace(FWHandle block, int32_t size);
+// MacMemory_ResizeInPlace for a caller that can do without: false when the block cannot take
+// that size where it is, and the error code stays as it was.
+bool MacMemory_TryResizeInPlace(FWHandle block, int32_t size);
 // Tells the system that the bytes [offset, offset + length) of the block are no longer
 // needed: the whole pages among them cost no memory until they are written again, and what
 // they read until then is undefined. Bytes of pages only partly in the range stay as they

@@ -332,6 +332,78 @@ inline string operator+(const _RVliteral& l, const char* r) { return _RVtextOper
 inline _RVnumber operator==(const _RVliteral& l, const char* r) { return _RVoperated(operator_EQ, _RVargOf(l), _RVargOf(r)); }
 inline _RVnumber operator!=(const _RVliteral& l, const char* r) { return _RVoperated(operator_NE, _RVargOf(l), _RVargOf(r)); }
 
+// ---- objects and data ----
+
+// An object variable holds no text until the run assigns it one, and is a text from then on:
+// which of the two it is the run decides, so the type keeps both. Where a text is wanted of
+// it, or it meets another value at an operator, the language's own code computes (an object
+// where the interpreter wants a text is its error there).
+struct _RVobject {
+  bool isText = false;
+  string t;
+  _RVobject& operator=(const string& s) {
+    isText = true;
+    t = s;
+    return *this;
+  }
+  _RVobject& operator=(const char* literal) { return *this = string(literal); }
+  // Neither an object nor a text holds a number: as conditions they are false.
+  explicit operator bool() const {
+    _RVcheckpoint();
+    return false;
+  }
+};
+// A data value: the empty block a declaration makes, the only one a text can have, and no
+// number either.
+struct _RVdata {
+  explicit operator bool() const {
+    _RVcheckpoint();
+    return false;
+  }
+};
+
+inline _RVarg _RVargOf(const _RVobject& o) {
+  if (o.isText) return _RVargOf(o.t);
+  return _RVarg{_RVkindObject, {0, 0, 0, 0}, nullptr, nullptr, nullptr};
+}
+inline _RVarg _RVargOf(const _RVdata&) { return _RVarg{_RVkindData, {0, 0, 0, 0}, nullptr, nullptr, nullptr}; }
+// A typed built-in reads the numbers of what it is given: these have none.
+inline double _RVasDouble(const _RVobject&) { return 0; }
+inline double _RVasDouble(const _RVdata&) { return 0; }
+inline DCoordinate _RVasVector(const _RVobject&) { return DCoordinate{0, 0, 0}; }
+inline DCoordinate _RVasVector(const _RVdata&) { return DCoordinate{0, 0, 0}; }
+
+#define _RV_OBJECT_OPERATORS(L, R)                                                              \
+  inline string operator+(L l, R r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator==(L l, R r) { return _RVoperated(operator_EQ, _RVargOf(l), _RVargOf(r)); } \
+  inline _RVnumber operator!=(L l, R r) { return _RVoperated(operator_NE, _RVargOf(l), _RVargOf(r)); }
+_RV_OBJECT_OPERATORS(const _RVobject&, const _RVobject&)
+_RV_OBJECT_OPERATORS(const _RVobject&, const string&)
+_RV_OBJECT_OPERATORS(const string&, const _RVobject&)
+_RV_OBJECT_OPERATORS(const _RVobject&, const char*)
+_RV_OBJECT_OPERATORS(const char*, const _RVobject&)
+_RV_OBJECT_OPERATORS(const _RVobject&, const _RVdata&)
+_RV_OBJECT_OPERATORS(const string&, const _RVdata&)
+_RV_OBJECT_OPERATORS(const char*, const _RVdata&)
+#undef _RV_OBJECT_OPERATORS
+
+// o = p of two objects: an object the run has made a text takes no object (the interpreter's
+// error 57 over both sides).
+struct _RVobjectSet {
+  _RVobject& l;
+  _RVobject r;
+  _RVobject& _RVto(int32_t start, int32_t end) const {
+    if (l.isText && !r.isText) _RVfail(57, "left side is string and right side is object", start, end);
+    l = r;
+    return l;
+  }
+};
+// A text variable given an object: the object must be a text by then.
+inline string _RVtextOf(const _RVobject& o, int32_t start, int32_t end) {
+  if (!o.isText) _RVfail(57, "left side is string and right side is object", start, end);
+  return o.t;
+}
+
 // ---- source channels ----
 
 // The numbers of the language's values, as channel records hold them: a number has one, a vec
@@ -622,6 +694,8 @@ struct _RVpair {
   auto _RVdiv(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l / r; }); }
   auto _RVmod(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l % r; }); }
   auto _RVadd(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l + r; }); }
+  auto _RVeq(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l == r; }); }
+  auto _RVne(int32_t a, int32_t b, int32_t c, int32_t d) const { return Ranged(a, b, c, d, [this] { return l != r; }); }
   template <typename F>
   static auto Ranged(int32_t a, int32_t b, int32_t c, int32_t d, F f) {
     _RVoperandsAt(a, b, c, d);
@@ -685,6 +759,17 @@ T& _RVdecl(T& v, bool& declared) {
   v = T();
   return v;
 }
+// An object declared again must not have become a text (the interpreter's error 59 over its
+// name).
+inline _RVobject& _RVdecl(_RVobject& v, int32_t start, int32_t end) {
+  if (v.isText) _RVfail(59, "variable has a type already", start, end);
+  v = _RVobject();
+  return v;
+}
+inline _RVobject& _RVdecl(_RVobject& v, bool& declared, int32_t start, int32_t end) {
+  declared = true;
+  return _RVdecl(v, start, end);
+}
 // A use of a variable whose declaration may not have run: without one the interpreter stops
 // there, with that error.
 inline void _RVdefined(bool declared, int32_t start, int32_t end, const char* text) {
@@ -728,6 +813,8 @@ inline double _RVfloatOf(const vec& v) { return v.X.v; }
 inline double _RVfloatOf(const vec4& v) { return v.X.v; }
 inline double _RVfloatOf(const string&) { return 0; }
 inline double _RVfloatOf(const char*) { return 0; }
+inline double _RVfloatOf(const _RVobject&) { return 0; }
+inline double _RVfloatOf(const _RVdata&) { return 0; }
 inline double _RVfloatOf(const _RVnever&) { _RVstop(); }
 inline bool _RVzero(_RVnumber& last) {
   last = 0;

@@ -137,6 +137,15 @@ void toValue(const _RVarg& a, value* v) {
         v->setText(a.text);
       }
       break;
+    // As the language's declarations make them: numbers 0, no text.
+    case _RVkindObject:
+      reset(v);
+      v->tag = value_OBJECT;
+      break;
+    case _RVkindData:
+      reset(v);
+      v->setData(nullptr, 0, 0, static_cast<int32_t>(ExprFourCC("????")));
+      break;
     default: reset(v); break;
   }
 }
@@ -171,6 +180,10 @@ void fromValue(const value& v, _RVresult* r) {
   } else if (v.isString()) {
     r->kind = _RVkindText;
     PStrCpy(r->text, v.string);
+  } else if (v.isObject()) {
+    r->kind = _RVkindObject;
+  } else if (v.isData()) {
+    r->kind = _RVkindData;
   } else {
     r->kind = _RVkindNone;
   }

@@ -21,10 +21,11 @@ struct ChannelRec;
 // condition) rather than through the library's table of addresses.
 #pragma GCC visibility push(hidden)
 
-enum : int32_t { _RVkindNone, _RVkindNumber, _RVkindVec, _RVkindVec4, _RVkindText };
+enum : int32_t { _RVkindNone, _RVkindNumber, _RVkindVec, _RVkindVec4, _RVkindText, _RVkindObject, _RVkindData };
 
 // An argument or operand: a number, a vec, a vec4 or a text (length-prefixed, or a literal's
-// C string), and the source channel it is, if it is one.
+// C string), an object that holds no text yet or a data value (the empty block a declaration
+// makes, the only one the language has), and the source channel it is, if it is one.
 struct _RVarg {
   int32_t kind;
   double v[4];

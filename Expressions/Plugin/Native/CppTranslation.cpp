@@ -283,9 +283,9 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
   if (!variables.empty()) {
     // The language knows a variable from its declaration on, in or out of braces.
     WriteStream(stream, "/*\r * Variables of the expression\r */\r\r");
-    static const char* const kTypes[] = {"_RVnumber", "_RVnumber", "vec", "vec4", "string"};
+    static const char* const kTypes[] = {"_RVnumber", "_RVnumber", "vec", "vec4", "string", "_RVobject", "_RVdata"};
     for (const CppVariable& v : variables) {
-      const char* type = kTypes[v.kind >= 1 && v.kind <= 4 ? v.kind : 0];
+      const char* type = kTypes[v.kind >= 1 && v.kind <= 6 ? v.kind : 0];
       WriteStream(stream, (std::string(type) + " " + kCppNamePrefix + v.name + ";\r").c_str());
       if (v.flagged) WriteStream(stream, ("bool _RVd_" + v.name + " = false;\r").c_str());
     }

@@ -97,7 +97,8 @@ struct CppEdit {
 };
 
 // A variable the expression declares, declared once before the expression (kind 1 a number,
-// 2 a vec, 3 a vec4, 4 a text); flagged: with the flag that says whether a declaration ran.
+// 2 a vec, 3 a vec4, 4 a text, 5 an object, 6 a data value); flagged: with the flag that says
+// whether a declaration ran.
 struct CppVariable {
   std::string name;
   int32_t kind;

@@ -302,12 +302,12 @@ TEST_F(CoplanarMergeTest, MergesLargeFlatGridsAsThePlainWalk)
         bool written;
     } cases[] = {
         {"rows of triangles in order", 40, 30, 0, 0, 0, false, 0.0, true},
-        {"rows of cells split at random", 40, 30, 0, 0, 0, false, 0.0},
+        {"rows of cells split at random", 40, 30, 0, 0, 0, false, 0.0, false},
         {"one long row", 400, 1, 0, 0, 0, false, 0.0, true},
         {"one tall column", 1, 300, 0, 0, 0, false, 0.0, true},
-        {"with holes", 35, 30, 15, 0, 0, false, 0.0},
-        {"quads, some wound the other way", 30, 30, 0, 50, 30, false, 0.0},
-        {"shuffled", 30, 25, 5, 20, 20, true, 0.0},
+        {"with holes", 35, 30, 15, 0, 0, false, 0.0, false},
+        {"quads, some wound the other way", 30, 30, 0, 50, 30, false, 0.0, false},
+        {"shuffled", 30, 25, 5, 20, 20, true, 0.0, false},
         {"nearly flat", 30, 25, 0, 0, 0, false, 1e-5, true},
     };
     for (const Case& c : cases) {

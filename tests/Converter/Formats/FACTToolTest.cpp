@@ -6,6 +6,8 @@
 #include "GoldenFiles.h"
 #include "ToolRun.h"
 
+#include "ModelMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,13 +69,20 @@ std::string SampleFile()
 
 class FACTTool : public ::testing::Test {};
 
+// Also in model memory blocks whose bytes at both ends were set to a pattern first (what a
+// block kept from an earlier import may hold): the same dump.
 TEST_F(FACTTool, DumpsAFileMadeByteByByte)
 {
     WriteWholeFile("sample.fac", SampleFile());
-    const RunResult r = RunTool({"sample.fac"});
-    ASSERT_EQ(r.code, kToolSuccess) << r.err;
-    EXPECT_EQ(r.err, "");
-    ExpectMatchesGolden(r.out, "fact-sample.txt");
+    for (int pattern : {-1, 0xA5}) {
+        SCOPED_TRACE(pattern);
+        SetModelBlockFill(pattern, size_t(16) << 20);
+        const RunResult r = RunTool({"sample.fac"});
+        SetModelBlockFill(-1, 0);
+        ASSERT_EQ(r.code, kToolSuccess) << r.err;
+        EXPECT_EQ(r.err, "");
+        ExpectMatchesGolden(r.out, "fact-sample.txt");
+    }
 }
 
 // Written and read back, the model is the same in its groups, coordinates and polygons;

@@ -2,7 +2,10 @@
 // benchmark's shapes at a smaller size) is imported with the post-processing off, with the
 // default settings and with the other paths of the post-processing, and the model's checksum
 // (every coordinate's and polygon's bits, every group record) compared with the one that the
-// readers and the model memory gave before they were made faster.
+// readers and the model memory gave before they were made faster. The imports run one after
+// the other in this process three ways: in the blocks the model memory keeps from the import
+// before, in fresh blocks each time, and in blocks whose bytes were all set to a pattern
+// first (an import that read bytes it never wrote would build another model).
 
 #include "DXFText.h"
 #include "FormatSession.h"
@@ -69,7 +72,24 @@ protected:
         ResetModelArena();
     }
 
+    enum class Blocks { kKept, kFresh, kPatterned };
+
+    // Each case in each way of getting the model memory's blocks.
     void Check(const Case* cases, size_t count)
+    {
+        for (Blocks blocks : {Blocks::kKept, Blocks::kFresh, Blocks::kPatterned}) {
+            SCOPED_TRACE(blocks == Blocks::kKept ? "kept blocks"
+                         : blocks == Blocks::kFresh ? "fresh blocks" : "patterned blocks");
+            SetFreshModelBlocks(blocks == Blocks::kFresh);
+            if (blocks == Blocks::kPatterned)
+                SetModelBlockFill(0xA5, size_t(64) << 20);
+            CheckCases(cases, count);
+            SetFreshModelBlocks(false);
+            SetModelBlockFill(-1, 0);
+        }
+    }
+
+    void CheckCases(const Case* cases, size_t count)
     {
         for (size_t i = 0; i < count; ++i) {
             const Case& c = cases[i];

@@ -285,6 +285,7 @@ public:
         if (fResources != 0)
             FWResCloseResFile(fResources);
         FreeModelMemory();
+        ReturnSpareModelMemory();
         ResizeInputPool(0);
         ResizeOutputPool(0);
         FreeTranslation(&fState);

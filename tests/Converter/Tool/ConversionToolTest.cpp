@@ -6,6 +6,7 @@
 
 #include "FormatEntries.h"
 #include "InputBuffer.h"
+#include "ModelMemory.h"
 #include "SettingsPayload.h"
 #include "Translation.h"
 #include "TranslationState.h"
@@ -128,22 +129,33 @@ protected:
     std::string folder;
 };
 
+// Each golden dump is made twice: in the model memory's blocks as they come, and in blocks
+// whose bytes at both ends were set to a pattern first, as a block kept from an earlier
+// import holds that import's bytes; a dump that changed would show a read of bytes the
+// import never wrote.
+void ExpectGoldenDump(const std::vector<const char*>& arguments, const char* golden)
+{
+    for (int pattern : {-1, 0xA5}) {
+        SCOPED_TRACE(pattern);
+        SetModelBlockFill(pattern, size_t(16) << 20);
+        const RunResult r = RunTool(arguments);
+        SetModelBlockFill(-1, 0);
+        EXPECT_EQ(r.code, kToolSuccess) << r.err;
+        EXPECT_EQ(r.err, "");
+        ExpectMatchesGolden(r.out, golden);
+    }
+}
+
 TEST_F(ConversionTool, DumpsTheImportedModel)
 {
-    const RunResult r = RunTool(With({"--import", "9"}, With(kQuiet, {"input.txt"})));
-    EXPECT_EQ(r.code, kToolSuccess) << r.err;
-    EXPECT_EQ(r.err, "");
-    ExpectMatchesGolden(r.out, "sample-model.txt");
+    ExpectGoldenDump(With({"--import", "9"}, With(kQuiet, {"input.txt"})), "sample-model.txt");
 }
 
 // The tree's sample model at the default settings; the native converter tree's tool must
 // give the same text (its CTest entry ConverterNativeHouseDump).
 TEST_F(ConversionTool, DumpsTheSampleHouse)
 {
-    const RunResult r = RunTool({"--dump", SAMPLE_HOUSE});
-    EXPECT_EQ(r.code, kToolSuccess) << r.err;
-    EXPECT_EQ(r.err, "");
-    ExpectMatchesGolden(r.out, "house.txt");
+    ExpectGoldenDump({"--dump", SAMPLE_HOUSE}, "house.txt");
 }
 
 // The counts alone, as the dump's model totals give them (2 groups, 7 coordinates, 4 polygons).

@@ -120,7 +120,6 @@ TEST(CompileWalk, RefusesNamesBeyondTheLanguagesOwn) {
       {"pi = 3;", "="},                         // constants are constants
       {"cube.position[1] = vec(1, 2, 3);", "="},
       {"float x = 1; x[1] = 2;", "["},          // only sources are indexed
-      {"object o;", "object"},
       {"float x = 1; x = cube.position.q;", "cube.position.q"},
   };
   for (const Case& c : cases) {
@@ -173,6 +172,12 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       // setup: frame 0 only, writes to sources at once, then nothing more of the frame.
       "setup() { cube.position = vec(1, 2, 3); cube.position.X++; }", "setup() ;",
       "float i = 0; while (i < 2) { i++; setup() cube.position.Y = i; } if (i) setup() i = 0; else i = 1;",
+      // Objects, texts once the run gives them one, and data values.
+      "object o; object p = o; o = \"cube\"; o = p; string s = o; s = o + s; s += o; o += s;",
+      "object o = \"a\"; float x = (o == \"a\") + (\"a\" != o) + sin(o) + max(o, 2); if (o) x = 1;",
+      "object o; string s = \"a\" + o; s = string(o) + textstring(o); float e = exists(o); console(o);",
+      "data d; data e = d; d = e; string s = \"a\" + d; s += d; float x = length(d); while (d) ;",
+      "object o; for (float i = 0; ; i++) o; float k = (o = \"b\") == \"b\"; vec v = vec(o, 1, 2);",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -190,6 +195,14 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
       // The language's value of an assignment to a member is the whole vector.
       {"vec v = vec(1, 2, 3); float x = (v.X = 2) + 1;", "="},
       {"vec v; float a = v.X = 2;", "="},
+      // What stops with an object or a data value in every run.
+      {"object o; o = 5;", "="}, {"object o; float x = o;", "="}, {"data d; object o = d;", "="},
+      {"data d; d = \"a\";", "="}, {"object o; float x = -o;", "-"}, {"object o; float x = o < 1;", "<"},
+      {"object o; string s = o + 1;", "+"}, {"data d; string s = d + \"a\";", "+"},
+      {"data d; float x = d == d;", "=="}, {"object o; float x = o.X;", ".X"}, {"object o; o *= 2;", "*="},
+      {"object o; float x = !o;", "!"},
+      // A text literal joined to an object stays a literal to the interpreter's next join.
+      {"object o; string s = \"a\" + o + \"b\";", "+"}, {"object o; string s; s += \"a\" + o;", "+="},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);

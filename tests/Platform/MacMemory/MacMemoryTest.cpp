@@ -100,6 +100,38 @@ TEST_F(MacMemoryTest, GrowingEitherStaysInPlaceOrFailsWithTheBlockUntouched)
     MacMemory_DisposeBlock(block);
 }
 
+// The trial form: a block shrunk and taken back to its first size either is that size in the
+// same place with the bytes it kept, or is left as it was; a size that cannot be had leaves
+// the error code alone.
+TEST_F(MacMemoryTest, ATrialResizeLeavesTheErrorCodeAlone)
+{
+    const int32_t size = 8 * 1024 * 1024;
+    FWHandle block = MacMemory_NewBlock(size);
+    ASSERT_NE(block, nullptr);
+    char* data = *block;
+    std::memset(data, 'q', 4096);
+    ASSERT_TRUE(MacMemory_ResizeInPlace(block, 4096));
+    FWSetMemError(7);
+    if (MacMemory_TryResizeInPlace(block, size))
+        EXPECT_EQ(MacMemory_BlockSize(block), size);
+    else
+        EXPECT_EQ(MacMemory_BlockSize(block), 4096);
+    EXPECT_EQ(*block, data);
+    EXPECT_EQ(data[4095], 'q');
+    EXPECT_EQ(MacMemory_LastError(), 7);
+    MacMemory_DisposeBlock(block);
+
+    FWHandle small = MacMemory_NewBlock(256);
+    ASSERT_NE(small, nullptr);
+    FWSetMemError(7);
+    EXPECT_FALSE(MacMemory_TryResizeInPlace(small, 0x7FFFFF00));
+    EXPECT_FALSE(MacMemory_TryResizeInPlace(small, -1));
+    EXPECT_FALSE(MacMemory_TryResizeInPlace(nullptr, 10));
+    EXPECT_EQ(MacMemory_BlockSize(small), 256);
+    EXPECT_EQ(MacMemory_LastError(), 7);
+    MacMemory_DisposeBlock(small);
+}
+
 TEST_F(MacMemoryTest, ResizingNoBlockOrToANegativeSizeFails)
 {
     EXPECT_FALSE(MacMemory_ResizeInPlace(nullptr, 10));

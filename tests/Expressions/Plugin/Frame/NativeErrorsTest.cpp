@@ -51,6 +51,17 @@ class CompiledErrors : public NativePath {
     EXPECT_TRUE(*built) << expression << "\n" << Data(rv)->lastCalculatorError.explanationString;
     return Run(rv);
   }
+  // The interpreter stops in frames 1 to 8; the compiled form (where it builds) stops at the
+  // same frame with the same error and writes the same before it.
+  void ExpectTheSameStop(const std::string& expression, const std::string& what) {
+    Outcome interpreted = Interpreted8(expression);
+    ASSERT_NE(0, interpreted.code) << what << ": the interpreter's run should stop";
+    bool built = false;
+    Outcome compiled = Compiled8(expression, &built);
+    if (!built) return;
+    EXPECT_EQ(Describe(interpreted), Describe(compiled)) << what;
+    EXPECT_EQ(interpreted.writes, compiled.writes) << what;
+  }
 };
 
 std::string Repeat(const std::string& s, int n, const char* between = "") {
@@ -98,16 +109,7 @@ TEST_F(CompiledErrors, TheCompiledFormStopsWithTheInterpretersErrorAtTheSameFram
       "if (frame > 3) x = length(v, v) + 1;",
       "if (frame > 3) v = cross(v);",
   };
-  for (const std::string& c : cases) {
-    const std::string expression = before + c + "\nother.count = x + frame;";
-    Outcome interpreted = Interpreted8(expression);
-    ASSERT_NE(0, interpreted.code) << c << ": the interpreter's run should stop";
-    bool built = false;
-    Outcome compiled = Compiled8(expression, &built);
-    if (!built) continue;
-    EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c;
-    EXPECT_EQ(interpreted.writes, compiled.writes) << c;
-  }
+  for (const std::string& c : cases) ExpectTheSameStop(before + c + "\nother.count = x + frame;", c);
 }
 
 TEST_F(CompiledErrors, AnErrorAtRunTimeReportsTheInterpretersRangeAndLine) {
@@ -175,6 +177,32 @@ TEST_F(CompiledErrors, ErrorsInALaterPartOfALongText) {
   }
 }
 
+// An object is a text once the run gave it one: where the language wants a text of an object
+// that holds none, or no text of one that does, the compiled form stops as the interpreter does.
+TEST_F(CompiledErrors, ObjectsStopWhereTheirTextOrItsLackStopsTheInterpreter) {
+  InstallBundle();
+  const char* const before = "object o;\nobject p;\nstring s = \"a\";\nfloat x = 0;\nother.weight = frame;\n";
+  const char* const cases[] = {
+      "if (frame > 3) s = o;",
+      "if (frame > 3) { string t = o; }",
+      "if (frame > 3) o = \"a\";\nif (frame > 4) o = p;",
+      "if (frame > 3) x = o == \"a\";",
+      "if (frame > 3) x = \"a\" != o;",
+      "if (frame > 3) x = o != p;",
+      "if (frame > 3) s = o + s;",
+      "if (frame > 3) o += s;",
+      "if (frame > 3) { o = \"b\"; s = o + \"c\"; }",
+      "if (frame > 3) { o = \"b\"; s = \"c\" + o; }",
+      "if (frame > 3) { o = \"b\"; o += \"c\"; }",
+      "if (frame > 3) { o = \"b\"; object o; }",
+      "float i = 0;\nif (frame > 3) while (i < 2) { object q = \"a\"; i++; }",
+      "if (frame > 3) o++;",
+      "if (frame > 3) create_box(o, \"\", vec(1, 2, 3), vec(0, 0, 0), vec(1, 1, 1));",
+      "data d;\nif (frame > 3) { o = \"b\"; o += d; s = o + o + \"c\"; }",
+  };
+  for (const char* c : cases) ExpectTheSameStop(before + std::string(c) + "\nother.count = x + frame;", c);
+}
+
 // Errors at run time inside built-ins and operators: the interpreter's code, words and range,
 // and where two parts of a statement would stop, the one the interpreter reaches first.
 TEST_F(CompiledErrors, ErrorsOfBuiltInsAndOperatorsAtRunTimeAreTheInterpreters) {
@@ -196,15 +224,7 @@ TEST_F(CompiledErrors, ErrorsOfBuiltInsAndOperatorsAtRunTimeAreTheInterpreters) 
       "if (frame > 3) other.weight = random(1, 2, frame);",
       "if (frame > 3) other.weight = hermite(1, 2, 3, frame) + 1;",
   };
-  for (const char* c : cases) {
-    Outcome interpreted = Interpreted8(c);
-    ASSERT_NE(0, interpreted.code) << c << ": the interpreter's run should stop";
-    bool built = false;
-    Outcome compiled = Compiled8(c, &built);
-    if (!built) continue;
-    EXPECT_EQ(Describe(interpreted), Describe(compiled)) << c;
-    EXPECT_EQ(interpreted.writes, compiled.writes) << c;
-  }
+  for (const char* c : cases) ExpectTheSameStop(c, c);
 }
 
 }  // namespace

@@ -326,6 +326,47 @@ TEST_F(CompiledSameness, SetupCompiled) {
   for (const NamedText& c : cases) ExpectSameAfterTheCheck(Scene(c.text), c.what);
 }
 
+// object and data values: an object holds no text until the run assigns it one, then is a
+// text; a data value is the empty block of its declaration. Where the language joins,
+// compares or hands them to a built-in, the compiled form reaches its code.
+TEST_F(CompiledSameness, ObjectsAndDataValuesCompiled) {
+  InstallBundle();
+  const NamedText cases[] = {
+      {"objects before and after they hold a text",
+       "object o;\nobject p = o;\no = p;\nfloat n = frame;\nwhile (o) n += 1000;\nif (p) n += 1000;\n"
+       "for (float i = 1; ; ) { n += 3; o; }\n"
+       "string s = \"x\" + o;\ns = s + o;\ns += p;\n"
+       "n += length(o) + sin(o) + max(o, 2) + vec(o, 1, 2).Y + xcomp(o) + pow(o, 2) + fmod(p, 3);\n"
+       "string t = string(o) + textstring(o);\nif (t == \"0\" && s == \"x\") n += 10;\n"
+       "n += exists(o) * 10000;\n"
+       "if (frame > 2) o = \"cube\";\nif (frame > 4) { p = o; o = p; }\n"
+       "if (frame > 2) { string u = o; if (u == \"cube\") n += 100; if (o == u && o != \"x\" && \"cube\" == o) n += 200; }\n"
+       "if (frame > 5) { s = o + s; o += s; if (o == \"cubecubex\") n += 400; s = p + o; }\n"
+       "if (frame > 6) { object q = s; q = (p = \"light\"); if (q == \"light\") n += 800; }\n"
+       "float i = 0;\nwhile (i < 3) { object r; s = s + r; i++; object r; }\n"
+       "if (o) n = -n;\nother.weight = n;\ncube.amount = (s == \"cubecubecubex\") + (s == \"cubecubex\") * 2;\n"
+       "if (frame > 4) other.count = exists(o) * 2 + exists(p);\nconsole(\"o \", o, \" \", p);"},
+      {"data values, and objects that make scene objects",
+       "data d;\ndata e = d;\nd = e;\nfloat n = frame;\nstring s = \"a\" + d;\ns += d;\ns = s + e;\n"
+       "if (d) n += 1000;\nwhile (e) n += 1000;\nfor (float i = 1; ; ) d;\n"
+       "n += length(d) + sin(d) * 3 + max(d, frame) + vec4(d, 1, 2, 3).A + noise(d) * 0;\n"
+       "string t = string(d) + textstring(d);\nif (s == \"a\" && t == \"0\") n += 10;\n"
+       "object o = \"made\";\nif (frame > 1) o = o + d;\n"
+       "if (exists(o) == 0) create_box(o, \"\", vec(1, 2, frame), vec(0, 0, 0), vec(1, 1, 1));\n"
+       "object parent = o;\ncreate_cross(\"made2\", parent, vec(0, 1, 0), vec(0, 0, 0));\n"
+       "n += exists(d) * 10000;\n"
+       "other.weight = n;\nother.count = exists(o) + exists(\"made\") * 2 + exists(\"made2\") * 4;\nconsole(d, o);"},
+      {"objects declared in bodies, assigned inside expressions, in ordered calls",
+       "if (frame > 2) { object q = \"z\"; }\nfloat n = frame;\n"
+       "if (frame > 3) { string w = q; n += (w == \"z\") * 10; q = w + q; n += (q == \"zz\") * 20; }\n"
+       "object o;\nfloat k = (o = \"b\") == \"b\";\nobject p;\nfloat m = 1;\n"
+       "console(p, m++, o, m);\nn += max(p, m++, o) + k * 100;\n"
+       "for (o = \"c\"; ; ) n++;\nstring s = \"x\";\ns += (o = s) + o;\n"
+       "other.weight = n + m * 1000;\nother.count = (s == \"xxx\") + (o == \"x\") * 2;"},
+  };
+  for (const NamedText& c : cases) ExpectSame(Scene(c.text), c.what);
+}
+
 // ---- the language's own cases, compiled ----
 
 // A strict-mode case of the language's tables: its text and what it expects the text sets.
@@ -403,7 +444,8 @@ std::string Observed(const StrictCase& c) {
     const std::string& v = set.second;
     std::vector<std::string>* pool = &numbers;
     std::string value = set.first;
-    if (v.empty() || v == "void") continue;
+    // An object that holds no text and a data value are nothing a channel can show.
+    if (v.empty() || v == "void" || v.compare(0, 7, "object ") == 0 || v.compare(0, 5, "data(") == 0) continue;
     if (v[0] == '"') {
       value = "(" + set.first + " == " + v + ")";
     } else if (v[0] == '(') {
