@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CompileWalk.h"
 #include "Interpreter.h"
 #include "NativeFixture.h"
 #include "TokenRules.h"
@@ -580,6 +581,61 @@ TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) 
   std::printf("strict cases compiled and held against the interpreter: %d; not run by the interpreter: %d; left out: %zu\n",
               compiled, notRun, leftOutSeen.size());
   EXPECT_GT(compiled, 0);
+}
+
+// Texts made of statements on objects, texts and data values in a fixed random order, some of
+// them only from a later frame on: whatever the walk takes builds, and each run of frames 1 to
+// 8 gives the interpreter's writes and error (where the interpreter's check runs the text).
+TEST_F(CompiledSameness, GeneratedTextsOfObjectsAgree) {
+  InstallBundle();
+  const char* const statements[] = {
+      "o = \"cube\";", "p = o;", "o = p;", "s = o;", "s = \"a\" + o;", "s += o;", "o += s;",
+      "x += o == s;", "x += o != \"cube\";", "x += sin(o) + length(s) + max(p, 2);", "object o;",
+      "object p = o;", "{ string t = o + s; x += t == \"cubecube\"; }", "x += exists(o) + exists(p);",
+      "s = s + d;", "o = \"a\" + d;", "if (o) x = 7;", "while (d) x = 8;", "for (o = s; ; ) x++;",
+      "s = \"b\" + o + s;", "data e = d;", "x += (p = \"light\") == \"light\";", "o = s;",
+      "console(o, x, d);", "s = string(o) + textstring(p);",
+  };
+  const size_t count = sizeof statements / sizeof statements[0];
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int compiled = 0;
+  const int texts = 24;
+  for (int t = 0; t < texts; ++t) {
+    std::string text = "object o;\nobject p;\nstring s = \"\";\ndata d;\nfloat x = 0;\n";
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t from = next(3) != 0 ? 1 + next(7) : 0;
+      if (from > 0) text += "if (frame > " + std::to_string(from) + ") ";
+      text += statements[next(uint32_t(count))];
+      text += "\n";
+    }
+    text += "other.weight = x + frame;\nother.count = (s == \"cube\") + (s == \"acube\") * 2 + (s == \"\") * 4;";
+    MakeHost(Scene(text));
+    StandInHost::Instance* interpreted = Start("rv");
+    RunFrames(1, 8);
+    CaseRun plain = Outcome(*host, Data(interpreted));
+    MakeHost(Scene(text));
+    StandInHost::Instance* rv = Start("rv");
+    PluginDataRec* d = Data(rv);
+    d->writeProtect = 1;
+    DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
+    d->writeProtect = 0;
+    d->lastexecutedframe = -2;
+    if (d->expressionStatus != kExpressionOK) continue;
+    if (!CompileAsTheUser(rv)) {
+      // Refused by the walk (never a build the compiler rejects).
+      EXPECT_EQ(kNotCompilableError, d->lastCalculatorError.ID) << text << "\n" << d->lastCalculatorError.explanationString;
+      continue;
+    }
+    RunFrames(1, 8);
+    EXPECT_EQ("", Differences(plain, Outcome(*host, Data(rv)))) << text;
+    ++compiled;
+  }
+  std::printf("generated texts of objects compiled and held against the interpreter: %d of %d\n", compiled, texts);
+  EXPECT_GT(compiled, texts / 3);
 }
 
 // A text long enough that its C++ stands in many parts (each its own function): variables
