@@ -538,30 +538,42 @@ std::string Differences(const CaseRun& interpreted, const CaseRun& compiled) {
   return out;
 }
 
-TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) {
+// A text run interpreted over frames 1 to 8, then in a new host checked as the editor checks it
+// (only a text that has run without an error may be compiled) and, where the check ran, compiled.
+struct BothWays {
+  CaseRun plain;
+  bool ran = false, built = false;
+  StandInHost::Instance* rv = nullptr;
+};
+class CompiledCases : public CompiledSameness {
+ protected:
+  BothWays InterpretedThenChecked(const std::string& text) {
+    BothWays both;
+    MakeHost(Scene(text));
+    StandInHost::Instance* interpreted = Start("rv");
+    RunFrames(1, 8);
+    both.plain = Outcome(*host, Data(interpreted));
+    MakeHost(Scene(text));
+    both.rv = Start("rv");
+    CheckSyntax(both.rv);
+    both.ran = Data(both.rv)->expressionStatus == kExpressionOK;
+    both.built = both.ran && CompileAsTheUser(both.rv);
+    return both;
+  }
+};
+
+TEST_F(CompiledCases, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) {
   InstallBundle();
   int compiled = 0, notRun = 0;
   std::set<std::string> leftOutSeen;
   for (const StrictCase& c : StrictCases()) {
     if (c.text.empty()) continue;
     const std::string text = Observed(c);
-    MakeHost(Scene(text));
-    StandInHost::Instance* interpreted = Start("rv");
-    RunFrames(1, 8);
-    CaseRun plain = Outcome(*host, Data(interpreted));
-
-    MakeHost(Scene(text));
-    StandInHost::Instance* rv = Start("rv");
-    // Only a text that has run without an error may be compiled: the editor's check of the
-    // syntax runs it first.
-    PluginDataRec* d = Data(rv);
-    d->writeProtect = 1;
-    DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
-    d->writeProtect = 0;
-    d->lastexecutedframe = -2;
-    bool ran = d->expressionStatus == kExpressionOK;
-    bool built = ran && CompileAsTheUser(rv);
-    if (!ran) {
+    const BothWays both = InterpretedThenChecked(text);
+    const CaseRun& plain = both.plain;
+    StandInHost::Instance* rv = both.rv;
+    bool built = both.built;
+    if (!both.ran) {
       ++notRun;
       EXPECT_FALSE(built) << c.where;
       continue;
@@ -586,7 +598,7 @@ TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) 
 // Texts made of statements on objects, texts and data values in a fixed random order, some of
 // them only from a later frame on: whatever the walk takes builds, and each run of frames 1 to
 // 8 gives the interpreter's writes and error (where the interpreter's check runs the text).
-TEST_F(CompiledSameness, GeneratedTextsOfObjectsAgree) {
+TEST_F(CompiledCases, GeneratedTextsOfObjectsAgree) {
   InstallBundle();
   const char* const statements[] = {
       "o = \"cube\";", "p = o;", "o = p;", "s = o;", "s = \"a\" + o;", "s += o;", "o += s;",
@@ -613,25 +625,16 @@ TEST_F(CompiledSameness, GeneratedTextsOfObjectsAgree) {
       text += "\n";
     }
     text += "other.weight = x + frame;\nother.count = (s == \"cube\") + (s == \"acube\") * 2 + (s == \"\") * 4;";
-    MakeHost(Scene(text));
-    StandInHost::Instance* interpreted = Start("rv");
-    RunFrames(1, 8);
-    CaseRun plain = Outcome(*host, Data(interpreted));
-    MakeHost(Scene(text));
-    StandInHost::Instance* rv = Start("rv");
-    PluginDataRec* d = Data(rv);
-    d->writeProtect = 1;
-    DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
-    d->writeProtect = 0;
-    d->lastexecutedframe = -2;
-    if (d->expressionStatus != kExpressionOK) continue;
-    if (!CompileAsTheUser(rv)) {
+    const BothWays both = InterpretedThenChecked(text);
+    if (!both.ran) continue;
+    PluginDataRec* d = Data(both.rv);
+    if (!both.built) {
       // Refused by the walk (never a build the compiler rejects).
       EXPECT_EQ(kNotCompilableError, d->lastCalculatorError.ID) << text << "\n" << d->lastCalculatorError.explanationString;
       continue;
     }
     RunFrames(1, 8);
-    EXPECT_EQ("", Differences(plain, Outcome(*host, Data(rv)))) << text;
+    EXPECT_EQ("", Differences(both.plain, Outcome(*host, d))) << text;
     ++compiled;
   }
   std::printf("generated texts of objects compiled and held against the interpreter: %d of %d\n", compiled, texts);
