@@ -78,6 +78,10 @@ struct Operand {
   size_t first = 0;         // its first token
   VType type = vAny;
   bool component = false;   // a member selected, not enclosed in brackets since
+  // A number that is still a member of a vector to the interpreter: the member itself, in
+  // brackets, under a unary operator or as the left operand of an operator giving a number
+  // (the language writes the result into that member and keeps the vector around it).
+  bool memberOfVector = false;
   VType baseType = vAny;    // component: the value the member is selected of
   uint32_t start = 0, end = 0;          // the range the interpreter gives the value
   uint32_t baseStart = 0, baseEnd = 0;  // component: that of the value before the member
@@ -1134,6 +1138,7 @@ class Walker {
     Sequence(right);
     Operand result;
     result.first = left->first;
+    bool memberOfVector = left->memberOfVector;
     // Two text literals would be C++'s pointers: the left one becomes the language's text
     // literal, which the runtime joins and compares as the interpreter does.
     if (left->kind == kText && right.kind == kText) Wrap(left->start, left->end, "_RVliteral(", ")", eAlways);
@@ -1143,6 +1148,7 @@ class Walker {
     // A text literal joined to an object or a data value is the literal still (or the
     // language's error): the strict form refuses to join it again.
     if (JoinsLiteral(op, *left, right)) result.kind = kText;
+    result.memberOfVector = memberOfVector && result.type == vNumber;
     result.start = left->start;
     result.end = right.end;
     *left = result;
@@ -1304,7 +1310,9 @@ class Walker {
       if (!Unary(out, depth + 1) || !Sequence(*out)) return false;
       if (out->kind != kValue || (out->type != vNumber && out->type != vAny)) return Refuse(t);
       uint32_t end = out->end;
+      bool memberOfVector = out->memberOfVector;
       *out = Operand();
+      out->memberOfVector = memberOfVector;
       out->first = first;
       out->type = vNumber;
       out->start = t.start;
@@ -1345,6 +1353,7 @@ class Walker {
     out->first = first;
     out->type = vNumber;
     out->component = true;
+    out->memberOfVector = true;
     out->baseType = base.type;
     out->start = base.start;
     out->end = member.end;
@@ -1448,10 +1457,8 @@ class Walker {
         // A braced list takes its entries in order, but std::tuple copies what they name only
         // when all are taken: each is copied as it is reached.
         Wrap(from, EndOfLast(), "_RVcopy(", ")", eSequenced);
-        // The typed built-ins take numbers and vectors; a text would be read as some number.
-        if (typed && argument.type == vText) return Refuse(name);
         // A selected member hands the interpreter's typed built-ins the whole vector.
-        if (typed && vectors && argument.component) return Refuse(name);
+        if (typed && vectors && argument.memberOfVector) return Refuse(name);
         arguments.push_back(argument);
         if (!IsOp(Peek(), opComma)) break;
         Next();

@@ -152,6 +152,7 @@ struct vec4;
 inline double _RVasDouble(const _RVnumber& n);
 inline double _RVasDouble(const vec& v);
 inline double _RVasDouble(const vec4& v);
+inline double _RVasDouble(const char* literal);
 
 struct vec {
   union { _RVnumber X; _RVnumber R; _RVnumber H; };
@@ -372,6 +373,11 @@ inline double _RVasDouble(const _RVobject&) { return 0; }
 inline double _RVasDouble(const _RVdata&) { return 0; }
 inline DCoordinate _RVasVector(const _RVobject&) { return DCoordinate{0, 0, 0}; }
 inline DCoordinate _RVasVector(const _RVdata&) { return DCoordinate{0, 0, 0}; }
+// Nor has a text.
+inline double _RVasDouble(const string&) { return 0; }
+inline double _RVasDouble(const char*) { return 0; }
+inline DCoordinate _RVasVector(const string&) { return DCoordinate{0, 0, 0}; }
+inline DCoordinate _RVasVector(const char*) { return DCoordinate{0, 0, 0}; }
 
 #define _RV_OBJECT_OPERATORS(L, R)                                                              \
   inline string operator+(L l, R r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); } \

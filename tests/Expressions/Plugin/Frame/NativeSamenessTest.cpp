@@ -164,6 +164,16 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
                    "other.position = unit(-frame) + cross(2, v) + vec(v, frame, cube.position);\n"
                    "other.count = xcomp(cube.amount) + vec4(v, 1, 2, light.tint).A + dnoise(frame * 0.1).Y;"),
              "implicit conversions");
+  // A member as a right operand, or stored first, is a number of its own.
+  ExpectSame(Scene("vec v = vec(frame, 4, 0);\nfloat a = v.X + 0;\n"
+                   "other.weight = length(2 + v.X) + length(a) * 10 + sin(v.X + 1) + length(1 * v.Y);"),
+             "members that became numbers");
+  // A text holds no number: a typed built-in reads it as 0.
+  ExpectSame(Scene("string s = \"ab\";\nfloat m = frame;\n"
+                   "other.weight = sin(s) + pow(\"a\", 2) + length(s) + fmod(s, 2) + distance(\"a\", vec(m, 0, 0)) + m;\n"
+                   "other.position = cross(s, vec(1, 2, 3)) + unit(\"x\") + vec(s, m, 1) + dnoise(s) * 0;\n"
+                   "light.tint = vec4(s, 1, 2, \"q\") + vec4(m, 0, 0, 0);\nother.count = m++ + atan(s) + spat(s, s, vec(m, 1, 1)) + m;"),
+             "texts to typed built-ins");
 }
 
 // The small typed functions and the aggregates' part on numbers are inlined into compiled code:
