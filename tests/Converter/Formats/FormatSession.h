@@ -17,6 +17,7 @@
 #include "TranslationDispatch.h"
 
 #include "FWFilePath.h"
+#include "ModelChecksum.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,36 @@ protected:
         return all;
     }
 
+    // What an import gave: whether it built a model, every bit of that model, its polygon
+    // count and the messages shown.
+    struct ReadingOutcome {
+        bool imported;
+        uint64_t checksum;
+        int32_t polygons;
+        std::string shown;
+    };
+    // The file imported with the reader's plain way on or off (`setPlain`, left off after).
+    ReadingOutcome ReadWithPlainWay(const std::string& name, int16_t code, void (*setPlain)(bool),
+                                    bool plain)
+    {
+        setPlain(plain);
+        const bool imported = ImportFile(name, code);
+        setPlain(false);
+        return ReadingOutcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons,
+                              Shown()};
+    }
+    // The reader's usual way gives what its plain way gives; answers whether the plain way
+    // built a model.
+    bool ExpectSameAsPlainWay(const std::string& name, int16_t code, void (*setPlain)(bool))
+    {
+        const ReadingOutcome plain = ReadWithPlainWay(name, code, setPlain, true);
+        const ReadingOutcome usual = ReadWithPlainWay(name, code, setPlain, false);
+        EXPECT_EQ(usual.imported, plain.imported);
+        EXPECT_EQ(usual.checksum, plain.checksum);
+        EXPECT_EQ(usual.polygons, plain.polygons);
+        EXPECT_EQ(usual.shown, plain.shown);
+        return plain.imported;
+    }
     std::string LastError() const
     {
         const unsigned char* text = LastErrorText();

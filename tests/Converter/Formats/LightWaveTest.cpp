@@ -8,7 +8,6 @@
 #include "FormatsInputs.h"
 #include "GroupInformation.h"
 #include "LightWave/LightWaveFormat.h"
-#include "ModelChecksum.h"
 
 #include <gtest/gtest.h>
 
@@ -231,25 +230,8 @@ std::string UnevenObject(uint32_t seed)
 // every step, and on the benchmark's surface at a smaller size.
 TEST_F(LightWaveTest, TheUsualReadingGivesWhatThePlainReadingGives)
 {
-    struct Outcome {
-        bool imported;
-        uint64_t checksum;  // every bit of the model
-        int32_t polygons;
-        std::string shown;
-    };
-    auto read = [this](const std::string& name, bool plain) {
-        SetPlainLightWaveReading(plain);
-        const bool imported = ImportFile(name, kImportLightWave);
-        SetPlainLightWaveReading(false);
-        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
-    };
-    auto compare = [&](const std::string& name) {
-        const Outcome plain = read(name, true), usual = read(name, false);
-        EXPECT_EQ(usual.imported, plain.imported);
-        EXPECT_EQ(usual.checksum, plain.checksum);
-        EXPECT_EQ(usual.polygons, plain.polygons);
-        EXPECT_EQ(usual.shown, plain.shown);
-        return plain.imported;
+    auto compare = [this](const std::string& name) {
+        return ExpectSameAsPlainWay(name, kImportLightWave, SetPlainLightWaveReading);
     };
     struct Settings {
         const char* what;

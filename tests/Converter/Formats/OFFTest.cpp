@@ -3,7 +3,6 @@
 
 #include "FormatSession.h"
 #include "FormatsInputs.h"
-#include "ModelChecksum.h"
 #include "OFF/OFFFormat.h"
 
 #include <gtest/gtest.h>
@@ -251,25 +250,8 @@ std::string UnevenOFF(uint32_t seed)
 // and on the benchmark's surface at a smaller size.
 TEST_F(OFFTest, TheUsualReadingGivesWhatThePlainReadingGives)
 {
-    struct Outcome {
-        bool imported;
-        uint64_t checksum;  // every bit of the model
-        int32_t polygons;
-        std::string shown;
-    };
-    auto read = [this](const std::string& name, bool plain) {
-        SetPlainOFFReading(plain);
-        const bool imported = ImportFile(name, kImportOFF);
-        SetPlainOFFReading(false);
-        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
-    };
-    auto compare = [&](const std::string& name) {
-        const Outcome plain = read(name, true), usual = read(name, false);
-        EXPECT_EQ(usual.imported, plain.imported);
-        EXPECT_EQ(usual.checksum, plain.checksum);
-        EXPECT_EQ(usual.polygons, plain.polygons);
-        EXPECT_EQ(usual.shown, plain.shown);
-        return plain.imported;
+    auto compare = [this](const std::string& name) {
+        return ExpectSameAsPlainWay(name, kImportOFF, SetPlainOFFReading);
     };
     std::mt19937 cuts(3);
     int imported = 0;
