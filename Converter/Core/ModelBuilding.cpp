@@ -629,6 +629,40 @@ ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float
     return c;
 }
 
+ModelCoordinate* RepeatCoordinate(int32_t* coordinateCount, const ModelCoordinate* earlier)
+{
+    const bool exact = S().exactMatching || !WeldingInEffect();
+    if (!exact || !M().hashTable)
+        return NewCoordinate(coordinateCount, earlier->position[0], earlier->position[1],
+                             earlier->position[2]);
+    if (IsAborted())
+        return nullptr;
+    if (!M().top || !ModelRoom(kCoordinateRecordSize)) {
+        ReportError(PS("Out of memory creating coordinate"), *coordinateCount);
+        return nullptr;
+    }
+    // The exact hash answers a position it has seen with the first coordinate of that
+    // position: the earlier one itself when the hash chained it (its link is then a chain
+    // link or 0), else the one its link names. Nothing in the hash changes for a match.
+    const uintptr_t link = earlier->link;
+    const uintptr_t first = link == 0 || (link & kCoordinateChainBit)
+                                ? reinterpret_cast<uintptr_t>(earlier)
+                                : link;
+    M().top -= kCoordinateRecordSize;
+    ModelCoordinate* c = reinterpret_cast<ModelCoordinate*>(M().top);
+    ++*coordinateCount;
+    c->link = first;
+    c->colour = 0xFFFFFFFFu;
+    for (int k = 0; k < 3; ++k) {
+        c->position[k] = c->texture[k] = earlier->position[k];
+        c->normal[k] = 0.0f;
+    }
+    ClearVertexBasis(*c);
+    gRun.exact = gRun.exact && c == gRun.end - (gRun.count + 1);
+    ++gRun.count;
+    return c;
+}
+
 namespace {
 
 // What the exact hash will touch for a position a few coordinates on: its index slot, its

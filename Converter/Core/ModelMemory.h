@@ -128,6 +128,11 @@ void RelocateGroups(ModelGroup* start, int32_t offset);
 bool MakeGroup(ModelGroup** group, char** groupBase, ModelCoordinate** coordinateStart,
                ModelPolygon** polygonStart, int32_t* coordinateCount, int32_t* polygonCount);
 ModelCoordinate* NewCoordinate(int32_t* coordinateCount, float x, float y, float z);
+// NewCoordinate at the position of `earlier`, a coordinate made since the hash was last
+// cleared (in the current group): the same coordinate and link, and with exact matching
+// without the hash's look-up, for readers that make a coordinate per polygon corner of a
+// point they have made one for already.
+ModelCoordinate* RepeatCoordinate(int32_t* coordinateCount, const ModelCoordinate* earlier);
 // NewCoordinate for each of `count` positions in turn, the results into `coordinates`,
 // until one of them aborts the import; answers how many were made (or declined), the one
 // that aborted included. The same coordinates and links as the single calls, made faster:

@@ -154,8 +154,12 @@ void PagesAhead::GrowTop(uintptr_t low)
 void PagesAhead::Take(Piece* piece)
 {
     int queued = kQueued;
-    if (piece->state.compare_exchange_strong(queued, kTaken, std::memory_order_acq_rel))
+    if (piece->state.compare_exchange_strong(queued, kTaken, std::memory_order_acq_rel)) {
+        // No thread came to it: the reader has it made resident in one go rather than fault
+        // it in page by page.
+        MacMemory_MakeResident(block_, size_t(piece->begin - *block_), size_t(piece->end - piece->begin));
         return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [piece] { return piece->state.load(std::memory_order_acquire) == kDone; });
 }
@@ -207,7 +211,7 @@ bool PagesAhead::Post(uintptr_t begin, uintptr_t end, std::deque<Piece*>& side, 
         std::lock_guard<std::mutex> lock(mutex_);
         (soon ? queue_ : later_).push_back(piece);
     } catch (...) {
-        // Given out but never queued: the reader takes it untouched.
+        // Given out but never queued: the reader takes it and makes it resident itself.
         return true;
     }
     work_.notify_one();

@@ -20,8 +20,8 @@
 // The free space is given out in pieces of whole pages: just ahead of the bottom, just below
 // the top, and as far as the reader says either end will be written later. The reader writes
 // only bytes it owns: before it writes past them, NeedBottom / NeedTop hand it what it needs,
-// taking a piece no thread has begun (its own writes then fault as before) or waiting for one
-// a thread is touching. The threads have the system make a piece resident in bulk where it can
+// taking a piece no thread has begun (made resident then on the reader's thread) or waiting
+// for one a thread is touching. The threads have the system make a piece resident in bulk where it can
 // (MacMemory_MakeResident), else touch it: a page keeps its bytes either way. Nothing else may
 // write the free space while pieces are out: Finish first.
 class PagesAhead {

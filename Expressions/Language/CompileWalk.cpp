@@ -75,12 +75,13 @@ struct Operand {
   bool literal = false;     // one literal token
   bool effect = false;      // an assignment, ++ or -- (C++ orders them against nothing else)
   bool text = false;        // a text: a string variable, a literal, a text built-in's result
-  // A text literal joined to an object or a data value: the interpreter's sum is still the
-  // literal's text then, which the strict form refuses to join again (C++'s sum is no literal).
-  bool literalJoin = false;
   size_t first = 0;         // its first token
   VType type = vAny;
   bool component = false;   // a member selected, not enclosed in brackets since
+  // A number that is still a member of a vector to the interpreter: the member itself, in
+  // brackets, under a unary operator or as the left operand of an operator giving a number
+  // (the language writes the result into that member and keeps the vector around it).
+  bool memberOfVector = false;
   VType baseType = vAny;    // component: the value the member is selected of
   uint32_t start = 0, end = 0;          // the range the interpreter gives the value
   uint32_t baseStart = 0, baseEnd = 0;  // component: that of the value before the member
@@ -1042,7 +1043,7 @@ class Walker {
             // A text or an object (the language's operator decides) adding one of these.
             if (TextLike(left) && (TextLike(right.type) || right.type == vData) && (left == vObject || right.type != vText))
               fits = op.op == opSetAdd;
-            if (left == vData || right.literalJoin) fits = false;
+            if (left == vData) fits = false;
             break;
           case opSetMul: case opSetDiv:
             fits = left != vText && !ObjectOrData(left) && right.type == vNumber;
@@ -1137,14 +1138,17 @@ class Walker {
     Sequence(right);
     Operand result;
     result.first = left->first;
+    bool memberOfVector = left->memberOfVector;
     // Two text literals would be C++'s pointers: the left one becomes the language's text
     // literal, which the runtime joins and compares as the interpreter does.
     if (left->kind == kText && right.kind == kText) Wrap(left->start, left->end, "_RVliteral(", ")", eAlways);
     (void)comparison;
     result.text = op.op == opPlus && (left->text || right.text);
-    if (op.op == opPlus && (left->literalJoin || right.literalJoin)) return Refuse(op);
-    result.literalJoin = op.op == opPlus && left->kind == kText && ObjectOrData(right.type);
     if (!BinaryType(op, *left, right, &result.type)) return Refuse(op);
+    // A text literal joined to an object or a data value is the literal still (or the
+    // language's error): the strict form refuses to join it again.
+    if (JoinsLiteral(op, *left, right)) result.kind = kText;
+    result.memberOfVector = memberOfVector && result.type == vNumber;
     result.start = left->start;
     result.end = right.end;
     *left = result;
@@ -1206,6 +1210,20 @@ class Walker {
     }
   }
 
+  static bool JoinsLiteral(const Token& op, const Operand& l, const Operand& r) {
+    return op.op == opPlus && l.kind == kText && ObjectOrData(r.type);
+  }
+  // The literal joined, [from, to) of the text: the language computes the sum, for its error,
+  // and the literal is its value.
+  void JoinedLiteral(const Token& op, uint32_t from, uint32_t to, const Operand& l, const Operand& r) {
+    char ranges[80];
+    std::snprintf(ranges, sizeof ranges, ", %u, %u, %u, %u)", unsigned(l.start), unsigned(l.end),
+                  unsigned(r.start), unsigned(r.end));
+    Wrap(from, to, "_RVjoinedLiteral(", ranges, eAlways);
+    Replace(op, ",", eAlways);
+    Stopper();
+  }
+
   template <typename Lower>
   bool Level(Operand* out, int depth, std::initializer_list<Op> ops, bool comparison, Lower lower) {
     uint32_t from = Peek().start;
@@ -1220,7 +1238,9 @@ class Walker {
       if (!(this->*lower)(&right, depth)) return false;
       Operand left = *out;
       if (!Combine(t, out, right, comparison)) return false;
-      if (CanStop(t.op, out->type) || ObjectOrData(left.type) || ObjectOrData(right.type))
+      if (JoinsLiteral(t, left, right))
+        JoinedLiteral(t, from, EndOfLast(), left, right);
+      else if (CanStop(t.op, out->type) || ObjectOrData(left.type) || ObjectOrData(right.type))
         RangedOperator(t, from, EndOfLast(), left, right);
       else SequencedOperator(t, from, EndOfLast());
     }
@@ -1290,7 +1310,9 @@ class Walker {
       if (!Unary(out, depth + 1) || !Sequence(*out)) return false;
       if (out->kind != kValue || (out->type != vNumber && out->type != vAny)) return Refuse(t);
       uint32_t end = out->end;
+      bool memberOfVector = out->memberOfVector;
       *out = Operand();
+      out->memberOfVector = memberOfVector;
       out->first = first;
       out->type = vNumber;
       out->start = t.start;
@@ -1331,6 +1353,7 @@ class Walker {
     out->first = first;
     out->type = vNumber;
     out->component = true;
+    out->memberOfVector = true;
     out->baseType = base.type;
     out->start = base.start;
     out->end = member.end;
@@ -1353,7 +1376,8 @@ class Walker {
         Next();
         Operand index;
         if (!Expression(&index, depth + 1) || !Sequence(index)) return false;
-        if (index.kind == kText || index.type == vText) return Refuse(t);
+        // A text, an object or a data value holds no number: its 0 is a frame before the first.
+        if (index.kind == kText || index.type == vText || ObjectOrData(index.type)) return Refuse(t);
         if (!Expect(opRBracket)) return false;
         // The index's range, which an error of the index reports.
         char range[64];
@@ -1433,10 +1457,8 @@ class Walker {
         // A braced list takes its entries in order, but std::tuple copies what they name only
         // when all are taken: each is copied as it is reached.
         Wrap(from, EndOfLast(), "_RVcopy(", ")", eSequenced);
-        // The typed built-ins take numbers and vectors; a text would be read as some number.
-        if (typed && argument.type == vText) return Refuse(name);
         // A selected member hands the interpreter's typed built-ins the whole vector.
-        if (typed && vectors && argument.component) return Refuse(name);
+        if (typed && vectors && argument.memberOfVector) return Refuse(name);
         arguments.push_back(argument);
         if (!IsOp(Peek(), opComma)) break;
         Next();

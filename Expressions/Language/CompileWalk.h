@@ -38,8 +38,6 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 //   knows, a declaration of a name declared before with another type, an alias in a body of
 //   if, else, while, for or setup (whether it ran decides what a name means) or on anything
 //   but a name and a variable (constants and built-ins would change for later frames);
-// - a text literal joined to an object or data value, and that sum joined again (the
-//   interpreter's sum is still the literal, which its strict form refuses to join);
 // - statements outside the shared form: every statement ends with ';' or a block, commas only
 //   between arguments, declarations only where a statement starts.
 // sources are the instance's source channels as the text names them (variable names without

@@ -5,5 +5,8 @@
 // per mesh object. Works on the current input buffer and reports its own failures
 // (FormatEntries.h).
 bool Import3DStudio();
+// The plain way, for the test that compares it with the usual one: every value of the vertex
+// and face lists read on its own, and no pages made resident ahead.
+void SetPlain3DStudioReading(bool plain);
 
 #endif

@@ -8,6 +8,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The materials and mesh objects are read into records at the bottom of the model memory,
@@ -84,6 +85,18 @@ void StepIfDue()
         StepProgress(InputPosition());
 }
 
+// The plain way, for the test that compares it with the usual one: every value read on its
+// own and no pages made resident ahead.
+bool gPlainReading = false;
+
+// The records of a list taken at once where the buffer holds them (ReadInPlace): up to a
+// few kilobytes, as many as are wanted and left.
+int32_t RunLength(int64_t wanted, int64_t left)
+{
+    constexpr int64_t kMostAtOnce = 512;
+    return int32_t(std::min(std::min(wanted, left), kMostAtOnce));
+}
+
 // Bytes at the bottom, or null after the report.
 void* Take(uint64_t bytes, const char* message, int32_t number)
 {
@@ -93,8 +106,12 @@ void* Take(uint64_t bytes, const char* message, int32_t number)
         ReportError(PS(message), number);
         return nullptr;
     }
-    void* p = gModelMemory.bottom;
+    char* const p = gModelMemory.bottom;
     gModelMemory.bottom += ArenaSize(size_t(bytes));
+    // A long list's pages made resident together: far cheaper than a fault for each.
+    constexpr uint64_t kResidentTogether = 64 << 10;
+    if (bytes >= kResidentTogether && !gPlainReading)
+        TouchModelMemory(p, gModelMemory.bottom);
     return p;
 }
 
@@ -217,6 +234,15 @@ void ReadVertexList(Object3DS* o, int64_t end)
     int32_t read = 0;
     while (read < count && InputLeftBefore(end) >= 12 && !IsAborted()) {
         float* v = vertices + 3 * size_t(read);
+        const int32_t run = gPlainReading ? 0 : RunLength(count - read, InputLeftBefore(end) / 12);
+        if (const unsigned char* p = run > 1 ? ReadInPlace(run * 12) : nullptr) {
+            std::memcpy(v, p, size_t(run) * 12);
+            for (int32_t i = 0; i < 3 * run; ++i)
+                if (!NormaliseFinite(&v[i]))
+                    v[i] = 0.0f;
+            read += run;
+            continue;
+        }
         if (const unsigned char* p = ReadInPlace(12)) {
             std::memcpy(v, p, 12);
             for (int i = 0; i < 3; ++i)
@@ -288,11 +314,22 @@ void ReadFaceList(Object3DS* o, int64_t end)
         Take(uint64_t(count) * sizeof(Face3DS), "Out of memory creating face list", gReader.objectCount));
     if (!faces)
         return;
-    for (int32_t i = 0; i < count && !IsAborted(); ++i) {
+    for (int32_t i = 0; i < count && !IsAborted();) {
+        const int32_t run = gPlainReading ? 0 : RunLength(count - i, count - i);
+        if (const unsigned char* p = run > 1 ? ReadInPlace(run * 8) : nullptr) {
+            for (int32_t r = 0; r < run; ++r, ++i, p += 8) {
+                for (int k = 0; k < 3; ++k)
+                    faces[i].vertices[k] = uint16_t(p[2 * k] | p[2 * k + 1] << 8);
+                faces[i].flags = uint16_t(p[6] | p[7] << 8);
+                faces[i].colour = 0;
+            }
+            continue;
+        }
         for (int k = 0; k < 3; ++k)
             faces[i].vertices[k] = ReadUInt16LE();
         faces[i].flags = ReadUInt16LE();
         faces[i].colour = 0;
+        ++i;
     }
     o->faces = faces;
     o->faceCount = count;
@@ -441,6 +478,19 @@ void BuildGroups(char* start)
     // The default material comes last, so that a name that matches none finds it.
     if (!NewMaterial())
         return;
+    // What the groups write, made resident first: group records, vertex tables and polygons
+    // at the bottom, a coordinate for each point at the top.
+    uint64_t bottomBytes = 0, topBytes = 0;
+    for (const Object3DS* o = gReader.firstObject; o; o = o->next) {
+        bottomBytes += kGroupRecordSize + ArenaSize(size_t(o->vertexCount) * sizeof(ModelCoordinate*)) +
+                       uint64_t(o->faceCount) * PolygonRecordSize(3);
+        topBytes += uint64_t(o->vertexCount) * kCoordinateRecordSize;
+    }
+    const uint64_t free = FreeModelBytes();
+    if (!gPlainReading) {
+        TouchModelMemory(gModelMemory.bottom, gModelMemory.bottom + std::min(bottomBytes, free));
+        TouchModelMemory(gModelMemory.top - std::min(topBytes, free), gModelMemory.top);
+    }
     int32_t number = 0;
     for (const Object3DS* o = gReader.firstObject; o && !IsAborted(); o = o->next) {
         if (ProgressUpdateDue())
@@ -454,6 +504,11 @@ void BuildGroups(char* start)
 }
 
 }  // namespace
+
+void SetPlain3DStudioReading(bool plain)
+{
+    gPlainReading = plain;
+}
 
 bool Import3DStudio()
 {

@@ -6,5 +6,8 @@
 // their own failures (FormatEntries.h).
 bool ImportLightWave();
 bool ExportLightWave();
+// For tests: true reads every corner's coordinate through the hash and makes no pages
+// resident first (the result is the same).
+void SetPlainLightWaveReading(bool plain);
 
 #endif

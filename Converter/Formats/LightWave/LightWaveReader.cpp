@@ -10,6 +10,7 @@
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,10 @@
 // Every index is checked against the points it may name: those of the file so far in 'LWOB',
 // those of the layer in 'LWO2' (whose polygons and vertex maps count from the layer's first
 // point).
+//
+// Each polygon corner becomes a coordinate of its own. A point remembers the coordinate it
+// last became in the group being built, so that its other corners repeat that coordinate
+// instead of asking the hash again; the pages each part writes are made resident first.
 
 namespace {
 
@@ -34,8 +39,14 @@ constexpr uint32_t Code(const char (&c)[5])
 
 struct Point {
     float position[3];
-    float texture[3];
+    float texture[2];  // the third texture coordinate is always 0
+    // The number (from 1) in the group being built of a coordinate made at this point, or 0.
+    // A stale number (of another group) is harmless: a coordinate is only repeated when its
+    // position has the point's bits.
+    uint32_t made;
 };
+// The point table's bytes are what the checks of the free space count.
+static_assert(sizeof(Point) == 24, "a point takes six words");
 
 // Followed by `count` point indices.
 struct LWPolygon {
@@ -66,11 +77,13 @@ struct Reader {
     bool textureMap = false;
     bool stopped = false;  // a kind of polygon that is not read: nothing is built
     bool cutShort = false;  // the form or a chunk declared to end past the end of the file
+    char* touchedTo = nullptr;  // the bottom's pages up to here are resident
     int32_t notFinite = 0;  // point coordinates that are not finite
     uint32_t steps = 0;
 };
 
 Reader* gReader = nullptr;
+bool gPlain = false;
 
 Reader& R()
 {
@@ -80,6 +93,20 @@ Reader& R()
 Point* PointAt(int32_t i)
 {
     return reinterpret_cast<Point*>(R().pointBase) - (i + 1);
+}
+
+// Makes the free space's pages resident from the bottom up to `end` (and a little further,
+// within the counted free space), before they are written.
+void TouchBottomTo(char* end)
+{
+    if (gPlain || end <= R().touchedTo)
+        return;
+    constexpr size_t kAhead = size_t(1) << 20;
+    char* const from = std::max(R().touchedTo, gModelMemory.bottom);
+    char* const to = std::min(end + kAhead, FreeSpaceEnd());
+    if (from < to)
+        TouchModelMemory(from, to);
+    R().touchedTo = to;
 }
 
 void StepIfDue()
@@ -122,6 +149,8 @@ void ReadPoints(int64_t size, int64_t end)
         ReportError(PS("Out of memory reading vertices"), count);
         return;
     }
+    if (!gPlain)
+        TouchModelMemory(gModelMemory.top - size_t(count) * sizeof(Point), gModelMemory.top);
     for (int32_t i = 0; i < count && !IsAborted(); ++i) {
         StepIfDue();
         gModelMemory.top -= sizeof(Point);
@@ -134,7 +163,8 @@ void ReadPoints(int64_t size, int64_t end)
                 value = PointValue(ReadUInt32BE());
         }
         // Points that no texture map names have no texture coordinates.
-        p->texture[0] = p->texture[1] = p->texture[2] = 0.0f;
+        p->texture[0] = p->texture[1] = 0.0f;
+        p->made = 0;
         ++R().points;
     }
     PlaceInputAt(end);
@@ -148,6 +178,7 @@ LWPolygon* NewPolygon(int32_t count)
         return nullptr;
     }
     LWPolygon* polygon = reinterpret_cast<LWPolygon*>(gModelMemory.bottom);
+    TouchBottomTo(gModelMemory.bottom + ArenaSize(size_t(bytes)));
     gModelMemory.bottom += ArenaSize(size_t(bytes));
     polygon->next = nullptr;
     polygon->nextInGroup = nullptr;
@@ -329,7 +360,6 @@ void ReadVertexMap(int64_t end)
             Point* p = PointAt(int32_t(index));
             p->texture[0] = values[0];
             p->texture[1] = values[1];
-            p->texture[2] = 0.0f;
         }
     }
     PlaceInputAt(end);
@@ -404,11 +434,23 @@ void BuildGroup(int32_t layer, int32_t surface, LWPolygon* chain)
         const int32_t* indices = reinterpret_cast<const int32_t*>(p + 1);
         ModelVertex* v = PolygonVertices(polygon);
         for (int32_t i = 0; i < n; ++i) {
-            const Point* point = PointAt(indices[i]);
-            ModelCoordinate* c = NewCoordinate(&build.coordinateCount, point->position[0],
-                                               point->position[1], point->position[2]);
-            if (c)
-                std::memcpy(c->texture, point->texture, sizeof c->texture);
+            Point* point = PointAt(indices[i]);
+            ModelCoordinate* c = nullptr;
+            const uint32_t made = point->made;
+            if (made - 1 < uint32_t(build.coordinateCount) && !gPlain) {
+                const ModelCoordinate* earlier = build.coordinateStart - made;
+                if (std::memcmp(earlier->position, point->position, sizeof point->position) == 0)
+                    c = RepeatCoordinate(&build.coordinateCount, earlier);
+            }
+            if (!c && !IsAborted())
+                c = NewCoordinate(&build.coordinateCount, point->position[0],
+                                  point->position[1], point->position[2]);
+            if (c) {
+                c->texture[0] = point->texture[0];
+                c->texture[1] = point->texture[1];
+                c->texture[2] = 0.0f;
+                point->made = uint32_t(build.coordinateCount);
+            }
             v[i].flags = 0;
             v[i].coordinate = c;
         }
@@ -430,15 +472,28 @@ void BuildGroups()
     // own without a walk over all of them.
     const size_t slots = size_t(layers) * size_t(surfaces);
     std::vector<LWPolygon*> heads(slots, nullptr), tails(slots, nullptr);
+    uint64_t corners = 0, records = uint64_t(slots) * kGroupRecordSize;
     for (LWPolygon* p = R().firstPolygon; p; p = p->next) {
         if (p->surface < 1 || p->surface > surfaces || p->layer < 1 || p->layer > layers)
             continue;
+        corners += uint64_t(p->count);
+        records += PolygonRecordSize(p->count);
         const size_t slot = size_t(p->layer - 1) * size_t(surfaces) + size_t(p->surface - 1);
         if (tails[slot])
             tails[slot]->nextInGroup = p;
         else
             heads[slot] = p;
         tails[slot] = p;
+    }
+    // A coordinate per corner at the top and the polygons at the bottom (or less, for
+    // polygons that are dropped). A model larger than the setting in effect grows into the
+    // rest of a growing block, so these are the pages it writes whatever the setting.
+    if (!gPlain) {
+        const uint64_t free = uint64_t(gModelMemory.top - gModelMemory.bottom);
+        const uint64_t top = std::min<uint64_t>(corners * kCoordinateRecordSize, free);
+        TouchModelMemory(gModelMemory.top - top, gModelMemory.top);
+        TouchModelMemory(gModelMemory.bottom,
+                         gModelMemory.bottom + std::min<uint64_t>(records, free - top));
     }
     for (int32_t j = 1; j <= layers && !IsAborted(); ++j) {
         for (int32_t i = 1; i <= surfaces && !IsAborted(); ++i) {
@@ -455,6 +510,7 @@ void MovePointsDown()
 {
     const size_t bytes = size_t(R().points) * sizeof(Point);
     char* destination = gModelMemory.bottom;
+    TouchBottomTo(destination + bytes);
     std::memmove(destination, gModelMemory.top, bytes);
     R().pointBase = destination + bytes;
     gModelMemory.bottom = destination + ArenaSize(bytes);
@@ -503,6 +559,11 @@ void ReadForm()
 }
 
 }  // namespace
+
+void SetPlainLightWaveReading(bool plain)
+{
+    gPlain = plain;
+}
 
 bool ImportLightWave()
 {

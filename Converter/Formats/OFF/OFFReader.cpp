@@ -24,12 +24,19 @@
 // The geometry is read a line at a time where it lies in the input buffer; only lines of
 // numbers count, and a comment ("#" to the end of the line) is no part of its line. A file
 // that ends before its header's counts are read is reported; what it gave is kept.
+//
+// Vertex i's coordinate is the i-th one made below the group's start, as long as every vertex
+// made one: then the table's entries are known without being written. Its bytes are still
+// taken, as the free space counts them, but from the top while the polygons are read (beside
+// the coordinates, where nothing is written), so that the polygons are built in their place
+// and need not move.
 
 namespace {
 
 // Lines of the geometry file read so far, and whether it ended before its counts.
 int32_t gLines = 0;
 bool gCutShort = false;
+bool gPlain = false;
 
 struct Line {
     const char* at = nullptr;
@@ -154,7 +161,25 @@ struct Build : BuildingGroup {
     ModelCoordinate** table = nullptr;
     int32_t tableLength = 0;
     size_t tableBytes = 0;
+    // The table's entries are coordinateStart - (i + 1), none of them written.
+    bool implied = false;
+    // The table's bytes, taken from the top instead of the bottom, or 0.
+    size_t heldAtTop = 0;
+
+    ModelCoordinate* Entry(int64_t i) const
+    {
+        return implied ? coordinateStart - (i + 1) : table[i];
+    }
 };
+
+// Every vertex so far made the coordinate below the one before it.
+bool MadeInTurn(const Build& build, ModelCoordinate* const* made, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (made[k] != build.coordinateStart - (build.tableLength + k + 1))
+            return false;
+    return true;
+}
 
 void ReadVertices(Build& build, int32_t count)
 {
@@ -178,10 +203,24 @@ void ReadVertices(Build& build, int32_t count)
 
     constexpr int32_t kBatch = 256;
     float batch[kBatch][3];
+    ModelCoordinate* made[kBatch];
     int32_t pending = 0;
+    build.implied = !gPlain;
     auto make = [&]() {
-        build.tableLength += NewCoordinates(&build.coordinateCount, batch, pending,
-                                            build.table + build.tableLength);
+        if (!build.implied) {
+            build.tableLength += NewCoordinates(&build.coordinateCount, batch, pending,
+                                                build.table + build.tableLength);
+        } else {
+            const int32_t n = NewCoordinates(&build.coordinateCount, batch, pending, made);
+            if (!MadeInTurn(build, made, n)) {
+                // A vertex made no coordinate (or one out of turn): the table is written.
+                for (int32_t i = 0; i < build.tableLength; ++i)
+                    build.table[i] = build.Entry(i);
+                build.implied = false;
+                std::copy(made, made + n, build.table + build.tableLength);
+            }
+            build.tableLength += n;
+        }
         pending = 0;
     };
     uint32_t lines = 0;
@@ -198,6 +237,25 @@ void ReadVertices(Build& build, int32_t count)
     }
     if (pending > 0 && !IsAborted())
         make();
+    if (build.implied && build.tableLength > 0 && !IsAborted()) {
+        // The table's bytes move from the bottom to the top: the free space stays as large.
+        const size_t bytes = ArenaSize(build.tableBytes);
+        gModelMemory.bottom -= bytes;
+        gModelMemory.top -= bytes;
+        build.heldAtTop = bytes;
+        build.polygonStart = reinterpret_cast<ModelPolygon*>(gModelMemory.bottom);
+    }
+}
+
+// The polygons are read: the table's bytes are given back where they were taken.
+void DropTable(Build& build)
+{
+    if (build.heldAtTop > 0) {
+        gModelMemory.top += build.heldAtTop;
+        build.heldAtTop = 0;
+    } else {
+        build.DropTable(build.table, build.tableBytes);
+    }
 }
 
 void ReadPolygons(Build& build, int32_t count, int32_t base)
@@ -246,7 +304,7 @@ void ReadPolygons(Build& build, int32_t count, int32_t base)
                 return;
             }
             v[i].flags = 0;
-            v[i].coordinate = build.table[index];
+            v[i].coordinate = build.Entry(index);
         }
         if (IsAborted())
             return;
@@ -437,7 +495,7 @@ void ReadOFF()
     ReadVertices(build, vertexCount);
     if (build.tableLength > 0 && !IsAborted()) {
         ReadPolygons(build, polygonCount, base);
-        build.DropTable(build.table, build.tableBytes);
+        DropTable(build);
     }
     if (build.polygonCount > 0 && !IsAborted())
         ReadColours(build);
@@ -448,6 +506,11 @@ void ReadOFF()
 }
 
 }  // namespace
+
+void SetPlainOFFReading(bool plain)
+{
+    gPlain = plain;
+}
 
 bool ImportOFF()
 {

@@ -152,6 +152,7 @@ struct vec4;
 inline double _RVasDouble(const _RVnumber& n);
 inline double _RVasDouble(const vec& v);
 inline double _RVasDouble(const vec4& v);
+inline double _RVasDouble(const char* literal);
 
 struct vec {
   union { _RVnumber X; _RVnumber R; _RVnumber H; };
@@ -372,6 +373,11 @@ inline double _RVasDouble(const _RVobject&) { return 0; }
 inline double _RVasDouble(const _RVdata&) { return 0; }
 inline DCoordinate _RVasVector(const _RVobject&) { return DCoordinate{0, 0, 0}; }
 inline DCoordinate _RVasVector(const _RVdata&) { return DCoordinate{0, 0, 0}; }
+// Nor has a text.
+inline double _RVasDouble(const string&) { return 0; }
+inline double _RVasDouble(const char*) { return 0; }
+inline DCoordinate _RVasVector(const string&) { return DCoordinate{0, 0, 0}; }
+inline DCoordinate _RVasVector(const char*) { return DCoordinate{0, 0, 0}; }
 
 #define _RV_OBJECT_OPERATORS(L, R)                                                              \
   inline string operator+(L l, R r) { return _RVtextOperated(operator_ADD, _RVargOf(l), _RVargOf(r)); } \
@@ -386,6 +392,17 @@ _RV_OBJECT_OPERATORS(const _RVobject&, const _RVdata&)
 _RV_OBJECT_OPERATORS(const string&, const _RVdata&)
 _RV_OBJECT_OPERATORS(const char*, const _RVdata&)
 #undef _RV_OBJECT_OPERATORS
+
+// A text literal joined to an object or a data value: the language's sum is the literal itself
+// (still a literal, which the strict form refuses to join again), or its error.
+template <typename R>
+const char* _RVjoinedLiteral(const char* literal, const R& r, int32_t a, int32_t b, int32_t c, int32_t d) {
+  _RVoperandsAt(a, b, c, d);
+  const string sum = literal + r;
+  (void)sum;
+  _RVoperands.set = false;
+  return literal;
+}
 
 // o = p of two objects: an object the run has made a text takes no object (the interpreter's
 // error 57 over both sides).

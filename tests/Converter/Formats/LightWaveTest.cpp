@@ -5,12 +5,16 @@
 #include "LightWaveBytes.h"
 #include "ModelBuilder.h"
 
+#include "FormatsInputs.h"
 #include "GroupInformation.h"
+#include "LightWave/LightWaveFormat.h"
+#include "ModelChecksum.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace fact;
 
@@ -166,6 +170,135 @@ TEST_F(LightWaveTest, NonFinitePointsAreToldAndReadAsZero)
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0].polygons.size(), 2u);
     EXPECT_EQ(groups[0].polygons[0].vertices[2], (Point{0, 1, 0}));
+}
+
+// A face whose indices take the four-byte form (0xFF, then three bytes).
+std::string WideFace(const std::vector<int>& indices)
+{
+    std::string p = BE16(uint32_t(indices.size()));
+    for (int i : indices)
+        p += BE32(0xFF000000u | uint32_t(i));
+    return p;
+}
+
+// An uneven 'LWO2' object: layers of points drawn from a few positions (so that points repeat
+// one another, -0 beside 0 among them), faces of one to six corners that repeat points and
+// corners, in two- and four-byte indices, tags spreading a layer over several surfaces, and a
+// texture map.
+std::string UnevenObject(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+    const float values[] = {0.0f, -0.0f, 1.0f, 2.5f, -3.0f};
+    std::string chunks = IFFChunk("TAGS", Names({"A", "B", "C"}));
+    const int layers = 1 + int(pick(3));
+    for (int layer = 0; layer < layers; ++layer) {
+        chunks += IFFChunk("LAYR", BE16(uint32_t(layer)) + BE16(0) + Singles({0, 0, 0}) + Names({"L"}));
+        const int points = 3 + int(pick(40));
+        std::vector<Point> layerPoints;
+        for (int i = 0; i < points; ++i)
+            layerPoints.push_back({values[pick(5)], values[pick(5)], values[pick(3)]});
+        chunks += Points(layerPoints);
+        if (pick(2)) {
+            std::string map = "TXUV" + BE16(2) + std::string("uv") + '\0' + '\0';
+            for (int i = 0; i < points; i += 1 + int(pick(3)))
+                map += BE16(uint32_t(i)) + Singles({0.125f * float(pick(8)), 0.5f});
+            chunks += IFFChunk("VMAP", map);
+        }
+        std::string faces = "FACE";
+        const int count = 1 + int(pick(60));
+        for (int f = 0; f < count; ++f) {
+            std::vector<int> corners;
+            const int n = 1 + int(pick(6));
+            for (int k = 0; k < n; ++k)
+                corners.push_back(k > 0 && pick(6) == 0 ? corners.back() : int(pick(uint32_t(points))));
+            faces += pick(8) == 0 ? WideFace(corners) : Face(corners);
+        }
+        chunks += IFFChunk("POLS", faces);
+        std::vector<std::pair<int, int>> tags;
+        for (int f = 0; f < count; ++f)
+            if (pick(3) > 0)
+                tags.push_back({f, int(pick(3))});
+        chunks += Tags(tags);
+    }
+    return LWOForm("LWO2", chunks);
+}
+
+// The usual reading (a point's other corners repeating the coordinate it made, pages made
+// resident first) builds the model, shows the messages and reports what the plain reading
+// does (every corner through the hash): on uneven objects, cut short anywhere, with
+// coordinates shared or not, matched exactly or welded, at a model memory they fill up at
+// every step, and on the benchmark's surface at a smaller size.
+TEST_F(LightWaveTest, TheUsualReadingGivesWhatThePlainReadingGives)
+{
+    struct Outcome {
+        bool imported;
+        uint64_t checksum;  // every bit of the model
+        int32_t polygons;
+        std::string shown;
+    };
+    auto read = [this](const std::string& name, bool plain) {
+        SetPlainLightWaveReading(plain);
+        const bool imported = ImportFile(name, kImportLightWave);
+        SetPlainLightWaveReading(false);
+        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
+    };
+    auto compare = [&](const std::string& name) {
+        const Outcome plain = read(name, true), usual = read(name, false);
+        EXPECT_EQ(usual.imported, plain.imported);
+        EXPECT_EQ(usual.checksum, plain.checksum);
+        EXPECT_EQ(usual.polygons, plain.polygons);
+        EXPECT_EQ(usual.shown, plain.shown);
+        return plain.imported;
+    };
+    struct Settings {
+        const char* what;
+        int16_t share;
+        int16_t exact;
+        double tolerance;
+    };
+    const Settings settings[] = {
+        {"raw", 0, 1, 0.0}, {"shared", 1, 1, 0.0}, {"welded", 1, 0, 0.75}};
+    std::mt19937 cuts(11);
+    int imported = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string file = UnevenObject(seed);
+        WriteWholeFile("uneven.lwo", file);
+        for (const Settings& s : settings) {
+            SCOPED_TRACE(s.what);
+            state->shareCoordinates = s.share;
+            state->exactMatching = s.exact;
+            state->weldTolerance = s.tolerance;
+            state->weldScale = s.tolerance > 0 ? 1.0 : 0.0;
+            imported += compare("uneven.lwo") ? 1 : 0;
+        }
+        state->shareCoordinates = 0;
+        state->exactMatching = 1;
+        state->weldTolerance = state->weldScale = 0.0;
+        const size_t at = cuts() % file.size();
+        SCOPED_TRACE("cut at " + std::to_string(at));
+        WriteWholeFile("cut.lwo", file.substr(0, at));
+        compare("cut.lwo");
+    }
+    EXPECT_GT(imported, 12) << "most uneven objects build a model";
+
+    {
+        using namespace formats_inputs;
+        const InputSizes sizes = gSizes;
+        gSizes.triangles = 30000;
+        gSizes.columns = 101;
+        ASSERT_TRUE(WriteLWO2("surface.lwo"));
+        gSizes = sizes;
+    }
+    EXPECT_TRUE(compare("surface.lwo")) << Shown();
+    // Out of memory while the points, the polygons and the groups are made.
+    for (int32_t memory : {0x00020000, 0x00060000, 0x00100000, 0x00200000, 0x00300000}) {
+        SCOPED_TRACE("memory " + std::to_string(memory));
+        state->memorySize = kModelMemoryReserve + memory;
+        EXPECT_FALSE(compare("surface.lwo"));
+        EXPECT_NE(Shown().find("Out of memory"), std::string::npos) << Shown();
+    }
 }
 
 TEST_F(LightWaveTest, WrittenLayout)

@@ -2,10 +2,14 @@
 // find their polygons, and the messages of damaged files.
 
 #include "FormatSession.h"
+#include "FormatsInputs.h"
+#include "ModelChecksum.h"
+#include "OFF/OFFFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 using namespace fact;
 
@@ -202,6 +206,104 @@ TEST_F(OFFTest, DamagedFilesEndWithTheirMessages)
         ASSERT_TRUE(ImportOFF("OFF\n4 3 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n" + cut.first)) << Shown();
         EXPECT_EQ(state->totalPolygons, 1);
         EXPECT_EQ(Shown(), cut.second);
+    }
+}
+
+// An uneven OFF file: vertices drawn from a few values (some too large for a coordinate, so
+// that a vertex makes none), comments and lines that do not count, polygons of one to six
+// corners that repeat corners, and now and then an index past the vertices.
+std::string UnevenOFF(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+    const char* values[] = {"0", "-0", "1.5", "2", "-3e2", "1e300"};
+    const int vertices = 3 + int(pick(300));
+    const int polygons = 1 + int(pick(200));
+    std::string text = "OFF\n" + std::to_string(vertices) + " " + std::to_string(polygons) + " 0\n";
+    for (int i = 0; i < vertices; ++i) {
+        if (pick(20) == 0)
+            text += "# a comment\nnot a line of numbers\n";
+        for (int k = 0; k < 3; ++k)
+            text += std::string(values[pick(seed % 3 == 0 ? 6 : 5)]) + (k < 2 ? " " : "\n");
+    }
+    for (int j = 0; j < polygons; ++j) {
+        const int n = 1 + int(pick(6));
+        text += std::to_string(n);
+        int last = int(pick(uint32_t(vertices)));
+        for (int k = 0; k < n; ++k) {
+            if (pick(5) > 0)
+                last = int(pick(uint32_t(vertices) + (pick(400) == 0 ? 3 : 0)));
+            text += " " + std::to_string(last);
+        }
+        text += pick(9) == 0 ? " # and a comment\n" : "\n";
+    }
+    return text;
+}
+
+// The usual reading (the vertex table's entries known from the order the coordinates were
+// made, the polygons built in their place) builds the model, shows the messages and reports
+// what the plain reading does (the table written, the polygons moved over it): on uneven
+// files, cut short anywhere, with colour files, at a model memory they fill up at every step,
+// and on the benchmark's surface at a smaller size.
+TEST_F(OFFTest, TheUsualReadingGivesWhatThePlainReadingGives)
+{
+    struct Outcome {
+        bool imported;
+        uint64_t checksum;  // every bit of the model
+        int32_t polygons;
+        std::string shown;
+    };
+    auto read = [this](const std::string& name, bool plain) {
+        SetPlainOFFReading(plain);
+        const bool imported = ImportFile(name, kImportOFF);
+        SetPlainOFFReading(false);
+        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
+    };
+    auto compare = [&](const std::string& name) {
+        const Outcome plain = read(name, true), usual = read(name, false);
+        EXPECT_EQ(usual.imported, plain.imported);
+        EXPECT_EQ(usual.checksum, plain.checksum);
+        EXPECT_EQ(usual.polygons, plain.polygons);
+        EXPECT_EQ(usual.shown, plain.shown);
+        return plain.imported;
+    };
+    std::mt19937 cuts(3);
+    int imported = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string text = UnevenOFF(seed);
+        WriteWholeFile("uneven.off", text);
+        std::remove("uneven.pcol");
+        if (seed % 4 == 0)
+            WriteWholeFile("uneven.pcol", "3\n1 0 0\n0 1 0\n0 0 1\n");
+        for (int16_t share : {0, 1}) {
+            state->shareCoordinates = share;
+            imported += compare("uneven.off") ? 1 : 0;
+        }
+        state->shareCoordinates = 0;
+        const size_t at = cuts() % text.size();
+        SCOPED_TRACE("cut at " + std::to_string(at));
+        WriteWholeFile("uneven.off", text.substr(0, at));
+        compare("uneven.off");
+    }
+    std::remove("uneven.pcol");
+    EXPECT_GT(imported, 12) << "most uneven files build a model";
+
+    {
+        using namespace formats_inputs;
+        const InputSizes sizes = gSizes;
+        gSizes.triangles = 30000;
+        gSizes.columns = 101;
+        ASSERT_TRUE(WriteText("surface.off", false));
+        gSizes = sizes;
+    }
+    EXPECT_TRUE(compare("surface.off")) << Shown();
+    // Out of memory while the coordinates, the polygons and the group are made.
+    for (int32_t memory : {0x00040000, 0x000C0000, 0x00200000, 0x00300000}) {
+        SCOPED_TRACE("memory " + std::to_string(memory));
+        state->memorySize = kModelMemoryReserve + memory;
+        EXPECT_FALSE(compare("surface.off"));
+        EXPECT_NE(Shown().find("Out of memory"), std::string::npos) << Shown();
     }
 }
 

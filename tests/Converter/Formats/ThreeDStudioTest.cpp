@@ -2,11 +2,17 @@
 // damage the reader steps over or refuses.
 
 #include "FormatSession.h"
+#include "ModelChecksum.h"
 #include "ThreeDStudioBytes.h"
+
+#include "3DStudio/3DStudioFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <random>
 
 using namespace fact;
 
@@ -123,6 +129,70 @@ TEST_F(ThreeDStudioTest, DamageIsSteppedOverOrRefused)
         EXPECT_EQ(Import3DS(c.file), c.read);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(Shown(), std::string(c.message) + "\n");
+    }
+}
+
+// Objects whose vertex and face lists are long enough to be taken a run at a time, lie at
+// every alignment to the input buffer (names of every length before them) and hold odd values
+// (negative zeros, infinities, not-a-numbers, far vertices), whole and cut anywhere: the
+// usual reading builds what the plain one builds, bit for bit, and says the same.
+TEST_F(ThreeDStudioTest, TheUsualReadingGivesWhatThePlainReadingGives)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(-100.0f, 100.0f);
+    const float odd[] = {-0.0f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), 0.0f, 1e-40f};
+    std::string mesh = Material("Red", Chunk3DS(0xA020, Colour24(255, 0, 0)));
+    for (int o = 0; o < 5; ++o) {
+        const int points = o == 0 ? 3 : 2000 + 2500 * o;
+        std::vector<Point> vertices;
+        for (int i = 0; i < points; ++i) {
+            Point p{unit(random), unit(random), unit(random)};
+            if (random() % 50 == 0)
+                p.y = odd[random() % 5];
+            if (i % 7 == 3 && i > 0)
+                p = vertices[size_t(i) - 1];  // a repeated position
+            vertices.push_back(p);
+        }
+        std::vector<std::vector<int>> faces;
+        for (int f = 0; f < 2 * points; ++f) {
+            const int a = int(random() % uint32_t(points));
+            faces.push_back({a, (a + 1) % points, f % 97 == 5 ? points + 3 : (a + 2) % points});
+        }
+        const std::string group = o % 2 == 1 ? MaterialGroup("Red", {0, 2, 4, 6}) : "";
+        mesh += Object(std::string(size_t(o * 3 + 1), char('a' + o)), Vertices(vertices) + Faces(faces, group));
+    }
+    const std::string file = File3DS(mesh);
+    struct Outcome {
+        bool imported;
+        uint64_t checksum;  // every bit of the model
+        int32_t polygons;
+        std::string shown;
+    };
+    auto read = [this](const std::string& bytes, bool plain) {
+        SetPlain3DStudioReading(plain);
+        const bool imported = Import3DS(bytes);
+        SetPlain3DStudioReading(false);
+        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
+    };
+    std::vector<size_t> lengths = {file.size()};
+    for (int k = 0; k < 6; ++k)
+        lengths.push_back(random() % file.size());
+    for (size_t length : lengths) {
+        SCOPED_TRACE("the first " + std::to_string(length) + " bytes of " + std::to_string(file.size()));
+        const std::string bytes = file.substr(0, length);
+        for (int16_t share : {0, 1}) {
+            state->shareCoordinates = share;
+            const Outcome plain = read(bytes, true), usual = read(bytes, false);
+            EXPECT_EQ(usual.imported, plain.imported);
+            EXPECT_EQ(usual.checksum, plain.checksum);
+            EXPECT_EQ(usual.polygons, plain.polygons);
+            EXPECT_EQ(usual.shown, plain.shown);
+            if (length == file.size()) {
+                EXPECT_TRUE(plain.imported);
+                EXPECT_GT(plain.polygons, 40000);
+            }
+        }
     }
 }
 

@@ -178,6 +178,12 @@ TEST(CompileWalk, TakesWhatItsEditsGiveTheLanguagesMeaning) {
       "object o; string s = \"a\" + o; s = string(o) + textstring(o); float e = exists(o); console(o);",
       "data d; data e = d; d = e; string s = \"a\" + d; s += d; float x = length(d); while (d) ;",
       "object o; for (float i = 0; ; i++) o; float k = (o = \"b\") == \"b\"; vec v = vec(o, 1, 2);",
+      // A member as the right operand, or stored first, is a number of its own.
+      "vec v; float l = length(2 + v.X); float a = v.X + 0; l = length(a) + sin(v.X + 1);",
+      // A typed built-in reads a text as it reads an object: it holds no number.
+      "string s = \"a\"; float x = sin(\"a\") + length(s) + pow(s, 2); vec v = vec(s, 1, \"b\") + unit(s);",
+      // A text literal joined to an object or a data value is still the literal.
+      "object o; data d; string s = \"a\" + o + \"b\"; s += \"a\" + d; s = (\"a\" + o) + d + s;",
   };
   for (const char* text : texts) {
     Walked w = Walk(text);
@@ -200,9 +206,7 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoMeaningFor) {
       {"data d; d = \"a\";", "="}, {"object o; float x = -o;", "-"}, {"object o; float x = o < 1;", "<"},
       {"object o; string s = o + 1;", "+"}, {"data d; string s = d + \"a\";", "+"},
       {"data d; float x = d == d;", "=="}, {"object o; float x = o.X;", ".X"}, {"object o; o *= 2;", "*="},
-      {"object o; float x = !o;", "!"},
-      // A text literal joined to an object stays a literal to the interpreter's next join.
-      {"object o; string s = \"a\" + o + \"b\";", "+"}, {"object o; string s; s += \"a\" + o;", "+="},
+      {"object o; float x = !o;", "!"}, {"data d; vec v = cube.position[d];", "["},
   };
   for (const Case& c : cases) {
     Walked w = Walk(c.text);
@@ -249,8 +253,11 @@ TEST(CompileWalk, RefusesWhatTheCompiledTypesHaveNoOperatorFor) {
       {"float x = vec(1, 2, 3) && 1;", "&&"},
       {"float x = vec4(1, 2, 3, 4) < 1;", "<"},
       {"if (vec(1, 2, 3)) ;", "vec"},
-      {"float x = sin(\"a\");", "sin"},
       {"vec v = vec(1, 2, 3); float l = length(v.Y);", "length"},
+      // A number computed from a member by its left operand is still that member of the vector.
+      {"vec v; float l = length(-v.X);", "length"}, {"vec v; float l = length((v.X));", "length"},
+      {"vec v; float l = length(v.X == 3);", "length"}, {"vec v; vec u = unit(v.Y + 1);", "unit"},
+      {"vec v; float l = length(!v.Z);", "length"}, {"vec v; vec u = cross(v, v.X * 2 ^ 3);", "cross"},
       {"float x = 1; float y = x.X;", ".X"},
       {"vec v = vec(1, 2, 3); float y = v.A;", ".A"},
       {"float x = -\"a\";", "-"},

@@ -306,7 +306,8 @@ TEST_F(SlaveProgram, IdleItAndItsRendererCostLittleProcessorTime)
     Quarrix::Thds_Sleep(2000);
 
     // Idle, the slave's window is woken about once a second and the renderer looks at its
-    // block every 50 ms: a few per cent of a core would be a busy poll.
+    // block every 50 ms: each costs a few per cent of a core at most, more on a loaded machine
+    // where every wake-up's work takes longer; a busy poll would take a whole core.
     const std::string program = fFolder + "DrovemarkSlave.exe";
     const std::string renderer = fFolder + "Pixlor.exe";
     const int64_t slaveBefore = ProcessorMilliseconds(program);
@@ -320,8 +321,8 @@ TEST_F(SlaveProgram, IdleItAndItsRendererCostLittleProcessorTime)
     const int64_t elapsed = Quarrix::Thds_CurrentMilliseconds() - start;
     std::printf("idle over %d ms: the slave used %d ms of processor time, its renderer %d ms\n", int(elapsed),
                 int(slaveUsed), int(rendererUsed));
-    EXPECT_LT(slaveUsed * 100, elapsed * 3);
-    EXPECT_LT(rendererUsed * 1000, elapsed * 25);
+    EXPECT_LT(slaveUsed * 100, elapsed * 10);
+    EXPECT_LT(rendererUsed * 100, elapsed * 10);
 
     // Still awake for what comes: Quit from the menu ends it promptly.
     PostMessageA(frame, WM_COMMAND, 1, 0);

@@ -164,6 +164,16 @@ TEST_F(CompiledSameness, TheLanguagesConversionsOfTypedArgumentsBuildAndAgree) {
                    "other.position = unit(-frame) + cross(2, v) + vec(v, frame, cube.position);\n"
                    "other.count = xcomp(cube.amount) + vec4(v, 1, 2, light.tint).A + dnoise(frame * 0.1).Y;"),
              "implicit conversions");
+  // A member as a right operand, or stored first, is a number of its own.
+  ExpectSame(Scene("vec v = vec(frame, 4, 0);\nfloat a = v.X + 0;\n"
+                   "other.weight = length(2 + v.X) + length(a) * 10 + sin(v.X + 1) + length(1 * v.Y);"),
+             "members that became numbers");
+  // A text holds no number: a typed built-in reads it as 0.
+  ExpectSame(Scene("string s = \"ab\";\nfloat m = frame;\n"
+                   "other.weight = sin(s) + pow(\"a\", 2) + length(s) + fmod(s, 2) + distance(\"a\", vec(m, 0, 0)) + m;\n"
+                   "other.position = cross(s, vec(1, 2, 3)) + unit(\"x\") + vec(s, m, 1) + dnoise(s) * 0;\n"
+                   "light.tint = vec4(s, 1, 2, \"q\") + vec4(m, 0, 0, 0);\nother.count = m++ + atan(s) + spat(s, s, vec(m, 1, 1)) + m;"),
+             "texts to typed built-ins");
 }
 
 // The small typed functions and the aggregates' part on numbers are inlined into compiled code:
@@ -351,6 +361,7 @@ TEST_F(CompiledSameness, ObjectsAndDataValuesCompiled) {
        "if (d) n += 1000;\nwhile (e) n += 1000;\nfor (float i = 1; ; ) d;\n"
        "n += length(d) + sin(d) * 3 + max(d, frame) + vec4(d, 1, 2, 3).A + noise(d) * 0;\n"
        "string t = string(d) + textstring(d);\nif (s == \"a\" && t == \"0\") n += 10;\n"
+       "if ((\"a\" + d) == \"a\" && s != (\"q\" + d + e) && \"q\" + d == \"q\") n += 20;\n"
        "object o = \"made\";\nif (frame > 1) o = o + d;\n"
        "if (exists(o) == 0) create_box(o, \"\", vec(1, 2, frame), vec(0, 0, 0), vec(1, 1, 1));\n"
        "object parent = o;\ncreate_cross(\"made2\", parent, vec(0, 1, 0), vec(0, 0, 0));\n"
