@@ -14,6 +14,7 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <psapi.h>
 #else
 #include <sys/mman.h>
 #endif
@@ -151,6 +152,22 @@ bool PopulatePages(uintptr_t from, uintptr_t to)
 #endif
 }
 
+// Whether the page at a is resident already (a block kept from an earlier import mostly is):
+// asking costs far less than asking for the page to be made resident again.
+bool PageResident(uintptr_t a)
+{
+#ifdef _WIN32
+    PSAPI_WORKING_SET_EX_INFORMATION info;
+    info.VirtualAddress = reinterpret_cast<void*>(a);
+    return K32QueryWorkingSetEx(GetCurrentProcess(), &info, sizeof info) &&
+           info.VirtualAttributes.Valid;
+#else
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void*>(a & ~(kResidentPage - 1)), kResidentPage, &resident) == 0 &&
+           (resident & 1);
+#endif
+}
+
 }  // namespace
 
 void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length)
@@ -168,6 +185,12 @@ void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length)
     constexpr uintptr_t kChunk = uintptr_t(4) << 20;
     for (uintptr_t at = from; at < to;) {
         const uintptr_t end = to - at > kChunk ? at + kChunk : to;
+        // A whole chunk resident at both ends was written before: nothing is left to do there.
+        // (For a smaller range the two questions would cost what the call does.)
+        if (end - at == kChunk && PageResident(at) && PageResident(end - 1)) {
+            at = end;
+            continue;
+        }
         if (gBulkResidency.load(std::memory_order_relaxed) && !PopulatePages(at, end))
             gBulkResidency.store(false, std::memory_order_relaxed);
         // Resident pages may still cost their first write here (it is so on some virtual

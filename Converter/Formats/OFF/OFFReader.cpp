@@ -43,15 +43,34 @@ struct Line {
     const char* end = nullptr;
 };
 
+// What each character is to the lines of numbers: one of theirs, and one passed over
+// between and around numbers.
+constexpr uint8_t kNumberCharacter = 1;
+constexpr uint8_t kSkippedCharacter = 2;
+
+struct CharacterKinds {
+    uint8_t kind[256] = {};
+    constexpr CharacterKinds()
+    {
+        for (int c = 0; c <= 32; ++c)
+            kind[c] |= kSkippedCharacter;
+        kind[int(',')] |= kSkippedCharacter;
+        for (int c = '0'; c <= '9'; ++c)
+            kind[c] |= kNumberCharacter;
+        for (char c : {' ', '\t', '+', ',', '-', '.', 'E', 'e'})
+            kind[static_cast<unsigned char>(c)] |= kNumberCharacter;
+    }
+};
+constexpr CharacterKinds kKinds;
+
 bool IsSkipped(char c)
 {
-    return static_cast<unsigned char>(c) <= 32 || c == ',';
+    return kKinds.kind[static_cast<unsigned char>(c)] & kSkippedCharacter;
 }
 
 bool IsNumberCharacter(char c)
 {
-    return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '+' || c == ',' || c == '-' ||
-           c == '.' || c == 'E' || c == 'e';
+    return kKinds.kind[static_cast<unsigned char>(c)] & kNumberCharacter;
 }
 
 // Cuts the comment, then answers whether what is left is a line of numbers.
@@ -107,6 +126,34 @@ double RealToken(Line& line)
     const char* token;
     int32_t length;
     return NextToken(line, &token, &length) ? FiniteOrZero(TextToDouble(token, length)) : 0.0;
+}
+
+// The next token as TextToInt reads it: a token of one to nine digits is read here, in the
+// same step that finds its end; others go to TextToInt. False when the line has no more.
+bool IndexToken(Line& line, int32_t* value)
+{
+    while (line.at < line.end && IsSkipped(*line.at))
+        ++line.at;
+    if (line.at >= line.end)
+        return false;
+    const char* p = line.at;
+    uint32_t digits = 0;
+    int32_t count = 0;
+    while (p < line.end && count < 10 && static_cast<unsigned char>(*p - '0') < 10) {
+        digits = digits * 10 + uint32_t(*p - '0');
+        ++p;
+        ++count;
+    }
+    if (count > 0 && count <= 9 && (p == line.end || *p == ' ' || *p == ',' || *p == '\t')) {
+        line.at = p;
+        *value = int32_t(digits);
+        return true;
+    }
+    const char* token;
+    int32_t length;
+    NextToken(line, &token, &length);
+    *value = TextToInt(token, length);
+    return true;
 }
 
 int32_t IntToken(Line& line, bool* present = nullptr)
@@ -258,6 +305,19 @@ void DropTable(Build& build)
     }
 }
 
+// The next index of a polygon line; false when the line has no more.
+bool NextIndex(Line& line, int32_t* value)
+{
+    if (!gPlain)
+        return IndexToken(line, value);
+    const char* token;
+    int32_t length;
+    if (!NextToken(line, &token, &length))
+        return false;
+    *value = TextToInt(token, length);
+    return true;
+}
+
 void ReadPolygons(Build& build, int32_t count, int32_t base)
 {
     // The same for the polygon records at the bottom: a triangle's record per polygon line
@@ -273,7 +333,11 @@ void ReadPolygons(Build& build, int32_t count, int32_t base)
         StepIfDue(&lines);
         if (!NextNumberLine(line))
             break;
-        const int32_t n = IntToken(line);
+        int32_t n = 0;
+        if (!gPlain)
+            IndexToken(line, &n);
+        else
+            n = IntToken(line);
         const uint64_t bytes = PolygonRecordSize(0) + uint64_t(uint32_t(n)) * sizeof(ModelVertex);
         if (n < 0 || !ModelRoom(bytes + kArenaAlignment)) {
             ReportError(PS("Out of memory reading polygon"), n);
@@ -286,19 +350,17 @@ void ReadPolygons(Build& build, int32_t count, int32_t base)
         polygon->reserved = 0;
         ModelVertex* v = PolygonVertices(polygon);
         for (int32_t i = 0; i < n && !IsAborted(); ++i) {
-            const char* token;
-            int32_t length;
-            while (!NextToken(line, &token, &length)) {
-                if (!NextNumberLine(line)) {
-                    // The text ended inside the polygon: it is not the polygon the file
-                    // meant, and is dropped.
-                    token = nullptr;
+            int32_t number = 0;
+            bool found;
+            while (!(found = NextIndex(line, &number))) {
+                if (!NextNumberLine(line))
                     break;
-                }
             }
-            if (!token)
+            // The text ended inside the polygon: it is not the polygon the file meant, and is
+            // dropped.
+            if (!found)
                 return;
-            const int64_t index = int64_t(TextToInt(token, length)) - base;
+            const int64_t index = int64_t(number) - base;
             if (index < 0 || index >= build.tableLength) {
                 ReportError(PS("Vertex out of range"), int32_t(index));
                 return;

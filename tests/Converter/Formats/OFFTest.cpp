@@ -233,7 +233,11 @@ std::string UnevenOFF(uint32_t seed)
         for (int k = 0; k < n; ++k) {
             if (pick(5) > 0)
                 last = int(pick(uint32_t(vertices) + (pick(400) == 0 ? 3 : 0)));
-            text += " " + std::to_string(last);
+            // Indices in every form a reader of integers takes.
+            const std::string digits = std::to_string(last);
+            const std::string forms[] = {digits, "+" + digits, "00" + digits, digits + ".0",
+                                         "\t" + digits, "," + digits, "0000000000" + digits};
+            text += " " + forms[pick(4) == 0 ? pick(7) : 0];
         }
         text += pick(9) == 0 ? " # and a comment\n" : "\n";
     }

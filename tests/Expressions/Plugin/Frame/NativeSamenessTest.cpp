@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CompileWalk.h"
 #include "Interpreter.h"
 #include "NativeFixture.h"
 #include "TokenRules.h"
@@ -537,30 +538,42 @@ std::string Differences(const CaseRun& interpreted, const CaseRun& compiled) {
   return out;
 }
 
-TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) {
+// A text run interpreted over frames 1 to 8, then in a new host checked as the editor checks it
+// (only a text that has run without an error may be compiled) and, where the check ran, compiled.
+struct BothWays {
+  CaseRun plain;
+  bool ran = false, built = false;
+  StandInHost::Instance* rv = nullptr;
+};
+class CompiledCases : public CompiledSameness {
+ protected:
+  BothWays InterpretedThenChecked(const std::string& text) {
+    BothWays both;
+    MakeHost(Scene(text));
+    StandInHost::Instance* interpreted = Start("rv");
+    RunFrames(1, 8);
+    both.plain = Outcome(*host, Data(interpreted));
+    MakeHost(Scene(text));
+    both.rv = Start("rv");
+    CheckSyntax(both.rv);
+    both.ran = Data(both.rv)->expressionStatus == kExpressionOK;
+    both.built = both.ran && CompileAsTheUser(both.rv);
+    return both;
+  }
+};
+
+TEST_F(CompiledCases, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) {
   InstallBundle();
   int compiled = 0, notRun = 0;
   std::set<std::string> leftOutSeen;
   for (const StrictCase& c : StrictCases()) {
     if (c.text.empty()) continue;
     const std::string text = Observed(c);
-    MakeHost(Scene(text));
-    StandInHost::Instance* interpreted = Start("rv");
-    RunFrames(1, 8);
-    CaseRun plain = Outcome(*host, Data(interpreted));
-
-    MakeHost(Scene(text));
-    StandInHost::Instance* rv = Start("rv");
-    // Only a text that has run without an error may be compiled: the editor's check of the
-    // syntax runs it first.
-    PluginDataRec* d = Data(rv);
-    d->writeProtect = 1;
-    DoGenerate_(d, d->startFrame + 1, d->startFrame + 1, true);
-    d->writeProtect = 0;
-    d->lastexecutedframe = -2;
-    bool ran = d->expressionStatus == kExpressionOK;
-    bool built = ran && CompileAsTheUser(rv);
-    if (!ran) {
+    const BothWays both = InterpretedThenChecked(text);
+    const CaseRun& plain = both.plain;
+    StandInHost::Instance* rv = both.rv;
+    bool built = both.built;
+    if (!both.ran) {
       ++notRun;
       EXPECT_FALSE(built) << c.where;
       continue;
@@ -580,6 +593,52 @@ TEST_F(CompiledSameness, EveryStrictCaseOfTheLanguageThatRunsCompilesAndAgrees) 
   std::printf("strict cases compiled and held against the interpreter: %d; not run by the interpreter: %d; left out: %zu\n",
               compiled, notRun, leftOutSeen.size());
   EXPECT_GT(compiled, 0);
+}
+
+// Texts made of statements on objects, texts and data values in a fixed random order, some of
+// them only from a later frame on: whatever the walk takes builds, and each run of frames 1 to
+// 8 gives the interpreter's writes and error (where the interpreter's check runs the text).
+TEST_F(CompiledCases, GeneratedTextsOfObjectsAgree) {
+  InstallBundle();
+  const char* const statements[] = {
+      "o = \"cube\";", "p = o;", "o = p;", "s = o;", "s = \"a\" + o;", "s += o;", "o += s;",
+      "x += o == s;", "x += o != \"cube\";", "x += sin(o) + length(s) + max(p, 2);", "object o;",
+      "object p = o;", "{ string t = o + s; x += t == \"cubecube\"; }", "x += exists(o) + exists(p);",
+      "s = s + d;", "o = \"a\" + d;", "if (o) x = 7;", "while (d) x = 8;", "for (o = s; ; ) x++;",
+      "s = \"b\" + o + s;", "data e = d;", "x += (p = \"light\") == \"light\";", "o = s;",
+      "console(o, x, d);", "s = string(o) + textstring(p);",
+  };
+  const size_t count = sizeof statements / sizeof statements[0];
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int compiled = 0;
+  const int texts = 24;
+  for (int t = 0; t < texts; ++t) {
+    std::string text = "object o;\nobject p;\nstring s = \"\";\ndata d;\nfloat x = 0;\n";
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t from = next(3) != 0 ? 1 + next(7) : 0;
+      if (from > 0) text += "if (frame > " + std::to_string(from) + ") ";
+      text += statements[next(uint32_t(count))];
+      text += "\n";
+    }
+    text += "other.weight = x + frame;\nother.count = (s == \"cube\") + (s == \"acube\") * 2 + (s == \"\") * 4;";
+    const BothWays both = InterpretedThenChecked(text);
+    if (!both.ran) continue;
+    PluginDataRec* d = Data(both.rv);
+    if (!both.built) {
+      // Refused by the walk (never a build the compiler rejects).
+      EXPECT_EQ(kNotCompilableError, d->lastCalculatorError.ID) << text << "\n" << d->lastCalculatorError.explanationString;
+      continue;
+    }
+    RunFrames(1, 8);
+    EXPECT_EQ("", Differences(both.plain, Outcome(*host, d))) << text;
+    ++compiled;
+  }
+  std::printf("generated texts of objects compiled and held against the interpreter: %d of %d\n", compiled, texts);
+  EXPECT_GT(compiled, texts / 3);
 }
 
 // A text long enough that its C++ stands in many parts (each its own function): variables
