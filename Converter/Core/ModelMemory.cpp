@@ -77,6 +77,7 @@ namespace {
 struct SpareBlock {
     FWHandle block;
     int32_t allocated;
+    size_t resident;  // see gModelResident
 };
 SpareBlock gSpareModel = {};
 SpareBlock gSpareHash = {};
@@ -84,6 +85,9 @@ SpareBlock gSpareDetonate = {};
 // The sizes the blocks in use were allocated at.
 int32_t gModelAllocated = 0;
 int32_t gDetonateAllocated = 0;
+// How far from its start the model block holds pages that the compactions of earlier imports
+// made resident and kept (0 for a new block).
+size_t gModelResident = 0;
 bool gFreshBlocks = false;
 int gFillPattern = -1;
 size_t gFillBytes = 0;
@@ -101,7 +105,7 @@ void DropSpare(SpareBlock& spare)
 }
 
 // The block goes to the spare of its kind, or back to the system when that holds one already.
-void KeepSpare(SpareBlock& spare, FWHandle* handle, int32_t allocated)
+void KeepSpare(SpareBlock& spare, FWHandle* handle, int32_t allocated, size_t resident = 0)
 {
     if (!*handle)
         return;
@@ -111,20 +115,23 @@ void KeepSpare(SpareBlock& spare, FWHandle* handle, int32_t allocated)
     }
     spare.block = *handle;
     spare.allocated = allocated;
+    spare.resident = resident;
     *handle = nullptr;
 }
 
 // The spare, when it was allocated at least that large and takes the size where it is; else
 // it goes back to the system.
-FWHandle TakeSpare(SpareBlock& spare, int32_t size, int32_t* allocated)
+FWHandle TakeSpare(SpareBlock& spare, int32_t size, int32_t* allocated, size_t* resident)
 {
     FWHandle block = spare.block;
     const int32_t had = spare.allocated;
+    const size_t kept = spare.resident;
     spare = {};
     if (!block)
         return nullptr;
     if (size >= 0 && size <= had && MacMemory_TryResizeInPlace(block, size)) {
         *allocated = had;
+        *resident = kept;
         return block;
     }
     MacMemory_DisposeBlock(block);
@@ -134,10 +141,12 @@ FWHandle TakeSpare(SpareBlock& spare, int32_t size, int32_t* allocated)
 // A block of the model memory: the spare of its kind, or a new one (for `trial` null when it
 // cannot be had, with nothing reported; else AllocHandle's block and report). A new block
 // that cannot be had while other spares are kept is tried again without them.
-FWHandle NewModelBlock(SpareBlock& spare, int32_t size, bool trial, int32_t* allocated)
+FWHandle NewModelBlock(SpareBlock& spare, int32_t size, bool trial, int32_t* allocated,
+                       size_t* resident)
 {
     *allocated = size;
-    FWHandle block = TakeSpare(spare, size, allocated);
+    *resident = 0;
+    FWHandle block = TakeSpare(spare, size, allocated, resident);
     if (!block && trial) {
         block = MacMemory_TryNewBlock(size);
         if (!block && ReturnSpareModelMemory())
@@ -160,8 +169,9 @@ void KeepModelBlocks()
 {
     KeepSpare(gSpareHash, &M().hashBlock, kHashTableBytes);
     M().hashTable = nullptr;
-    KeepSpare(gSpareModel, &M().block, gModelAllocated);
+    KeepSpare(gSpareModel, &M().block, gModelAllocated, gModelResident);
     gModelAllocated = 0;
+    gModelResident = 0;
 }
 
 }  // namespace
@@ -211,10 +221,11 @@ bool AllocModelBlock(int32_t reserve, bool growing)
     ResetModelVariables();
 
     int32_t allocated = 0;
+    size_t resident = 0;
     if (AvailableMemory() <= uint32_t(kHashTableBytes))
         ReportError(PS("Not enough memory for hashing table"), kHashTableBytes);
     else
-        M().hashBlock = NewModelBlock(gSpareHash, kHashTableBytes, false, &allocated);
+        M().hashBlock = NewModelBlock(gSpareHash, kHashTableBytes, false, &allocated, &resident);
     if (IsAborted())
         return false;
 
@@ -228,10 +239,12 @@ bool AllocModelBlock(int32_t reserve, bool growing)
     // The pages of the block that the import never writes cost nothing; a block that large
     // that cannot be had is no failure: the import then runs in the setting's own block.
     if (growing && size < largest)
-        M().block = NewModelBlock(gSpareModel, int32_t(largest), true, &gModelAllocated);
+        M().block = NewModelBlock(gSpareModel, int32_t(largest), true, &gModelAllocated,
+                                  &gModelResident);
     const bool grown = M().block != nullptr;
     if (!grown)
-        M().block = NewModelBlock(gSpareModel, int32_t(size), false, &gModelAllocated);
+        M().block = NewModelBlock(gSpareModel, int32_t(size), false, &gModelAllocated,
+                                  &gModelResident);
     if (!M().block)
         return false;
     MacMemory_LockBlock(M().block);
@@ -387,7 +400,10 @@ void CompactModel()
     const size_t run = size_t(m.topBase - m.top);
     // The run's old bytes that the moved run does not cover are given back to the system a
     // slice at a time, as soon as they have been moved: the process then never holds the run
-    // twice. The slice's new pages are made resident just before it moves.
+    // twice. The slice's new pages are made resident just before it moves. In a block kept
+    // from an earlier import, a slice whose new place that import's model left resident keeps
+    // its old pages too: the move maps nothing then, so the process holds no more than before
+    // it, and the next import finds the coordinates' pages resident.
     constexpr size_t kPiece = kCoordinateRecordSize * 2048;
     constexpr size_t kSlice = kPiece * 256;
     char* const movedEnd = m.bottom + run;
@@ -403,9 +419,11 @@ void CompactModel()
         }
         char* const oldFrom = std::max(m.top + slice, movedEnd);
         char* const oldTo = m.top + sliceEnd;
-        if (oldFrom < oldTo)
+        const bool landedOnResident = size_t(m.bottom + sliceEnd - *m.block) <= gModelResident;
+        if (oldFrom < oldTo && !landedOnResident)
             MacMemory_DiscardBytes(m.block, size_t(oldFrom - *m.block), size_t(oldTo - oldFrom));
     }
+    gModelResident = std::max(gModelResident, size_t(movedEnd - *m.block));
     m.top = m.bottom;
     m.topBase -= gap;
     m.blockSize -= int32_t(gap);
@@ -445,8 +463,9 @@ bool AllocDetonateBuffer()
     s->exportNoProgress = 0;
     FreeDetonateBuffer();
     if (s->memorySize > kSmallestDetonateBuffer) {
+        size_t resident = 0;
         M().detonateBlock =
-            NewModelBlock(gSpareDetonate, s->memorySize, false, &gDetonateAllocated);
+            NewModelBlock(gSpareDetonate, s->memorySize, false, &gDetonateAllocated, &resident);
         if (M().detonateBlock) {
             MacMemory_LockBlock(M().detonateBlock);
             M().detonateStart = *M().detonateBlock;
