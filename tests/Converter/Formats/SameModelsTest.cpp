@@ -83,10 +83,12 @@ protected:
             SetFreshModelBlocks(blocks == Blocks::kFresh);
             if (blocks == Blocks::kPatterned)
                 SetModelBlockFill(0xA5, size_t(64) << 20);
+            else
+                PatternModelBlocks(false);
             CheckCases(cases, count);
             SetFreshModelBlocks(false);
-            SetModelBlockFill(-1, 0);
         }
+        PatternModelBlocks(true);
     }
 
     void CheckCases(const Case* cases, size_t count)
