@@ -9,6 +9,8 @@
 
 namespace {
 
+bool gPlainRecordPages = false;
+
 // An edge record in the free space, 12 bytes, so that models of millions of edges still fit.
 // Coordinates are named by their number counted down from the group's coordinate end (1 for
 // the oldest). The top bit of `high` tells whether the edge was first recorded running from
@@ -38,11 +40,14 @@ public:
         ModelMemory& memory = gModelMemory;
         if (sizeof(uint32_t) * size_t(buckets) < FreeModelBytes() / 2) {
             fHeads = reinterpret_cast<uint32_t*>(memory.bottom);
+            if (!gPlainRecordPages)
+                TouchModelMemory(memory.bottom, memory.bottom + sizeof(uint32_t) * size_t(buckets));
             std::fill(fHeads, fHeads + buckets, 0u);
             fMask = buckets - 1;
             memory.bottom += ArenaSize(sizeof(uint32_t) * size_t(buckets));
         }
         fRecords = reinterpret_cast<EdgeRecord*>(memory.bottom);
+        fResidentTo = memory.bottom;
     }
 
     ~EdgeTable() { gModelMemory.bottom = fSavedBottom; }
@@ -71,6 +76,15 @@ public:
             return false;
         }
         memory.bottom += sizeof(EdgeRecord);
+        if (memory.bottom > fResidentTo && !gPlainRecordPages) {
+            // A large model's records fill tens of megabytes of fresh pages: made resident in
+            // bulk a chunk ahead rather than a fault at each page. The chunk grows with the
+            // records written, so that a small group's table asks for little.
+            const size_t written = size_t(memory.bottom - reinterpret_cast<char*>(fRecords));
+            const size_t ahead = std::min(kResidentChunk, std::max(kFirstResidentChunk, written));
+            TouchModelMemory(fResidentTo, fResidentTo + ahead);
+            fResidentTo += ahead;
+        }
         const uint32_t lowNumber = Number(low), highNumber = Number(high);
         EdgeRecord& record = fRecords[fCount];
         ++fCount;
@@ -97,6 +111,8 @@ private:
     static constexpr uint32_t kListedShift = 28;
     static constexpr uint32_t kRecordMask = (1u << kListedShift) - 1;
     static constexpr uint32_t kListedPerCoordinate = 15;
+    static constexpr size_t kFirstResidentChunk = size_t(64) << 10;
+    static constexpr size_t kResidentChunk = size_t(4) << 20;
 
     int Search(uint32_t r, uint32_t lowNumber, uint32_t highNumber)
     {
@@ -124,6 +140,7 @@ private:
     uint32_t* fHeads = nullptr;
     uint32_t fMask = 0;
     EdgeRecord* fRecords;  // record number r is fRecords[r - 1]
+    char* fResidentTo;     // the records' pages below this are resident
     uint32_t fCount = 0;
     uint64_t fSteps = 0;
 };
@@ -221,4 +238,9 @@ bool OrientByEdges(const GroupArea& area)
 uint64_t EdgeRecordSteps()
 {
     return gEdgeSteps;
+}
+
+void SetPlainEdgeRecordPages(bool plain)
+{
+    gPlainRecordPages = plain;
 }

@@ -74,6 +74,9 @@ void SetCoplanarDropBytes(size_t bytes);
 bool OrientByEdges(const GroupArea& area);
 // Edge records OrientByEdges has looked at in its searches since the program started.
 uint64_t EdgeRecordSteps();
+// With plain on, the edge table's pages are left to fault in one by one as they are first
+// written, instead of being made resident a chunk ahead (the tests compare both ways).
+void SetPlainEdgeRecordPages(bool plain);
 void RemoveDegenerateVertices(const GroupArea& area);
 void FixCones(const GroupArea& area);
 void SmoothCoordinates(const GroupArea& area, bool consistent);

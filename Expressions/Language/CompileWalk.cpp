@@ -31,6 +31,15 @@ bool isIdentifier(const std::string& part, size_t longest) {
   return true;
 }
 
+// A name of the language as the tokenizer reads one: an identifier that may hold '#' anywhere,
+// even first (cube#, the source of every object named cube).
+bool isLanguageName(const std::string& part, size_t longest) {
+  std::string plain = part;
+  for (char& c : plain)
+    if (c == '#') c = '_';
+  return isIdentifier(plain, longest);
+}
+
 constexpr size_t kLongestSourcePart = 99;  // the translator's object names hold 100
 constexpr size_t kLongestString = 255;     // the language keeps no more of a literal
 constexpr int kDeepest = 200;              // nesting of brackets and statements
@@ -251,7 +260,7 @@ class Walker {
       while (good) {
         size_t dot = name.find('.', from);
         std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
-        good = isIdentifier(part, kLongestSourcePart);
+        good = isLanguageName(part, kLongestSourcePart);
         // The object becomes a variable beside the language's own names.
         if (good && firstPart) good = KnownToLanguage(part) == nUnknown;
         firstPart = false;
@@ -370,7 +379,7 @@ class Walker {
     while (j < size_ && isNameChar(text_[j]) && j - i <= static_cast<uint32_t>(kLongestName + 1)) ++j;
     if (j - i > static_cast<uint32_t>(kLongestName)) return Refuse(i, j);
     std::string name(reinterpret_cast<const char*>(text_ + i), j - i);
-    if (name.find_first_of("#$") != std::string::npos) return Refuse(i, j);
+    if (name.find('$') != std::string::npos) return Refuse(i, j);
     t_operator keyword;
     if (name.find('.') == std::string::npos && isKeyword(name.c_str(), &keyword) &&
         next_char(reinterpret_cast<const char*>(text_), j) != '(') {
@@ -665,7 +674,7 @@ class Walker {
     const std::string own = TextOf(first);
     const std::string from = Real(own);
     NameKind fromKind = ResolveOwn(from);
-    if (fromKind == nUnknown ? !isIdentifier(own, static_cast<size_t>(kLongestName)) : fromKind != nVariable)
+    if (fromKind == nUnknown ? !isLanguageName(own, static_cast<size_t>(kLongestName)) : fromKind != nVariable)
       return Refuse(first);
     const std::string to = Real(TextOf(second));
     NameKind toKind = ResolveOwn(to);
@@ -849,8 +858,8 @@ class Walker {
       }
       if (e.use != useText) {
         const Variable& v = variables_[e.variable];
-        std::string name = kCompiledNamePrefix + v.name;
-        e.edit.text = "_RVdecl(" + name + (v.flagged ? ", _RVd_" + v.name : std::string());
+        std::string name = CompiledPart(kCompiledNamePrefix, v.name);
+        e.edit.text = "_RVdecl(" + name + (v.flagged ? ", " + CompiledPart("_RVd_", v.name) : std::string());
         // An object the run made a text is declared again with the interpreter's error.
         if (TypeOfKeyword(v.keyword) == vObject)
           e.edit.text += ", " + std::to_string(e.nameStart) + ", " + std::to_string(e.nameEnd);
@@ -908,7 +917,7 @@ class Walker {
     const Token& name = Peek();
     if (name.type != tName) return Refuse(name);
     std::string n = Real(TextOf(name));
-    if (!isIdentifier(n, static_cast<size_t>(kLongestName)) || objects_.count(n) != 0) return Refuse(name);
+    if (!isLanguageName(n, static_cast<size_t>(kLongestName)) || objects_.count(n) != 0) return Refuse(name);
     size_t index;
     auto known = declared_.find(n);
     if (known != declared_.end()) {
@@ -1081,8 +1090,12 @@ class Walker {
 
   // A write to a source channel while a setup statement runs goes to the host at once: the
   // write, [from, here) of the text, also hands the channel's value to the runtime, which
-  // sends it while the setup phase lasts.
+  // sends it while the setup phase lasts. A write to a source of every object of a name (with
+  // '#') marks it changed whatever value it leaves, as the interpreter's write does: the frame
+  // then writes each object of the name.
   void WriteAtOnce(const Operand& target, uint32_t from) {
+    if (target.sourceBase.find('#') != std::string::npos)
+      Wrap(from, EndOfLast(), "_RVwrote(", ", " + Spelled(target.sourceBase) + ")", eAlways);
     if (setups_ == 0 || target.sourceBase.empty()) return;
     Wrap(from, EndOfLast(), "_RVsentNow(", ", " + Spelled(target.sourceBase) + ")", eAlways);
   }
@@ -1096,7 +1109,7 @@ class Walker {
       size_t dot = name.find('.', from);
       std::string part = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
       bool member = from > 0 && dot == std::string::npos && part.size() == 1 && MemberLetter(uint8_t(part[0]));
-      out += member ? part : kCompiledNamePrefix + part;
+      out += member ? part : CompiledPart(kCompiledNamePrefix, part);
       if (dot == std::string::npos) return out;
       out += '.';
       from = dot + 1;
@@ -1585,8 +1598,8 @@ class Walker {
     const std::string written = TextOf(t);
     size_t length = member ? written.rfind('.') : written.size();
     std::snprintf(range, sizeof range, "%u, %u", unsigned(t.start), unsigned(t.start + length));
-    std::string text = "(_RVdefined(_RVd_" + base + ", " + range + ", \"variable is not defined: " + base +
-                       "\"), " + kCompiledNamePrefix + base + ")";
+    std::string text = "(_RVdefined(" + CompiledPart("_RVd_", base) + ", " + range +
+                       ", \"variable is not defined: " + base + "\"), " + CompiledPart(kCompiledNamePrefix, base) + ")";
     if (member) text += written.substr(length);
     Replace(t, text, eAlways);
     return true;

@@ -29,7 +29,7 @@ extern const char* const kNotCompilableText;  // "cannot be compiled: "
 // stored (the interpreter's errors 57 and 59 at the same point of the run). Refused,
 // with error 63, the text "cannot be compiled: " and the token over its range:
 // - what the two would read apart: a zero byte, a backslash, a line end in a string, a string
-//   touching a name character or another string, '#' or '$' outside strings and comments,
+//   touching a name character or another string, '$' outside strings and comments,
 //   "<<", ">>", "<%", "%>" and "->", a number touching a name character, an unterminated
 //   comment or string, any token the tokenizer reports as an error;
 // - names that would reach more than the language's own: a name before "(" that is no
@@ -85,6 +85,27 @@ struct CompileForm {
 };
 // The C++ spelling of the text's names begins with this (the translation's own names with _RV).
 constexpr const char* kCompiledNamePrefix = "Rv_";
+// A part of a name as C++ spells it after prefix (which ends with '_'). A '#' of the language's
+// names (cube#, every object of that name) stands in no C++ name: such a part drops the
+// prefix's '_' for 'H', then gives the count of its '#', each one's place in the part and the
+// part without them, each number closed by '_' (cube# is RvH1_4_cube). Only a part with '#'
+// begins so, and the numbers say where every '#' was, so no two names meet.
+inline std::string CompiledPart(const char* prefix, const std::string& part) {
+  if (part.find('#') == std::string::npos) return prefix + part;
+  std::string out(prefix);
+  out.back() = 'H';
+  std::string places, rest;
+  size_t count = 0;
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (part[i] != '#') {
+      rest += part[i];
+      continue;
+    }
+    ++count;
+    places += std::to_string(i) + "_";
+  }
+  return out + std::to_string(count) + "_" + places + rest;
+}
 
 // sourceKinds, when given, are the number classes of the sources' channels (1 a number, 2 a
 // vec, 3 a vec4, 0 one whose value the language does not read), by which the walk knows the

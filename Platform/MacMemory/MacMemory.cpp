@@ -94,17 +94,32 @@ bool MacMemory_TryResizeInPlace(FWHandle block, int32_t size)
     return resized;
 }
 
-void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length)
+namespace {
+
+// The part of [offset, offset + length) that lies inside the block, as addresses; false for
+// none.
+bool RangeInBlock(FWHandle block, size_t offset, size_t length, uintptr_t* from, uintptr_t* to)
 {
     if (!block || !*block)
-        return;
+        return false;
     const size_t size = size_t(FWGetHandleSize(block));
     if (offset >= size)
+        return false;
+    *from = reinterpret_cast<uintptr_t>(*block + offset);
+    *to = *from + std::min(length, size - offset);
+    return true;
+}
+
+}  // namespace
+
+void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length)
+{
+    uintptr_t start = 0, end = 0;
+    if (!RangeInBlock(block, offset, length, &start, &end))
         return;
-    length = std::min(length, size - offset);
     constexpr uintptr_t kPage = 4096;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(*block + offset) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(*block + offset + length) & ~(kPage - 1);
+    const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = end & ~(kPage - 1);
     if (!(from < to))
         return;
     // The pages stay committed: the system only stops keeping their contents.
@@ -172,14 +187,9 @@ bool PageResident(uintptr_t a)
 
 void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length)
 {
-    if (!block || !*block)
+    uintptr_t from = 0, to = 0;
+    if (!RangeInBlock(block, offset, length, &from, &to))
         return;
-    const size_t size = size_t(FWGetHandleSize(block));
-    if (offset >= size)
-        return;
-    length = std::min(length, size - offset);
-    const uintptr_t from = reinterpret_cast<uintptr_t>(*block + offset);
-    const uintptr_t to = from + length;
     // A few megabytes a call: below the usual limit on locked memory, and no slower per page
     // than larger calls.
     constexpr uintptr_t kChunk = uintptr_t(4) << 20;

@@ -437,22 +437,26 @@ inline void _RVwrite(const vec4& v, double* d) {
 // The variables of the source channels, members of the scene objects: loaded from their
 // channel records before the expression and saved back behind it, marked changed when the
 // expression left another value in them. kind is the record's number class of the channel;
-// the numbers are compared as bits, so that whatever the expression left is seen.
+// the numbers are compared as bits, so that whatever the expression left is seen. A source of
+// every object of a name is changed by any write (_RVwrote), as the interpreter marks it: the
+// other objects of the name take the value even when the first one holds it already.
 template <typename Value, int32_t kind, int count>
 struct _RVindexed : Value {
   ChannelRec* _RVrecord = nullptr;
   double _RVloaded[4] = {0, 0, 0, 0};
+  bool _RVassigned = false;
   _RVindexed& operator=(const Value& o) { Value::operator=(o); return *this; }
   _RVindexed& operator=(const _RVindexed& o) { Value::operator=(o); return *this; }
   void load_value(ChannelRec* r) {
     _RVrecord = r;
+    _RVassigned = false;
     if (r->type == kind) _RVread(static_cast<Value*>(this), r->value);
     _RVwrite(*this, _RVloaded);
   }
   void save_value(ChannelRec* r) {
     double now[4] = {0, 0, 0, 0};
     _RVwrite(*this, now);
-    if (r->type != kind || __builtin_memcmp(now, _RVloaded, sizeof now) == 0) return;
+    if (r->type != kind || (!_RVassigned && __builtin_memcmp(now, _RVloaded, sizeof now) == 0)) return;
     for (int i = 0; i < count; ++i) r->value[i] = now[i];
     r->changed = 1;
   }
@@ -817,6 +821,13 @@ V _RVsentNow(V&& write, const _RVindexed<Value, kind, count>& source) {
     _RVwrite(static_cast<const Value&>(source), values);
     _RVwriteNow(source._RVrecord, values);
   }
+  return static_cast<V&&>(write);
+}
+
+// A write to a source of every object of a name: the source counts as changed.
+template <typename V, typename Value, int32_t kind, int count>
+V _RVwrote(V&& write, _RVindexed<Value, kind, count>& source) {
+  source._RVassigned = true;
   return static_cast<V&&>(write);
 }
 

@@ -1,5 +1,6 @@
 #include "CppTranslation.h"
 
+#include "CompileWalk.h"
 #include "CppParts.h"
 
 #include <cstdio>
@@ -60,7 +61,7 @@ _object* _object::Child(const std::string& part, uint32_t childType) {
 void _object::print(CppStream& stream, int depth, bool) const {
   if (type == kGroup) {
     WriteStreamTabs(stream, depth);
-    const std::string typeName = kCppTypePrefix + name;
+    const std::string typeName = CompiledPart(kCppTypePrefix, name);
     WriteStream(stream, ("typedef struct " + typeName + "\r").c_str());
     WriteStreamTabs(stream, depth);
     WriteStream(stream, "{\r");
@@ -68,11 +69,11 @@ void _object::print(CppStream& stream, int depth, bool) const {
     WriteStreamTabs(stream, depth);
     WriteStream(stream, ("} " + typeName + ";\r").c_str());
     WriteStreamTabs(stream, depth);
-    WriteStream(stream, (typeName + " " + kCppNamePrefix + name + ";\r\r").c_str());
+    WriteStream(stream, (typeName + " " + CompiledPart(kCppNamePrefix, name) + ";\r\r").c_str());
     return;
   }
   WriteStreamTabs(stream, depth);
-  WriteStream(stream, (CppTypeWord(type) + kCppNamePrefix + name + ";\r").c_str());
+  WriteStream(stream, (CppTypeWord(type) + CompiledPart(kCppNamePrefix, name) + ";\r").c_str());
 }
 
 void WriteStream(CppStream& stream, const char* text) { write(stream, text, std::strlen(text)); }
@@ -145,7 +146,7 @@ std::string CppSpelling(const std::string& name) {
     // A last part of one member letter is the vector's member, which C++ names as it is.
     bool member = from > 0 && dot == std::string::npos && part.size() == 1 &&
                   std::strchr("XYZARGBHSV", part[0]) != nullptr;
-    out += member ? part : kCppNamePrefix + part;
+    out += member ? part : CompiledPart(kCppNamePrefix, part);
     if (dot == std::string::npos) return out;
     out += '.';
     from = dot + 1;
@@ -154,9 +155,10 @@ std::string CppSpelling(const std::string& name) {
 
 namespace {
 
-bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// A name of the language may begin with '#' too.
+bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#'; }
 bool nameChar(char c) {
-  return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '#' || c == '$';
+  return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '$';
 }
 
 // The language's own statement words, which C++ reads as its own.
@@ -286,8 +288,8 @@ bool WritePrefixHeader(CppStream& stream, const unsigned char digest[16],
     static const char* const kTypes[] = {"_RVnumber", "_RVnumber", "vec", "vec4", "string", "_RVobject", "_RVdata"};
     for (const CppVariable& v : variables) {
       const char* type = kTypes[v.kind >= 1 && v.kind <= 6 ? v.kind : 0];
-      WriteStream(stream, (std::string(type) + " " + kCppNamePrefix + v.name + ";\r").c_str());
-      if (v.flagged) WriteStream(stream, ("bool _RVd_" + v.name + " = false;\r").c_str());
+      WriteStream(stream, (std::string(type) + " " + CompiledPart(kCppNamePrefix, v.name) + ";\r").c_str());
+      if (v.flagged) WriteStream(stream, ("bool " + CompiledPart("_RVd_", v.name) + " = false;\r").c_str());
     }
     WriteStream(stream, "\r");
   }

@@ -472,6 +472,122 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
     EXPECT_EQ(orders[0], orders[1]);
 }
 
+TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatThePlainOneGives)
+{
+    // Grids of triangles, some walked the other way round, mixed with triangles that name a
+    // coordinate twice, a null corner, repeated triangles, quads and a twisted strip.
+    struct Case {
+        const char* name;
+        int side;
+        bool degenerate;
+        bool twisted;
+    };
+    const Case cases[] = {
+        {"grid", 24, false, false},
+        // Records past the first few chunks made resident ahead.
+        {"large grid", 90, false, false},
+        {"grid with degenerate triangles", 24, true, false},
+        {"twisted strip", 12, true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        bool consistent[2] = {false, false};
+        std::vector<std::vector<ptrdiff_t>> orders[2];
+        for (int run = 0; run < 2; ++run) {
+            SetPlainEdgeRecordPages(run == 1);
+            ResetModelArena();
+            group = GroupUnderConstruction();
+            ASSERT_TRUE(group.Make());
+            uint32_t seed = 12345;
+            auto next = [&seed] {
+                seed = seed * 1103515245u + 12345u;
+                return (seed >> 16) & 0x7FFF;
+            };
+            const int side = test.side;
+            std::vector<ModelCoordinate*> mesh;
+            for (int r = 0; r <= side; ++r)
+                for (int c = 0; c <= side; ++c)
+                    mesh.push_back(group.Coordinate(float(c), float(r), float((r * c) % 3)));
+            auto at = [&](int r, int c) { return mesh[size_t(r * (side + 1) + c)]; };
+            for (int r = 0; r < side; ++r)
+                for (int c = 0; c < side; ++c) {
+                    ModelCoordinate* a = at(r, c);
+                    ModelCoordinate* b = at(r, c + 1);
+                    ModelCoordinate* d = at(r + 1, c);
+                    ModelCoordinate* e = at(r + 1, c + 1);
+                    const unsigned pick = next();
+                    // Each triangle comes after one it shares an edge with (a row starts
+                    // at the row below), so that the flipped ones are turned to agree.
+                    auto lower = [&] {
+                        if (pick % 5 == 0)
+                            Raw({a, e, b});
+                        else
+                            Raw({a, b, e});
+                    };
+                    auto upper = [&] {
+                        if (pick % 7 == 0)
+                            Raw({a, d, e});
+                        else
+                            Raw({a, e, d});
+                    };
+                    if (c == 0) {
+                        lower();
+                        upper();
+                    } else {
+                        upper();
+                        lower();
+                    }
+                    // Coordinates of their own, so that the repeated edges come up first
+                    // in these triangles: the second look-up has to find them.
+                    if (test.degenerate && pick % 11 == 0) {
+                        ModelCoordinate* x = group.Coordinate(float(c), float(r), 9);
+                        Raw({a, x, x});
+                    }
+                    if (test.degenerate && pick % 13 == 0) {
+                        ModelCoordinate* x = group.Coordinate(float(c), float(r), 7);
+                        ModelCoordinate* y = group.Coordinate(float(c), float(r), 8);
+                        Raw({x, y, x});
+                    }
+                    if (test.degenerate && pick % 17 == 0)
+                        Raw({a, nullptr, e});
+                    if (test.degenerate && pick % 19 == 0)
+                        Raw({a, b, e});
+                    if (test.degenerate && pick % 23 == 0)
+                        Raw({a, b, e, d});
+                }
+            if (test.twisted) {
+                // The last column joined to the first the wrong way round: no orientation
+                // agrees with every neighbour.
+                for (int r = 0; r < side; ++r) {
+                    Raw({at(r, side), at(r + 1, side), at(side - r, 0)});
+                    Raw({at(r + 1, side), at(side - r - 1, 0), at(side - r, 0)});
+                }
+            }
+            ClearCoordinateMarks(Area());
+            consistent[run] = OrientByEdges(Area());
+            EXPECT_FALSE(IsAborted());
+            for (ModelCoordinate* c : Coordinates())
+                ASSERT_EQ(c->link, 0u);
+            for (ModelPolygon* p : Polygons()) {
+                std::vector<ptrdiff_t> order;
+                for (int32_t k = 0; k < p->vertexCount; ++k) {
+                    ModelCoordinate* c = PolygonVertices(p)[k].coordinate;
+                    order.push_back(c ? group.coordinateStart - c : -1);
+                }
+                orders[run].push_back(order);
+            }
+        }
+        SetPlainEdgeRecordPages(false);
+        EXPECT_EQ(consistent[0], consistent[1]);
+        EXPECT_EQ(orders[0], orders[1]);
+        // The flipped triangles of a plain grid are all turned; a twist cannot be.
+        if (!test.degenerate)
+            EXPECT_TRUE(consistent[0]);
+        if (test.twisted)
+            EXPECT_FALSE(consistent[0]);
+    }
+}
+
 TEST_F(PostProcessingTest, RepeatedPolygonsGoWhenTheSameCycleStartsAtTheSameVertex)
 {
     fState->removeDuplicates = 1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -345,7 +346,7 @@ TEST(CompileWalk, SourceNamesMustBeIdentifiersJoinedByPoints) {
   EXPECT_TRUE(Walk("", {"class.position", "cube.__x", "INT32_MAX.SIZE_MAX"}).ok);
   EXPECT_TRUE(Walk("", {(longest + "." + longest).c_str()}).ok);
   for (const std::string& bad :
-       {tooLong + ".x", std::string("cube#.position"), std::string("cube..position"),
+       {tooLong + ".x", std::string("cube$.position"), std::string("1#.position"), std::string("cube..position"),
         std::string("cube.position."), std::string("1cube.position"), std::string("cube.pos ition"),
         std::string("cube.pos;system"), std::string("sin.x"), std::string("")}) {
     Walked w = Walk("", {bad.c_str()});
@@ -353,6 +354,40 @@ TEST(CompileWalk, SourceNamesMustBeIdentifiersJoinedByPoints) {
     EXPECT_EQ("cannot be compiled: " + bad, w.message);
     EXPECT_EQ(0u, w.start);
     EXPECT_EQ(0u, w.end);
+  }
+}
+
+// A '#' of a name (cube#, every object named cube) is a name character like any other.
+TEST(CompileWalk, NamesWithHashesAreNamesOfTheText) {
+  const std::vector<const char*> sources = {"cube#.position", "#a.b", "cube.position", "a#b#.c#"};
+  EXPECT_TRUE(Walk("", sources).ok);
+  for (const char* text :
+       {"cube#.position = cube.position + #a.b; cube#.position.Y++; a#b#.c# = cube#.position[frame - 1].X;",
+        "float #n = 1; vec a#b = vec(#n, 2, 3); a#b.Z = #n; string s# = \"#\"; alias(k#, #n); k# = 2;",
+        "if (frame > 2) { float late# = 1; } #a.b = late#; float ## = 2; ## += 1;"}) {
+    Walked w = Walk(text, sources);
+    EXPECT_TRUE(w.ok) << text << ": " << w.message;
+  }
+  // '$' names (a part chosen by a variable's text at each run) are not taken.
+  Walked w = Walk("string s = \"cube\"; $s.position = 1;", sources);
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ("cannot be compiled: $s.position", w.message);
+}
+
+// The C++ spelling of a part: a part with '#' has one that no part without '#' has, and no two
+// parts share one.
+TEST(CompileWalk, PartsWithHashesAreSpelledApart) {
+  EXPECT_EQ("Rv_cube", CompiledPart(kCompiledNamePrefix, "cube"));
+  EXPECT_EQ("RvH1_4_cube", CompiledPart(kCompiledNamePrefix, "cube#"));
+  EXPECT_EQ("RvTH2_0_3_abc", CompiledPart("RvT_", "#ab#c"));
+  const char* const parts[] = {"a#b", "ab#", "#ab", "a_b", "a##b", "ab", "H1_2_ab", "#", "##", "_",
+                               "#5_abcdx", "H1_0_5_abcdx", "H2_0_5_abcdx", "#####b", "b#####"};
+  std::set<std::string> spelled;
+  for (const char* part : parts) {
+    const std::string cpp = CompiledPart(kCompiledNamePrefix, part);
+    EXPECT_TRUE(spelled.insert(cpp).second) << part << " spelled as another part: " << cpp;
+    EXPECT_EQ(std::string::npos, cpp.find('#')) << part;
+    EXPECT_EQ(std::string(part).find('#') == std::string::npos, cpp.compare(0, 3, "Rv_") == 0) << part;
   }
 }
 

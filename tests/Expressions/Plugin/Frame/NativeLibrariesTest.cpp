@@ -275,12 +275,13 @@ TEST_F(NativePath, ATextTheWalkRefusesIsNotTranslated) {
   EXPECT_FALSE(Data(rv)->compileExpression);
   EXPECT_EQ(0, Builds());
 
-  // A source whose name is no C++ name: nothing written either.
-  MakeHost(std::string(kObjects) + "plugin rv\noption strictSyntax 1\nsource other#.weight other 201\n"
-           "expression\nother#.weight = 1;\nend\n");
+  // A source whose name the compiled form does not take (a '$' part is chosen at each run):
+  // nothing written either.
+  MakeHost(std::string(kObjects) + "plugin rv\noption strictSyntax 1\nsource other$.weight other 201\n"
+           "expression\nfloat x = 1;\nend\n");
   rv = Start("rv");
   EXPECT_FALSE(CompileAsTheUser(rv));
-  EXPECT_STREQ("cannot be compiled: other#.weight", Data(rv)->lastCalculatorError.explanationString);
+  EXPECT_STREQ("cannot be compiled: other$.weight", Data(rv)->lastCalculatorError.explanationString);
   // Compiled texts are in strict form.
   MakeHost(std::string(kObjects) + "plugin rv\nsource other.weight other 201\n"
            "expression\nother.weight = 1;\nend\n");

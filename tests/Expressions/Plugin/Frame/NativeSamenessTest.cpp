@@ -488,8 +488,11 @@ CaseRun Outcome(StandInHost& host, PluginDataRec* d) {
   CaseRun run;
   for (const auto& object : host.scene.objects)
     for (const HostChannel& c : object.channels) {
-      run.channels[object.name + "." + c.name] = c.frames;
-      run.types[object.name + "." + c.name] = c.type;
+      // Objects of one name are told apart by their places in the scene.
+      std::string key = object.name + "." + c.name;
+      while (run.channels.count(key) != 0) key += "'";
+      run.channels[key] = c.frames;
+      run.types[key] = c.type;
     }
   const ExpressionErrorRec& e = d->lastCalculatorError;
   if (e.ID != 0)
@@ -542,18 +545,21 @@ std::string Differences(const CaseRun& interpreted, const CaseRun& compiled) {
 // (only a text that has run without an error may be compiled) and, where the check ran, compiled.
 struct BothWays {
   CaseRun plain;
+  std::vector<std::string> writes;  // of the interpreted run
   bool ran = false, built = false;
   StandInHost::Instance* rv = nullptr;
 };
 class CompiledCases : public CompiledSameness {
  protected:
-  BothWays InterpretedThenChecked(const std::string& text) {
+  BothWays InterpretedThenChecked(const std::string& text) { return SceneThenChecked(Scene(text)); }
+  BothWays SceneThenChecked(const std::string& scene) {
     BothWays both;
-    MakeHost(Scene(text));
+    MakeHost(scene);
     StandInHost::Instance* interpreted = Start("rv");
     RunFrames(1, 8);
     both.plain = Outcome(*host, Data(interpreted));
-    MakeHost(Scene(text));
+    both.writes = Writes();
+    MakeHost(scene);
     both.rv = Start("rv");
     CheckSyntax(both.rv);
     both.ran = Data(both.rv)->expressionStatus == kExpressionOK;
@@ -639,6 +645,80 @@ TEST_F(CompiledCases, GeneratedTextsOfObjectsAgree) {
   }
   std::printf("generated texts of objects compiled and held against the interpreter: %d of %d\n", compiled, texts);
   EXPECT_GT(compiled, texts / 3);
+}
+
+// A source named cube#.position stands for every object named cube: read from the first one the
+// host finds, written to each of them. '#' is a name character of the language, in the names of
+// variables too; the compiled form spells such names apart from every other.
+TEST_F(CompiledCases, SourcesAndVariablesNamedWithHashesCompiledAndAgree) {
+  InstallBundle();
+  const std::string objects =
+      "frames 12\nfps 25\n"
+      "object cube CRSS\nchannel 101 CORD position = 1 2 3\nkey 4 = 4 5 6\nchannel 200 REAL amount = 0.25\n"
+      "object other CRSS\nchannel 101 CORD position = 0 0 0\nchannel 201 REAL weight = 0\n"
+      "channel 202 REAL count = 0\n"
+      "object cube CRSS\nchannel 101 CORD position = 7 8 9\nchannel 200 REAL amount = 5\nkey 3 = 6\n"
+      "object cube CRSS\nchannel 101 CORD position = -1 -2 -3\nchannel 200 REAL amount = 9\n";
+  const std::string sources =
+      "source cube#.position cube 101\nsource cube#.amount cube 200\nsource cube.position cube 101\n"
+      "source other.position other 101\nsource other.weight other 201\nsource other.count other 202\n";
+  struct HashCase {
+    const char* what;
+    const char* text;
+    bool fails;  // from frame 4 on, with the interpreter's error
+  };
+  const HashCase cases[] = {
+      {"reads of the first object, writes to every one",
+       "other.position = cube#.position + vec(0, 0, frame);\nother.weight = cube#.amount;\n"
+       "cube#.position = vec(frame, 2, 3) + cube.position;\ncube#.amount += 1;\n"
+       "cube#.position.Y = cube#.position.X * 2;\ncube#.amount++;\n++cube#.amount;\n"
+       "other.count = cube#.position.Y + cube.position.Z + cube#.position[frame].Z + cube.position[frame + 1].Y;",
+       false},
+      {"beside the source of the first object alone",
+       "cube.position = vec(frame, 0, 0);\nif (frame > 2) cube#.position = cube.position * 2;\n"
+       "other.weight = cube.position.X + cube#.position.X;",
+       false},
+      {"a write of the value the first object holds",
+       "cube#.position = cube#.position;\nif (frame > 2) cube#.amount = cube#.amount + 0;\nother.count = frame;", false},
+      {"variables named with hashes",
+       "float #n = frame;\nvec a#b = vec(#n, 1, 2);\nstring s# = \"x#\";\nfloat ## = 2;\n"
+       "if (frame > 2) { float late# = 3; }\nif (frame > 2) #n += late#;\n"
+       "alias(k#, #n);\nk# = k# * ##;\na#b.Y = #n;\nother.position = a#b;\n"
+       "other.weight = #n + (s# == \"x#\") + ##;\nfor (float i# = 0; i# < 2; i#++) cube#.amount = i# + #n;",
+       false},
+      {"an index before the first frame",
+       "other.weight = frame;\nif (frame > 3) other.weight = cube#.position[frame - 9].X;", true},
+      {"a variable whose declaration has not run",
+       "if (frame > 5) { float d# = 1; }\ncube#.amount = frame;\nif (frame > 3) other.weight = d#;", true},
+      {"++ of a member", "cube#.amount = frame;\nif (frame > 3) cube#.position.X++;", true},
+  };
+  for (const HashCase& c : cases) {
+    const std::string scene = objects + "plugin rv\noption strictSyntax 1\n" + sources + "expression\n" +
+                              c.text + "\nend\n";
+    const BothWays both = SceneThenChecked(scene);
+    ASSERT_TRUE(both.ran) << c.what << ": " << Data(both.rv)->lastCalculatorError.explanationString;
+    ASSERT_TRUE(both.built) << c.what << "\n" << Data(both.rv)->lastCalculatorError.explanationString;
+    EXPECT_EQ(c.fails, !both.plain.error.empty()) << c.what << ": " << both.plain.error;
+    RunFrames(1, 8);
+    EXPECT_TRUE(LibraryLoaded(Data(both.rv)) || Data(both.rv)->lastCalculatorError.ID != 0) << c.what;
+    EXPECT_EQ("", Differences(both.plain, Outcome(*host, Data(both.rv)))) << c.what;
+    EXPECT_EQ(both.writes, Writes()) << c.what;
+  }
+}
+
+// A setup's writes to a source of every object of a name go at once to the first one, as the
+// interpreter sends them; at the frame's end each object gets the source's value.
+TEST_F(CompiledSameness, SetupWritesToASourceOfEveryObjectOfAName) {
+  InstallBundle();
+  const std::string scene =
+      "frames 12\nfps 25\n"
+      "object cube CRSS\nchannel 101 CORD position = 1 2 3\n"
+      "object other CRSS\nchannel 201 REAL weight = 0\n"
+      "object cube CRSS\nchannel 101 CORD position = 7 8 9\n"
+      "plugin rv\noption strictSyntax 1\nsource cube#.position cube 101\nsource other.weight other 201\n"
+      "expression\nsetup() { cube#.position.Y = 5; other.weight = 1; }\n"
+      "cube#.position = cube#.position + vec(frame, 0, 0);\nother.weight = cube#.position.Y;\nend\n";
+  ExpectSameAfterTheCheck(scene, "setup and a source of every cube");
 }
 
 // A text long enough that its C++ stands in many parts (each its own function): variables
