@@ -268,25 +268,8 @@ std::string UnevenDrawing(uint32_t seed, size_t padding)
 // pages are made resident ahead.
 TEST_F(DXFTest, TheUsualReadingGivesWhatThePlainReadingGives)
 {
-    struct Outcome {
-        bool imported;
-        uint64_t checksum;  // every bit of the model
-        int32_t polygons;
-        std::string shown;
-    };
-    auto read = [this](const std::string& name, bool plain) {
-        SetPlainDXFReading(plain);
-        const bool imported = ImportFile(name, kImportDXF);
-        SetPlainDXFReading(false);
-        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
-    };
-    auto compare = [&](const std::string& name) {
-        const Outcome plain = read(name, true), usual = read(name, false);
-        EXPECT_EQ(usual.imported, plain.imported);
-        EXPECT_EQ(usual.checksum, plain.checksum);
-        EXPECT_EQ(usual.polygons, plain.polygons);
-        EXPECT_EQ(usual.shown, plain.shown);
-        return plain.imported;
+    auto compare = [this](const std::string& name) {
+        return ExpectSameAsPlainWay(name, kImportDXF, SetPlainDXFReading);
     };
     std::mt19937 cuts(5);
     for (uint32_t seed = 1; seed <= 2; ++seed)

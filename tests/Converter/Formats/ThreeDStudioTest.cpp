@@ -163,34 +163,19 @@ TEST_F(ThreeDStudioTest, TheUsualReadingGivesWhatThePlainReadingGives)
         mesh += Object(std::string(size_t(o * 3 + 1), char('a' + o)), Vertices(vertices) + Faces(faces, group));
     }
     const std::string file = File3DS(mesh);
-    struct Outcome {
-        bool imported;
-        uint64_t checksum;  // every bit of the model
-        int32_t polygons;
-        std::string shown;
-    };
-    auto read = [this](const std::string& bytes, bool plain) {
-        SetPlain3DStudioReading(plain);
-        const bool imported = Import3DS(bytes);
-        SetPlain3DStudioReading(false);
-        return Outcome{imported, imported ? ChecksumModel() : 0, state->totalPolygons, Shown()};
-    };
     std::vector<size_t> lengths = {file.size()};
     for (int k = 0; k < 6; ++k)
         lengths.push_back(random() % file.size());
     for (size_t length : lengths) {
         SCOPED_TRACE("the first " + std::to_string(length) + " bytes of " + std::to_string(file.size()));
-        const std::string bytes = file.substr(0, length);
+        WriteWholeFile("model.3ds", file.substr(0, length));
         for (int16_t share : {0, 1}) {
             state->shareCoordinates = share;
-            const Outcome plain = read(bytes, true), usual = read(bytes, false);
-            EXPECT_EQ(usual.imported, plain.imported);
-            EXPECT_EQ(usual.checksum, plain.checksum);
-            EXPECT_EQ(usual.polygons, plain.polygons);
-            EXPECT_EQ(usual.shown, plain.shown);
+            const bool imported =
+                ExpectSameAsPlainWay("model.3ds", kImport3DStudio, SetPlain3DStudioReading);
             if (length == file.size()) {
-                EXPECT_TRUE(plain.imported);
-                EXPECT_GT(plain.polygons, 40000);
+                EXPECT_TRUE(imported);
+                EXPECT_GT(state->totalPolygons, 40000);
             }
         }
     }
