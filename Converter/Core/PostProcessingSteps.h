@@ -84,6 +84,14 @@ void SetPlainEdgeTable(bool plain);
 void RemoveDegenerateVertices(const GroupArea& area);
 void FixCones(const GroupArea& area);
 void SmoothCoordinates(const GroupArea& area, bool consistent);
+// SmoothCoordinates, then what FinishVertexNormals(area, false, consistent) does, with the
+// final normals' sums gathered on the smoothing's walk over the polygons. True when the normals
+// are finished; false when the caller is to run FinishVertexNormals (the free space did not
+// hold the sums beside the smoothing's copies, a polygon names a coordinate of another group,
+// or the step was aborted or ran out of memory).
+bool SmoothCoordinatesAndFinishNormals(const GroupArea& area, bool consistent);
+// With plain on, SmoothCoordinatesAndFinishNormals gathers nothing (the tests compare both ways).
+void SetPlainSmoothingNormals(bool plain);
 void AverageVertexColours(const GroupArea& area);
 void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consistent);
 

@@ -632,6 +632,174 @@ TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatTh
     }
 }
 
+// The smoothing with the final normals' sums gathered on its walk, against the smoothing and
+// the final pass one after the other, on generated surfaces: every coordinate record and
+// every polygon's coordinates alike, bit for bit.
+class SmoothingNormalsTest : public PostProcessingTest {
+protected:
+    struct Model {
+        bool finished = false;
+        int32_t coordinates = 0;
+        std::vector<std::string> records;
+        std::vector<std::vector<ptrdiff_t>> polygons;
+    };
+
+    // A surface of side x side cells with a sharp ridge every `ridge` columns (the smoothing
+    // splits the coordinates along it), cut into triangles, quadrilaterals and pentagons, with
+    // flips some triangles walked the other way round, with triangles that name a coordinate
+    // twice or miss one.
+    void Surface(int side, int ridge, bool flips, uint32_t seed)
+    {
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) & 0x7FFF;
+        };
+        std::vector<ModelCoordinate*> mesh;
+        for (int r = 0; r <= side; ++r)
+            for (int c = 0; c <= side; ++c)
+                mesh.push_back(group.Coordinate(float(c), float(r),
+                                                c % ridge == 0 ? 2.5f : 0.1f * float(r % 3)));
+        auto at = [&](int r, int c) { return mesh[size_t(r * (side + 1) + c)]; };
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                ModelCoordinate* a = at(r, c);
+                ModelCoordinate* b = at(r, c + 1);
+                ModelCoordinate* d = at(r + 1, c);
+                ModelCoordinate* e = at(r + 1, c + 1);
+                const unsigned pick = next();
+                if (pick % 9 == 0) {
+                    Raw({a, b, e, d});
+                } else if (pick % 9 == 1) {
+                    ModelCoordinate* m = group.Coordinate(float(c) + 0.5f, float(r) - 0.25f, 0.05f);
+                    Raw({a, m, b, e, d});
+                } else {
+                    if (flips && pick % 5 == 0)
+                        Raw({a, e, b});
+                    else
+                        Raw({a, b, e});
+                    Raw({a, e, d});
+                }
+                if (pick % 29 == 0)
+                    Raw({a, a, e});
+                if (pick % 31 == 0)
+                    Raw({a, nullptr, e});
+                if (pick % 37 == 0)
+                    Raw({b, e});
+            }
+    }
+
+    Model Taken(bool finished)
+    {
+        Model model;
+        model.finished = finished;
+        model.coordinates = group.coordinates;
+        for (ModelCoordinate* c : Coordinates())
+            model.records.push_back(std::string(reinterpret_cast<const char*>(c), sizeof *c));
+        for (ModelPolygon* p : Polygons()) {
+            std::vector<ptrdiff_t> order;
+            for (int32_t k = 0; k < p->vertexCount; ++k) {
+                ModelCoordinate* c = PolygonVertices(p)[k].coordinate;
+                order.push_back(c ? group.coordinateStart - c : -1);
+            }
+            model.polygons.push_back(order);
+        }
+        return model;
+    }
+};
+
+TEST_F(SmoothingNormalsTest, GatheringTheFinalNormalsWhileSmoothingGivesWhatTheFinalPassGives)
+{
+    // How much of the free space the surface leaves: all of it; room for the sums of the
+    // coordinates but not for those of all the smoothing's copies, which meet them half way;
+    // no room for the sums, with room for the copies.
+    enum class Room { kAll, kCopiesMeetTheSums, kNoSums };
+    struct Case {
+        const char* name;
+        bool consistent;
+        bool largePolygons;
+        Room room;
+        int ridge;
+        bool flips;
+    };
+    const Case cases[] = {
+        {"consistent", true, true, Room::kAll, 16, false},
+        {"consistent, with flipped triangles", true, true, Room::kAll, 16, true},
+        {"inconsistent", false, true, Room::kAll, 16, true},
+        {"without large polygon normals", false, false, Room::kAll, 16, true},
+        {"copies meet the sums", false, true, Room::kCopiesMeetTheSums, 16, true},
+        // Few copies: the free space holds them and not the sums.
+        {"no room for the sums", true, true, Room::kNoSums, 40, false},
+    };
+    const int side = 40;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        fState->largePolygonNormals = test.largePolygons ? 1 : 0;
+        Model models[2];
+        int32_t made = 0, copies = 0;
+        for (int run = 1; run >= 0; --run) {
+            SCOPED_TRACE(run == 0 ? "gathered" : "plain");
+            ResetModelArena();
+            group = GroupUnderConstruction();
+            ASSERT_TRUE(group.Make());
+            Surface(side, test.ridge, test.flips, 4321);
+            made = group.coordinates;
+            ClearCoordinateMarks(Area());
+            if (run == 0 && test.room != Room::kAll) {
+                // The plain run (first) told how many copies the smoothing makes.
+                const size_t sums = 16 * size_t(made);
+                const size_t wanted = test.room == Room::kNoSums
+                                          ? sums - 64
+                                          : sums + 72 * size_t(copies / 2);
+                ASSERT_LT(56 * size_t(copies) + 256, wanted);
+                void* filler = nullptr;
+                ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - wanted), &filler));
+            }
+            bool finished = false;
+            if (run == 0) {
+                finished = SmoothCoordinatesAndFinishNormals(Area(), test.consistent);
+                if (!finished)
+                    FinishVertexNormals(Area(), false, test.consistent);
+            } else {
+                SetPlainSmoothingNormals(true);
+                EXPECT_FALSE(SmoothCoordinatesAndFinishNormals(Area(), test.consistent));
+                SetPlainSmoothingNormals(false);
+                FinishVertexNormals(Area(), false, test.consistent);
+                copies = group.coordinates - made;
+            }
+            ASSERT_FALSE(IsAborted());
+            models[run] = Taken(finished);
+        }
+        EXPECT_GT(copies, side);
+        EXPECT_EQ(models[0].finished, test.room == Room::kAll);
+        EXPECT_EQ(models[0].coordinates, models[1].coordinates);
+        EXPECT_EQ(models[0].polygons, models[1].polygons);
+        ASSERT_EQ(models[0].records.size(), models[1].records.size());
+        for (size_t i = 0; i < models[0].records.size(); ++i)
+            ASSERT_EQ(models[0].records[i], models[1].records[i]) << "coordinate " << i;
+    }
+    fState->largePolygonNormals = 1;
+}
+
+TEST_F(SmoothingNormalsTest, AGroupClosedWithTheSumsGatheredIsTheGroupClosedWithout)
+{
+    Model models[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "gathered" : "plain");
+        SetPlainSmoothingNormals(run == 1);
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        Surface(30, 8, true, 99);
+        Close();
+        ASSERT_FALSE(IsAborted());
+        models[run] = Taken(false);
+    }
+    SetPlainSmoothingNormals(false);
+    EXPECT_EQ(models[0].coordinates, models[1].coordinates);
+    EXPECT_EQ(models[0].polygons, models[1].polygons);
+    EXPECT_EQ(models[0].records, models[1].records);
+}
+
 TEST_F(PostProcessingTest, RepeatedPolygonsGoWhenTheSameCycleStartsAtTheSameVertex)
 {
     fState->removeDuplicates = 1;
