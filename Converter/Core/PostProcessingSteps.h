@@ -77,6 +77,10 @@ uint64_t EdgeRecordSteps();
 // With plain on, the edge table's pages are left to fault in one by one as they are first
 // written, instead of being made resident a chunk ahead (the tests compare both ways).
 void SetPlainEdgeRecordPages(bool plain);
+// With plain on, every edge is listed from its coordinate's link word (the lists the edge
+// search was first written with) instead of the slotted table a large group takes when the
+// free space holds it (the tests compare both ways).
+void SetPlainEdgeTable(bool plain);
 void RemoveDegenerateVertices(const GroupArea& area);
 void FixCones(const GroupArea& area);
 void SmoothCoordinates(const GroupArea& area, bool consistent);

@@ -428,9 +428,10 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
 {
     // More spokes at the centre than one coordinate's list holds.
     const int spokes = 100;
-    std::vector<std::vector<ptrdiff_t>> orders[2];
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run == 0 ? "hashed lists" : "coordinate lists only");
+    std::vector<std::vector<ptrdiff_t>> orders[3];
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run == 0 ? "slotted table" : run == 1 ? "hashed lists" : "coordinate lists only");
+        SetPlainEdgeTable(run > 0);
         ResetModelArena();
         group = GroupUnderConstruction();
         ASSERT_TRUE(group.Make());
@@ -450,7 +451,7 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
         for (int i = 0; i < 2000; ++i)
             group.Coordinate(float(i), 5, 5);
         ClearCoordinateMarks(Area());
-        if (run == 1) {
+        if (run == 2) {
             // Room for the edge records, not for the heads beside them.
             void* filler = nullptr;
             ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - 2 * spokes * 12 - 200), &filler));
@@ -469,32 +470,47 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
             orders[run].push_back(order);
         }
     }
+    SetPlainEdgeTable(false);
     EXPECT_EQ(orders[0], orders[1]);
+    EXPECT_EQ(orders[0], orders[2]);
 }
 
 TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatThePlainOneGives)
 {
     // Grids of triangles, some walked the other way round, mixed with triangles that name a
     // coordinate twice, a null corner, repeated triangles, quads and a twisted strip.
+    // Each case four ways: the slotted table and the coordinates' lists, each with its pages
+    // made resident ahead and plain; the last (lists, plain pages) is the plain search.
     struct Case {
         const char* name;
         int side;
         bool degenerate;
         bool twisted;
+        // Coordinates made in a random order: many have more edges towards lower addresses
+        // than the slotted table's slots hold, and those go on to its hashed lists.
+        bool shuffled;
+        // A fan whose centre is made last, beside the grid: every spoke is the centre's.
+        int spokes;
     };
     const Case cases[] = {
-        {"grid", 24, false, false},
+        {"grid", 24, false, false, false, 0},
         // Records past the first few chunks made resident ahead.
-        {"large grid", 90, false, false},
-        {"grid with degenerate triangles", 24, true, false},
-        {"twisted strip", 12, true, true},
+        {"large grid", 90, false, false, false, 0},
+        {"grid with degenerate triangles", 24, true, false, false, 0},
+        {"twisted strip", 12, true, true, false, 0},
+        {"shuffled grid", 40, false, false, true, 0},
+        {"shuffled grid with degenerate triangles", 40, true, false, true, 0},
+        {"grid beside a fan", 24, false, false, false, 300},
     };
+    constexpr int kRuns = 4;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        bool consistent[2] = {false, false};
-        std::vector<std::vector<ptrdiff_t>> orders[2];
-        for (int run = 0; run < 2; ++run) {
-            SetPlainEdgeRecordPages(run == 1);
+        bool consistent[kRuns] = {};
+        std::vector<std::vector<ptrdiff_t>> orders[kRuns];
+        for (int run = 0; run < kRuns; ++run) {
+            SCOPED_TRACE(run);
+            SetPlainEdgeTable(run >= 2);
+            SetPlainEdgeRecordPages(run % 2 == 1);
             ResetModelArena();
             group = GroupUnderConstruction();
             ASSERT_TRUE(group.Make());
@@ -504,11 +520,35 @@ TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatTh
                 return (seed >> 16) & 0x7FFF;
             };
             const int side = test.side;
-            std::vector<ModelCoordinate*> mesh;
-            for (int r = 0; r <= side; ++r)
-                for (int c = 0; c <= side; ++c)
-                    mesh.push_back(group.Coordinate(float(c), float(r), float((r * c) % 3)));
+            std::vector<int> made((side + 1) * (side + 1));
+            for (size_t i = 0; i < made.size(); ++i)
+                made[i] = int(i);
+            if (test.shuffled) {
+                for (size_t i = made.size() - 1; i > 0; --i)
+                    std::swap(made[i], made[size_t(next()) * size_t(next()) % (i + 1)]);
+            }
+            std::vector<ModelCoordinate*> mesh(made.size());
+            for (int k : made) {
+                const int r = k / (side + 1), c = k % (side + 1);
+                mesh[size_t(k)] = group.Coordinate(float(c), float(r), float((r * c) % 3));
+            }
             auto at = [&](int r, int c) { return mesh[size_t(r * (side + 1) + c)]; };
+            if (test.spokes > 0) {
+                std::vector<ModelCoordinate*> ring;
+                for (int i = 0; i < test.spokes; ++i) {
+                    const double t = 2 * kPi * i / test.spokes;
+                    ring.push_back(group.Coordinate(float(std::cos(t)), float(std::sin(t)), -4));
+                }
+                ModelCoordinate* centre = group.Coordinate(0, 0, -4);
+                for (int i = 0; i < test.spokes; ++i) {
+                    ModelCoordinate* a = ring[size_t(i)];
+                    ModelCoordinate* b = ring[size_t((i + 1) % test.spokes)];
+                    if (next() % 3 == 0)
+                        Raw({b, a, centre});
+                    else
+                        Raw({centre, a, b});
+                }
+            }
             for (int r = 0; r < side; ++r)
                 for (int c = 0; c < side; ++c) {
                     ModelCoordinate* a = at(r, c);
@@ -577,9 +617,13 @@ TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatTh
                 orders[run].push_back(order);
             }
         }
+        SetPlainEdgeTable(false);
         SetPlainEdgeRecordPages(false);
-        EXPECT_EQ(consistent[0], consistent[1]);
-        EXPECT_EQ(orders[0], orders[1]);
+        for (int run = 1; run < kRuns; ++run) {
+            SCOPED_TRACE(run);
+            EXPECT_EQ(consistent[0], consistent[run]);
+            EXPECT_EQ(orders[0], orders[run]);
+        }
         // The flipped triangles of a plain grid are all turned; a twist cannot be.
         if (!test.degenerate)
             EXPECT_TRUE(consistent[0]);
