@@ -15,6 +15,9 @@ namespace {
 // 0-based slot of a 1-based cyclic index.
 int32_t Slot(int32_t index, int32_t count)
 {
+    // Most indices are in range: no division for them (the steps ask at every vertex).
+    if (index >= 1 && index <= count)
+        return index - 1;
     int32_t slot = (index - 1) % count;
     if (slot < 0)
         slot += count;

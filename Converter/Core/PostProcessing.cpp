@@ -320,11 +320,20 @@ bool ProcessGroup(ModelGroup* group, ModelPolygon* firstPolygon, ModelCoordinate
         RemoveDegenerateVertices(area);
     if (!IsAborted())
         FixCones(area);
-    if (s.smoothing && !s.skipNormals && s.smoothingAngle > 0.0 && !IsAborted())
-        SmoothCoordinates(area, consistent);
+    // The final normals' sums are gathered on the smoothing's walk where the final pass would
+    // follow it directly and find no normals to keep.
+    const bool finishWithSmoothing =
+        s.shareCoordinates && !s.skipNormals && !normalsGiven && !averageColours;
+    bool normalsFinished = false;
+    if (s.smoothing && !s.skipNormals && s.smoothingAngle > 0.0 && !IsAborted()) {
+        if (finishWithSmoothing)
+            normalsFinished = SmoothCoordinatesAndFinishNormals(area, consistent);
+        else
+            SmoothCoordinates(area, consistent);
+    }
     if (averageColours && !IsAborted())
         AverageVertexColours(area);
-    if (s.shareCoordinates && !s.skipNormals && !IsAborted())
+    if (s.shareCoordinates && !s.skipNormals && !normalsFinished && !IsAborted())
         FinishVertexNormals(area, normalsGiven, consistent);
 
     group->info.flags |= kGroupHasNormals;

@@ -77,9 +77,21 @@ uint64_t EdgeRecordSteps();
 // With plain on, the edge table's pages are left to fault in one by one as they are first
 // written, instead of being made resident a chunk ahead (the tests compare both ways).
 void SetPlainEdgeRecordPages(bool plain);
+// With plain on, every edge is listed from its coordinate's link word (the lists the edge
+// search was first written with) instead of the slotted table a large group takes when the
+// free space holds it (the tests compare both ways).
+void SetPlainEdgeTable(bool plain);
 void RemoveDegenerateVertices(const GroupArea& area);
 void FixCones(const GroupArea& area);
 void SmoothCoordinates(const GroupArea& area, bool consistent);
+// SmoothCoordinates, then what FinishVertexNormals(area, false, consistent) does, with the
+// final normals' sums gathered on the smoothing's walk over the polygons. True when the normals
+// are finished; false when the caller is to run FinishVertexNormals (the free space did not
+// hold the sums beside the smoothing's copies, a polygon names a coordinate of another group,
+// or the step was aborted or ran out of memory).
+bool SmoothCoordinatesAndFinishNormals(const GroupArea& area, bool consistent);
+// With plain on, SmoothCoordinatesAndFinishNormals gathers nothing (the tests compare both ways).
+void SetPlainSmoothingNormals(bool plain);
 void AverageVertexColours(const GroupArea& area);
 void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consistent);
 

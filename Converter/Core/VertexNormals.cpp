@@ -186,6 +186,147 @@ void JoinWeldedClasses(ModelCoordinate* first, int32_t count, uint32_t* next, ui
     }
 }
 
+bool gPlainSmoothingNormals = false;
+
+// The sums of the final vertex normals (FinishVertexNormals without normals to keep), gathered
+// while the smoothing walks the polygons rather than on a walk of their own: each polygon's
+// coordinates are final once the smoothing has passed it, its normal depends only on their
+// positions (a copy keeps its original's), and each coordinate's sum grows polygon by polygon
+// in the same order, by the same operations. The sums cannot live in the coordinates, whose
+// normals hold the smoothing's facet normals meanwhile: they take the free space above the
+// bottom, 16 bytes for each coordinate by its number counted from the group's end, beside
+// the copies the smoothing makes at the top; the bottom pointer stays where it is, so that
+// the copies find the room they found before. Where the sums would meet the copies, or a
+// polygon names a coordinate outside the group, the gathering stops and the final pass runs
+// as before.
+class NormalSums {
+public:
+    explicit NormalSums(const GroupArea& area)
+        : fArea(area), fLargePolygons(CurrentState()->largePolygonNormals != 0)
+    {
+        fSums = reinterpret_cast<Sum*>(gModelMemory.bottom);
+        fActive = !gPlainSmoothingNormals && Room(*area.coordinateCount);
+        if (fActive) {
+            fCheckedCount = *area.coordinateCount;
+            fClearedTo = fCheckedCount;
+            MakeResident(0, fClearedTo);
+            std::fill(fSums, fSums + fClearedTo, Sum{{0.0f, 0.0f, 0.0f}, 0});
+        }
+    }
+
+    bool Active() const { return fActive; }
+
+    // After the smoothing passed polygon p with this facing.
+    void Add(ModelPolygon* p, bool consistent)
+    {
+        if (!fActive || p->vertexCount < 3)
+            return;
+        const int32_t count = *fArea.coordinateCount;
+        if (count != fCheckedCount && !Check(count))
+            return;
+        const ModelCoordinate* first = fArea.FirstCoordinate();
+        ModelVertex* v = PolygonVertices(p);
+        for (int32_t k = 0; k < p->vertexCount; ++k) {
+            const ModelCoordinate* c = v[k].coordinate;
+            if (c && !(c >= first && c < fArea.coordinateEnd)) {
+                fActive = false;
+                return;
+            }
+        }
+        double nx, ny, nz;
+        PolygonNormal(p, &nx, &ny, &nz);
+        const bool large = fLargePolygons && p->vertexCount > 4;
+        for (int32_t k = 0; k < p->vertexCount; ++k) {
+            const ModelCoordinate* c = v[k].coordinate;
+            if (!c)
+                continue;
+            Sum& sum = fSums[fArea.coordinateEnd - c - 1];
+            if (large && sum.mark == 0) {
+                sum.normal[0] = float(nx);
+                sum.normal[1] = float(ny);
+                sum.normal[2] = float(nz);
+                sum.mark = 1;
+                continue;
+            }
+            if (large != (sum.mark == 1))
+                continue;
+            const double d = sum.normal[0] * nx + sum.normal[1] * ny + sum.normal[2] * nz;
+            if (!consistent && d < -0.00001) {
+                sum.normal[0] = float(sum.normal[0] - nx);
+                sum.normal[1] = float(sum.normal[1] - ny);
+                sum.normal[2] = float(sum.normal[2] - nz);
+            } else {
+                sum.normal[0] = float(sum.normal[0] + nx);
+                sum.normal[1] = float(sum.normal[1] + ny);
+                sum.normal[2] = float(sum.normal[2] + nz);
+            }
+        }
+    }
+
+    // What FinishVertexNormals' last walk leaves: each coordinate's sum made unit length and
+    // its link word cleared.
+    void Finish()
+    {
+        const int32_t count = *fArea.coordinateCount;
+        if (count != fCheckedCount && !Check(count))
+            return;
+        ModelCoordinate* end = fArea.coordinateEnd;
+        for (int32_t i = 0; i < count; ++i) {
+            ModelCoordinate* c = end - 1 - i;
+            std::memcpy(c->normal, fSums[i].normal, sizeof c->normal);
+            c->link = 0;
+            NormalizeOrZero(c->normal);
+        }
+    }
+
+private:
+    struct Sum {
+        float normal[3];
+        uint32_t mark;  // FinishVertexNormals' link word 1: the normal of a large polygon
+    };
+
+    static constexpr int32_t kGrowth = 4096;
+
+    bool Room(int32_t count) const
+    {
+        return count >= 0 &&
+               uint64_t(count) * sizeof(Sum) < uint64_t(FreeSpaceEnd() - gModelMemory.bottom);
+    }
+
+    // After copies were made: the sums must still lie below them (a copy made over a sum
+    // stops the gathering, and one made over the sums cleared ahead, not yet in use, is found
+    // here before they are), and the copies get cleared sums, a few thousand ahead.
+    bool Check(int32_t count)
+    {
+        if (!Room(count)) {
+            fActive = false;
+            return false;
+        }
+        fCheckedCount = count;
+        if (count <= fClearedTo)
+            return true;
+        const int32_t to = count + kGrowth;
+        const int32_t cleared = Room(to) ? to : count;
+        MakeResident(fClearedTo, cleared);
+        std::fill(fSums + fClearedTo, fSums + cleared, Sum{{0.0f, 0.0f, 0.0f}, 0});
+        fClearedTo = cleared;
+        return true;
+    }
+
+    void MakeResident(int32_t from, int32_t to)
+    {
+        if (!gPlainSmoothingNormals)
+            TouchModelMemory(reinterpret_cast<char*>(fSums + from), reinterpret_cast<char*>(fSums + to));
+    }
+
+    const GroupArea& fArea;
+    const bool fLargePolygons;
+    Sum* fSums = nullptr;
+    int32_t fClearedTo = 0;
+    int32_t fCheckedCount = 0;
+    bool fActive = false;
+};
+
 } // namespace
 
 void PolygonNormal(const ModelPolygon* polygon, double* nx, double* ny, double* nz)
@@ -360,7 +501,11 @@ void ComputeVertexNormals(const GroupArea& area)
     }
 }
 
-void SmoothCoordinates(const GroupArea& area, bool consistent)
+namespace {
+
+// The smoothing step; with sums, the final normals' sums gathered polygon by polygon. False
+// once aborted or out of room.
+bool Smooth(const GroupArea& area, bool consistent, NormalSums* sums)
 {
     ClearCoordinateMarks(area);
     const double limit = SmoothingLimit();
@@ -369,7 +514,7 @@ void SmoothCoordinates(const GroupArea& area, bool consistent)
     for (int32_t i = 0; i < *area.polygonCount; ++i, p = NextPolygon(p)) {
         ahead.Advance();
         if (IsAborted())
-            return;
+            return false;
         YieldProgress();
         if (p->vertexCount < 3)
             continue;
@@ -397,7 +542,7 @@ void SmoothCoordinates(const GroupArea& area, bool consistent)
                     ModelCoordinate* copy =
                         AddCoordinateCopy(area, c, "Out of memory creating smoothing coordinates");
                     if (!copy)
-                        return;
+                        return false;
                     copy->normal[0] = float(nx);
                     copy->normal[1] = float(ny);
                     copy->normal[2] = float(nz);
@@ -410,7 +555,33 @@ void SmoothCoordinates(const GroupArea& area, bool consistent)
             }
             v[k].coordinate = c;
         }
+        if (sums)
+            sums->Add(p, consistent);
     }
+    return true;
+}
+
+} // namespace
+
+void SmoothCoordinates(const GroupArea& area, bool consistent)
+{
+    Smooth(area, consistent, nullptr);
+}
+
+bool SmoothCoordinatesAndFinishNormals(const GroupArea& area, bool consistent)
+{
+    NormalSums sums(area);
+    if (!Smooth(area, consistent, sums.Active() ? &sums : nullptr))
+        return false;
+    if (!sums.Active() || IsAborted())
+        return false;
+    sums.Finish();
+    return sums.Active();
+}
+
+void SetPlainSmoothingNormals(bool plain)
+{
+    gPlainSmoothingNormals = plain;
 }
 
 void FinishVertexNormals(const GroupArea& area, bool normalsGiven, bool consistent)

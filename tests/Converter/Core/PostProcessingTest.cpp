@@ -428,9 +428,10 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
 {
     // More spokes at the centre than one coordinate's list holds.
     const int spokes = 100;
-    std::vector<std::vector<ptrdiff_t>> orders[2];
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run == 0 ? "hashed lists" : "coordinate lists only");
+    std::vector<std::vector<ptrdiff_t>> orders[3];
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run == 0 ? "slotted table" : run == 1 ? "hashed lists" : "coordinate lists only");
+        SetPlainEdgeTable(run > 0);
         ResetModelArena();
         group = GroupUnderConstruction();
         ASSERT_TRUE(group.Make());
@@ -450,7 +451,7 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
         for (int i = 0; i < 2000; ++i)
             group.Coordinate(float(i), 5, 5);
         ClearCoordinateMarks(Area());
-        if (run == 1) {
+        if (run == 2) {
             // Room for the edge records, not for the heads beside them.
             void* filler = nullptr;
             ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - 2 * spokes * 12 - 200), &filler));
@@ -469,32 +470,47 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
             orders[run].push_back(order);
         }
     }
+    SetPlainEdgeTable(false);
     EXPECT_EQ(orders[0], orders[1]);
+    EXPECT_EQ(orders[0], orders[2]);
 }
 
 TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatThePlainOneGives)
 {
     // Grids of triangles, some walked the other way round, mixed with triangles that name a
     // coordinate twice, a null corner, repeated triangles, quads and a twisted strip.
+    // Each case four ways: the slotted table and the coordinates' lists, each with its pages
+    // made resident ahead and plain; the last (lists, plain pages) is the plain search.
     struct Case {
         const char* name;
         int side;
         bool degenerate;
         bool twisted;
+        // Coordinates made in a random order: many have more edges towards lower addresses
+        // than the slotted table's slots hold, and those go on to its hashed lists.
+        bool shuffled;
+        // A fan whose centre is made last, beside the grid: every spoke is the centre's.
+        int spokes;
     };
     const Case cases[] = {
-        {"grid", 24, false, false},
+        {"grid", 24, false, false, false, 0},
         // Records past the first few chunks made resident ahead.
-        {"large grid", 90, false, false},
-        {"grid with degenerate triangles", 24, true, false},
-        {"twisted strip", 12, true, true},
+        {"large grid", 90, false, false, false, 0},
+        {"grid with degenerate triangles", 24, true, false, false, 0},
+        {"twisted strip", 12, true, true, false, 0},
+        {"shuffled grid", 40, false, false, true, 0},
+        {"shuffled grid with degenerate triangles", 40, true, false, true, 0},
+        {"grid beside a fan", 24, false, false, false, 300},
     };
+    constexpr int kRuns = 4;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        bool consistent[2] = {false, false};
-        std::vector<std::vector<ptrdiff_t>> orders[2];
-        for (int run = 0; run < 2; ++run) {
-            SetPlainEdgeRecordPages(run == 1);
+        bool consistent[kRuns] = {};
+        std::vector<std::vector<ptrdiff_t>> orders[kRuns];
+        for (int run = 0; run < kRuns; ++run) {
+            SCOPED_TRACE(run);
+            SetPlainEdgeTable(run >= 2);
+            SetPlainEdgeRecordPages(run % 2 == 1);
             ResetModelArena();
             group = GroupUnderConstruction();
             ASSERT_TRUE(group.Make());
@@ -504,11 +520,35 @@ TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatTh
                 return (seed >> 16) & 0x7FFF;
             };
             const int side = test.side;
-            std::vector<ModelCoordinate*> mesh;
-            for (int r = 0; r <= side; ++r)
-                for (int c = 0; c <= side; ++c)
-                    mesh.push_back(group.Coordinate(float(c), float(r), float((r * c) % 3)));
+            std::vector<int> made((side + 1) * (side + 1));
+            for (size_t i = 0; i < made.size(); ++i)
+                made[i] = int(i);
+            if (test.shuffled) {
+                for (size_t i = made.size() - 1; i > 0; --i)
+                    std::swap(made[i], made[size_t(next()) * size_t(next()) % (i + 1)]);
+            }
+            std::vector<ModelCoordinate*> mesh(made.size());
+            for (int k : made) {
+                const int r = k / (side + 1), c = k % (side + 1);
+                mesh[size_t(k)] = group.Coordinate(float(c), float(r), float((r * c) % 3));
+            }
             auto at = [&](int r, int c) { return mesh[size_t(r * (side + 1) + c)]; };
+            if (test.spokes > 0) {
+                std::vector<ModelCoordinate*> ring;
+                for (int i = 0; i < test.spokes; ++i) {
+                    const double t = 2 * kPi * i / test.spokes;
+                    ring.push_back(group.Coordinate(float(std::cos(t)), float(std::sin(t)), -4));
+                }
+                ModelCoordinate* centre = group.Coordinate(0, 0, -4);
+                for (int i = 0; i < test.spokes; ++i) {
+                    ModelCoordinate* a = ring[size_t(i)];
+                    ModelCoordinate* b = ring[size_t((i + 1) % test.spokes)];
+                    if (next() % 3 == 0)
+                        Raw({b, a, centre});
+                    else
+                        Raw({centre, a, b});
+                }
+            }
             for (int r = 0; r < side; ++r)
                 for (int c = 0; c < side; ++c) {
                     ModelCoordinate* a = at(r, c);
@@ -577,15 +617,187 @@ TEST_F(PostProcessingTest, EdgeOrientationWithRecordPagesMadeResidentGivesWhatTh
                 orders[run].push_back(order);
             }
         }
+        SetPlainEdgeTable(false);
         SetPlainEdgeRecordPages(false);
-        EXPECT_EQ(consistent[0], consistent[1]);
-        EXPECT_EQ(orders[0], orders[1]);
+        for (int run = 1; run < kRuns; ++run) {
+            SCOPED_TRACE(run);
+            EXPECT_EQ(consistent[0], consistent[run]);
+            EXPECT_EQ(orders[0], orders[run]);
+        }
         // The flipped triangles of a plain grid are all turned; a twist cannot be.
         if (!test.degenerate)
             EXPECT_TRUE(consistent[0]);
         if (test.twisted)
             EXPECT_FALSE(consistent[0]);
     }
+}
+
+// The smoothing with the final normals' sums gathered on its walk, against the smoothing and
+// the final pass one after the other, on generated surfaces: every coordinate record and
+// every polygon's coordinates alike, bit for bit.
+class SmoothingNormalsTest : public PostProcessingTest {
+protected:
+    struct Model {
+        bool finished = false;
+        int32_t coordinates = 0;
+        std::vector<std::string> records;
+        std::vector<std::vector<ptrdiff_t>> polygons;
+    };
+
+    // A surface of side x side cells with a sharp ridge every `ridge` columns (the smoothing
+    // splits the coordinates along it), cut into triangles, quadrilaterals and pentagons, with
+    // flips some triangles walked the other way round, with triangles that name a coordinate
+    // twice or miss one.
+    void Surface(int side, int ridge, bool flips, uint32_t seed)
+    {
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) & 0x7FFF;
+        };
+        std::vector<ModelCoordinate*> mesh;
+        for (int r = 0; r <= side; ++r)
+            for (int c = 0; c <= side; ++c)
+                mesh.push_back(group.Coordinate(float(c), float(r),
+                                                c % ridge == 0 ? 2.5f : 0.1f * float(r % 3)));
+        auto at = [&](int r, int c) { return mesh[size_t(r * (side + 1) + c)]; };
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                ModelCoordinate* a = at(r, c);
+                ModelCoordinate* b = at(r, c + 1);
+                ModelCoordinate* d = at(r + 1, c);
+                ModelCoordinate* e = at(r + 1, c + 1);
+                const unsigned pick = next();
+                if (pick % 9 == 0) {
+                    Raw({a, b, e, d});
+                } else if (pick % 9 == 1) {
+                    ModelCoordinate* m = group.Coordinate(float(c) + 0.5f, float(r) - 0.25f, 0.05f);
+                    Raw({a, m, b, e, d});
+                } else {
+                    if (flips && pick % 5 == 0)
+                        Raw({a, e, b});
+                    else
+                        Raw({a, b, e});
+                    Raw({a, e, d});
+                }
+                if (pick % 29 == 0)
+                    Raw({a, a, e});
+                if (pick % 31 == 0)
+                    Raw({a, nullptr, e});
+                if (pick % 37 == 0)
+                    Raw({b, e});
+            }
+    }
+
+    Model Taken(bool finished)
+    {
+        Model model;
+        model.finished = finished;
+        model.coordinates = group.coordinates;
+        for (ModelCoordinate* c : Coordinates())
+            model.records.push_back(std::string(reinterpret_cast<const char*>(c), sizeof *c));
+        for (ModelPolygon* p : Polygons()) {
+            std::vector<ptrdiff_t> order;
+            for (int32_t k = 0; k < p->vertexCount; ++k) {
+                ModelCoordinate* c = PolygonVertices(p)[k].coordinate;
+                order.push_back(c ? group.coordinateStart - c : -1);
+            }
+            model.polygons.push_back(order);
+        }
+        return model;
+    }
+};
+
+TEST_F(SmoothingNormalsTest, GatheringTheFinalNormalsWhileSmoothingGivesWhatTheFinalPassGives)
+{
+    // How much of the free space the surface leaves: all of it; room for the sums of the
+    // coordinates but not for those of all the smoothing's copies, which meet them half way;
+    // no room for the sums, with room for the copies.
+    enum class Room { kAll, kCopiesMeetTheSums, kNoSums };
+    struct Case {
+        const char* name;
+        bool consistent;
+        bool largePolygons;
+        Room room;
+        int ridge;
+        bool flips;
+    };
+    const Case cases[] = {
+        {"consistent", true, true, Room::kAll, 16, false},
+        {"consistent, with flipped triangles", true, true, Room::kAll, 16, true},
+        {"inconsistent", false, true, Room::kAll, 16, true},
+        {"without large polygon normals", false, false, Room::kAll, 16, true},
+        {"copies meet the sums", false, true, Room::kCopiesMeetTheSums, 16, true},
+        // Few copies: the free space holds them and not the sums.
+        {"no room for the sums", true, true, Room::kNoSums, 40, false},
+    };
+    const int side = 40;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        fState->largePolygonNormals = test.largePolygons ? 1 : 0;
+        Model models[2];
+        int32_t made = 0, copies = 0;
+        for (int run = 1; run >= 0; --run) {
+            SCOPED_TRACE(run == 0 ? "gathered" : "plain");
+            ResetModelArena();
+            group = GroupUnderConstruction();
+            ASSERT_TRUE(group.Make());
+            Surface(side, test.ridge, test.flips, 4321);
+            made = group.coordinates;
+            ClearCoordinateMarks(Area());
+            if (run == 0 && test.room != Room::kAll) {
+                // The plain run (first) told how many copies the smoothing makes.
+                const size_t sums = 16 * size_t(made);
+                const size_t wanted = test.room == Room::kNoSums
+                                          ? sums - 64
+                                          : sums + 72 * size_t(copies / 2);
+                ASSERT_LT(56 * size_t(copies) + 256, wanted);
+                void* filler = nullptr;
+                ASSERT_TRUE(AllocFromBottom(int32_t(FreeModelBytes() - wanted), &filler));
+            }
+            bool finished = false;
+            if (run == 0) {
+                finished = SmoothCoordinatesAndFinishNormals(Area(), test.consistent);
+                if (!finished)
+                    FinishVertexNormals(Area(), false, test.consistent);
+            } else {
+                SetPlainSmoothingNormals(true);
+                EXPECT_FALSE(SmoothCoordinatesAndFinishNormals(Area(), test.consistent));
+                SetPlainSmoothingNormals(false);
+                FinishVertexNormals(Area(), false, test.consistent);
+                copies = group.coordinates - made;
+            }
+            ASSERT_FALSE(IsAborted());
+            models[run] = Taken(finished);
+        }
+        EXPECT_GT(copies, side);
+        EXPECT_EQ(models[0].finished, test.room == Room::kAll);
+        EXPECT_EQ(models[0].coordinates, models[1].coordinates);
+        EXPECT_EQ(models[0].polygons, models[1].polygons);
+        ASSERT_EQ(models[0].records.size(), models[1].records.size());
+        for (size_t i = 0; i < models[0].records.size(); ++i)
+            ASSERT_EQ(models[0].records[i], models[1].records[i]) << "coordinate " << i;
+    }
+    fState->largePolygonNormals = 1;
+}
+
+TEST_F(SmoothingNormalsTest, AGroupClosedWithTheSumsGatheredIsTheGroupClosedWithout)
+{
+    Model models[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "gathered" : "plain");
+        SetPlainSmoothingNormals(run == 1);
+        ResetModelArena();
+        group = GroupUnderConstruction();
+        ASSERT_TRUE(group.Make());
+        Surface(30, 8, true, 99);
+        Close();
+        ASSERT_FALSE(IsAborted());
+        models[run] = Taken(false);
+    }
+    SetPlainSmoothingNormals(false);
+    EXPECT_EQ(models[0].coordinates, models[1].coordinates);
+    EXPECT_EQ(models[0].polygons, models[1].polygons);
+    EXPECT_EQ(models[0].records, models[1].records);
 }
 
 TEST_F(PostProcessingTest, RepeatedPolygonsGoWhenTheSameCycleStartsAtTheSameVertex)
