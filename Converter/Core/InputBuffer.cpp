@@ -434,7 +434,21 @@ namespace {
 // `available` when none is buffered.
 int32_t LineEndIn(const unsigned char* start, int32_t available)
 {
+    // Eight characters a step until a word holds a line end (a byte that is '\n' or '\r'
+    // gives a zero byte once the word is exclusive-ored with that character: the test finds
+    // whether any byte is zero, never where), then one at a time to it.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
     int32_t end = 0;
+    while (available - end >= 8) {
+        uint64_t word;
+        std::memcpy(&word, start + end, sizeof word);
+        const uint64_t newline = word ^ (kOnes * '\n');
+        const uint64_t ret = word ^ (kOnes * '\r');
+        if ((((newline - kOnes) & ~newline) | ((ret - kOnes) & ~ret)) & kHighs)
+            break;
+        end += 8;
+    }
     while (end < available && start[end] != '\n' && start[end] != '\r')
         ++end;
     return end;

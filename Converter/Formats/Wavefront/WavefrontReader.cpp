@@ -128,15 +128,153 @@ struct Tokens {
     }
 };
 
+// The usual reading converts the common forms of a number or an element in the pass that
+// finds the token's end; the plain reading (for the tests) takes each token first and converts
+// it after, as TextToDouble and TextToInt read it.
+bool gPlain = false;
+
+bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+// Where a token's conversion may stop for the token to be read whole: its end.
+bool EndsToken(const char* at, const char* end)
+{
+    return at == end || IsDelimiter(*at);
+}
+
+}  // namespace
+
+// A plain decimal read exactly as TextToDouble's own fast conversion reads it (StringHelpers),
+// from a token's first character: answers false where that conversion would leave the number
+// to the C library (or where nothing stands), else the value and where the number stops. The
+// grammar takes no delimiter, so a number that stops at the token's end gives the value its
+// whole token gives.
+bool WavefrontFastNumber(const char* at, const char* end, double* value, const char** stop)
+{
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = false;
+    if (at < end && (*at == '+' || *at == '-'))
+        negative = *at++ == '-';
+    // The digits counted are those from the first that is not zero; a zero before it adds
+    // nothing to the mantissa, and more than 19 may not fit it (told once a part is read).
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t scale = 0;
+    const char* first = at;
+    while (at < end && *at == '0')
+        ++at;
+    const char* significant = at;
+    for (; at < end && IsDigit(*at); ++at)
+        mantissa = mantissa * 10 + uint64_t(*at - '0');
+    digits = int32_t(at - significant);
+    if (digits > 19)
+        return false;
+    bool anyDigit = at > first;
+    if (at < end && *at == '.') {
+        first = ++at;
+        if (mantissa == 0) {
+            while (at < end && *at == '0')
+                ++at;
+        }
+        significant = at;
+        for (; at < end && IsDigit(*at); ++at)
+            mantissa = mantissa * 10 + uint64_t(*at - '0');
+        digits += int32_t(at - significant);
+        if (digits > 19)
+            return false;
+        scale -= int32_t(at - first);
+        anyDigit = anyDigit || at > first;
+    }
+    if (!anyDigit)
+        return false;
+    if (at < end && (*at == 'e' || *at == 'E')) {
+        const char* j = at + 1;
+        bool negativeExponent = false;
+        if (j < end && (*j == '+' || *j == '-'))
+            negativeExponent = *j++ == '-';
+        if (j < end && IsDigit(*j)) {
+            int32_t exponent = 0;
+            for (; j < end && IsDigit(*j); ++j) {
+                if (exponent < 10000)
+                    exponent = exponent * 10 + (*j - '0');
+            }
+            scale += negativeExponent ? -exponent : exponent;
+            at = j;
+        }
+    }
+    if (at < end && (*at == 'x' || *at == 'X'))
+        return false;
+    *stop = at;
+    if (mantissa >= (uint64_t(1) << 53) || scale > 22 || scale < -22) {
+        if (mantissa != 0)
+            return false;
+        *value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    const double result =
+        scale >= 0 ? double(mantissa) * kPowers[scale] : double(mantissa) / kPowers[-scale];
+    *value = negative ? -result : result;
+    return true;
+}
+
+// One index of an element as TextToInt reads it, for the form of a sign and at most nine
+// digits: answers where it stops.
+static const char* FastIndex(const char* at, const char* end, int32_t* value)
+{
+    bool negative = false;
+    if (at < end && (*at == '+' || *at == '-'))
+        negative = *at++ == '-';
+    const char* first = at;
+    int32_t magnitude = 0;
+    while (at < end && IsDigit(*at) && at - first < 9)
+        magnitude = magnitude * 10 + (*at++ - '0');
+    *value = negative ? -magnitude : magnitude;
+    return at;
+}
+
+// An element token of the form "v", "v/t", "v//n" or "v/t/n" (each a sign and at most nine
+// digits) read where it lies, as ReadElements' plain way reads its token: answers false for
+// any other token (a tenth digit, a blank inside, a continuation), which goes the plain way.
+// The indices are raw (before negative ones count back).
+bool WavefrontFastElement(const char* at, const char* end, int32_t raw[3], int32_t* parts,
+                          const char** stop)
+{
+    raw[0] = raw[1] = raw[2] = 0;
+    for (int32_t part = 0; part < 3; ++part) {
+        at = FastIndex(at, end, &raw[part]);
+        if (EndsToken(at, end)) {
+            *parts = part + 1;
+            *stop = at;
+            return true;
+        }
+        if (*at != '/' || part == 2)
+            return false;
+        ++at;
+    }
+    return false;
+}
+
+namespace {
+
 void AlignBottom()
 {
     const uintptr_t b = reinterpret_cast<uintptr_t>(gModelMemory.bottom);
     gModelMemory.bottom += ArenaSize(b) - b;
 }
 
+// ModelRoom, with its first test made here: a statement that fits costs no call.
+bool Room(uint64_t bytes)
+{
+    return bytes < uint64_t(FreeModelBytes()) || ModelRoom(bytes);
+}
+
 bool RoomAtBottom(size_t bytes)
 {
-    return gModelMemory.bottom && ModelRoom(uint64_t(bytes) + kArenaAlignment);
+    return gModelMemory.bottom && Room(uint64_t(bytes) + kArenaAlignment);
 }
 
 // A new block at the end of the entry's chain, at the bottom.
@@ -214,7 +352,7 @@ float* NextRecord(int32_t count)
     const int32_t k = count + 1;
     if (k <= gReader.records)
         return Record(k);
-    if (!ModelRoom(uint64_t(kRecordBytes) + kArenaAlignment)) {
+    if (!Room(uint64_t(kRecordBytes) + kArenaAlignment)) {
         ReportError(PS("Out of memory reading vertex"), gReader.vertices);
         return nullptr;
     }
@@ -233,13 +371,24 @@ bool ReadNumbers(Tokens& tokens, float* values, int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         const char* token;
         int32_t length;
-        if (!tokens.Next(&token, &length) || token[0] == '!') {
-            ReportError(PS("Bad vertex on line number"), gReader.lineNumber);
-            return false;
+        double value;
+        const char* stop;
+        while (tokens.at < tokens.end && IsSkipped(*tokens.at))
+            ++tokens.at;
+        if (!gPlain && tokens.at < tokens.end &&
+            WavefrontFastNumber(tokens.at, tokens.end, &value, &stop) &&
+            EndsToken(stop, tokens.end)) {
+            tokens.at = stop;
+        } else {
+            if (!tokens.Next(&token, &length) || token[0] == '!') {
+                ReportError(PS("Bad vertex on line number"), gReader.lineNumber);
+                return false;
+            }
+            value = TextToDouble(token, length);
         }
         // Not a number, infinite, or beyond a float's range: read as 0, and told.
-        const double value = TextToDouble(token, length);
-        values[i] = float(FiniteOrZero(value));
+        // FiniteOrZero's test, made here for the call it saves on every number.
+        values[i] = float(value == 0.0 || !std::isfinite(value) ? 0.0 : value);
         if (!std::isfinite(values[i])) {
             values[i] = 0.0f;
             ++gReader.notFinite;
@@ -264,10 +413,14 @@ void ReadVertexStatement(Tokens& tokens, int32_t* count, int32_t offset, int32_t
 
 // One index of an element: 0 when empty or not a number; a negative one counts back from
 // the end of its kind as read so far.
+int32_t CountedBack(int32_t value, int32_t count)
+{
+    return value < 0 ? int32_t(int64_t(value) + count + 1) : value;
+}
+
 int32_t ElementIndex(const char* text, int32_t length, int32_t count)
 {
-    const int32_t value = TextToInt(text, length);
-    return value < 0 ? int32_t(int64_t(value) + count + 1) : value;
+    return CountedBack(TextToInt(text, length), count);
 }
 
 const char* FindSlash(const char* at, const char* end)
@@ -321,6 +474,25 @@ int32_t ReadElements(Tokens& tokens)
     for (;;) {
         const char* token;
         int32_t length;
+        if (!gPlain) {
+            while (tokens.at < tokens.end && IsSkipped(*tokens.at))
+                ++tokens.at;
+            int32_t raw[3];
+            int32_t parts;
+            const char* stop;
+            const bool accepted = tokens.at < tokens.end &&
+                                  (IsDigit(*tokens.at) || *tokens.at == '+' || *tokens.at == '-');
+            if (accepted && WavefrontFastElement(tokens.at, tokens.end, raw, &parts, &stop)) {
+                if (count >= gElementCapacity && !GrowElements(count + 1))
+                    return -1;
+                Element& e = gElements[count++];
+                e.vertex = CountedBack(raw[0], gReader.vertices);
+                e.texture = parts >= 2 ? CountedBack(raw[1], gReader.textures) : 0;
+                e.normal = parts >= 3 ? CountedBack(raw[2], gReader.normals) : 0;
+                tokens.at = stop;
+                continue;
+            }
+        }
         if (!tokens.Next(&token, &length))
             return count;
         lastToken = token;
@@ -368,13 +540,17 @@ int32_t ReadElements(Tokens& tokens)
 bool AddPolygon(const Element* elements, int32_t n, const char* polygonMessage,
                 const char* vertexMessage)
 {
-    if (!RoomAtBottom(sizeof(int32_t))) {
+    const size_t bytes = sizeof(int32_t) + sizeof(Element) * size_t(n);
+    // Room for the whole polygon is room for its count: one test where it fits, the two in
+    // their order where it does not.
+    const bool fits = gModelMemory.bottom &&
+                      uint64_t(bytes) + kArenaAlignment < uint64_t(FreeModelBytes());
+    if (!fits && !RoomAtBottom(sizeof(int32_t))) {
         ReportError(PS(polygonMessage), gReader.block->count);
         return false;
     }
     int32_t* polygon = reinterpret_cast<int32_t*>(gModelMemory.bottom);
-    const size_t bytes = sizeof(int32_t) + sizeof(Element) * size_t(n);
-    if (!RoomAtBottom(bytes)) {
+    if (!fits && !RoomAtBottom(bytes)) {
         // The first element that does not fit, as the reader would have found it.
         const size_t fit = (size_t(FreeModelBytes()) - sizeof(int32_t)) / sizeof(Element);
         ReportError(PS(vertexMessage), int32_t(fit < size_t(n) ? fit + 1 : size_t(n)));
@@ -716,6 +892,11 @@ void ReadWavefrontText()
 }
 
 }  // namespace
+
+void SetPlainWavefrontReading(bool plain)
+{
+    gPlain = plain;
+}
 
 bool ImportWavefront()
 {

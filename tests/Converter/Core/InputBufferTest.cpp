@@ -210,6 +210,40 @@ TEST_F(InputBufferTest, LinesInPlaceComeWholeAtAnyLength)
     }
 }
 
+// The line end is found eight characters a step: lines of every length from every offset,
+// of characters that differ from a line end in one bit or lie beside it, end where the first
+// '\n' or '\r' stands, whatever the word it falls in holds.
+TEST_F(InputBufferTest, LinesInPlaceEndAtTheirFirstLineEnd)
+{
+    const char near[] = {'\x00', '\x09', '\x0B', '\x0C', '\x0E', '\x8A', '\x8D', '\x2A', '\x2D',
+                         '\x4A', '\x4D', '\xFF', 'a',    '\x0A' ^ '\x0D'};
+    const char* ends[] = {"\n", "\r", "\r\n", "\n\r"};
+    std::vector<std::string> lines;
+    std::string content;
+    uint32_t step = 1;
+    for (int32_t length = 1; length <= 40; ++length)
+        for (int end = 0; end < 4; ++end) {
+            std::string line;
+            for (int32_t i = 0; i < length; ++i) {
+                step = step * 1103515245u + 12345u;
+                line += near[(step >> 16) % sizeof near];
+            }
+            lines.push_back(line);
+            content += line + ends[end];
+        }
+    Open("ends.txt", content);
+    std::vector<std::string> read;
+    const char* text;
+    int32_t length;
+    for (size_t i = 0; i <= lines.size() && ReadLineInPlace(&text, &length); ++i)
+        read.emplace_back(text, size_t(length));
+    ASSERT_EQ(read.size(), lines.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_TRUE(read[i] == lines[i]) << "line " << i;
+    EXPECT_TRUE(AtEndOfInput());
+    CloseInput();
+}
+
 TEST_F(InputBufferTest, TypedReadersAssembleTheirByteOrder)
 {
     Open("typed.bin", FromHex("FF  8001 0180  8001 0180  80000001 80000001 01000080"

@@ -9,8 +9,13 @@
 #include "GroupInformation.h"
 #include "ModelChecksum.h"
 #include "PagesAhead.h"
+#include "StringHelpers.h"
+#include "Wavefront/WavefrontFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
 
 
 using namespace fact;
@@ -357,6 +362,312 @@ TEST_F(WavefrontTest, PagesTouchedAheadChangeNoImport)
             EXPECT_EQ(ahead.shown, plain.shown);
             EXPECT_EQ(ahead.error, plain.error);
         }
+    }
+}
+
+// ---- the usual reading against the plain one -----------------------------------------
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Number tokens of the kinds files hold and of every edge the conversions have: signs,
+// leading zeros, 19 and 20 digits, mantissas about 2^53, powers of ten about 22, denormals,
+// overflow, exponents without digits, hexadecimal and words, and random ones of up to 25
+// digits with exponents near and far.
+std::vector<std::string> NumberTokens()
+{
+    std::vector<std::string> tokens = {
+        "0", "-0", "+0", "0.0", "-0.0", "0.", ".0", "-.0", ".5", "5.", "-5.", "+.5", ".", "-",
+        "+", "-.", "1", "-1", "00000000000000000000000001", "1234567890123456789",
+        "12345678901234567890", "-9999999999999999999", "0.1234567890123456789",
+        "0.12345678901234567890", "0000000000000000000000.5", "9007199254740991",
+        "9007199254740992", "9007199254740993", "-9007199254740993", "1e22", "1e23", "1e-22",
+        "1e-23", "123456789e-22", "123456789e-23", "4.9e-324", "2.4703282292062327e-324",
+        "2.2250738585072014e-308", "1e-310", "-1e-310", "1e-400", "1e308", "1.7976931348623157e308",
+        "1.7976931348623159e308", "1e309", "-1e309", "3.4028235e38", "3.4028236e38",
+        "3.40282357e38", "1e39", "-1e39", "1.4e-45", "1e-46", "1e", "1e+", "1e-", "1E5", "1e+05",
+        "1e0005", "1e99999", "1e-99999", "0e99999", "-0e-99999", "0e400", "0.0e-400",
+        "1e5.5", "1.5.5", "1..5", "--1", "+-1", "-+1", "1-", "1+2", "1x", "0x1p3", "0X10",
+        "-0x1", "inf", "-inf", "+inf", "INF", "nan", "NaN", "-nan", "infinity", "e5", "E", "x",
+        "!", "#1", "1#", "1/2", "1\\", "0.000000000000000000000000000001", "123.456e-10",
+        "999999999999999999.9", "0.3", "0.1", "0.7", "2.675", "1.000000", "-123.456789",
+    };
+    std::mt19937 random(41);
+    auto digits = [&random](int n) {
+        std::string d;
+        for (int i = 0; i < n; ++i)
+            d += char('0' + random() % 10);
+        return d;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        switch (random() % 4) {
+        case 0: t = "-"; break;
+        case 1: t = "+"; break;
+        default: break;
+        }
+        const int whole = int(random() % 14);
+        const int fraction = int(random() % 14);
+        t += digits(random() % 8 == 0 ? whole + 8 : whole);
+        if (random() % 4 != 0)
+            t += "." + digits(fraction);
+        if (random() % 3 == 0) {
+            t += random() % 2 ? "e" : "E";
+            const int kind = int(random() % 5);
+            if (kind == 0)
+                t += "-";
+            else if (kind == 1)
+                t += "+";
+            t += std::to_string(random() % 8 == 0 ? random() % 400 : random() % 30);
+        }
+        if (!t.empty())
+            tokens.push_back(t);
+    }
+    // The forms of the benchmark's and the writer's numbers.
+    for (int i = 0; i < 5000; ++i) {
+        char text[64];
+        const float value = float(int32_t(random())) / float(1 + random() % 100000);
+        std::snprintf(text, sizeof text, i % 2 ? "%.6f" : "%g", value);
+        tokens.push_back(text);
+    }
+    return tokens;
+}
+
+// A number converted where it lies is the number TextToDouble gives its token, bit for bit,
+// whenever it ends at the token's end or a delimiter; the reader takes any other token the
+// plain way. The common forms all go the fast way.
+TEST_F(WavefrontTest, NumbersConvertedInPlaceEqualTheirPlainConversion)
+{
+    int fast = 0;
+    int plainForms = 0;
+    for (const std::string& token : NumberTokens()) {
+        SCOPED_TRACE(token);
+        const double plain = TextToDouble(token.data(), int32_t(token.size()));
+        const std::string line = token + " 7,8";
+        const char* end = line.data() + line.size();
+        double value = 0;
+        const char* stop = nullptr;
+        const bool converted = WavefrontFastNumber(line.data(), end, &value, &stop);
+        if (converted) {
+            ASSERT_GE(stop, line.data());
+            ASSERT_LE(stop, line.data() + token.size());
+        }
+        const bool whole = converted && stop == line.data() + token.size();
+        if (whole) {
+            ++fast;
+            EXPECT_TRUE(SameBits(value, plain)) << value << " against " << plain;
+            EXPECT_EQ(float(FiniteOrZero(value)), float(FiniteOrZero(plain)));
+            // At the end of the line it stops at the same place with the same value.
+            double alone = 0;
+            const char* stopAlone = nullptr;
+            ASSERT_TRUE(WavefrontFastNumber(token.data(), token.data() + token.size(), &alone,
+                                            &stopAlone));
+            EXPECT_EQ(stopAlone, token.data() + token.size());
+            EXPECT_TRUE(SameBits(alone, value));
+        }
+        // A sign, at most twelve digits and a point: always the fast way.
+        const bool plainForm = token.size() <= 12 &&
+                               token.find_first_not_of("+-0123456789.") == std::string::npos &&
+                               token.find_first_of("0123456789") != std::string::npos &&
+                               token.find_first_of("+-", 1) == std::string::npos &&
+                               token.find('.') == token.rfind('.');
+        if (plainForm) {
+            ++plainForms;
+            EXPECT_TRUE(whole) << "a plain decimal goes the fast way";
+        }
+    }
+    EXPECT_GT(fast, 15000);
+    EXPECT_GT(plainForms, 5000);
+}
+
+// Element tokens converted where they lie give the indices the plain reading takes from
+// their parts (each part up to its slash, read by TextToInt); the others go the plain way.
+TEST_F(WavefrontTest, ElementsConvertedInPlaceEqualTheirPlainConversion)
+{
+    std::vector<std::string> tokens = {
+        "1", "1/2", "1//3", "1/2/3", "-1/-2/-3", "+5", "+5/+6/+7", "-", "-/", "+//", "1/",
+        "1//", "1/2/", "/1", "//", "1/2/3/4", "123456789", "1234567890",
+        "123456789/123456789/123456789",
+        "0000000001", "000000001", "-2147483648", "2147483647", "99999999999", "1/-", "1/+/-",
+        "--1", "1-", "1.0", "1/2.5", "1\\", "1/2\\", "1/\v2", "\v1", "1\f", "12a", "1//x",
+    };
+    std::mt19937 random(17);
+    const char alphabet[] = "0123456789////++--.\\x\v";
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        const int n = 1 + int(random() % 14);
+        for (int k = 0; k < n; ++k)
+            t += alphabet[random() % (sizeof alphabet - 1)];
+        tokens.push_back(t);
+        tokens.push_back(std::to_string(random() % 1000000) + "/" +
+                         (random() % 3 ? std::to_string(random() % 1000) : "") + "/" +
+                         std::to_string(-int32_t(random() % 1000)));
+    }
+    int fast = 0;
+    for (const std::string& token : tokens) {
+        SCOPED_TRACE(token);
+        const std::string line = token + "\t2 3";
+        const char* end = line.data() + line.size();
+        int32_t raw[3];
+        int32_t parts = 0;
+        const char* stop = nullptr;
+        if (!WavefrontFastElement(line.data(), end, raw, &parts, &stop))
+            continue;
+        ++fast;
+        EXPECT_EQ(stop, line.data() + token.size());
+        // The plain reading's parts.
+        int32_t expected[3] = {0, 0, 0};
+        int32_t expectedParts = 1;
+        const size_t slash1 = token.find('/');
+        expected[0] = TextToInt(token.data(), int32_t(std::min(slash1, token.size())));
+        if (slash1 != std::string::npos) {
+            expectedParts = 2;
+            const size_t slash2 = token.find('/', slash1 + 1);
+            const size_t t = slash1 + 1;
+            expected[1] = TextToInt(token.data() + t, int32_t(std::min(slash2, token.size()) - t));
+            if (slash2 != std::string::npos) {
+                expectedParts = 3;
+                expected[2] =
+                    TextToInt(token.data() + slash2 + 1, int32_t(token.size() - slash2 - 1));
+            }
+        }
+        EXPECT_EQ(parts, expectedParts);
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(k < parts ? raw[k] : 0, expected[k]) << "part " << k;
+    }
+    EXPECT_GT(fast, 20000);
+    for (const char* common : {"1", "1/2", "1//3", "1/2/3", "-1/-2/-3", "123456789/1/2"}) {
+        int32_t raw[3];
+        int32_t parts;
+        const char* stop;
+        EXPECT_TRUE(WavefrontFastElement(common, common + std::strlen(common), raw, &parts, &stop))
+            << common;
+    }
+}
+
+// An uneven OBJ file: statements of every kind in either case, numbers and elements in
+// every form the conversions meet, negative indices, blanks, tabs and commas, continued
+// lines, comments, groups, and all three kinds of line end.
+std::string UnevenOBJ(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](uint32_t n) { return n == 0 ? 0u : uint32_t(random() % n); };
+    const std::vector<std::string> numbers = NumberTokens();
+    auto number = [&]() -> std::string {
+        if (pick(3) == 0)
+            return numbers[pick(uint32_t(numbers.size()))];
+        char text[32];
+        const double value = double(int32_t(random() % 200001) - 100000) / 1000.0;
+        std::snprintf(text, sizeof text, "%.6f", value);
+        return text;
+    };
+    const char* ends[] = {"\n", "\r\n", "\r", "\n\r"};
+    const char* end = ends[seed % 4];
+    const char* blanks[] = {" ", " ", " ", "  ", "\t", ",", " ,\t"};
+    auto blank = [&]() { return std::string(blanks[pick(7)]); };
+    std::string text = "# uneven " + std::to_string(seed) + end;
+    int32_t vertices = 0, textures = 0, normals = 0;
+    for (int line = 0; line < 600; ++line) {
+        const uint32_t kind = pick(20);
+        if (kind < 7 || vertices < 3) {
+            text += std::string(pick(8) == 0 ? "V" : "v") + blank() + number() + blank() +
+                    number() + blank() + number();
+            if (pick(10) == 0)
+                text += blank() + number();  // a fourth number stays unread
+            ++vertices;
+        } else if (kind < 9) {
+            text += std::string("vt") + blank() + number() + blank() + number();
+            ++textures;
+        } else if (kind < 11) {
+            text += std::string(pick(4) == 0 ? "VN" : "vn") + blank() + number() + blank() +
+                    number() + blank() + number();
+            ++normals;
+        } else if (kind < 17) {
+            const char* keywords[] = {"f", "f", "f", "F", "fo", "l", "p"};
+            text += keywords[pick(7)];
+            const int32_t corners = 1 + int32_t(pick(6));
+            for (int32_t c = 0; c < corners; ++c) {
+                auto index = [&](int32_t count) {
+                    // Now and then one past the table, which the building reports.
+                    const uint32_t reach = uint32_t(pick(300) == 0 ? count + 2 : count);
+                    const int32_t i = 1 + int32_t(pick(reach));
+                    const uint32_t form = pick(12);
+                    if (form == 0)
+                        return std::to_string(i - count - 1);  // counts back
+                    if (form == 1)
+                        return "+" + std::to_string(i);
+                    if (form == 2)
+                        return "0000000000" + std::to_string(i);
+                    if (form == 3)
+                        return std::to_string(i) + ".0";
+                    return std::to_string(i);
+                };
+                std::string e = index(vertices);
+                const uint32_t shape = pick(4);
+                if (shape == 1)
+                    e += "/" + index(textures);
+                else if (shape == 2)
+                    e += "//" + index(normals);
+                else if (shape == 3)
+                    e += "/" + index(textures) + "/" + index(normals);
+                text += blank() + e;
+                if (pick(40) == 0)
+                    text += std::string(" \\") + end;  // continued on the next line
+            }
+            if (pick(15) == 0)
+                text += " # a comment";
+        } else if (kind < 19) {
+            text += "g" + blank() + (pick(3) == 0 ? "Group" : "group") + std::to_string(pick(5));
+        } else {
+            const char* others[] = {"# comment 1 2 3", "usemtl stone", "s 1", "", "   ", "vp 1 2"};
+            text += others[pick(6)];
+        }
+        text += end;
+    }
+    return text;
+}
+
+// The usual reading (numbers and elements converted where they lie) builds the model, shows
+// the messages and reports what the plain reading (each token taken, then converted) does:
+// on uneven files, cut short anywhere, on the benchmark's surface and city at a smaller size,
+// and at model memories they fill up.
+TEST_F(WavefrontTest, TheUsualReadingGivesWhatThePlainReadingGives)
+{
+    auto compare = [this](const std::string& name) {
+        return ExpectSameAsPlainWay(name, kImportWavefront, SetPlainWavefrontReading);
+    };
+    std::mt19937 cuts(5);
+    int imported = 0;
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string text = UnevenOBJ(seed);
+        WriteWholeFile("uneven.obj", text);
+        imported += compare("uneven.obj") ? 1 : 0;
+        const size_t at = cuts() % text.size();
+        SCOPED_TRACE("cut at " + std::to_string(at));
+        WriteWholeFile("uneven.obj", text.substr(0, at));
+        compare("uneven.obj");
+    }
+    EXPECT_GT(imported, 12) << "most uneven files build a model";
+
+    using namespace formats_inputs;
+    const InputSizes saved = gSizes;
+    gSizes.triangles = 30000;
+    gSizes.columns = 101;
+    gSizes.cityObjects = 20;
+    gSizes.cityWallSteps = 5;
+    ASSERT_TRUE(WriteText("surface.obj", true) && WriteCity("city.obj"));
+    gSizes = saved;
+    EXPECT_TRUE(compare("surface.obj")) << Shown();
+    EXPECT_TRUE(compare("city.obj")) << Shown();
+    // Out of memory while the vertices, the polygons and the groups are made.
+    for (int32_t memory : {0x00040000, 0x000C0000, 0x00200000, 0x00300000}) {
+        SCOPED_TRACE("memory " + std::to_string(memory));
+        state->memorySize = kModelMemoryReserve + memory;
+        EXPECT_FALSE(compare("surface.obj"));
+        EXPECT_NE(Shown().find("Out of memory"), std::string::npos) << Shown();
     }
 }
 
