@@ -216,8 +216,9 @@ public:
 
     bool Active() const { return fActive; }
 
-    // After the smoothing passed polygon p with this facing.
-    void Add(ModelPolygon* p, bool consistent)
+    // After the smoothing passed polygon p with this facing; plane, when not null, is
+    // PolygonNormal's answer for p, found by the smoothing.
+    void Add(ModelPolygon* p, bool consistent, const double* plane)
     {
         if (!fActive || p->vertexCount < 3)
             return;
@@ -234,7 +235,13 @@ public:
             }
         }
         double nx, ny, nz;
-        PolygonNormal(p, &nx, &ny, &nz);
+        if (plane) {
+            nx = plane[0];
+            ny = plane[1];
+            nz = plane[2];
+        } else {
+            PolygonNormal(p, &nx, &ny, &nz);
+        }
         const bool large = fLargePolygons && p->vertexCount > 4;
         for (int32_t k = 0; k < p->vertexCount; ++k) {
             const ModelCoordinate* c = v[k].coordinate;
@@ -519,7 +526,22 @@ bool Smooth(const GroupArea& area, bool consistent, NormalSums* sums)
         if (p->vertexCount < 3)
             continue;
         double nx, ny, nz;
-        FacetNormal(p, &nx, &ny, &nz);
+        // A triangle's facet normal is PolygonAxis's plane normal made unit length (FacetNormal's
+        // steps), and that plane normal is PolygonNormal's answer, which the sums take, unless
+        // PolygonAxis gave (0, 0, 1): that may stand for a triangle without a plane or with a
+        // missing corner, whose PolygonNormal is zero, so it is asked then.
+        double plane[3];
+        bool planeKnown = false;
+        if (sums && p->vertexCount == 3) {
+            PolygonAxis(p, &nx, &ny, &nz);
+            plane[0] = nx;
+            plane[1] = ny;
+            plane[2] = nz;
+            planeKnown = !(nx == 0.0 && ny == 0.0 && nz == 1.0);
+            NormalizeVector(&nx, &ny, &nz);
+        } else {
+            FacetNormal(p, &nx, &ny, &nz);
+        }
         ModelVertex* v = PolygonVertices(p);
         for (int32_t k = 0; k < p->vertexCount; ++k) {
             ModelCoordinate* c = v[k].coordinate;
@@ -556,7 +578,7 @@ bool Smooth(const GroupArea& area, bool consistent, NormalSums* sums)
             v[k].coordinate = c;
         }
         if (sums)
-            sums->Add(p, consistent);
+            sums->Add(p, consistent, planeKnown ? plane : nullptr);
     }
     return true;
 }

@@ -645,9 +645,9 @@ protected:
     };
 
     // A surface of side x side cells with a sharp ridge every `ridge` columns (the smoothing
-    // splits the coordinates along it), cut into triangles, quadrilaterals and pentagons, with
-    // flips some triangles walked the other way round, with triangles that name a coordinate
-    // twice or miss one.
+    // splits the coordinates along it) and its last rows flat, cut into triangles,
+    // quadrilaterals and pentagons, with flips some triangles walked the other way round, with
+    // triangles that name a coordinate twice or miss one.
     void Surface(int side, int ridge, bool flips, uint32_t seed)
     {
         auto next = [&seed] {
@@ -658,7 +658,9 @@ protected:
         for (int r = 0; r <= side; ++r)
             for (int c = 0; c <= side; ++c)
                 mesh.push_back(group.Coordinate(float(c), float(r),
-                                                c % ridge == 0 ? 2.5f : 0.1f * float(r % 3)));
+                                                c % ridge == 0 ? 2.5f
+                                                : r > side - 5 ? 0.0f
+                                                               : 0.1f * float(r % 3)));
         auto at = [&](int r, int c) { return mesh[size_t(r * (side + 1) + c)]; };
         for (int r = 0; r < side; ++r)
             for (int c = 0; c < side; ++c) {
