@@ -632,7 +632,7 @@ std::string UnevenOBJ(uint32_t seed)
 // The usual reading (numbers and elements converted where they lie) builds the model, shows
 // the messages and reports what the plain reading (each token taken, then converted) does:
 // on uneven files, cut short anywhere, on the benchmark's surface and city at a smaller size,
-// and at model memories they fill up.
+// raw and at the defaults, and at model memories they fill up.
 TEST_F(WavefrontTest, TheUsualReadingGivesWhatThePlainReadingGives)
 {
     auto compare = [this](const std::string& name) {
@@ -662,6 +662,14 @@ TEST_F(WavefrontTest, TheUsualReadingGivesWhatThePlainReadingGives)
     gSizes = saved;
     EXPECT_TRUE(compare("surface.obj")) << Shown();
     EXPECT_TRUE(compare("city.obj")) << Shown();
+    // At the default settings (coordinates shared, smoothed) as well, an uneven file among them.
+    SetDefaultSettings(state, false);
+    EXPECT_TRUE(compare("surface.obj")) << Shown();
+    EXPECT_TRUE(compare("city.obj")) << Shown();
+    WriteWholeFile("uneven.obj", UnevenOBJ(3));
+    compare("uneven.obj");
+    state->shareCoordinates = 0;
+    state->smoothing = 0;
     // Out of memory while the vertices, the polygons and the groups are made.
     for (int32_t memory : {0x00040000, 0x000C0000, 0x00200000, 0x00300000}) {
         SCOPED_TRACE("memory " + std::to_string(memory));
