@@ -127,25 +127,43 @@ Scan ScanBufferedLine(Line& line)
         return Scan::kNotBuffered;
     const unsigned char* start = b->data + b->readIndex;
     const int32_t available = b->fill - b->readIndex;
+    // Most lines hold number characters only up to their end or comment: a tight walk finds
+    // that, and the trimmed line is then found from its two ends.
+    int32_t i = 0;
+    while (i < available && kScan.kind[start[i]] <= kScanCounts)
+        ++i;
     int32_t first = -1, last = -1;
     bool numbers = true;
-    bool control = false;  // a control character after the first that counts
-    int32_t i = 0;
-    for (; i < available; ++i) {
-        const uint8_t k = kScan.kind[start[i]];
-        if (k == 0)
-            continue;
-        if (k & kScanStop)
-            break;
-        if (k & kScanControl) {
-            control = control || first >= 0;
-            continue;
+    if (i < available && !(kScan.kind[start[i]] & kScanStop)) {
+        // A control character or one of no number: the line is judged character by character.
+        bool control = false;  // a control character after the first that counts
+        for (i = 0; i < available; ++i) {
+            const uint8_t k = kScan.kind[start[i]];
+            if (k == 0)
+                continue;
+            if (k & kScanStop)
+                break;
+            if (k & kScanControl) {
+                control = control || first >= 0;
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+            if ((k & kScanForeign) || control)
+                numbers = false;
         }
-        if (first < 0)
-            first = i;
-        last = i;
-        if ((k & kScanForeign) || control)
-            numbers = false;
+    } else {
+        first = 0;
+        while (first < i && kScan.kind[start[first]] == 0)
+            ++first;
+        if (first == i) {
+            first = -1;
+        } else {
+            last = i - 1;
+            while (kScan.kind[start[last]] == 0)
+                --last;
+        }
     }
     const int32_t cut = i;
     if (i < available && start[i] == '#') {
