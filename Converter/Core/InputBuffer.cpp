@@ -434,9 +434,11 @@ namespace {
 // `available` when none is buffered.
 int32_t LineEndIn(const unsigned char* start, int32_t available)
 {
-    // Eight characters a step until a word holds a line end (a byte that is '\n' or '\r'
-    // gives a zero byte once the word is exclusive-ored with that character: the test finds
-    // whether any byte is zero, never where), then one at a time to it.
+    // Eight characters a step until a word holds a line end: a byte that is '\n' or '\r'
+    // gives a zero byte once the word is exclusive-ored with that character, and the test
+    // marks the first zero byte exactly (a borrow from it may mark bytes after it, never one
+    // before). In memory order that is the lowest mark of a little-endian word; elsewhere the
+    // characters are looked at one at a time from the word on.
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
     int32_t end = 0;
@@ -445,8 +447,14 @@ int32_t LineEndIn(const unsigned char* start, int32_t available)
         std::memcpy(&word, start + end, sizeof word);
         const uint64_t newline = word ^ (kOnes * '\n');
         const uint64_t ret = word ^ (kOnes * '\r');
-        if ((((newline - kOnes) & ~newline) | ((ret - kOnes) & ~ret)) & kHighs)
+        const uint64_t marks = (((newline - kOnes) & ~newline) | ((ret - kOnes) & ~ret)) & kHighs;
+        if (marks) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            return end + int32_t(__builtin_ctzll(marks) >> 3);
+#else
             break;
+#endif
+        }
         end += 8;
     }
     while (end < available && start[end] != '\n' && start[end] != '\r')

@@ -35,6 +35,20 @@ unsigned PagesAheadThreads(int64_t bytes)
     return bytes >= kWorthIt && cores > 1 ? std::min(3u, cores - 1) : 0u;
 }
 
+unsigned PagesAheadThreads(int64_t bytes, const char* const* addresses, int count)
+{
+    const unsigned threads = PagesAheadThreads(bytes);
+    if (gThreadsSet >= 0 || threads == 0 || !gModelMemory.block)
+        return threads;
+    const char* const start = *gModelMemory.block;
+    for (int i = 0; i < count; ++i) {
+        const char* a = addresses[i];
+        if (!(a >= start) || !MacMemory_PageResident(gModelMemory.block, size_t(a - start)))
+            return threads;
+    }
+    return 0;
+}
+
 void SetPagesAheadThreads(int threads)
 {
     gThreadsSet = threads;

@@ -107,6 +107,11 @@ private:
 // unless set. The tests set 0 to compare with a reading that faults its own pages, or a number
 // to have threads on any input.
 unsigned PagesAheadThreads(int64_t bytes);
+// As PagesAheadThreads, and none (unless set) when the model memory's pages at every one of
+// `addresses` are resident already: a block kept from an import before holds the pages that
+// import wrote, and handing such pages over from other threads costs the reader more than it
+// saves. The addresses are those the reading will write (its first and farthest, at each end).
+unsigned PagesAheadThreads(int64_t bytes, const char* const* addresses, int count);
 void SetPagesAheadThreads(int threads);  // negative: as above
 
 #endif

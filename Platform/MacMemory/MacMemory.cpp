@@ -210,6 +210,12 @@ void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length)
     }
 }
 
+bool MacMemory_PageResident(FWHandle block, size_t offset)
+{
+    uintptr_t from = 0, to = 0;
+    return RangeInBlock(block, offset, 1, &from, &to) && PageResident(from);
+}
+
 void MacMemory_SetBulkResidency(bool bulk)
 {
     gBulkResidency.store(bulk, std::memory_order_relaxed);

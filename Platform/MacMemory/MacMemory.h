@@ -46,6 +46,9 @@ void MacMemory_DiscardBytes(FWHandle block, size_t offset, size_t length);
 // is written once with a locked add of nothing, so nothing else may write the range meanwhile.
 // Ranges past the block's end are cut; no block, nothing to do.
 void MacMemory_MakeResident(FWHandle block, size_t offset, size_t length);
+// Whether the page holding byte `offset` of the block is resident already (a block kept from
+// an earlier import holds the pages that import wrote); false past the block's end.
+bool MacMemory_PageResident(FWHandle block, size_t offset);
 // Whether MacMemory_MakeResident may ask the system (true, the default) or only touches the
 // pages (false): the tests compare both.
 void MacMemory_SetBulkResidency(bool bulk);

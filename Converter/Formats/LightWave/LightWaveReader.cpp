@@ -197,6 +197,65 @@ void Append(LWPolygon* polygon)
     ++R().polygons;
 }
 
+// What TakeBufferedFace did with the next face.
+enum class Buffered { kNotTaken, kTaken, kNoRoom };
+
+// The next face of an 'LWO2' chunk taken from the input buffer in place, when all its bytes
+// lie there and before the chunk's end and it is one the ordinary way would take whole:
+// the same indices and the same reads, without a call per byte pair. kNotTaken leaves the
+// input as it was, for the ordinary way to read the face (and report what it reports).
+Buffered TakeBufferedFace(int64_t end, int32_t offset, LWPolygon** taken)
+{
+    const InputBuffer* b = CurrentInputBuffer();
+    if (!b || IsAborted())
+        return Buffered::kNotTaken;
+    const int64_t left = InputLeftBefore(end);
+    const int64_t room = std::min<int64_t>(left, b->fill - b->readIndex);
+    if (room < 2)
+        return Buffered::kNotTaken;
+    const unsigned char* bytes = b->data + b->readIndex;
+    const int32_t count = (int32_t(bytes[0]) << 8 | bytes[1]) & 0x03FF;
+    if (count == 0 || left - 2 < 2 * int64_t(count))
+        return Buffered::kNotTaken;
+    // An index is two bytes, or four when the first is 0xFF and four are left in the chunk.
+    // The first walk checks them, the second (once the record is made) stores them.
+    int64_t at = 2;
+    for (int32_t i = 0; i < count; ++i) {
+        if (at + 2 > room)
+            return Buffered::kNotTaken;
+        int64_t index;
+        if (left - at >= 4 && bytes[at] == 0xFF) {
+            if (at + 4 > room)
+                return Buffered::kNotTaken;
+            index = int64_t(BigEndianWord(bytes + at) & 0x00FFFFFFu);
+            at += 4;
+        } else {
+            index = int64_t(bytes[at]) << 8 | bytes[at + 1];
+            at += 2;
+        }
+        if (index + offset >= R().points)
+            return Buffered::kNotTaken;
+    }
+    // Read in the ordinary way's order: the count, the record, the indices.
+    ReadInPlace(2);
+    LWPolygon* polygon = NewPolygon(count);
+    if (!polygon)
+        return Buffered::kNoRoom;
+    int32_t* indices = reinterpret_cast<int32_t*>(polygon + 1);
+    for (int64_t i = 0, k = 2; i < count; ++i) {
+        if (left - k >= 4 && bytes[k] == 0xFF) {
+            indices[i] = int32_t(BigEndianWord(bytes + k) & 0x00FFFFFFu) + offset;
+            k += 4;
+        } else {
+            indices[i] = (int32_t(bytes[k]) << 8 | bytes[k + 1]) + offset;
+            k += 2;
+        }
+    }
+    ReadInPlace(int32_t(at - 2));
+    *taken = polygon;
+    return Buffered::kTaken;
+}
+
 // One polygon chunk. In 'LWO2' (faces) the indices count from the layer's first point and the
 // surface comes from the tags; in 'LWOB' each polygon names its surface, a negative one
 // announcing detail polygons that follow and are read as any other.
@@ -206,6 +265,23 @@ void ReadPolygons(int64_t end, bool faces)
     const int32_t offset = faces ? R().layerStart : 0;
     while (InputLeftBefore(end) > 0 && !IsAborted()) {
         StepIfDue();
+        if (faces && !gPlain) {
+            LWPolygon* polygon = nullptr;
+            const Buffered result = TakeBufferedFace(end, offset, &polygon);
+            if (result == Buffered::kNoRoom)
+                return;
+            if (result == Buffered::kTaken) {
+                polygon->surface = R().layers;
+                polygon->layer = R().layers;
+                R().chunkPolygons.push_back(polygon);
+                Append(polygon);
+                if (InputLeftBefore(end) >= 1 && InputLeftBefore(end) <= 4) {
+                    PlaceInputAt(end);
+                    break;
+                }
+                continue;
+            }
+        }
         if (InputLeftBefore(end) < 2) {
             PlaceInputAt(end);
             break;

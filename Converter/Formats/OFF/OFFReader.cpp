@@ -90,12 +90,126 @@ bool IsNumberLine(Line& line)
     return true;
 }
 
+// What ScanBufferedLine makes of each character, in one pass over the line: where the line
+// ends, where its comment starts, which characters count for the trimmed line (those that are
+// not passed over) and which make it no line of numbers.
+constexpr uint8_t kScanCounts = 1;     // not passed over: the trimmed line reaches it
+constexpr uint8_t kScanForeign = 2;    // no number character
+constexpr uint8_t kScanControl = 4;    // passed over, yet no number character
+constexpr uint8_t kScanStop = 8;       // the line's end, or its comment's start
+
+struct ScanKinds {
+    uint8_t kind[256] = {};
+    constexpr ScanKinds()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t k = kKinds.kind[c];
+            if (!(k & kSkippedCharacter))
+                kind[c] |= kScanCounts;
+            if (!(k & kNumberCharacter))
+                kind[c] |= (k & kSkippedCharacter) ? kScanControl : kScanForeign;
+        }
+        kind[int('\n')] = kind[int('\r')] = kind[int('#')] = kScanStop;
+    }
+};
+constexpr ScanKinds kScan;
+
+enum class Scan { kNumbers, kOther, kNotBuffered };
+
+// The next physical line taken from the input buffer, when it lies there whole with its end,
+// and judged as IsNumberLine judges it, in the one pass that finds its end: `line` is left
+// as the ordinary way leaves it. kNotBuffered reads nothing; the ordinary way then takes the
+// line (refilling the buffer, gathering a long line, seeing the text's end).
+Scan ScanBufferedLine(Line& line)
+{
+    const InputBuffer* b = CurrentInputBuffer();
+    if (!b || IsAborted() || b->position >= b->size)
+        return Scan::kNotBuffered;
+    const unsigned char* start = b->data + b->readIndex;
+    const int32_t available = b->fill - b->readIndex;
+    // Most lines hold number characters only up to their end or comment: a tight walk finds
+    // that, and the trimmed line is then found from its two ends.
+    int32_t i = 0;
+    while (i < available && kScan.kind[start[i]] <= kScanCounts)
+        ++i;
+    int32_t first = -1, last = -1;
+    bool numbers = true;
+    if (i < available && !(kScan.kind[start[i]] & kScanStop)) {
+        // A control character or one of no number: the line is judged character by character.
+        bool control = false;  // a control character after the first that counts
+        for (i = 0; i < available; ++i) {
+            const uint8_t k = kScan.kind[start[i]];
+            if (k == 0)
+                continue;
+            if (k & kScanStop)
+                break;
+            if (k & kScanControl) {
+                control = control || first >= 0;
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+            if ((k & kScanForeign) || control)
+                numbers = false;
+        }
+    } else {
+        first = 0;
+        while (first < i && kScan.kind[start[first]] == 0)
+            ++first;
+        if (first == i) {
+            first = -1;
+        } else {
+            last = i - 1;
+            while (kScan.kind[start[last]] == 0)
+                --last;
+        }
+    }
+    const int32_t cut = i;
+    if (i < available && start[i] == '#') {
+        while (i < available && start[i] != '\n' && start[i] != '\r')
+            ++i;
+    }
+    const int32_t end = i;
+    // As ReadLineInPlace: the line's end and its partner must be buffered, unless the file
+    // has no more.
+    const bool moreInFile = int64_t(b->position) + available < b->size;
+    if (!(end + 1 < available || !moreInFile) || available == 0)
+        return Scan::kNotBuffered;
+    int32_t taken = end;
+    if (end < available) {
+        const unsigned char partner = start[end] == '\r' ? '\n' : '\r';
+        ++taken;
+        if (end + 1 < available && start[end + 1] == partner)
+            ++taken;
+    }
+    ReadInPlace(taken);
+    ++gLines;
+    const char* text = reinterpret_cast<const char*>(start);
+    if (first < 0) {
+        line.at = line.end = text + cut;
+        return Scan::kOther;
+    }
+    line.at = text + first;
+    line.end = text + last + 1;
+    return numbers ? Scan::kNumbers : Scan::kOther;
+}
+
 // The next line of numbers of the geometry file; false when the text has ended.
 bool NextNumberLine(Line& line)
 {
-    const char* text;
-    int32_t length;
-    while (ReadLineInPlace(&text, &length)) {
+    for (;;) {
+        if (!gPlain) {
+            const Scan scan = ScanBufferedLine(line);
+            if (scan == Scan::kNumbers)
+                return true;
+            if (scan == Scan::kOther)
+                continue;
+        }
+        const char* text;
+        int32_t length;
+        if (!ReadLineInPlace(&text, &length))
+            break;
         ++gLines;
         line.at = text;
         line.end = text + length;
@@ -126,6 +240,60 @@ double RealToken(Line& line)
     const char* token;
     int32_t length;
     return NextToken(line, &token, &length) ? FiniteOrZero(TextToDouble(token, length)) : 0.0;
+}
+
+// The next token of a line of numbers as RealToken reads it. A plain decimal ([sign] digits
+// [. digits], ended by a separator or the line's end) is converted in the step that finds its
+// end, with the arithmetic of TextToDouble's own exact conversion; any other token (an
+// exponent, too many digits) goes to RealToken.
+double QuickRealToken(Line& line)
+{
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    while (line.at < line.end && IsSkipped(*line.at))
+        ++line.at;
+    const char* p = line.at;
+    const char* const end = line.end;
+    if (p >= end)
+        return 0.0;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t scale = 0;
+    bool anyDigit = false;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+        anyDigit = true;
+        if (mantissa == 0 && *p == '0')
+            continue;
+        if (++digits > 19)
+            return RealToken(line);
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+            anyDigit = true;
+            --scale;
+            if (mantissa == 0 && *p == '0')
+                continue;
+            if (++digits > 19)
+                return RealToken(line);
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        }
+    }
+    if (!anyDigit || (p < end && *p != ' ' && *p != ',' && *p != '\t'))
+        return RealToken(line);
+    if (mantissa == 0) {
+        line.at = p;
+        return 0.0;
+    }
+    if (mantissa >= (uint64_t(1) << 53) || scale < -22)
+        return RealToken(line);
+    line.at = p;
+    const double value = double(mantissa) / kPowers[-scale];
+    return negative ? -value : value;
 }
 
 // The next token as TextToInt reads it: a token of one to nine digits is read here, in the
@@ -276,9 +444,15 @@ void ReadVertices(Build& build, int32_t count)
         StepIfDue(&lines);
         if (!NextNumberLine(line))
             break;
-        batch[pending][0] = float(RealToken(line));
-        batch[pending][1] = float(RealToken(line));
-        batch[pending][2] = float(RealToken(line));
+        if (!gPlain) {
+            batch[pending][0] = float(QuickRealToken(line));
+            batch[pending][1] = float(QuickRealToken(line));
+            batch[pending][2] = float(QuickRealToken(line));
+        } else {
+            batch[pending][0] = float(RealToken(line));
+            batch[pending][1] = float(RealToken(line));
+            batch[pending][2] = float(RealToken(line));
+        }
         if (++pending == kBatch)
             make();
     }

@@ -652,7 +652,8 @@ void ParseLines()
     const char* text;
     int32_t length;
     uint32_t lines = 0;
-    while (!IsAborted() && ReadLineInPlace(&text, &length)) {
+    // ReadLineInPlace answers false once the import is aborted.
+    while (ReadLineInPlace(&text, &length)) {
         ++gReader.lineNumber;
         // Asking the clock is a system call on this platform: every 256th line asks.
         if ((++lines & 0xFF) == 0) {
@@ -845,6 +846,19 @@ void MoveTableDown()
     AlignBottom();
 }
 
+// The threads that make the reading's pages resident ahead of it: none where a block kept
+// from an import before holds them already, at both ends as far as a file of this size
+// writes (a polygon's indices take about the bytes of its line, a vertex record a little more
+// than its line).
+unsigned ReadingThreads()
+{
+    const size_t far = std::max<size_t>(
+        1, std::min<size_t>(size_t(std::max<int32_t>(InputSize(), 0)), FreeModelBytes() / 2));
+    const char* const probes[] = {gModelMemory.bottom, gModelMemory.bottom + far - 1,
+                                  gModelMemory.top - 1, gModelMemory.top - far};
+    return PagesAheadThreads(InputSize(), probes, 4);
+}
+
 void ReadWavefrontText()
 {
     const int32_t fileSize = InputSize();
@@ -855,7 +869,7 @@ void ReadWavefrontText()
     gReader.start = gModelMemory.bottom;
     gReader.tableBase = gModelMemory.top;
     struct Ahead {
-        Ahead() { gAhead.Start(PagesAheadThreads(InputSize())); }
+        Ahead() { gAhead.Start(ReadingThreads()); }
         ~Ahead() { gAhead.Finish(); }
     } ahead;
     GroupEntry* first = AddEntry(PS(""));

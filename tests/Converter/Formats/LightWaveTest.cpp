@@ -283,6 +283,79 @@ TEST_F(LightWaveTest, TheUsualReadingGivesWhatThePlainReadingGives)
     }
 }
 
+// Faces in every form a 'FACE' chunk may hold them, and in the damaged ones: flag bits in the
+// count, two- and four-byte indices (a four-byte one whose 0xFF lies where fewer than four bytes
+// are left in the chunk reads as two), indices past the layer's points, a count of 0, a face
+// that runs past its chunk's end, and a few bytes after the last face. `damage` of 0 gives none
+// of the damaged forms; else they come among the last tenth of the faces (the reading stops at
+// the first), about one in `damage` hundred.
+std::string FaceChunk(std::mt19937& random, int points, int faces, uint32_t damage)
+{
+    auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+    std::string data = "FACE";
+    for (int f = 0; f < faces; ++f) {
+        const bool late = damage > 0 && f >= faces - faces / 10;
+        const int n = 1 + int(pick(pick(50) == 0 ? 40 : 6));
+        data += BE16(uint32_t(n) | (pick(4) == 0 ? pick(64) << 10 : 0));
+        for (int k = 0; k < n; ++k) {
+            uint32_t index = pick(uint32_t(points));
+            if (late && pick(damage * 100) == 0)
+                index = uint32_t(points) + pick(3);
+            // Two bytes beginning with 0xFF would be read as the four-byte form.
+            if (index >= 0xFF00 || pick(6) == 0)
+                data += BE32(0xFF000000u | index);
+            else
+                data += BE16(index);
+        }
+        if (late && pick(damage * 100) == 0)
+            data += BE16(0);
+    }
+    if (damage > 0) {
+        switch (pick(5)) {
+        case 0:  // the last face cut short
+            data.resize(data.size() - 1 - pick(3));
+            break;
+        case 1:  // a few bytes after the last face
+            data += std::string(1 + pick(5), '\x01');
+            break;
+        case 2:  // a face of four-byte indices ending the chunk with its 0xFF two bytes short
+            data += BE16(2) + BE32(0xFF000000u) + std::string("\xFF\x00", 2);
+            break;
+        default:
+            break;
+        }
+    }
+    return IFFChunk("POLS", data);
+}
+
+// Larger objects whose faces lie across the input buffer's ends (at shifted places, behind an
+// unknown chunk of varying length), damaged or not, and a layer of more points than two bytes
+// index: the faces taken from the buffer in place give what the plain reading gives.
+TEST_F(LightWaveTest, FacesReadInPlaceAreTheFacesReadOneIndexAtATime)
+{
+    auto compare = [this](const std::string& name) {
+        return ExpectSameAsPlainWay(name, kImportLightWave, SetPlainLightWaveReading);
+    };
+    int imported = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const int points = seed >= 7 ? 70000 : 3000;
+        std::vector<Point> layerPoints;
+        for (int i = 0; i < points; ++i)
+            layerPoints.push_back({float(i % 97), float(i / 97), float(i % 5)});
+        const std::string pad(seed % 4 + 2 * (seed / 4), 'p');
+        std::string chunks = IFFChunk("TAGS", Names({"A", "B"})) + IFFChunk("XPAD", pad) +
+                             Points(layerPoints) +
+                             FaceChunk(random, points, 40000, seed % 2 == 0 ? seed : 0);
+        chunks += Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
+                  FaceChunk(random, 3, 50, seed % 2 == 0 ? seed : 0);
+        WriteWholeFile("faces.lwo", LWOForm("LWO2", chunks));
+        imported += compare("faces.lwo") ? 1 : 0;
+    }
+    EXPECT_GE(imported, 4) << "the objects that are not damaged build a model";
+}
+
 TEST_F(LightWaveTest, WrittenLayout)
 {
     // An even-length name and an odd one; an opaque and a clear material; a 250-sided face in

@@ -3,6 +3,7 @@
 
 #include "FormatSession.h"
 #include "FormatsInputs.h"
+#include "InputBuffer.h"
 #include "OFF/OFFFormat.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,123 @@ std::string UnevenOFF(uint32_t seed)
         text += pick(9) == 0 ? " # and a comment\n" : "\n";
     }
     return text;
+}
+
+// An OFF file of lines in every form a line's scan meets: each kind of line end (LF, CR LF, CR,
+// LF CR), blanks, tabs and commas around and between the numbers, comments after the numbers
+// and alone, control characters (passed over at a line's ends, no number's inside) and
+// letters, vertices in every form a reader of reals meets (signs, no digits before or after
+// the point, more digits than a double holds, exponents, no number at all), for even seeds an
+// index past the vertices near the end, and (`longLine`) a vertex line longer than the input
+// buffer. A comment of `shift` characters moves the buffer's ends to other lines.
+std::string LinesOFF(uint32_t seed, int vertices, int polygons, int shift, bool longLine)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+    const char* const values[] = {
+        "0", "-0", "1.5", "2", "-3e2", "1e300", ".5", "5.", "-.25", "+1.25", "0.000", "-0.0",
+        "123456.789012", "12345678901234567890.5", "9007199254740993", "4503599627370497.5",
+        "0.00000000000000000000000001", "-0.000000000000000000000000", "1E5", "1.5e-7", "2e+3",
+        "1.2.3", "-", ".", "+-1", "1-2", "00000000000000000000001.5", "3.14159265358979323846",
+        "0.1", "-7.000001", "65535.99"};
+    const char* const between[] = {" ", "\t", ",", "  ", " , ", "\t,", " \t "};
+    const char* const before[] = {"", " ", "\t", ",", "\x01", " \x02 "};
+    const char* const after[] = {"", " ", "\t", " # a comment", "# 1 2 3", "\x03", ",", " \x04\t"};
+    const char* const others[] = {"not a line of numbers", "# a comment alone", "", "   ",
+                                  "\x0c", "1 2 x", "1 \x01 2", "#", "\t# 4 5 6"};
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\r"};
+    auto end = [&]() { return std::string(ends[pick(4)]); };
+    auto maybeOther = [&]() {
+        return pick(25) == 0 ? std::string(others[pick(9)]) + end() : std::string();
+    };
+    std::string text = "OFF" + end() + std::to_string(vertices) + " " +
+                       std::to_string(polygons) + " 0" + end() + "#" +
+                       std::string(size_t(shift), 'x') + end();
+    for (int i = 0; i < vertices; ++i) {
+        text += maybeOther();
+        std::string line = before[pick(7) == 0 ? pick(6) : 0];
+        for (int k = 0; k < 3; ++k) {
+            line += values[pick(8) == 0 ? pick(31) : pick(4)];
+            if (k < 2)
+                line += longLine && i == vertices / 2 ? std::string(300000, ' ')
+                                                      : std::string(between[pick(7)]);
+        }
+        line += after[pick(6) == 0 ? pick(8) : 0];
+        text += line + end();
+    }
+    for (int j = 0; j < polygons; ++j) {
+        text += maybeOther();
+        const int n = 1 + int(pick(6));
+        std::string line = before[pick(9) == 0 ? pick(6) : 0] + std::to_string(n);
+        for (int k = 0; k < n; ++k) {
+            const bool past = seed % 2 == 0 && j > polygons - 20 && pick(40) == 0;
+            line += between[pick(7)] + std::to_string(pick(uint32_t(vertices)) + (past ? vertices : 0));
+        }
+        line += after[pick(6) == 0 ? pick(8) : 0];
+        text += line + end();
+    }
+    return text;
+}
+
+// Files larger than the input buffer, whose lines lie across its ends at shifted places, in
+// every form of line, whole and cut short: the lines judged and the numbers converted in one
+// pass give what the plain reading gives.
+TEST_F(OFFTest, LinesScannedOnceAreTheLinesReadTheOrdinaryWay)
+{
+    auto compare = [this](const std::string& name) {
+        return ExpectSameAsPlainWay(name, kImportOFF, SetPlainOFFReading);
+    };
+    int imported = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string text = LinesOFF(seed, 9000, 15000, int(seed * 37 % 400), seed % 4 == 0);
+        WriteWholeFile("lines.off", text);
+        imported += compare("lines.off") ? 1 : 0;
+        const size_t at = text.size() / 2 + seed * 7919;
+        SCOPED_TRACE("cut at " + std::to_string(at));
+        WriteWholeFile("lines.off", text.substr(0, at));
+        compare("lines.off");
+    }
+    EXPECT_GE(imported, 4) << "the files without an index past the vertices build a model";
+}
+
+// A line of numbers whose end (of each kind) lies across the input buffer's first end, or
+// just before or after it: the line, its end and the next line are what the plain reading
+// takes.
+TEST_F(OFFTest, LineEndsAcrossTheBufferEnd)
+{
+    for (const char* lineEnd : {"\r\n", "\n\r", "\r", "\n"}) {
+        for (int delta = -2; delta <= 2; ++delta) {
+            SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR" : "LF") +
+                         (lineEnd[1] ? lineEnd[1] == '\r' ? " CR" : " LF" : "") + ", " +
+                         std::to_string(delta));
+            // The counts are written at a fixed width once the vertex lines are counted; long
+            // vertex lines keep the vertices few.
+            const size_t header = std::string("OFF\n00000000 00000001 0\n").size();
+            std::string body;
+            int vertices = 0;
+            while (header + body.size() < size_t(kInputBufferBytes) - 100) {
+                body += std::to_string(vertices % 3) + " " + std::to_string(vertices % 7) + " " +
+                        std::string(40, '0') + std::to_string(vertices % 10) + lineEnd;
+                ++vertices;
+            }
+            // The line's end begins at the buffer's end moved by delta.
+            const size_t endAt = size_t(kInputBufferBytes + delta) - header;
+            body += "3 4 ";
+            body += std::string(endAt - body.size() - 1, '0') + "5" + lineEnd;
+            body += std::string("6 7 8") + lineEnd + "9 1 2" + lineEnd;
+            vertices += 3;
+            char counts[32];
+            std::snprintf(counts, sizeof counts, "OFF\n%08d 00000001 0\n", vertices);
+            WriteWholeFile("across.off", counts + body + "3 0 1 5" + lineEnd);
+            EXPECT_TRUE(ExpectSameAsPlainWay("across.off", kImportOFF, SetPlainOFFReading)) << Shown();
+            // One vertex more than the lines give: the message counts the lines read.
+            std::snprintf(counts, sizeof counts, "OFF\n%08d 00000001 0\n", vertices + 2);
+            WriteWholeFile("across.off", counts + body + "3 0 1 5" + lineEnd);
+            ExpectSameAsPlainWay("across.off", kImportOFF, SetPlainOFFReading);
+            EXPECT_NE(Shown().find("Read past last line of file: "), std::string::npos) << Shown();
+        }
+    }
 }
 
 // The usual reading (the vertex table's entries known from the order the coordinates were

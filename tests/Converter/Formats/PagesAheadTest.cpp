@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,6 +125,31 @@ TEST_F(PagesAheadTest, WithoutThreadsTheReaderOwnsEverything)
         ahead.Finish();
         EXPECT_EQ(ahead.TouchedPages(), 0u);
     }
+    FreeModelMemory();
+}
+
+// A reading whose pages are written already (a block kept from the import before) goes
+// without threads; where any one of its pages is not, or lies outside the block, it has the
+// usual threads, and a number set by the tests stands whatever the pages hold.
+TEST_F(PagesAheadTest, PagesWrittenAlreadyNeedNoThreads)
+{
+    state->memorySize = 0x00400000;
+    FreeModelMemory();
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+    const int64_t bytes = int64_t(8) << 20;
+    const unsigned usual = PagesAheadThreads(bytes);
+    char* const bottom = gModelMemory.bottom;
+    char* const top = gModelMemory.top;
+    const char* const ends[] = {bottom, bottom + 100000, top - 1, top - 100000};
+    const char* const outside[] = {bottom, *gModelMemory.block - 1};
+    std::memset(bottom, 1, 100001);
+    std::memset(top - 100000, 1, 100000);
+    EXPECT_EQ(PagesAheadThreads(bytes, ends, 4), 0u);
+    EXPECT_EQ(PagesAheadThreads(bytes, outside, 2), usual);
+    SetPagesAheadThreads(2);
+    EXPECT_EQ(PagesAheadThreads(bytes, ends, 4), 2u);
+    SetPagesAheadThreads(-1);
+    EXPECT_EQ(PagesAheadThreads(1000, ends, 4), PagesAheadThreads(1000));  // a small input
     FreeModelMemory();
 }
 

@@ -223,6 +223,22 @@ TEST_F(MacMemoryTest, PagesMadeResidentKeepEveryByte)
     MacMemory_MakeResident(nullptr, 0, 4096);
 }
 
+// A written page is resident, at either end of a block; nothing past the block's end or of
+// no block is.
+TEST_F(MacMemoryTest, WrittenPagesAreResident)
+{
+    const int32_t size = 1 << 20;
+    FWHandle block = MacMemory_NewBlock(size);
+    ASSERT_NE(block, nullptr);
+    (*block)[10] = 1;
+    (*block)[size - 1] = 1;
+    EXPECT_TRUE(MacMemory_PageResident(block, 10));
+    EXPECT_TRUE(MacMemory_PageResident(block, size_t(size) - 1));
+    EXPECT_FALSE(MacMemory_PageResident(block, size_t(size)));
+    EXPECT_FALSE(MacMemory_PageResident(nullptr, 0));
+    MacMemory_DisposeBlock(block);
+}
+
 TEST_F(MacMemoryTest, ADetachedResourceIsTheCallersWithItsSize)
 {
     const uint32_t type = FWResMakeType("ZDAT");
