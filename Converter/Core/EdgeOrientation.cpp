@@ -174,7 +174,20 @@ public:
         if (entries >= kRecordLimit)
             return false;
         const uint64_t needed = SlotBytes(count) + HeadBytes(count) + entries * sizeof(EdgeRecord);
-        return needed < uint64_t(FreeModelBytes());
+        if (!(needed < uint64_t(FreeModelBytes())))
+            return false;
+        // No more pages than the lists would take: their heads and a record for every other
+        // vertex entry (each edge of a closed mesh has two). A group whose coordinates far
+        // outnumber its edges (those sharing left unused) takes the lists.
+        uint64_t listHeads = 16;
+        while (listHeads < uint64_t(count))
+            listHeads <<= 1;
+        const uint64_t listBytes = sizeof(uint32_t) * listHeads + sizeof(EdgeRecord) * (entries / 2);
+        if (SlotBytes(count) + HeadBytes(count) > listBytes)
+            return false;
+        // Out of mesh order each search would land on a page of its own, where the lists'
+        // records, written in the polygons' order, lie close to what was just read.
+        return CoordinatesInMeshOrder(area);
     }
 
     explicit SlotEdgeTable(const GroupArea& area)

@@ -1,5 +1,6 @@
 #include "PostProcessing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,31 @@ void ClearCoordinateMarks(const GroupArea& area)
 {
     for (ModelCoordinate* c = area.FirstCoordinate(); c < area.coordinateEnd; ++c)
         c->link = 0;
+}
+
+bool CoordinatesInMeshOrder(const GroupArea& area)
+{
+    // The edges of the first few thousand polygons: most join coordinates made within a few
+    // thousand of each other in a mesh stored row by row, few in one stored in random order.
+    constexpr int32_t kPolygons = 4096;
+    constexpr ptrdiff_t kClose = 16384;
+    int64_t edges = 0, far = 0;
+    const ModelPolygon* p = area.firstPolygon;
+    const int32_t count = std::min(*area.polygonCount, kPolygons);
+    for (int32_t i = 0; i < count; ++i, p = NextPolygon(p)) {
+        const ModelVertex* v = PolygonVertices(p);
+        const int32_t n = p->vertexCount;
+        for (int32_t k = 0; k < n; ++k) {
+            const ModelCoordinate* a = v[k].coordinate;
+            const ModelCoordinate* b = v[k + 1 == n ? 0 : k + 1].coordinate;
+            if (!a || !b)
+                continue;
+            ++edges;
+            const ptrdiff_t apart = a > b ? a - b : b - a;
+            far += apart > kClose;
+        }
+    }
+    return far * 4 <= edges;
 }
 
 void NormalizeOrZero(float normal[3])
@@ -321,9 +347,11 @@ bool ProcessGroup(ModelGroup* group, ModelPolygon* firstPolygon, ModelCoordinate
     if (!IsAborted())
         FixCones(area);
     // The final normals' sums are gathered on the smoothing's walk where the final pass would
-    // follow it directly and find no normals to keep.
-    const bool finishWithSmoothing =
-        s.shareCoordinates && !s.skipNormals && !normalsGiven && !averageColours;
+    // follow it directly and find no normals to keep, and where the coordinates lie in mesh
+    // order: the sums are indexed by coordinate, and out of order each would cost a miss
+    // that the final pass's own walk does not.
+    const bool finishWithSmoothing = s.shareCoordinates && !s.skipNormals && !normalsGiven &&
+                                     !averageColours && CoordinatesInMeshOrder(area);
     bool normalsFinished = false;
     if (s.smoothing && !s.skipNormals && s.smoothingAngle > 0.0 && !IsAborted()) {
         if (finishWithSmoothing)

@@ -71,6 +71,12 @@ void SetPlainCoplanarMerge(bool plain);
 // The merge drops the dead copies of merged polygons once it has appended about as much as
 // the model holds; with bytes > 0, after every `bytes` appended instead (tests drop often).
 void SetCoplanarDropBytes(size_t bytes);
+// Whether the group's coordinates lie in about the order of its polygons (the polygons met
+// first name coordinates close to each other): the tables the steps index by coordinate
+// number are then read a few pages at a time, else each look-up lands on a page of its own,
+// and the steps keep to what the polygons' own order keeps close. Either answer gives the
+// same results; only the time differs.
+bool CoordinatesInMeshOrder(const GroupArea& area);
 bool OrientByEdges(const GroupArea& area);
 // Edge records OrientByEdges has looked at in its searches since the program started.
 uint64_t EdgeRecordSteps();

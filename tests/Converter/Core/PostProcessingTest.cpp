@@ -430,7 +430,9 @@ TEST_F(PostProcessingTest, AFanIsOrientedAlikeWithOrWithoutRoomForTheHashedEdgeL
     const int spokes = 100;
     std::vector<std::vector<ptrdiff_t>> orders[3];
     for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run == 0 ? "slotted table" : run == 1 ? "hashed lists" : "coordinate lists only");
+        // The unused coordinates make the usual choice the lists too; the slotted table's
+        // hashed lists are compared with the plain ones in the next test.
+        SCOPED_TRACE(run == 0 ? "usual" : run == 1 ? "hashed lists" : "coordinate lists only");
         SetPlainEdgeTable(run > 0);
         ResetModelArena();
         group = GroupUnderConstruction();
