@@ -192,6 +192,7 @@ TEST_F(SameModelsTest, PolygonsFiledTheQuickWayBuildWhatPlainFilingBuilds)
         {"groups.obj", kImportWavefront, Variant::kDefaults},
         {"chain.s3d", kImportSuper3D, Variant::kDefaults},
     };
+    int32_t shortOfMemory = 0;
     for (const Input& input : inputs) {
         SCOPED_TRACE(std::string(input.file) + " variant " + std::to_string(int(input.variant)));
         Apply(input.variant);
@@ -203,9 +204,12 @@ TEST_F(SameModelsTest, PolygonsFiledTheQuickWayBuildWhatPlainFilingBuilds)
             state->memorySize = int32_t(std::max<int64_t>(int64_t(double(model) * fraction),
                                                           kModelMemoryReserve + 0x10008));
             SCOPED_TRACE("memory " + std::to_string(state->memorySize));
-            ExpectSameAsPlainWay(input.file, input.code, SetPlainPolygonFiling);
+            if (!ExpectSameAsPlainWay(input.file, input.code, SetPlainPolygonFiling))
+                ++shortOfMemory;
         }
     }
+    // Most of the settings short of the model ran out.
+    EXPECT_GT(shortOfMemory, int32_t(sizeof inputs / sizeof inputs[0]) * 2);
 }
 
 }  // namespace
