@@ -17,6 +17,8 @@ fresh=()
 if [ "${1:-}" = --ours ]; then exe="$2"; shift 2; fi
 if [ "${1:-}" = --fresh-blocks ]; then fresh=(--fresh-blocks); shift; fi
 build="${1:-$root/build}"
+# Wine takes the prefix and the files as absolute paths.
+build="$(cd "$build" && pwd)" || { echo "no build folder $build" >&2; exit 1; }
 shift || true
 exe="${exe:-$build/win64/Benchmarks/FormatsBench/FormatsBench.exe}"
 tool="$build/win64/tests/Converter/Tool/convtool.exe"
