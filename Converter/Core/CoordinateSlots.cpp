@@ -16,7 +16,6 @@ constexpr uint32_t kFirstSlots = 1024;
 // Places below the end are counted in the records' alignment, so that a record anywhere in
 // the model memory has a place, wherever the run of coordinates was interrupted.
 constexpr size_t kUnit = alignof(ModelCoordinate);
-static_assert(kUnit == 8, "the header's places count in the records' alignment");
 
 // A fresh table at least this large is cleared by a few threads: its first write of each page
 // is a fault of the system's, and those overlap on several threads (a table reserved for a few

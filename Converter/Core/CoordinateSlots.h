@@ -1,10 +1,10 @@
 #ifndef COORDINATESLOTS_H
 #define COORDINATESLOTS_H
 
+#include "ModelCoordinate.h"
+
 #include <cstddef>
 #include <cstdint>
-
-struct ModelCoordinate;
 
 // The table both coordinate indexes keep beside the hash chains: coordinates of the model
 // memory's run by a 32-bit hash of the index's choosing, with open addressing, sized to
@@ -99,8 +99,6 @@ public:
     }
 
 private:
-    static constexpr size_t kUnitBytes = 8;
-
     struct Slot {
         uint32_t number;  // place below the end; 0: free
         uint32_t hash;
@@ -118,10 +116,11 @@ private:
     bool TakesRecord(const ModelCoordinate* coordinate, uint32_t* number) const;
     bool NeedsGrowth() const;
     void ClearSlots(Slot* slots, uint64_t size, bool fresh) const;
-    // Places below the end are counted in the records' alignment (8 bytes).
+    // Places below the end are counted in the records' alignment.
     ModelCoordinate* At(uint32_t number) const
     {
-        return reinterpret_cast<ModelCoordinate*>(const_cast<char*>(fEnd) - size_t(number) * kUnitBytes);
+        return reinterpret_cast<ModelCoordinate*>(const_cast<char*>(fEnd) -
+                                                   size_t(number) * alignof(ModelCoordinate));
     }
     Room TakeRoom(uint64_t size);
     void PutAside(Room room);
