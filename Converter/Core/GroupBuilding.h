@@ -34,6 +34,10 @@ struct BuildingGroup {
 // (InsertPolygon).
 ModelPolygon* NewPolygonAtBottom(int32_t n, uint32_t colour = 0xFFFFFFFFu);
 
+// For tests: true has InsertPolygon file every polygon the plain way, which its quick filing
+// of the common polygon (3 or more vertices, none of them lost) is compared with.
+void SetPlainPolygonFiling(bool plain);
+
 // The end of every import: FinishGroups when groups exist and nothing aborted, then the
 // progress item ends. Answers whether a model was built.
 bool FinishImport();

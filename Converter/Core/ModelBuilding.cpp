@@ -1,6 +1,7 @@
 #include "ModelMemory.h"
 
 #include "CoordinateIndex.h"
+#include "GroupBuilding.h"
 #include "WeldIndex.h"
 #include "MacTime.h"
 #include "ModelGeometry.h"
@@ -120,6 +121,21 @@ void DropPolygon(ModelPolygon** polygon, int32_t* polygonCount)
     *polygon = nullptr;
 }
 
+// Whether the corner at v, between p before it and s after it, is far from folding back: the
+// angle between the two directions from v has a cosine clearly below 1, which settles it
+// without the two square roots of IsSpike's full test. Zero directions (which NormalizeVector
+// turns into (0, 0, 1)) and nearly parallel ones answer false and take that test. IsSpike
+// and the quick filing below share it, so that both decide every corner alike.
+inline bool FarFromFoldingBack(const float* p, const float* v, const float* s)
+{
+    const double ux = double(v[0]) - p[0], uy = double(v[1]) - p[1], uz = double(v[2]) - p[2];
+    const double wx = double(v[0]) - s[0], wy = double(v[1]) - s[1], wz = double(v[2]) - s[2];
+    const double uu = ux * ux + uy * uy + uz * uz;
+    const double ww = wx * wx + wy * wy + wz * wz;
+    const double uw = ux * wx + uy * wy + uz * wz;
+    return uu > 0.0 && ww > 0.0 && (uw <= 0.0 || uw * uw < 0.998 * uu * ww);
+}
+
 }  // namespace
 
 bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex& after)
@@ -131,17 +147,11 @@ bool IsSpike(const ModelVertex& before, const ModelVertex& at, const ModelVertex
     const float* v = at.coordinate->position;
     const float* p = before.coordinate->position;
     const float* s = after.coordinate->position;
+    // Most corners are far from folding back.
+    if (FarFromFoldingBack(p, v, s))
+        return false;
     double ux = double(v[0]) - p[0], uy = double(v[1]) - p[1], uz = double(v[2]) - p[2];
     double wx = double(v[0]) - s[0], wy = double(v[1]) - s[1], wz = double(v[2]) - s[2];
-    // Most corners are far from folding back: an angle between the two directions whose
-    // cosine is clearly below 1 settles it without the two square roots. Zero directions
-    // (which NormalizeVector turns into (0, 0, 1)) and nearly parallel ones take the test
-    // below.
-    const double uu = ux * ux + uy * uy + uz * uz;
-    const double ww = wx * wx + wy * wy + wz * wz;
-    const double uw = ux * wx + uy * wy + uz * wz;
-    if (uu > 0.0 && ww > 0.0 && (uw <= 0.0 || uw * uw < 0.998 * uu * ww))
-        return false;
     NormalizeVector(&ux, &uy, &uz);
     NormalizeVector(&wx, &wy, &wz);
     return 1.0 - (ux * wx + uy * wy + uz * wz) < 1e-12;
@@ -237,6 +247,60 @@ bool FilePolygon(ModelPolygon** place, int32_t* polygonCount)
         DropPolygon(place, polygonCount);
         return false;
     }
+    return true;
+}
+
+bool gPlainPolygonFiling = false;
+
+// Polygons of up to this many vertices may be filed the quick way.
+constexpr int32_t kQuickFilingVertices = 64;
+
+// The filing of the polygon that nearly every reader files: of 3 to kQuickFilingVertices
+// vertices, each with a coordinate, no two neighbours at one place (by representative) and
+// no corner near folding back, whose rotation to its oldest coordinate fits in the free
+// space. Such a polygon loses no vertex: RotateToOldestVertex and FilePolygon would only
+// rotate it, after a room test that passes. This makes that rotation with one look at each
+// vertex and answers true. Any other polygon is left untouched (false) for the plain way,
+// which reports, drops and shrinks as it always has. Which corners neighbour which does not
+// change in a rotation, so they are judged before it.
+bool FileCommonPolygon(ModelPolygon* polygon)
+{
+    const int32_t n = polygon->vertexCount;
+    if (n < 3 || n > kQuickFilingVertices)
+        return false;
+    ModelVertex* v = PolygonVertices(polygon);
+    ModelCoordinate* representative[kQuickFilingVertices];
+    int32_t oldest = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        ModelCoordinate* c = v[i].coordinate;
+        if (!c)
+            return false;
+        representative[i] = RepresentativeCoordinate(c);
+        // The first of the highest address, as RotateToOldestVertex picks it.
+        if (representative[i] > representative[oldest])
+            oldest = i;
+    }
+    const float* before = v[n - 1].coordinate->position;
+    const float* at = v[0].coordinate->position;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t previous = i == 0 ? n - 1 : i - 1;
+        const int32_t next = i == n - 1 ? 0 : i + 1;
+        const float* after = v[next].coordinate->position;
+        if (representative[i] == representative[previous] ||
+            !FarFromFoldingBack(before, at, after))
+            return false;
+        before = at;
+        at = after;
+    }
+    if (oldest == 0)
+        return true;
+    // RotateToOldestVertex's room test, without its report: short of room, the plain way
+    // asks ModelRoom, which grows the memory or reports.
+    if (!(uint64_t(sizeof(ModelVertex) * size_t(oldest)) < uint64_t(FreeModelBytes())))
+        return false;
+    // The same rotation as RotateToOldestVertex's, so that even the entries' padding bytes
+    // move alike.
+    std::rotate(v, v + oldest, v + n);
     return true;
 }
 
@@ -784,8 +848,15 @@ bool InsertPolygon(ModelPolygon** polygon, int32_t* polygonCount)
     }
     M().bottom = start + PolygonRecordSize((*polygon)->vertexCount);
     ++*polygonCount;
+    if (!gPlainPolygonFiling && FileCommonPolygon(*polygon))
+        return true;
     RotateToOldestVertex(*polygon);
     return FilePolygon(polygon, polygonCount);
+}
+
+void SetPlainPolygonFiling(bool plain)
+{
+    gPlainPolygonFiling = plain;
 }
 
 ModelGroupChunk* AddGroupChunk(ModelGroup* group, uint32_t id, int32_t size, void** data)

@@ -11,9 +11,12 @@
 #include "FormatSession.h"
 
 #include "FormatsInputs.h"
+#include "GroupBuilding.h"
 #include "ModelChecksum.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <string>
 
 namespace {
 
@@ -162,6 +165,47 @@ TEST_F(SameModelsTest, TheModelFormatsModelsAreBuiltAsBefore)
         {"surface.fac", kImportFACT, Variant::kWeld, 0x8768C14601EFAF4Full, 20000},
     };
     Check(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Every reader files its polygons through InsertPolygon: the benchmark's inputs give the same
+// model, polygon count and messages with the common polygon filed the quick way as with every
+// polygon filed the plain way, whole and in model memories that run out part of the way
+// through (the reading, the building or the closing of a group).
+TEST_F(SameModelsTest, PolygonsFiledTheQuickWayBuildWhatPlainFilingBuilds)
+{
+    WriteInputs();
+    struct Input {
+        const char* file;
+        int16_t code;
+        Variant variant;
+    };
+    const Input inputs[] = {
+        {"surface.obj", kImportWavefront, Variant::kRaw},
+        {"surface.obj", kImportWavefront, Variant::kWeld},
+        {"surface.off", kImportOFF, Variant::kDefaults},
+        {"surface.3ds", kImport3DStudio, Variant::kRaw},
+        {"surface.lwo", kImportLightWave, Variant::kDefaults},
+        {"surface.dxf", kImportDXF, Variant::kRaw},
+        {"layers.dxf", kImportDXF, Variant::kDefaults},
+        {"city.obj", kImportWavefront, Variant::kMerge},
+        {"site.dxf", kImportDXF, Variant::kDefaults},
+        {"groups.obj", kImportWavefront, Variant::kDefaults},
+        {"chain.s3d", kImportSuper3D, Variant::kDefaults},
+    };
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(std::string(input.file) + " variant " + std::to_string(int(input.variant)));
+        Apply(input.variant);
+        ASSERT_TRUE(ExpectSameAsPlainWay(input.file, input.code, SetPlainPolygonFiling)) << Shown();
+        // What the compacted model takes, and settings short of it.
+        const int64_t model = int64_t(gModelMemory.blockSize) + kModelMemoryReserve;
+        for (const double fraction : {0.35, 0.6, 0.85, 0.97}) {
+            Apply(input.variant);
+            state->memorySize = int32_t(std::max<int64_t>(int64_t(double(model) * fraction),
+                                                          kModelMemoryReserve + 0x10008));
+            SCOPED_TRACE("memory " + std::to_string(state->memorySize));
+            ExpectSameAsPlainWay(input.file, input.code, SetPlainPolygonFiling);
+        }
+    }
 }
 
 }  // namespace
