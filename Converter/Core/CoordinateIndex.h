@@ -2,6 +2,7 @@
 #define COORDINATEINDEX_H
 
 #include "CoordinateSlots.h"
+#include "ModelCoordinate.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,21 @@ public:
     }
     // Indexes a coordinate that Find did not find.
     void Add(ModelCoordinate* coordinate);
+
+    // Find and Add in one walk of the table, for a coordinate at `position` (its own): the
+    // search is made, and when it finds nothing, `chain` is called (the caller links the
+    // coordinate on its chain) and the coordinate is indexed at the slot the search stopped
+    // at. The same answer, the same table and the same calls as Find, chain, Add.
+    template <class Chain>
+    ModelCoordinate* FindOrAdd(ModelCoordinate* coordinate, Chain chain);
+
+    // For the tests: FindOrAdd makes the separate Find and Add of before (the plain way), and
+    // a table is cleared by one thread.
+    void SetPlain(bool plain)
+    {
+        fPlain = plain;
+        fSlots.SetClearedByOneThread(plain);
+    }
     // At most `more` coordinates are about to be added: room for them at once.
     void Reserve(uint64_t more)
     {
@@ -67,9 +83,35 @@ public:
 private:
     CoordinateSlots fSlots;
     bool fUsable = true;
+    bool fPlain = false;
     ModelCoordinate** fTails = nullptr;
     bool fTailsFailed = false;
     uint64_t fComparisons = 0;
 };
+
+template <class Chain>
+ModelCoordinate* CoordinateIndex::FindOrAdd(ModelCoordinate* coordinate, Chain chain)
+{
+    if (fPlain || !fUsable) {
+        if (ModelCoordinate* q = Find(coordinate->position))
+            return q;
+        chain();
+        Add(coordinate);
+        return nullptr;
+    }
+    const float* p = coordinate->position;
+    const uint32_t hash = PositionHash(p);
+    const CoordinateSlots::Search s = fSlots.Find(hash, [p](ModelCoordinate* c) {
+        return c->position[0] == p[0] && c->position[1] == p[1] && c->position[2] == p[2];
+    });
+    fComparisons += s.looked;
+    if (s.found)
+        return s.found;
+    chain();
+    // A record outside the run, or no memory: only the chains know it.
+    if (!fSlots.AddAfter(s, coordinate, hash))
+        fUsable = false;
+    return nullptr;
+}
 
 #endif

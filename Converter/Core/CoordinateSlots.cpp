@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,12 @@ constexpr uint32_t kFirstSlots = 1024;
 // Places below the end are counted in the records' alignment, so that a record anywhere in
 // the model memory has a place, wherever the run of coordinates was interrupted.
 constexpr size_t kUnit = alignof(ModelCoordinate);
+
+// A fresh table at least this large is cleared by a few threads: its first write of each page
+// is a fault of the system's, and those overlap on several threads (a table reserved for a few
+// million coordinates is tens of megabytes).
+constexpr uint64_t kSharedClearSlots = uint64_t(1) << 19;
+constexpr unsigned kClearThreads = 4;
 
 }  // namespace
 
@@ -62,7 +70,7 @@ CoordinateSlots::Room CoordinateSlots::TakeRoom(uint64_t size)
         }
     }
     Slot* slots = new (std::nothrow) Slot[size_t(size)];
-    return slots ? Room{slots, size} : Room{};
+    return slots ? Room{slots, size, true} : Room{};
 }
 
 void CoordinateSlots::PutAside(Room room)
@@ -79,26 +87,48 @@ void CoordinateSlots::PutAside(Room room)
     delete[] room.slots;
 }
 
-ModelCoordinate* CoordinateSlots::At(uint32_t number) const
-{
-    return reinterpret_cast<ModelCoordinate*>(const_cast<char*>(fEnd) - size_t(number) * kUnit);
-}
-
-bool CoordinateSlots::Add(const ModelCoordinate* coordinate, uint32_t hash)
+bool CoordinateSlots::TakesRecord(const ModelCoordinate* coordinate, uint32_t* number) const
 {
     const char* const record = reinterpret_cast<const char*>(coordinate);
     const size_t below = fEnd && record < fEnd ? size_t(fEnd - record) : 0;
     if (below == 0 || below % kUnit != 0 || below / kUnit > 0xFFFFFFFFu)
         return false;
+    *number = uint32_t(below / kUnit);
+    return true;
+}
+
+bool CoordinateSlots::NeedsGrowth() const
+{
     // At most half full, so that a search ends after a slot or two.
-    if ((uint64_t(fCount) + 1) * 2 > uint64_t(fMask) + 1 || !fSlots) {
+    return (uint64_t(fCount) + 1) * 2 > uint64_t(fMask) + 1 || !fSlots;
+}
+
+bool CoordinateSlots::Add(const ModelCoordinate* coordinate, uint32_t hash)
+{
+    uint32_t number = 0;
+    if (!TakesRecord(coordinate, &number))
+        return false;
+    if (NeedsGrowth()) {
         if (!Grow())
             return false;
     }
     uint32_t slot = hash & fMask;
     while (fSlots[slot].number)
         slot = (slot + 1) & fMask;
-    fSlots[slot] = Slot{uint32_t(below / kUnit), hash};
+    fSlots[slot] = Slot{number, hash};
+    ++fCount;
+    return true;
+}
+
+bool CoordinateSlots::AddAfter(const Search& s, const ModelCoordinate* coordinate, uint32_t hash)
+{
+    // A table that grows first is walked anew, as Add walks it.
+    if (!fSlots || NeedsGrowth() || s.found)
+        return Add(coordinate, hash);
+    uint32_t number = 0;
+    if (!TakesRecord(coordinate, &number))
+        return false;
+    fSlots[s.stop] = Slot{number, hash};
     ++fCount;
     return true;
 }
@@ -129,7 +159,7 @@ bool CoordinateSlots::GrowTo(uint64_t size)
     Slot* const slots = room.slots;
     if (!slots)
         return false;
-    std::fill(slots, slots + size, Slot{0, 0});
+    ClearSlots(slots, size, room.fresh);
     const uint32_t mask = uint32_t(size - 1);
     for (uint32_t i = 0; fSlots && i <= fMask; ++i) {
         const Slot entry = fSlots[i];
@@ -145,4 +175,33 @@ bool CoordinateSlots::GrowTo(uint64_t size)
     fMask = mask;
     fCapacity = room.capacity;
     return true;
+}
+
+void CoordinateSlots::ClearSlots(Slot* slots, uint64_t size, bool fresh) const
+{
+    const unsigned workers =
+        !fresh || fOneThread || size < kSharedClearSlots
+            ? 1u
+            : std::max(1u, std::min(kClearThreads, std::thread::hardware_concurrency()));
+    // Parts of whole pages, so that no page is first written by two threads.
+    constexpr uint64_t kPageSlots = 4096 / sizeof(Slot);
+    const uint64_t share = ((size + workers - 1) / workers + kPageSlots - 1) & ~(kPageSlots - 1);
+    auto part = [slots, size, share](unsigned i) {
+        const uint64_t from = std::min(size, share * i);
+        const uint64_t to = std::min(size, share * (i + 1));
+        std::fill(slots + from, slots + to, Slot{0, 0});
+    };
+    std::vector<std::thread> threads;
+    unsigned next = 1;
+    try {
+        for (; next < workers; ++next)
+            threads.emplace_back(part, next);
+    } catch (...) {
+        // Without more threads the rest is cleared here.
+        for (; next < workers; ++next)
+            part(next);
+    }
+    part(0);
+    for (std::thread& t : threads)
+        t.join();
 }

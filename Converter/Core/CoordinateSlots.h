@@ -1,10 +1,10 @@
 #ifndef COORDINATESLOTS_H
 #define COORDINATESLOTS_H
 
+#include "ModelCoordinate.h"
+
 #include <cstddef>
 #include <cstdint>
-
-struct ModelCoordinate;
 
 // The table both coordinate indexes keep beside the hash chains: coordinates of the model
 // memory's run by a 32-bit hash of the index's choosing, with open addressing, sized to
@@ -37,6 +37,37 @@ public:
     // no memory for a larger table.
     bool Add(const ModelCoordinate* coordinate, uint32_t hash);
 
+    // A search that may be followed by an Add of the same hash: ForEach's answer, and where
+    // the walk stopped (the free slot that Add would take if the table does not grow first).
+    struct Search {
+        uint64_t looked;
+        uint32_t stop;
+        ModelCoordinate* found;  // null when visit accepted none
+    };
+    template <class F>
+    Search Find(uint32_t hash, F visit) const
+    {
+        Search s{0, 0, nullptr};
+        if (!fSlots)
+            return s;
+        uint32_t slot = hash & fMask;
+        for (; fSlots[slot].number; slot = (slot + 1) & fMask) {
+            ++s.looked;
+            if (fSlots[slot].hash == hash) {
+                ModelCoordinate* c = At(fSlots[slot].number);
+                if (visit(c)) {
+                    s.found = c;
+                    break;
+                }
+            }
+        }
+        s.stop = slot;
+        return s;
+    }
+    // Add, for a coordinate whose hash the search `s` (of nothing found) was made for with
+    // no change to the table since: the free slot it stopped at is taken without a walk.
+    bool AddAfter(const Search& s, const ModelCoordinate* coordinate, uint32_t hash);
+
     // Calls visit(coordinate) for each coordinate kept under `hash`, until it answers true;
     // answers the slots looked at.
     template <class F>
@@ -57,6 +88,9 @@ public:
     // that a table built on memory put aside can be compared with it.
     void SetPlain(bool plain) { fPlain = plain; }
 
+    // For the tests: a fresh table cleared by this thread alone (the plain way), however large.
+    void SetClearedByOneThread(bool one) { fOneThread = one; }
+
     // Fetches the slot where a search for `hash` starts into the cache.
     void Prefetch(uint32_t hash) const
     {
@@ -74,11 +108,20 @@ private:
     struct Room {
         Slot* slots = nullptr;
         uint64_t capacity = 0;
+        bool fresh = false;  // just taken from the heap: its pages not yet written
     };
 
     bool Grow();
     bool GrowTo(uint64_t size);
-    ModelCoordinate* At(uint32_t number) const;
+    bool TakesRecord(const ModelCoordinate* coordinate, uint32_t* number) const;
+    bool NeedsGrowth() const;
+    void ClearSlots(Slot* slots, uint64_t size, bool fresh) const;
+    // Places below the end are counted in the records' alignment.
+    ModelCoordinate* At(uint32_t number) const
+    {
+        return reinterpret_cast<ModelCoordinate*>(const_cast<char*>(fEnd) -
+                                                   size_t(number) * alignof(ModelCoordinate));
+    }
     Room TakeRoom(uint64_t size);
     void PutAside(Room room);
 
@@ -89,6 +132,7 @@ private:
     uint64_t fCapacity = 0;  // of the memory fSlots lies in
     Room fAside[2];          // the largest first
     bool fPlain = false;
+    bool fOneThread = false;
 };
 
 #endif

@@ -496,6 +496,11 @@ void ReleaseCoordinateIndex()
     gWeldIndex.Release();
 }
 
+void SetPlainCoordinateHash(bool plain)
+{
+    gIndex.SetPlain(plain);
+}
+
 uint64_t ExactHashComparisons()
 {
     return gIndex.Comparisons();
@@ -520,13 +525,8 @@ ModelCoordinate* HashCoordinateExact(ModelCoordinate* c)
     }
     // Positions that compare equal have the same bits but for the sign of a zero, which
     // does not reach the bucket: the index's match is the chain's.
-    if (gIndex.CanFind()) {
-        if (ModelCoordinate* q = gIndex.Find(p))
-            return q;
-        AppendToChain(bucket, c);
-        gIndex.Add(c);
-        return nullptr;
-    }
+    if (gIndex.CanFind())
+        return gIndex.FindOrAdd(c, [bucket, c]() { AppendToChain(bucket, c); });
     uint64_t compared = 0;
     for (ModelCoordinate* q = head; q; q = ChainNext(q)) {
         ++compared;

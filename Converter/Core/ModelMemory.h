@@ -176,6 +176,9 @@ bool CoordinatesMatchedExactly(const ModelCoordinate* end, int32_t count);
 void ClearCoordinateHash();
 // Gives back the index's memory, where the hash table goes.
 void ReleaseCoordinateIndex();
+// For the tests: true has the exact hash search its table and then add to it in two walks,
+// each table cleared by one thread (the plain way the one walk is compared with).
+void SetPlainCoordinateHash(bool plain);
 // Earlier coordinates the exact hash and the welding hash have looked at for new ones since
 // the program started.
 uint64_t ExactHashComparisons();

@@ -1,5 +1,6 @@
 #include "ModelMemory.h"
 
+#include "CoordinateIndex.h"
 #include "ModelMemoryFixture.h"
 #include "TranslationReporting.h"
 
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -1051,3 +1054,257 @@ TEST_F(ModelBuildingTest, AMatrixCountsAsTheIdentityWithinSinglePrecision)
 }
 
 }  // namespace
+
+namespace {
+
+// One step of a reader making coordinates: a position, a repeat of an earlier coordinate of
+// the group, a batch, a count expected ahead, a new group, or a change between exact matching
+// and welding.
+struct CoordinateStep {
+    enum Kind { kNew, kRepeat, kBatch, kExpect, kGroup, kWeld, kExact } kind;
+    std::array<float, 3> position{};
+    size_t earlier = 0;  // kRepeat: which of the group's coordinates; kBatch: first position
+    size_t count = 0;    // kBatch: positions; kExpect: coordinates
+};
+
+// What a run of steps made: per step the coordinate answered (its place below the top of the
+// block, or -1), the group's records word by word with the links as places, the counts, the
+// comparisons and how it ended.
+struct CoordinateRun {
+    std::vector<long long> answers;
+    std::vector<uint64_t> records;
+    std::vector<int32_t> counts;
+    uint64_t comparisons = 0;
+    bool aborted = false;
+    std::string message;
+};
+
+long long PlaceOf(const ModelCoordinate* c)
+{
+    return c ? (long long)(gModelMemory.topBase - reinterpret_cast<const char*>(c)) : -1;
+}
+
+void RecordGroup(const GroupUnderConstruction& b, CoordinateRun* run)
+{
+    run->counts.push_back(b.coordinates);
+    for (int32_t i = 0; i < b.coordinates; ++i) {
+        const ModelCoordinate* c = b.coordinateStart - (i + 1);
+        const auto* named = reinterpret_cast<const ModelCoordinate*>(c->link & ~kCoordinateChainBit);
+        run->records.push_back(c->link == 0 ? 0
+                                            : uint64_t(PlaceOf(named)) * 2 + (c->link & kCoordinateChainBit));
+        // Every field but the link, word by word (not the record's padding).
+        uint32_t words[11];
+        std::memcpy(&words[0], &c->colour, 4);
+        std::memcpy(&words[1], &c->basisNumber, 4);
+        std::memcpy(&words[2], c->position, 12);
+        std::memcpy(&words[5], c->normal, 12);
+        std::memcpy(&words[8], c->texture, 12);
+        run->records.insert(run->records.end(), words, words + 11);
+    }
+}
+
+CoordinateRun RunCoordinateSteps(TranslationState* state, const std::vector<CoordinateStep>& steps,
+                                 const std::vector<std::array<float, 3>>& batches, int32_t memory,
+                                 bool plain)
+{
+    CoordinateRun run;
+    FreeModelMemory();
+    ClearAborted();
+    state->exactMatching = 1;
+    state->memorySize = memory;
+    SetPlainCoordinateHash(plain);
+    if (!AllocModelMemory(kModelMemoryReserve)) {
+        run.aborted = true;
+        return run;
+    }
+    const uint64_t before = ExactHashComparisons() + WeldHashComparisons();
+    GroupUnderConstruction b;
+    std::vector<ModelCoordinate*> made;
+    bool open = b.Make();
+    for (const CoordinateStep& step : steps) {
+        if (!open || IsAborted())
+            break;
+        ModelCoordinate* c = nullptr;
+        switch (step.kind) {
+        case CoordinateStep::kNew:
+            c = b.Coordinate(step.position[0], step.position[1], step.position[2]);
+            made.push_back(c);
+            break;
+        case CoordinateStep::kRepeat:
+            if (step.earlier < made.size() && made[step.earlier])
+                c = RepeatCoordinate(&b.coordinates, made[step.earlier]);
+            made.push_back(c);
+            break;
+        case CoordinateStep::kBatch: {
+            std::vector<ModelCoordinate*> out(step.count, nullptr);
+            const int32_t n = NewCoordinates(&b.coordinates,
+                                             reinterpret_cast<const float(*)[3]>(batches.data() + step.earlier),
+                                             int32_t(step.count), out.data());
+            run.answers.push_back(n);
+            for (ModelCoordinate* m : out) {
+                run.answers.push_back(PlaceOf(m));
+                made.push_back(m);
+            }
+            continue;
+        }
+        case CoordinateStep::kExpect:
+            ExpectCoordinates(step.count);
+            continue;
+        case CoordinateStep::kGroup:
+            RecordGroup(b, &run);
+            b.Close();
+            b.Discard();
+            made.clear();
+            open = b.Make();
+            continue;
+        case CoordinateStep::kWeld:
+            state->exactMatching = 0;
+            state->weldTolerance = 0.25;
+            state->weldScale = 4.0;
+            continue;
+        case CoordinateStep::kExact:
+            state->exactMatching = 1;
+            continue;
+        }
+        run.answers.push_back(PlaceOf(c));
+    }
+    if (open)
+        RecordGroup(b, &run);
+    run.comparisons = ExactHashComparisons() + WeldHashComparisons() - before;
+    run.aborted = IsAborted();
+    run.message = run.aborted ? LastText() : "";
+    SetPlainCoordinateHash(false);
+    return run;
+}
+
+}  // namespace
+
+TEST_F(ModelBuildingTest, TheHashsOneWalkPerCoordinateMakesWhatItsSearchAndAddMake)
+{
+    // Positions of every kind: repeats at distances from 1 to thousands of coordinates, -0.0
+    // beside 0.0, the ends of the float range, denormals, positions of one bucket and of one
+    // full hash; groups that stay small and groups whose table grows, ahead of time or by
+    // doubling, to the size a few threads clear; a stretch of welding inside a group (the index
+    // then stops finding and the chains answer); memory that runs out at several points.
+    std::mt19937 random(4141);
+    std::vector<std::array<float, 3>> pool;
+    const float edges[] = {0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                           1e-40f, 0.1f, 16777216.0f, 16777217.0f, 3.0e38f};
+    for (float x : edges)
+        for (float y : edges)
+            pool.push_back({x, y, edges[random() % 14]});
+    // Bit patterns of one sum: one bucket of the chains.
+    for (uint32_t i = 0; i < 3000; ++i) {
+        const uint32_t xBits = 0x3F800000u + i * 256u, yBits = 0x40000000u - i * 256u;
+        std::array<float, 3> p{};
+        std::memcpy(&p[0], &xBits, 4);
+        std::memcpy(&p[1], &yBits, 4);
+        p[2] = float(i % 3);
+        pool.push_back(p);
+    }
+    // Pairs of one full hash, found among random positions.
+    {
+        std::unordered_map<uint32_t, std::array<float, 3>> byHash;
+        int pairs = 0;
+        for (int i = 0; i < 400000 && pairs < 40; ++i) {
+            const std::array<float, 3> p{float(random() % 100000) * 0.125f, float(random() % 1000),
+                                         float(int(random() % 64) - 32)};
+            const auto [it, fresh] = byHash.emplace(PositionHash(p.data()), p);
+            if (!fresh && it->second != p) {
+                pool.push_back(it->second);
+                pool.push_back(p);
+                ++pairs;
+            }
+        }
+        EXPECT_GT(pairs, 0);
+    }
+    // A grid of distinct positions for the large groups.
+    for (int i = 0; i < 60000; ++i)
+        pool.push_back({float(i % 300) * 0.5f, float(i / 300) * 0.25f, float((i * 7) % 13)});
+
+    std::vector<std::array<float, 3>> batches;
+    std::vector<CoordinateStep> steps;
+    auto position = [&]() -> std::array<float, 3> {
+        std::array<float, 3> p = pool[random() % pool.size()];
+        if (random() % 8 == 0)
+            for (float& v : p)
+                if (v == 0.0f)
+                    v = random() % 2 ? -0.0f : 0.0f;
+        return p;
+    };
+    const size_t groupSizes[] = {5, 700, 1025, 3000, 20000, 90000, 300};
+    for (const size_t size : groupSizes) {
+        if (!steps.empty())
+            steps.push_back({CoordinateStep::kGroup, {}, 0, 0});
+        if (size > 1000 && random() % 2 == 0)
+            steps.push_back({CoordinateStep::kExpect, {}, 0, size * (random() % 3 + 1) / 2});
+        if (size == 90000)
+            steps.push_back({CoordinateStep::kExpect, {}, 0, 300000});
+        std::vector<std::array<float, 3>> group;
+        size_t made = 0;
+        while (made < size) {
+            const unsigned pick = random() % 16;
+            if (pick < 6 || group.empty()) {
+                group.push_back(position());
+                steps.push_back({CoordinateStep::kNew, group.back(), 0, 0});
+                ++made;
+            } else if (pick < 9) {
+                // A repeat by position, this many coordinates back.
+                const size_t back = std::min<size_t>(group.size(), size_t(1) << (random() % 14));
+                group.push_back(group[group.size() - 1 - random() % back]);
+                steps.push_back({CoordinateStep::kNew, group.back(), 0, 0});
+                ++made;
+            } else if (pick < 12) {
+                const size_t back = std::min<size_t>(group.size(), size_t(1) << (random() % 14));
+                const size_t earlier = made - 1 - random() % std::min(back, made);
+                steps.push_back({CoordinateStep::kRepeat, {}, earlier, 0});
+                group.push_back({});
+                ++made;
+            } else if (pick < 15) {
+                const size_t n = 1 + random() % 300;
+                steps.push_back({CoordinateStep::kBatch, {}, batches.size(), n});
+                for (size_t k = 0; k < n; ++k) {
+                    batches.push_back(random() % 3 == 0 && !group.empty() ? group[random() % group.size()]
+                                                                          : position());
+                    group.push_back(batches.back());
+                }
+                made += n;
+            } else if (size == 3000 && made > 1000 && made < 1500) {
+                steps.push_back({CoordinateStep::kWeld, {}, 0, 0});
+                for (int k = 0; k < 50; ++k)
+                    steps.push_back({CoordinateStep::kNew, position(), 0, 0});
+                steps.push_back({CoordinateStep::kExact, {}, 0, 0});
+                made += 50;
+            }
+        }
+    }
+    // Repeats name a coordinate by its place in the group: one that is null (declined or
+    // never made) is skipped by both runs alike.
+    // Memory for every group, and memory that runs out in the group of 3000 (in its stretch of
+    // welding or near it), of 20000, and early, half way and late in the group of 90000.
+    for (const int32_t memory : {0x1000000, 0x28000, 0x100000, 0x180000, 0x300000, 0x4C0000}) {
+        SCOPED_TRACE("memory " + std::to_string(memory));
+        const CoordinateRun plain = RunCoordinateSteps(fState, steps, batches, memory, true);
+        const CoordinateRun fast = RunCoordinateSteps(fState, steps, batches, memory, false);
+        EXPECT_EQ(fast.aborted, plain.aborted);
+        EXPECT_EQ(fast.message, plain.message);
+        EXPECT_EQ(fast.counts, plain.counts);
+        EXPECT_EQ(fast.comparisons, plain.comparisons);
+        ASSERT_EQ(fast.answers.size(), plain.answers.size());
+        EXPECT_TRUE(fast.answers == plain.answers);
+        ASSERT_EQ(fast.records.size(), plain.records.size());
+        EXPECT_TRUE(fast.records == plain.records);
+        if (memory == 0x1000000) {
+            EXPECT_FALSE(plain.aborted);
+        } else {
+            EXPECT_TRUE(plain.aborted);
+            EXPECT_EQ(plain.message, "Out of memory creating coordinate");
+        }
+    }
+    FreeModelMemory();
+    ClearAborted();
+    fState->memorySize = kTestMemorySize;
+    ASSERT_TRUE(AllocModelMemory(kModelMemoryReserve));
+}
