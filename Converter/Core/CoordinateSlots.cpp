@@ -1,6 +1,7 @@
 #include "CoordinateSlots.h"
 
 #include "ModelCoordinate.h"
+#include "PagedParts.h"
 
 #include <algorithm>
 #include <new>
@@ -183,25 +184,8 @@ void CoordinateSlots::ClearSlots(Slot* slots, uint64_t size, bool fresh) const
         !fresh || fOneThread || size < kSharedClearSlots
             ? 1u
             : std::max(1u, std::min(kClearThreads, std::thread::hardware_concurrency()));
-    // Parts of whole pages, so that no page is first written by two threads.
     constexpr uint64_t kPageSlots = 4096 / sizeof(Slot);
-    const uint64_t share = ((size + workers - 1) / workers + kPageSlots - 1) & ~(kPageSlots - 1);
-    auto part = [slots, size, share](unsigned i) {
-        const uint64_t from = std::min(size, share * i);
-        const uint64_t to = std::min(size, share * (i + 1));
+    RunInPageParts(size, kPageSlots, workers, [slots](uint64_t from, uint64_t to) {
         std::fill(slots + from, slots + to, Slot{0, 0});
-    };
-    std::vector<std::thread> threads;
-    unsigned next = 1;
-    try {
-        for (; next < workers; ++next)
-            threads.emplace_back(part, next);
-    } catch (...) {
-        // Without more threads the rest is cleared here.
-        for (; next < workers; ++next)
-            part(next);
-    }
-    part(0);
-    for (std::thread& t : threads)
-        t.join();
+    });
 }

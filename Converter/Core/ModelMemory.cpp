@@ -1,6 +1,7 @@
 #include "ModelMemory.h"
 
 #include "MacMemory.h"
+#include "PagedParts.h"
 #include "Translation.h"
 #include "TranslationProgress.h"
 #include "TranslationReporting.h"
@@ -357,27 +358,9 @@ void TouchModelMemory(char* from, char* to)
     const unsigned workers =
         size_t(to - from) < kShared ? 1u : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     constexpr size_t kPage = 4096;
-    const size_t length = size_t(to - from);
-    const size_t share = (length / workers + kPage - 1) & ~(kPage - 1);
-    auto part = [&](unsigned i) {
-        char* a = from + std::min(length, share * i);
-        char* b = from + std::min(length, share * (i + 1));
-        if (a < b)
-            resident(a, b);
-    };
-    std::vector<std::thread> threads;
-    unsigned next = 1;
-    try {
-        for (; next < workers; ++next)
-            threads.emplace_back(part, next);
-    } catch (...) {
-        // Without more threads the rest is made resident here.
-        for (; next < workers; ++next)
-            part(next);
-    }
-    part(0);
-    for (std::thread& t : threads)
-        t.join();
+    RunInPageParts(uint64_t(to - from), kPage, workers, [from, &resident](uint64_t a, uint64_t b) {
+        resident(from + a, from + b);
+    });
 }
 
 void CompactModel()
