@@ -156,6 +156,9 @@ TEST_F(SlaveListener, AMasterThatVanishesIsReleasedAfterTheTimeOut)
     const uint32_t start = Thds_CurrentMilliseconds();
     ASSERT_TRUE(WaitFor([] { return RCP_GetOwnerId() == 0; }, 15000));
     EXPECT_GE(Thds_CurrentMilliseconds() - start, 3000u);
+    // The release is posted to the view after the claim is cleared: the pump that saw the
+    // claim gone may have come before it.
+    EXPECT_TRUE(WaitFor([] { return SlaveView().state == "Released from last master"; }, 3000));
     EXPECT_EQ(SlaveView().state, "Released from last master");
     EXPECT_EQ(SlaveView().master, "None");
     TestMaster b(kMasterB);
