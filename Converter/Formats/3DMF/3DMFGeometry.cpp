@@ -325,7 +325,8 @@ void ReadTriGrid(const Range& range, GroupNode3DMF* group)
     if (!Reserve(node, n, faces, true))
         return;
     ReadVertices(node, n);
-    for (int64_t r = 0; r + 1 < b && !IsAborted(); ++r) {
+    // A grid of no columns holds no points, however many rows it names: no rows to walk.
+    for (int64_t r = 0; faces > 0 && r + 1 < b && !IsAborted(); ++r) {
         for (int64_t c = 0; c + 1 < a && !IsAborted(); ++c) {
             Face(node, {r * a + c, r * a + c + 1, (r + 1) * a + c});
             Face(node, {r * a + c + 1, (r + 1) * a + c + 1, (r + 1) * a + c});

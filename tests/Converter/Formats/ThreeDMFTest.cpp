@@ -371,6 +371,8 @@ TEST_F(ThreeDMFTest, EachGeometryAtAndBelowItsMinimum)
         {"trigrid", Obj("trig", LE32(3) + LE32(2) + Pts({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}})), 4},
         {"trigrid short", Obj("trig", LE32(3) + LE32(2) + Pts({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}})), 0},
         {"trigrid of huge counts", Obj("trig", LE32(0xFFFFFFFF) + LE32(0xFFFFFFFF) + Pts(square)), 0},
+        {"trigrid of no columns and billions of rows", Obj("trig", LE32(0) + LE32(0xF8FFFFC0) + Pts(square)), 0},
+        {"trigrid of billions of columns and no rows", Obj("trig", LE32(0xF8FFFFC0) + LE32(0) + Pts(square)), 0},
         {"mesh", Obj("mesh", MeshData(square, {{0, 1, 2, 3}, {0, 1}, {0, 1, 9}}, {{1, 2, 3}})), 2},
         {"mesh short", Obj("mesh", MeshData(square, {}).substr(0, 4 + 48 + 7)), 0},
         {"mesh of a huge vertex count", Obj("mesh", LE32(0xFFFFFFF0) + Pts(square) + LE32(0) + LE32(0)), 0},
