@@ -24,6 +24,22 @@ struct EdgeRecord {
 
 constexpr uint32_t kRunsUpward = 0x80000000u;
 
+// A large model's records fill tens of megabytes of fresh pages: made resident in bulk a chunk
+// ahead of the model memory's bottom rather than a fault at each page. The chunk grows with the
+// records written, so that a small group's table asks for little.
+void KeepRecordPagesAhead(const EdgeRecord* records, char** residentTo)
+{
+    constexpr size_t kFirstChunk = size_t(64) << 10;
+    constexpr size_t kChunk = size_t(4) << 20;
+    const char* bottom = gModelMemory.bottom;
+    if (!(bottom > *residentTo) || gPlainRecordPages)
+        return;
+    const size_t written = size_t(bottom - reinterpret_cast<const char*>(records));
+    const size_t ahead = std::min(kChunk, std::max(kFirstChunk, written));
+    TouchModelMemory(*residentTo, *residentTo + ahead);
+    *residentTo += ahead;
+}
+
 // Each edge is listed under its lower-addressed coordinate, the list's head kept in that
 // coordinate's link word: a mesh's polygons come in an order in which the coordinates and
 // records of neighbours lie close together, so a search touches memory that was touched
@@ -77,15 +93,7 @@ public:
             return false;
         }
         memory.bottom += sizeof(EdgeRecord);
-        if (memory.bottom > fResidentTo && !gPlainRecordPages) {
-            // A large model's records fill tens of megabytes of fresh pages: made resident in
-            // bulk a chunk ahead rather than a fault at each page. The chunk grows with the
-            // records written, so that a small group's table asks for little.
-            const size_t written = size_t(memory.bottom - reinterpret_cast<char*>(fRecords));
-            const size_t ahead = std::min(kResidentChunk, std::max(kFirstResidentChunk, written));
-            TouchModelMemory(fResidentTo, fResidentTo + ahead);
-            fResidentTo += ahead;
-        }
+        KeepRecordPagesAhead(fRecords, &fResidentTo);
         const uint32_t lowNumber = Number(low), highNumber = Number(high);
         EdgeRecord& record = fRecords[fCount];
         ++fCount;
@@ -112,8 +120,6 @@ private:
     static constexpr uint32_t kListedShift = 28;
     static constexpr uint32_t kRecordMask = (1u << kListedShift) - 1;
     static constexpr uint32_t kListedPerCoordinate = 15;
-    static constexpr size_t kFirstResidentChunk = size_t(64) << 10;
-    static constexpr size_t kResidentChunk = size_t(4) << 20;
 
     int Search(uint32_t r, uint32_t lowNumber, uint32_t highNumber)
     {
@@ -245,12 +251,7 @@ public:
         // Fits() left room for a record of every vertex entry.
         ModelMemory& memory = gModelMemory;
         memory.bottom += sizeof(EdgeRecord);
-        if (memory.bottom > fResidentTo && !gPlainRecordPages) {
-            const size_t written = size_t(memory.bottom - reinterpret_cast<char*>(fRecords));
-            const size_t ahead = std::min(kResidentChunk, std::max(kFirstResidentChunk, written));
-            TouchModelMemory(fResidentTo, fResidentTo + ahead);
-            fResidentTo += ahead;
-        }
+        KeepRecordPagesAhead(fRecords, &fResidentTo);
         EdgeRecord& record = fRecords[fRecordCount];
         ++fRecordCount;
         record.low = lowNumber;
@@ -279,8 +280,6 @@ public:
 private:
     static constexpr int kSlots = 4;
     static constexpr uint64_t kRecordLimit = uint64_t(1) << 28;
-    static constexpr size_t kFirstResidentChunk = size_t(64) << 10;
-    static constexpr size_t kResidentChunk = size_t(4) << 20;
 
     static size_t SlotBytes(int32_t count) { return ArenaSize(sizeof(uint32_t) * kSlots * size_t(count)); }
 
